@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "commands/project_session/write_sessions.hpp"
+#include "lib/app_handle.hpp"
+#include "lib/pending_open_paths.hpp"
+
+namespace brindlework {
+
+// The managed state that commands receive by injection: `app`, `state` and `sessions`.
+struct AppState {
+  std::unique_ptr<AppHandle> app;
+  PendingOpenPaths pending;
+  ProjectWriteSessions sessions;
+
+  explicit AppState(std::vector<std::string> pending_paths, std::unique_ptr<AppHandle> handle = nullptr)
+      : app(handle ? std::move(handle) : std::make_unique<AppHandle>()), pending(std::move(pending_paths)) {}
+};
+
+}  // namespace brindlework

@@ -1,0 +1,135 @@
+#include "lib/command_call.hpp"
+
+#include <string>
+
+namespace brindlework {
+
+std::string encode_json(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Reply Reply::rejected(const std::string& text) {
+  return {Outcome::Rejected, Encoding::Json, encode_json(nlohmann::json(text))};
+}
+
+Reply reply_error(const CommandError& error) { return Reply::rejected(error.text()); }
+
+namespace {
+
+std::string describe(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "boolean `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_integer: return "integer `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case nlohmann::json::value_t::string: return "string " + encode_json(value);
+    case nlohmann::json::value_t::array: return "sequence";
+    case nlohmann::json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+}  // namespace
+
+const nlohmann::json* CommandCall::lookup(std::string_view key) {
+  if (failed()) return nullptr;
+  const std::string command = invocation_.name;
+  auto invalid_args = [&](const std::string& reason) {
+    rejection_ = "invalid args `" + std::string(key) + "` for command `" + command + "`: " + reason;
+  };
+  if (std::holds_alternative<Bytes>(invocation_.payload)) {
+    invalid_args("command " + command + " expected a value for key " + std::string(key) +
+                 " but the IPC call used a bytes payload");
+    return nullptr;
+  }
+  const auto& arguments = std::get<nlohmann::json>(invocation_.payload);
+  if (arguments.is_object()) {
+    auto found = arguments.find(key);
+    if (found != arguments.end()) return &*found;
+  }
+  invalid_args("command " + command + " missing required key " + std::string(key));
+  return nullptr;
+}
+
+void CommandCall::reject_type(std::string_view key, const nlohmann::json& value, const char* expected) {
+  rejection_ = "invalid args `" + std::string(key) + "` for command `" + invocation_.name +
+               "`: invalid type: " + describe(value) + ", expected " + expected;
+}
+
+std::optional<std::string> CommandCall::text(std::string_view key) {
+  const nlohmann::json* value = lookup(key);
+  if (!value) return std::nullopt;
+  if (!value->is_string()) {
+    reject_type(key, *value, "a string");
+    return std::nullopt;
+  }
+  return value->get<std::string>();
+}
+
+std::optional<std::uint64_t> CommandCall::integer(std::string_view key) {
+  const nlohmann::json* value = lookup(key);
+  if (!value) return std::nullopt;
+  // nlohmann keeps non-negative integers as unsigned; negatives, fractions, text and booleans are refused.
+  if (!value->is_number_unsigned()) {
+    reject_type(key, *value, "u64");
+    return std::nullopt;
+  }
+  return value->get<std::uint64_t>();
+}
+
+std::optional<bool> CommandCall::boolean(std::string_view key) {
+  const nlohmann::json* value = lookup(key);
+  if (!value) return std::nullopt;
+  if (!value->is_boolean()) {
+    reject_type(key, *value, "a boolean");
+    return std::nullopt;
+  }
+  return value->get<bool>();
+}
+
+std::optional<nlohmann::json> CommandCall::any(std::string_view key) {
+  const nlohmann::json* value = lookup(key);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::optional<std::vector<std::string>> CommandCall::text_list(std::string_view key) {
+  const nlohmann::json* value = lookup(key);
+  if (!value) return std::nullopt;
+  if (!value->is_array()) {
+    reject_type(key, *value, "a sequence");
+    return std::nullopt;
+  }
+  std::vector<std::string> items;
+  items.reserve(value->size());
+  for (const auto& item : *value) {
+    if (!item.is_string()) {
+      reject_type(key, item, "a string");
+      return std::nullopt;
+    }
+    items.push_back(item.get<std::string>());
+  }
+  return items;
+}
+
+std::optional<std::optional<std::string>> CommandCall::optional_text(std::string_view key) {
+  if (failed()) return std::nullopt;
+  if (std::holds_alternative<Bytes>(invocation_.payload)) {
+    lookup(key);  // records the bytes-payload rejection
+    return std::nullopt;
+  }
+  const auto& arguments = std::get<nlohmann::json>(invocation_.payload);
+  if (!arguments.is_object()) return std::optional<std::string>();
+  auto found = arguments.find(key);
+  if (found == arguments.end() || found->is_null()) return std::optional<std::string>();
+  if (!found->is_string()) {
+    reject_type(key, *found, "a string");
+    return std::nullopt;
+  }
+  return std::optional<std::string>(found->get<std::string>());
+}
+
+const Bytes* CommandCall::raw_body() const { return std::get_if<Bytes>(&invocation_.payload); }
+
+}  // namespace brindlework

@@ -1,0 +1,20 @@
+// The host injects `window.__brindlework` into the page before any script runs: `invoke` sends one
+// command (JSON arguments, or a byte array as the raw body) and `listen` subscribes to host events.
+export type CommandArgs = Record<string, unknown> | Uint8Array;
+
+export interface HostTransport {
+  invoke(name: string, args?: CommandArgs): Promise<unknown>;
+  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+}
+
+declare global {
+  interface Window {
+    __brindlework?: HostTransport;
+  }
+}
+
+export function hostTransport(): HostTransport {
+  const transport = window.__brindlework;
+  if (!transport) throw "the host bridge is not available";
+  return transport;
+}

@@ -1,0 +1,20 @@
+import { defineConfig } from "vite";
+
+// One page, one script bundle, one style sheet and the files of static/, all served by the host from
+// inside the executable. Nothing may be fetched from another origin, so nothing is inlined as data:.
+export default defineConfig({
+  base: "/",
+  publicDir: "static",
+  build: {
+    target: "safari16",
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: false,
+    sourcemap: false,
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["src/test/setup.ts"],
+  },
+});
