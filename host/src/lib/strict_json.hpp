@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/command_error.hpp"
+
+namespace brindlework {
+
+// Deepest nesting accepted. Serialising and comparing JSON values recurses, so an absurdly deep
+// document from a hostile file would otherwise overflow a worker's stack.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+// Parses exactly one JSON value (white space around it allowed). Refused, as a Json error: invalid
+// UTF-8, a key repeated within one object at any depth, nesting deeper than kMaxJsonDepth, and
+// anything after the value. Never throws.
+Result<nlohmann::json> parse_strict_json(std::string_view text);
+
+// Typed reads of one member of a JSON object. Each answers nothing when `object` is not an object,
+// the key is absent, or the value has another type.
+const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key);
+// A non-negative integer written as an integer: 3 passes; 3.0, -1, "3" and values beyond 64 bits fail.
+std::optional<std::uint64_t> unsigned_member(const nlohmann::json& object, std::string_view key);
+std::optional<std::string> string_member(const nlohmann::json& object, std::string_view key);
+const nlohmann::json* array_member(const nlohmann::json& object, std::string_view key);
+const nlohmann::json* object_member(const nlohmann::json& object, std::string_view key);
+
+}  // namespace brindlework

@@ -1,0 +1,94 @@
+#include "lib/strict_json.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace brindlework {
+namespace {
+
+TEST(StrictJson, AcceptsOneValueWithSurroundingWhiteSpace) {
+  auto parsed = parse_strict_json(" \n{\"a\": [1, {\"b\": \"\xE3\x81\x82\"}], \"c\": null}\t ");
+  ASSERT_TRUE(parsed) << parsed.error().text();
+  EXPECT_EQ((*parsed)["a"][1]["b"], "\xE3\x81\x82");
+  EXPECT_TRUE((*parsed)["c"].is_null());
+}
+
+TEST(StrictJson, SameKeyInSiblingObjectsIsNotADuplicate) {
+  auto parsed = parse_strict_json(R"({"pages":[{"id":"a"},{"id":"b"}],"id":"root"})");
+  ASSERT_TRUE(parsed) << parsed.error().text();
+  EXPECT_EQ((*parsed)["pages"][1]["id"], "b");
+}
+
+TEST(StrictJson, RefusedTexts) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"empty", "", "unexpected end of input"},
+      {"blank", "  \n", "unexpected end of input"},
+      {"top-level duplicate", R"({"a":1,"a":2})", "duplicate key \"a\""},
+      {"nested duplicate", R"({"x":[{"k":1,"j":2,"k":3}]})", "duplicate key \"k\""},
+      {"duplicate after nested object", R"({"a":{"a":1},"a":2})", "duplicate key \"a\""},
+      {"trailing garbage", R"({"a":1} x)", "parse error"},
+      {"two values", "1 2", "parse error"},
+      {"invalid UTF-8 in a string", "\"\xFF\"", "invalid UTF-8"},
+      {"truncated UTF-8 sequence", "\"\xE3\x81\"", "invalid UTF-8"},
+      {"comment", "{/*x*/}", "parse error"},
+      {"too deep", std::string(kMaxJsonDepth + 1, '['), "nesting is deeper than"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_strict_json(c.text);
+    ASSERT_FALSE(parsed) << c.name;
+    EXPECT_EQ(parsed.error().kind, ErrorKind::Json) << c.name;
+    EXPECT_NE(parsed.error().detail.find(c.message_part), std::string::npos) << c.name << ": " << parsed.error().detail;
+    EXPECT_EQ(parsed.error().detail.find("[json.exception"), std::string::npos) << c.name;
+  }
+}
+
+TEST(StrictJson, DepthAtTheLimitIsAccepted) {
+  std::string text = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+  EXPECT_TRUE(parse_strict_json(text));
+}
+
+TEST(StrictJson, UnsignedMemberTakesOnlyIntegerLiterals) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> expected;
+  };
+  const Case cases[] = {
+      {R"({"n":3})", 3},
+      {R"({"n":0})", 0},
+      {R"({"n":18446744073709551615})", 18446744073709551615ull},
+      {R"({"n":18446744073709551616})", std::nullopt},
+      {R"({"n":3.0})", std::nullopt},
+      {R"({"n":-1})", std::nullopt},
+      {R"({"n":-0})", std::nullopt},
+      {R"({"n":"3"})", std::nullopt},
+      {R"({"n":true})", std::nullopt},
+      {R"({"m":3})", std::nullopt},
+      {R"([3])", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_strict_json(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(unsigned_member(*parsed, "n"), c.expected) << c.text;
+  }
+}
+
+TEST(StrictJson, TypedMembers) {
+  auto parsed = parse_strict_json(R"({"s":"x","a":[],"o":{},"n":1})");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(string_member(*parsed, "s"), "x");
+  EXPECT_EQ(string_member(*parsed, "n"), std::nullopt);
+  EXPECT_NE(array_member(*parsed, "a"), nullptr);
+  EXPECT_EQ(array_member(*parsed, "o"), nullptr);
+  EXPECT_NE(object_member(*parsed, "o"), nullptr);
+  EXPECT_EQ(object_member(*parsed, "a"), nullptr);
+  EXPECT_EQ(find_member(nlohmann::json::array(), "s"), nullptr);
+}
+
+}  // namespace
+}  // namespace brindlework
