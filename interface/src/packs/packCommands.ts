@@ -1,0 +1,33 @@
+import { z } from "zod";
+
+import { callCommand } from "../bridge/callCommand";
+import { parsePackManifest, type PackManifest } from "./manifest";
+
+/**
+ * Every installed pack (built-in ones included) in the host's order, each checked and normalised.
+ * One manifest that fails the schema fails the whole listing, naming the pack and every issue.
+ */
+export async function listInstalledPacks(): Promise<PackManifest[]> {
+  const listed = await callCommand<unknown>("list_installed_packs");
+  if (!Array.isArray(listed)) throw new Error("the pack listing is not a list");
+  return listed.map((value, index) => {
+    try {
+      return parsePackManifest(value);
+    } catch (error) {
+      if (!(error instanceof z.ZodError)) throw error;
+      throw new Error(`invalid pack manifest ${describePack(value, index)}:\n${z.prettifyError(error)}`);
+    }
+  });
+}
+
+function describePack(value: unknown, index: number): string {
+  const id = typeof value === "object" && value !== null ? (value as { id?: unknown }).id : undefined;
+  return typeof id === "string" ? id : `#${index + 1}`;
+}
+
+/** The ids of the valid built-in packs, in the order the host's folder listing gave them. */
+export async function listBundledPackIds(): Promise<string[]> {
+  const ids = await callCommand<unknown>("list_bundled_pack_ids");
+  if (!Array.isArray(ids)) throw new Error("the built-in pack listing is not a list");
+  return ids.map((id) => String(id));
+}
