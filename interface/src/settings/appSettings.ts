@@ -1,0 +1,24 @@
+import { z } from "zod";
+import { callCommand } from "../bridge/callCommand";
+
+export const AppSettingsSchema = z.object({
+  theme: z.enum(["light", "dark"]).default("light"),
+  canvasBackground: z.enum(["system", "light", "dark", "gray", "beige"]).default("light"),
+  canvasGrid: z.boolean().default(false),
+  defaultPaper: z.enum(["A4", "A5", "B5", "B4"]).default("B5"),
+  defaultGutterMm: z.union([z.literal(3), z.literal(5)]).default(5),
+  previewSpread: z.boolean().default(true),
+  previewLayout: z.enum(["paged", "scroll"]).default("paged"),
+});
+
+export type AppSettings = z.output<typeof AppSettingsSchema>;
+
+export const DEFAULT_APP_SETTINGS: AppSettings = AppSettingsSchema.parse({});
+
+export async function readAppSettings(): Promise<AppSettings> {
+  return AppSettingsSchema.parse(await callCommand<unknown>("read_app_settings"));
+}
+
+export async function writeAppSettings(settings: AppSettings): Promise<void> {
+  await callCommand("write_app_settings", { settings: AppSettingsSchema.parse(settings) });
+}
