@@ -3,6 +3,10 @@
 // nothing of JSON transport or GTK.
 #include "lib/command_dispatcher.hpp"
 #include "lib/pending_open_paths.hpp"
+#include "commands/project_read/read_project.hpp"
+#include "commands/project_session/write_sessions.hpp"
+#include "commands/packs/pack_assets.hpp"
+#include "commands/packs/pack_folders.hpp"
 
 namespace brindlework {
 
@@ -16,11 +20,90 @@ Reply take_pending_open_paths_handler(CommandCall& call) {
   return reply_json(take_pending_open_paths(call.pending()));
 }
 
+// --- project files ---
+
+Reply read_project_file_handler(CommandCall& call) {
+  auto path = call.text("path");
+  if (call.failed()) return call.rejection();
+  // The listing keeps `project` before `entries`, so it is encoded here rather than through nlohmann::json.
+  auto listing = read_project_file(*path);
+  if (!listing) return reply_error(listing.error());
+  return Reply::json(encode_project_listing(*listing));
+}
+
+Reply read_project_entry_handler(CommandCall& call) {
+  auto path = call.text("path");
+  auto name = call.text("name");
+  if (call.failed()) return call.rejection();
+  return reply_raw(read_project_entry(*path, *name));
+}
+
+Reply begin_project_write_handler(CommandCall& call) {
+  auto path = call.text("path");
+  auto project = call.any("project");
+  if (call.failed()) return call.rejection();
+  return reply_json(begin_project_write(call.sessions(), *path, *project));
+}
+
+Reply begin_export_zip_handler(CommandCall& call) {
+  auto path = call.text("path");
+  auto names = call.text_list("names");
+  if (call.failed()) return call.rejection();
+  return reply_json(begin_export_zip(call.sessions(), *path, *names));
+}
+
+Reply append_archive_entry_handler(CommandCall& call) {
+  const Bytes* frame = call.raw_body();
+  if (!frame) return reply_error(CommandError::invalid_input("append_archive_entry expects a binary frame"));
+  return reply_null(append_archive_entry(call.sessions(), *frame));
+}
+
+Reply finish_archive_write_handler(CommandCall& call) {
+  auto session = call.integer("session");
+  if (call.failed()) return call.rejection();
+  return reply_null(finish_archive_write(call.sessions(), *session));
+}
+
+Reply abort_archive_write_handler(CommandCall& call) {
+  auto session = call.integer("session");
+  if (call.failed()) return call.rejection();
+  return reply_null(abort_archive_write(call.sessions(), *session));
+}
+
+// --- material packs ---
+
+Reply list_installed_packs_handler(CommandCall& call) {
+  // Manifests keep their own key order, so they are encoded here rather than through nlohmann::json.
+  auto packs = list_installed_packs(call.app());
+  if (!packs) return reply_error(packs.error());
+  return Reply::json(encode_manifest_list(*packs));
+}
+
+Reply list_bundled_pack_ids_handler(CommandCall& call) { return reply_json(list_bundled_pack_ids(call.app())); }
+
+Reply read_pack_asset_handler(CommandCall& call) {
+  auto pack_id = call.text("packId");
+  auto asset_id = call.text("assetId");
+  auto orientation = call.optional_text("orientation");
+  if (call.failed()) return call.rejection();
+  return reply_json(read_pack_asset(call.app(), *pack_id, *asset_id, *orientation));
+}
+
 }  // namespace
 
 const std::vector<CommandSpec>& command_table() {
   static const std::vector<CommandSpec> table = {
       {"take_pending_open_paths", Immediate, take_pending_open_paths_handler},
+      {"read_project_file", Background, read_project_file_handler},
+      {"read_project_entry", Background, read_project_entry_handler},
+      {"begin_project_write", Background, begin_project_write_handler},
+      {"begin_export_zip", Background, begin_export_zip_handler},
+      {"append_archive_entry", Background, append_archive_entry_handler},
+      {"finish_archive_write", Background, finish_archive_write_handler},
+      {"abort_archive_write", Background, abort_archive_write_handler},
+      {"list_installed_packs", Immediate, list_installed_packs_handler},
+      {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
+      {"read_pack_asset", Immediate, read_pack_asset_handler},
   };
   return table;
 }

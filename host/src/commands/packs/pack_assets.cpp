@@ -1,0 +1,77 @@
+#include "commands/packs/pack_assets.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "commands/packs/manifest_validation.hpp"
+#include "commands/packs/pack_folders.hpp"
+#include "commands/packs/regular_file.hpp"
+#include "lib/pending_open_paths.hpp"
+
+namespace brindlework {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whole components, so "/packs/pack-ab/x.svg" is not taken to lie inside "/packs/pack-a".
+bool lies_inside(const fs::path& file, const fs::path& folder) {
+  auto [folder_end, file_end] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  return folder_end == folder.end() && file_end != file.end();
+}
+
+}  // namespace
+
+Result<std::string> read_pack_asset(const AppHandle& app, std::string_view pack_id, std::string_view asset_id,
+                                    const std::optional<std::string>& orientation) {
+  if (!is_pack_identifier(pack_id) || !is_pack_identifier(asset_id)) {
+    return CommandError::invalid_input("invalid pack or asset id");
+  }
+  auto packs = load_all_packs(app);
+  if (!packs) return packs.error();
+  auto pack = packs->find(std::string(pack_id));
+  if (pack == packs->end()) return CommandError::invalid_input("pack is not installed: " + std::string(pack_id));
+
+  const SfxAsset* asset = nullptr;
+  for (const auto& slot : manifest_assets(pack->second.manifest)) {
+    if (slot.asset.id == asset_id) {
+      asset = &slot.asset;
+      break;
+    }
+  }
+  if (!asset) return CommandError::invalid_input("asset is not installed: " + std::string(asset_id));
+
+  const std::string* relative = nullptr;
+  if (!orientation || *orientation == "vertical") {
+    relative = &asset->file;
+  } else if (*orientation == "horizontal") {
+    if (!asset->file_horizontal) {
+      return CommandError::invalid_input("asset has no horizontal variant: " + std::string(asset_id));
+    }
+    relative = &*asset->file_horizontal;
+  } else {
+    return CommandError::invalid_input("invalid orientation: " + *orientation);
+  }
+
+  std::error_code error;
+  const fs::path folder = fs::canonical(pack->second.folder, error);
+  if (error) return CommandError::io(error.message());
+  const fs::path file = fs::canonical(pack->second.folder / *relative, error);
+  if (error) return CommandError::io(error.message());
+  if (!lies_inside(file, folder)) return CommandError::invalid_input("asset path escapes pack directory");
+
+  // The checked canonical path is the one opened.
+  auto content = read_regular_file(file, kMaxAssetBytes);
+  if (!content) return content.error();
+  if (auto* refusal = std::get_if<RegularFileRefusal>(&*content)) {
+    return CommandError::invalid_input(*refusal == RegularFileRefusal::TooLarge
+                                           ? "asset file is too large: " + *relative
+                                           : "asset file is not a regular file: " + *relative);
+  }
+  std::string text = std::get<std::string>(std::move(*content));
+  if (!is_valid_utf8(text)) return CommandError::io("stream did not contain valid UTF-8");
+  return text;
+}
+
+}  // namespace brindlework

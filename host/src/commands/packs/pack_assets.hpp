@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/app_handle.hpp"
+#include "lib/command_error.hpp"
+
+namespace brindlework {
+
+// Artwork is read whole; the bound matches the largest file a pack archive may carry.
+inline constexpr std::size_t kMaxAssetBytes = 64 * 1024 * 1024;
+
+// The SVG text of one asset: absent orientation or "vertical" reads `file`, "horizontal" reads
+// `fileHorizontal`. The file's real location must lie inside its pack's folder.
+Result<std::string> read_pack_asset(const AppHandle& app, std::string_view pack_id, std::string_view asset_id,
+                                    const std::optional<std::string>& orientation);
+
+}  // namespace brindlework
