@@ -87,13 +87,17 @@ class ZipReader {
                      std::optional<CommandError> too_large = std::nullopt) const;
 
  private:
-  ZipReader(std::shared_ptr<const ByteSource> source, std::vector<EntryInfo> entries);
+  ZipReader(std::shared_ptr<const ByteSource> source, std::vector<EntryInfo> entries, std::uint64_t directory_offset);
   static Result<ZipReader> from_source(std::shared_ptr<const ByteSource> source, const ReaderLimits& limits);
+  // Checks the local header and answers where the entry's data begins.
   Result<std::uint64_t> data_offset(const EntryInfo& entry) const;
+  // check_entry() that answers the data offset.
+  Result<std::uint64_t> open_entry(const EntryInfo& entry) const;
 
   std::shared_ptr<const ByteSource> source_;
   std::vector<EntryInfo> entries_;
   std::unordered_map<std::string, std::size_t> by_name_;
+  std::uint64_t directory_offset_;  // entries' data lies before it
 };
 
 }  // namespace brindlework::zip
