@@ -65,7 +65,7 @@ TEST(StrictJson, UnsignedMemberTakesOnlyIntegerLiterals) {
       {R"({"n":18446744073709551616})", std::nullopt},
       {R"({"n":3.0})", std::nullopt},
       {R"({"n":-1})", std::nullopt},
-      {R"({"n":-0})", std::nullopt},
+      {R"({"n":-0})", 0},
       {R"({"n":"3"})", std::nullopt},
       {R"({"n":true})", std::nullopt},
       {R"({"m":3})", std::nullopt},
@@ -88,6 +88,9 @@ TEST(StrictJson, TypedMembers) {
   EXPECT_NE(object_member(*parsed, "o"), nullptr);
   EXPECT_EQ(object_member(*parsed, "a"), nullptr);
   EXPECT_EQ(find_member(nlohmann::json::array(), "s"), nullptr);
+  // Values built in code hold signed integers.
+  EXPECT_EQ(unsigned_member(nlohmann::json{{"n", 3}}, "n"), 3u);
+  EXPECT_EQ(unsigned_member(nlohmann::json{{"n", -3}}, "n"), std::nullopt);
 }
 
 }  // namespace

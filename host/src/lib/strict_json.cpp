@@ -83,9 +83,14 @@ const nlohmann::json* find_member(const nlohmann::json& object, std::string_view
 
 std::optional<std::uint64_t> unsigned_member(const nlohmann::json& object, std::string_view key) {
   const nlohmann::json* value = find_member(object, key);
-  // nlohmann keeps a non-negative integer literal as unsigned; fractions and overflowing values are floats.
-  if (!value || !value->is_number_unsigned()) return std::nullopt;
-  return value->get<std::uint64_t>();
+  // Parsing keeps a non-negative integer literal as unsigned (fractions and overflowing values become
+  // floats); values built in code may hold a non-negative signed integer.
+  if (!value) return std::nullopt;
+  if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+  if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
+    return static_cast<std::uint64_t>(value->get<std::int64_t>());
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> string_member(const nlohmann::json& object, std::string_view key) {

@@ -23,7 +23,7 @@ Result<nlohmann::json> parse_strict_json(std::string_view text);
 // Typed reads of one member of a JSON object. Each answers nothing when `object` is not an object,
 // the key is absent, or the value has another type.
 const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key);
-// A non-negative integer written as an integer: 3 passes; 3.0, -1, "3" and values beyond 64 bits fail.
+// A non-negative integer written as an integer: 3 (and -0) pass; 3.0, -1, "3" and values beyond 64 bits fail.
 std::optional<std::uint64_t> unsigned_member(const nlohmann::json& object, std::string_view key);
 std::optional<std::string> string_member(const nlohmann::json& object, std::string_view key);
 const nlohmann::json* array_member(const nlohmann::json& object, std::string_view key);

@@ -2,21 +2,78 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "lib/command_error.hpp"
 #include "lib/poisonable_mutex.hpp"
+#include "zip/zip_writer.hpp"
 
 namespace brindlework {
 
-// One archive being written (a project save or a zip export). Filled in by the write-session commands.
+// What one archive may hold. The same numbers bound reading, so whatever is saved can be opened.
+struct ArchiveLimits {
+  std::uint64_t max_entries = 32'768;             // "project.json" included
+  std::uint64_t max_entry_size = 268'435'456;     // 256 MiB per payload
+  std::uint64_t max_content_size = 2'147'483'648; // 2 GiB of payload per archive
+};
+
+// One archive being written (a project save or a zip export) into "<destination>.<id>.part" beside its
+// destination. The temporary file is held open with an exclusive lock for the session's whole life;
+// destroying a session that still owns it deletes it.
 struct WriteSession {
   std::uint64_t id = 0;
+  std::unique_ptr<zip::ZipWriter> writer;  // absent once closed
+  std::filesystem::path destination;
+  std::filesystem::path temp_path;
+  std::unordered_set<std::string> written_names;
+  std::optional<std::unordered_set<std::string>> declared_names;  // export sessions only
+  std::uint64_t content_total = 0;
+  bool owns_temp_file = false;
+
+  WriteSession() = default;
+  WriteSession(WriteSession&& other) noexcept;
+  WriteSession& operator=(WriteSession&& other) noexcept;
+  ~WriteSession();
 };
 
 // The single write-session slot shared by saving and zip export, and the id counter (ids start at 1).
 struct ProjectWriteSessions {
   PoisonableMutex<std::optional<WriteSession>> slot;
   std::atomic<std::uint64_t> last_id{0};
+  ArchiveLimits limits;
+  // Test seam: wraps the temporary file's sink, e.g. to simulate a full disk.
+  std::function<std::unique_ptr<zip::OutputSink>(std::unique_ptr<zip::OutputSink>)> wrap_sink;
 };
+
+// Closes the writer (errors ignored) and deletes the temporary file (errors ignored).
+void discard_write_session(WriteSession& session);
+
+// The document as saved: the shape check, version 3 only, then JSON with a two-space indent, the keys of
+// every object in ascending byte order and a final line feed.
+Result<std::string> normalize_project_json(const nlohmann::json& project);
+
+// False for names that are already compressed images (stored as they are).
+bool should_compress_entry(std::string_view name);
+
+// The five commands; each answers a session id or nothing.
+Result<std::uint64_t> begin_project_write(ProjectWriteSessions& sessions, const std::string& path,
+                                          const nlohmann::json& project);
+Result<std::uint64_t> begin_export_zip(ProjectWriteSessions& sessions, const std::string& path,
+                                       const std::vector<std::string>& names);
+// `frame` is the raw request body (a binary frame whose header holds `session` and one entry).
+Status append_archive_entry(ProjectWriteSessions& sessions, std::string_view frame);
+Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
+                            std::string_view payload);
+Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
+Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
 
 }  // namespace brindlework

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "lib/command_error.hpp"
+
+namespace brindlework {
+
+// The host's shape check of a project document, shared by opening and saving; the page checks the
+// full schema. Answers the version (2 or 3). Failures: unsupported format "format must be
+// tavrinok-studio" or "version must be 2 or 3"; invalid input "project.json is missing required fields".
+Result<int> validate_project_json(const nlohmann::json& project);
+
+}  // namespace brindlework

@@ -1,0 +1,80 @@
+#include "commands/project_read/read_project.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+#include "commands/project_read/project_archive.hpp"
+#include "commands/project_read/project_json.hpp"
+#include "lib/relative_path.hpp"
+#include "lib/strict_json.hpp"
+
+namespace brindlework {
+
+namespace {
+
+constexpr std::string_view kProjectEntry = "project.json";
+
+CommandError too_large(const std::string& name) { return CommandError::invalid_archive("entry is too large: " + name); }
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+}  // namespace
+
+std::string encode_project_listing(const ProjectFileListing& listing) {
+  nlohmann::json entries = nlohmann::json::array();
+  for (const auto& entry : listing.entries) entries.push_back({{"path", entry.path}, {"length", entry.length}});
+  return "{\"project\":" + encode_json(listing.project) + ",\"entries\":" + encode_json(entries) + "}";
+}
+
+Result<ProjectFileListing> read_project_file(const std::string& path, const ArchiveLimits& limits) {
+  auto archive = open_project_archive(path, limits);
+  if (!archive) return archive.error();
+  const zip::ZipReader& reader = **archive;
+
+  ProjectFileListing listing;
+  std::optional<Bytes> project_bytes;
+  std::unordered_set<std::string_view> seen;
+  std::uint64_t total = 0;
+  for (const auto& entry : reader.entries()) {
+    if (auto opened = reader.check_entry(entry); !opened) return opened.error();
+    if (auto checked = check_entry_path(entry.name); !checked) return checked.error();
+    if (entry.is_directory) continue;
+    if (entry.size > limits.max_entry_size) return too_large(entry.name);
+    total = saturating_add(total, entry.size);
+    if (total > limits.max_content_size) return CommandError::invalid_archive("archive content is too large");
+    if (!seen.insert(entry.name).second) return CommandError::invalid_archive("duplicate entry: " + entry.name);
+    if (entry.name == kProjectEntry) {
+      auto bytes = reader.read(entry, limits.max_entry_size, too_large(entry.name));
+      if (!bytes) return bytes.error();
+      project_bytes = std::move(*bytes);
+    } else {
+      listing.entries.push_back({entry.name, entry.size});
+    }
+  }
+  if (!project_bytes) return CommandError::invalid_archive("project.json is missing");
+
+  auto project = parse_strict_json(*project_bytes);
+  if (!project) return project.error();
+  if (auto version = validate_project_json(*project); !version) return version.error();
+  listing.project = std::move(*project);
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const ListedEntry& a, const ListedEntry& b) { return a.path < b.path; });
+  return listing;
+}
+
+Result<Bytes> read_project_entry(const std::string& path, const std::string& name, const ArchiveLimits& limits) {
+  if (auto checked = check_entry_path(name); !checked) return checked.error();
+  auto archive = open_project_archive(path, limits);
+  if (!archive) return archive.error();
+  const zip::ZipReader& reader = **archive;
+  const zip::EntryInfo* entry = reader.find(name);
+  if (!entry) return CommandError::zip("specified file not found in archive");
+  if (auto opened = reader.check_entry(*entry); !opened) return opened.error();
+  if (entry->size > limits.max_entry_size) return too_large(name);
+  return reader.read(*entry, limits.max_entry_size, too_large(name));
+}
+
+}  // namespace brindlework

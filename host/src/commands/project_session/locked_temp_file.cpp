@@ -1,0 +1,61 @@
+#include "commands/project_session/locked_temp_file.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace brindlework {
+
+CommandError io_error(int code, const std::filesystem::path& path) {
+  return CommandError::io(std::string(std::strerror(code)) + ": " + path.string());
+}
+
+Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& path) {
+  // The name can be unlinked or replaced between open and lock by the instance that held it; then
+  // the locked file is no longer the one at the name, and we open again.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // O_NONBLOCK keeps a FIFO planted at the name from blocking the open; it is cleared below.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return io_error(errno, path);
+    auto fail = [&](int code) {
+      ::close(fd);
+      return io_error(code, path);
+    };
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return fail(errno);
+    if (!S_ISREG(opened.st_mode)) return fail(EINVAL);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int code = errno;
+      if (code == EWOULDBLOCK) {
+        ::close(fd);
+        return std::optional<int>();
+      }
+      return fail(code);
+    }
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    if (::ftruncate(fd, 0) != 0) return fail(errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
+    return std::optional<int>(fd);
+  }
+  return io_error(EAGAIN, path);
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+  const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace brindlework

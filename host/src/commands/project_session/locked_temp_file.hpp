@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "lib/command_error.hpp"
+
+namespace brindlework {
+
+// Opens `path` for writing without following a link at its name, takes an exclusive lock on it and
+// only then empties it, so a ".part" file that another running instance is still writing is never
+// truncated. Answers the descriptor, or nothing when another holder has the lock. The lock lives as
+// long as the descriptor. Failures are I/O errors (a link or a non-regular file at the name included).
+Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& path);
+
+// Makes a rename inside `folder` durable. Best effort: some file systems cannot sync a folder, and
+// by then the file itself has already reached the disk.
+void sync_folder(const std::filesystem::path& folder);
+
+// The system's text for errno `code`, followed by the path it concerns.
+CommandError io_error(int code, const std::filesystem::path& path);
+
+}  // namespace brindlework

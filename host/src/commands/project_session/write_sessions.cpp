@@ -1,0 +1,283 @@
+#include "commands/project_session/write_sessions.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "commands/project_read/project_json.hpp"
+#include "commands/project_session/binary_frame.hpp"
+#include "commands/project_session/export_file_names.hpp"
+#include "commands/project_session/locked_temp_file.hpp"
+#include "lib/relative_path.hpp"
+#include "lib/strict_json.hpp"
+
+namespace brindlework {
+
+namespace {
+
+// Another running instance may hold "<dest>.<id>.part" for the same destination; we move on to the
+// next id rather than wait. Bounded so that a folder full of locked files cannot spin us forever.
+constexpr int kMaxTempFileAttempts = 64;
+
+CommandError state_unavailable() { return CommandError::invalid_input("write session state is unavailable"); }
+CommandError not_open() { return CommandError::invalid_input("write session is not open"); }
+CommandError closed() { return CommandError::invalid_input("write session is closed"); }
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ends_with_ascii_ci(std::string_view text, std::string_view lower_suffix) {
+  if (text.size() < lower_suffix.size()) return false;
+  const std::string_view tail = text.substr(text.size() - lower_suffix.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (ascii_lower(tail[i]) != lower_suffix[i]) return false;
+  }
+  return true;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+std::filesystem::path temp_path_for(const std::filesystem::path& destination, std::uint64_t id) {
+  std::filesystem::path temp = destination;
+  temp += "." + std::to_string(id) + ".part";
+  return temp;
+}
+
+// Creates the locked temporary file and the zip writer over it. `id` moves on past temporary files
+// that are live in another instance.
+Result<WriteSession> open_write_session(ProjectWriteSessions& sessions, std::uint64_t id,
+                                        const std::filesystem::path& destination) {
+  for (int attempt = 0; attempt < kMaxTempFileAttempts; ++attempt) {
+    const std::filesystem::path temp = temp_path_for(destination, id);
+    auto opened = open_locked_temp_file(temp);
+    if (!opened) return opened.error();
+    if (!*opened) {
+      id = ++sessions.last_id;
+      continue;
+    }
+    std::unique_ptr<zip::OutputSink> sink = std::make_unique<zip::FileSink>(**opened);
+    if (sessions.wrap_sink) sink = sessions.wrap_sink(std::move(sink));
+    WriteSession session;
+    session.id = id;
+    session.destination = destination;
+    session.temp_path = temp;
+    session.owns_temp_file = true;
+    session.writer = std::make_unique<zip::ZipWriter>(std::move(sink));
+    return session;
+  }
+  return CommandError::io("every temporary file name beside " + destination.string() + " is in use");
+}
+
+Result<WriteSession> take_write_session(ProjectWriteSessions& sessions, std::uint64_t id) {
+  auto guard = sessions.slot.lock();
+  if (!guard) return state_unavailable();
+  if (!guard->has_value() || (*guard)->id != id) return not_open();
+  WriteSession session = std::move(**guard);
+  guard->reset();
+  return session;
+}
+
+// Begin steps shared by both kinds: the id first (outside the lock), then any open session ends,
+// whatever becomes of this request.
+template <typename CheckRequest, typename FillSession>
+Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::string& path,
+                                    CheckRequest check_request, FillSession fill_session) {
+  const std::uint64_t id = ++sessions.last_id;
+  auto guard = sessions.slot.lock();
+  if (!guard) return state_unavailable();
+  guard->reset();
+  if (auto checked = check_request(); !checked) return checked.error();
+  auto session = open_write_session(sessions, id, path);
+  if (!session) return session.error();
+  if (auto filled = fill_session(*session); !filled) return filled.error();
+  const std::uint64_t answered = session->id;
+  *guard = std::move(*session);
+  return answered;
+}
+
+}  // namespace
+
+WriteSession::WriteSession(WriteSession&& other) noexcept
+    : id(other.id),
+      writer(std::move(other.writer)),
+      destination(std::move(other.destination)),
+      temp_path(std::move(other.temp_path)),
+      written_names(std::move(other.written_names)),
+      declared_names(std::move(other.declared_names)),
+      content_total(other.content_total),
+      owns_temp_file(std::exchange(other.owns_temp_file, false)) {}
+
+WriteSession& WriteSession::operator=(WriteSession&& other) noexcept {
+  if (this != &other) {
+    discard_write_session(*this);
+    id = other.id;
+    writer = std::move(other.writer);
+    destination = std::move(other.destination);
+    temp_path = std::move(other.temp_path);
+    written_names = std::move(other.written_names);
+    declared_names = std::move(other.declared_names);
+    content_total = other.content_total;
+    owns_temp_file = std::exchange(other.owns_temp_file, false);
+  }
+  return *this;
+}
+
+WriteSession::~WriteSession() { discard_write_session(*this); }
+
+void discard_write_session(WriteSession& session) {
+  // Unlinked while the lock is still held, so no other instance can adopt the name in between.
+  if (session.owns_temp_file) {
+    ::unlink(session.temp_path.c_str());
+    session.owns_temp_file = false;
+  }
+  if (session.writer) {
+    (void)session.writer->close();
+    session.writer.reset();
+  }
+}
+
+bool should_compress_entry(std::string_view name) {
+  for (std::string_view extension : {".png", ".jpg", ".jpeg", ".webp", ".gif", ".avif"}) {
+    if (ends_with_ascii_ci(name, extension)) return false;
+  }
+  return true;
+}
+
+Result<std::string> normalize_project_json(const nlohmann::json& project) {
+  auto version = validate_project_json(project);
+  if (!version) return version.error();
+  if (*version != 3) return CommandError::unsupported_format("projects are saved as version 3");
+  try {
+    // nlohmann objects are ordered maps over std::string, whose comparison is by unsigned byte.
+    return project.dump(2) + "\n";
+  } catch (const nlohmann::json::exception& error) {
+    return CommandError::json(error.what());
+  }
+}
+
+Result<std::uint64_t> begin_project_write(ProjectWriteSessions& sessions, const std::string& path,
+                                          const nlohmann::json& project) {
+  std::string text;
+  return begin_session(
+      sessions, path,
+      [&]() -> Status {
+        if (!ends_with_ascii_ci(path, ".tvk")) return CommandError::invalid_input("project path must end with .tvk");
+        auto normalized = normalize_project_json(project);
+        if (!normalized) return normalized.error();
+        text = std::move(*normalized);
+        return success();
+      },
+      [&](WriteSession& session) -> Status {
+        if (auto added = session.writer->add_entry("project.json", text, zip::Compression::Deflate); !added) {
+          return added.error();  // the session is dropped unused: its temporary file goes with it
+        }
+        session.written_names.insert("project.json");
+        session.content_total = text.size();
+        return success();
+      });
+}
+
+Result<std::uint64_t> begin_export_zip(ProjectWriteSessions& sessions, const std::string& path,
+                                       const std::vector<std::string>& names) {
+  std::unordered_set<std::string> declared;
+  return begin_session(
+      sessions, path,
+      [&]() -> Status {
+        if (!ends_with_ascii_ci(path, ".zip")) return CommandError::invalid_input("export path must end with .zip");
+        if (names.size() > sessions.limits.max_entries) return CommandError::invalid_archive("too many archive entries");
+        for (const auto& name : names) {
+          if (auto checked = check_export_file_name(name); !checked) return checked.error();
+          if (!declared.insert(name).second) {
+            return CommandError::invalid_archive("duplicate export file name: " + name);
+          }
+        }
+        return success();
+      },
+      [&](WriteSession& session) -> Status {
+        session.declared_names = std::move(declared);
+        return success();
+      });
+}
+
+Status append_archive_entry(ProjectWriteSessions& sessions, std::string_view frame_body) {
+  auto frame = parse_binary_frame(frame_body);
+  if (!frame) return frame.error();
+  const auto id = unsigned_member(frame->header, "session");
+  if (!id) return CommandError::invalid_input("entry frame lacks a session");
+  if (frame->entries.size() != 1) return CommandError::invalid_input("entry frame must carry exactly one entry");
+  const FrameEntry& entry = frame->entries.front();
+  return append_session_entry(sessions, *id, entry.path, entry.payload);
+}
+
+Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
+                            std::string_view payload) {
+  auto guard = sessions.slot.lock();
+  if (!guard) return state_unavailable();
+  if (!guard->has_value() || (*guard)->id != id) return not_open();
+  WriteSession& session = **guard;
+  const std::string entry_name(name);
+
+  zip::Compression compression = zip::Compression::Stored;
+  if (session.declared_names) {
+    if (!session.declared_names->contains(entry_name)) {
+      return CommandError::invalid_archive("undeclared export file name: " + entry_name);
+    }
+  } else {
+    if (auto checked = check_entry_path(name); !checked) return checked.error();
+    if (should_compress_entry(name)) compression = zip::Compression::Deflate;
+  }
+
+  const ArchiveLimits& limits = sessions.limits;
+  if (session.written_names.size() >= limits.max_entries) return CommandError::invalid_archive("too many archive entries");
+  if (payload.size() > limits.max_entry_size) return CommandError::invalid_archive("entry is too large: " + entry_name);
+  if (saturating_add(session.content_total, payload.size()) > limits.max_content_size) {
+    return CommandError::invalid_archive("archive content is too large");
+  }
+  // Recorded before writing: a name whose write failed stays taken.
+  if (!session.written_names.insert(entry_name).second) {
+    return CommandError::invalid_archive("duplicate entry: " + entry_name);
+  }
+  if (!session.writer) return closed();
+  if (auto added = session.writer->add_entry(name, payload, compression); !added) return added.error();
+  session.content_total += payload.size();
+  return success();
+}
+
+Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {
+  auto taken = take_write_session(sessions, id);
+  if (!taken) return taken.error();
+  WriteSession session = std::move(*taken);
+  if (!session.writer) return closed();
+
+  // finish() also syncs the file, so the rename below can only ever expose a complete archive.
+  if (auto finished = session.writer->finish(); !finished) {
+    discard_write_session(session);
+    return CommandError::zip(finished.error().detail);
+  }
+  // Renamed while the descriptor and its lock are still held, so no other instance can take the name
+  // between closing and renaming.
+  if (std::rename(session.temp_path.c_str(), session.destination.c_str()) != 0) {
+    const int code = errno;
+    discard_write_session(session);
+    return io_error(code, session.destination);
+  }
+  session.owns_temp_file = false;
+  sync_folder(session.destination.parent_path());
+  // The data is already on disk; a failing close cannot undo the save.
+  (void)session.writer->close();
+  session.writer.reset();
+  return success();
+}
+
+Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {
+  auto taken = take_write_session(sessions, id);
+  if (!taken) return taken.error();
+  discard_write_session(*taken);
+  return success();
+}
+
+}  // namespace brindlework
