@@ -1,12 +1,14 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { App } from "./app/App";
+import { initI18n } from "./i18n";
+import "./styles/app.css";
 
-function Placeholder() {
-  return <div id="brindlework-app">Brindlework</div>;
-}
+// Translations first, so the very first render is already in the stored language.
+initI18n();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Placeholder />
+    <App />
   </StrictMode>,
 );

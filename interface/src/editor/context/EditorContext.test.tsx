@@ -1,0 +1,27 @@
+import { cleanup, render, renderHook, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { EditorProvider, useEditor, type EditorContext } from "./EditorContext";
+
+afterEach(cleanup);
+
+describe("useEditor", () => {
+  it("fails outside an editor with its own message", () => {
+    // React logs the thrown error; keep the test output quiet.
+    const quiet = vi.spyOn(console, "error").mockImplementation(() => {});
+    expect(() => renderHook(() => useEditor())).toThrow(new Error("useEditor() must be used inside <EditorProvider>"));
+    quiet.mockRestore();
+  });
+
+  it("gives the nearest provider's context", () => {
+    const context = { startupError: "I/O error: packs unreadable" } as EditorContext;
+    function Probe() {
+      return <p>{useEditor().startupError}</p>;
+    }
+    render(
+      <EditorProvider value={context}>
+        <Probe />
+      </EditorProvider>,
+    );
+    expect(screen.getByText("I/O error: packs unreadable")).toBeTruthy();
+  });
+});

@@ -1,0 +1,40 @@
+import { createContext, useContext, type ReactNode, type RefObject } from "react";
+import type { PackRegistry } from "../../packs/registry";
+import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
+import type { FlashController } from "../../shared/flash/useFlash";
+
+export interface EditorRefs {
+  /** The stage element: the origin of page coordinates. */
+  stageRef: RefObject<HTMLDivElement | null>;
+  /** The viewport element: the bounds of drops and of the fit zoom. */
+  viewportRef: RefObject<HTMLDivElement | null>;
+}
+
+/**
+ * The one object that the editor's components share, rebuilt at every render of the editor. The
+ * members keep this order; the controllers of the features take their places as they are built:
+ * `editor` after `onOpenPacks`, `effectStyle` and `tutorial` before `flash`, `userPresets` and
+ * `customTemplates` before `appSettings`, and after `loading`: `pageAssetsFor`, `resolveLayerSrc`,
+ * `session`, `selection`, `background`, `tool`, `canvas`, `sfx`, `template`, `exporting`, `dialogs`.
+ */
+export interface EditorContext {
+  registry: PackRegistry;
+  startupError: string | null;
+  onOpenPacks: () => void;
+  flash: FlashController;
+  appSettings: AppSettingsStore;
+  refs: EditorRefs;
+  loading: boolean;
+}
+
+const EditorContextValue = createContext<EditorContext | null>(null);
+
+export function EditorProvider({ value, children }: { value: EditorContext; children?: ReactNode }) {
+  return <EditorContextValue.Provider value={value}>{children}</EditorContextValue.Provider>;
+}
+
+export function useEditor(): EditorContext {
+  const context = useContext(EditorContextValue);
+  if (!context) throw new Error("useEditor() must be used inside <EditorProvider>");
+  return context;
+}

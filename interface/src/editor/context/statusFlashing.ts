@@ -1,0 +1,100 @@
+import { useCallback, useMemo, useRef } from "react";
+
+export const PAGE_LOCKED_STATUS = "editor.status.pageLocked";
+
+/** The status keys that also show as a flash message when reported through the editor context. */
+export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
+  PAGE_LOCKED_STATUS,
+  "editor.status.allPanelsFilled",
+  "editor.status.pageLimitReached",
+  "editor.status.textRequired",
+  "editor.status.panelLimitReached",
+  "editor.status.panelSplitFailed",
+  "editor.status.customTemplateLimit",
+]);
+
+/**
+ * Outcomes that flash whichever operation reports them, the store's own ones included: the user
+ * pressed something and nothing happened, so the reason must be seen.
+ */
+export const ALWAYS_FLASHED_STATUSES: ReadonlySet<string> = new Set([
+  "editor.status.pageLimitReached",
+  "editor.status.textRequired",
+]);
+
+export interface StatusSetters {
+  setStatus: (key: string) => void;
+  setPageStatus: (key: string) => void;
+}
+
+/** What the flashing setters need to know of the store besides its setters. */
+export interface StatusSource extends StatusSetters {
+  /** Whether the active page is locked; the store then reports every page outcome as the lock. */
+  pageLocked: () => boolean;
+}
+
+export interface StatusFlashing {
+  /** Give to the store: it hears every status the store stores, however it was reported. */
+  onStatusReported: (key: string) => void;
+  /** The store's setters wrapped so that the keys of `FLASHED_STATUSES` flash. */
+  wrapSetters: (source: StatusSource) => StatusSetters;
+}
+
+/**
+ * Status flashing for one editor. A key reported through the wrapped setters flashes once, even
+ * though the store also passes it on to `onStatusReported`.
+ */
+export function useStatusFlashing(show: (key: string) => void): StatusFlashing {
+  const throughSetter = useRef(false);
+  const showRef = useRef(show);
+  showRef.current = show;
+
+  const onStatusReported = useCallback((key: string) => {
+    if (!throughSetter.current && ALWAYS_FLASHED_STATUSES.has(key)) showRef.current(key);
+  }, []);
+
+  const wrapSetters = useCallback((source: StatusSource): StatusSetters => {
+    const report = (set: (key: string) => void, key: string) => {
+      throughSetter.current = true;
+      try {
+        set(key);
+      } finally {
+        throughSetter.current = false;
+      }
+    };
+    return {
+      setStatus: (key) => {
+        report(source.setStatus, key);
+        if (FLASHED_STATUSES.has(key)) showRef.current(key);
+      },
+      setPageStatus: (key) => {
+        const shown = source.pageLocked() ? PAGE_LOCKED_STATUS : key;
+        report(source.setPageStatus, key);
+        if (FLASHED_STATUSES.has(shown)) showRef.current(shown);
+      },
+    };
+  }, []);
+
+  return useMemo(() => ({ onStatusReported, wrapSetters }), [onStatusReported, wrapSetters]);
+}
+
+/** Tour steps that show a tool's panel, by step id. */
+export const TOUR_STEP_TOOLS: ReadonlyMap<string, string> = new Map([
+  ["background", "upload"],
+  ["text", "text"],
+  ["sfx", "sfx"],
+]);
+
+/** The tour's `setStep`, also switching to the tool that the step talks about. */
+export function withToolForStep(
+  setStep: (index: number) => void,
+  stepIdAt: (index: number) => string | undefined,
+  setTool: (tool: string) => void,
+): (index: number) => void {
+  return (index) => {
+    setStep(index);
+    const stepId = stepIdAt(index);
+    const tool = stepId === undefined ? undefined : TOUR_STEP_TOOLS.get(stepId);
+    if (tool) setTool(tool);
+  };
+}

@@ -1,0 +1,50 @@
+import { useMemo, useRef } from "react";
+import type { PackRegistry } from "../../packs/registry";
+import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
+import { useFlash } from "../../shared/flash/useFlash";
+import { useLoadingVisibility } from "../../shared/loading/useLoadingVisibility";
+import type { EditorContext, EditorRefs } from "./EditorContext";
+import { useStatusFlashing } from "./statusFlashing";
+
+/** What the root hands to the editor. */
+export interface EditorProps {
+  appSettings: AppSettingsStore;
+  registry: PackRegistry;
+  /** A project path waiting to be opened (from the command line), or null. */
+  requestedPath: string | null;
+  startupError: string | null;
+  /** Called once opening the requested path has ended, whether or not it succeeded. */
+  onRequestedPathHandled: () => void;
+  onOpenPacks: () => void;
+}
+
+/**
+ * Builds the editor's context. Each controller is made from what the earlier ones produced, so the
+ * order below is the order of their dependencies.
+ */
+export function useEditorController(props: EditorProps): EditorContext {
+  const { appSettings, registry, startupError, onOpenPacks } = props;
+
+  const flash = useFlash();
+  // Handed to the editor store (its status reporter) and wrapped around its two status setters,
+  // with the store given the settings' default paper and gutter as its project defaults.
+  useStatusFlashing(flash.show);
+
+  const stageRef = useRef<HTMLDivElement>(null);
+  const viewportRef = useRef<HTMLDivElement>(null);
+  const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
+
+  // Until the session and the page background exist, nothing opens and nothing measures; the active
+  // page's id comes from the store.
+  const loading = useLoadingVisibility({ opening: false, pageId: null, pending: false });
+
+  return {
+    registry,
+    startupError,
+    onOpenPacks,
+    flash,
+    appSettings,
+    refs,
+    loading,
+  };
+}
