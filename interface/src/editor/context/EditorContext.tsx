@@ -2,6 +2,7 @@ import { createContext, useContext, type ReactNode, type RefObject } from "react
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
+import type { EditorStoreView } from "../store/editorStore";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -13,7 +14,7 @@ export interface EditorRefs {
 /**
  * The one object that the editor's components share, rebuilt at every render of the editor. The
  * members keep this order; the controllers of the features take their places as they are built:
- * `editor` after `onOpenPacks`, `effectStyle` and `tutorial` before `flash`, `userPresets` and
+ * `effectStyle` and `tutorial` before `flash`, `userPresets` and
  * `customTemplates` before `appSettings`, and after `loading`: `pageAssetsFor`, `resolveLayerSrc`,
  * `session`, `selection`, `background`, `tool`, `canvas`, `sfx`, `template`, `exporting`, `dialogs`.
  */
@@ -21,6 +22,8 @@ export interface EditorContext {
   registry: PackRegistry;
   startupError: string | null;
   onOpenPacks: () => void;
+  /** The editor store, its `setStatus` and `setPageStatus` flashing the keys that must be seen. */
+  editor: EditorStoreView;
   flash: FlashController;
   appSettings: AppSettingsStore;
   refs: EditorRefs;

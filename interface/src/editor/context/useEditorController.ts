@@ -3,6 +3,8 @@ import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
 import { useLoadingVisibility } from "../../shared/loading/useLoadingVisibility";
+import type { EditorStoreView } from "../store/editorStore";
+import { useEditorStore } from "../store/useEditorStore";
 import type { EditorContext, EditorRefs } from "./EditorContext";
 import { useStatusFlashing } from "./statusFlashing";
 
@@ -26,22 +28,36 @@ export function useEditorController(props: EditorProps): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks } = props;
 
   const flash = useFlash();
-  // Handed to the editor store (its status reporter) and wrapped around its two status setters,
-  // with the store given the settings' default paper and gutter as its project defaults.
-  useStatusFlashing(flash.show);
+  const statusFlashing = useStatusFlashing(flash.show);
+
+  const store = useEditorStore(
+    { paper: appSettings.settings.defaultPaper, gutterMm: appSettings.settings.defaultGutterMm },
+    { onStatus: statusFlashing.onStatusReported },
+  );
+  const editor = useMemo<EditorStoreView>(
+    () => ({
+      ...store,
+      ...statusFlashing.wrapSetters({
+        setStatus: store.setStatus,
+        setPageStatus: store.setPageStatus,
+        pageLocked: () => store.isPageLocked(store.page.id),
+      }),
+    }),
+    [store, statusFlashing],
+  );
 
   const stageRef = useRef<HTMLDivElement>(null);
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
 
-  // Until the session and the page background exist, nothing opens and nothing measures; the active
-  // page's id comes from the store.
-  const loading = useLoadingVisibility({ opening: false, pageId: null, pending: false });
+  // Until the session and the page background exist, nothing opens and nothing measures.
+  const loading = useLoadingVisibility({ opening: false, pageId: editor.page.id, pending: false });
 
   return {
     registry,
     startupError,
     onOpenPacks,
+    editor,
     flash,
     appSettings,
     refs,

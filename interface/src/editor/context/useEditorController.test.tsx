@@ -1,0 +1,69 @@
+import { act, renderHook } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { buildPackRegistry } from "../../packs/registry";
+import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
+import { useEditorController, type EditorProps } from "./useEditorController";
+
+function setup() {
+  const props: EditorProps = {
+    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
+    registry: buildPackRegistry([], "ja"),
+    requestedPath: null,
+    startupError: null,
+    onRequestedPathHandled: () => {},
+    onOpenPacks: () => {},
+  };
+  return renderHook(() => useEditorController(props));
+}
+
+describe("the editor context", () => {
+  it("lists its members in their order", () => {
+    const { result } = setup();
+    expect(Object.keys(result.current)).toEqual([
+      "registry",
+      "startupError",
+      "onOpenPacks",
+      "editor",
+      "flash",
+      "appSettings",
+      "refs",
+      "loading",
+    ]);
+  });
+
+  it("flashes the page limit when a page is added to a full project", () => {
+    const { result } = setup();
+    act(() =>
+      result.current.editor.setProject((project) => ({
+        ...project,
+        pages: Array.from({ length: 200 }, (_, index) => ({ ...project.pages[0], id: `page-${index + 1}` })),
+      })),
+    );
+    act(() => result.current.editor.addPage());
+    expect(result.current.editor.status).toBe("editor.status.pageLimitReached");
+    expect(result.current.flash.flash).toEqual({ id: 1, messageKey: "editor.status.pageLimitReached" });
+  });
+
+  it("flashes the lock for page outcomes on a locked page, but not for edits the store refuses", () => {
+    const { result } = setup();
+    act(() => result.current.editor.setPageLocked(result.current.editor.page.id, true));
+
+    act(() => result.current.editor.updatePage((page) => ({ ...page, name: "renamed" })));
+    expect(result.current.editor.status).toBe("editor.status.pageLocked");
+    expect(result.current.flash.flash).toBeNull();
+
+    act(() => result.current.editor.setPageStatus("editor.status.sfxInserted"));
+    expect(result.current.editor.status).toBe("editor.status.pageLocked");
+    expect(result.current.flash.flash?.messageKey).toBe("editor.status.pageLocked");
+  });
+
+  it("changes the status without a flash for keys outside the set", () => {
+    const { result } = setup();
+    act(() => result.current.editor.setStatus("editor.status.pageAdded"));
+    expect(result.current.editor.status).toBe("editor.status.pageAdded");
+    expect(result.current.flash.flash).toBeNull();
+
+    act(() => result.current.editor.setStatus("editor.status.textRequired"));
+    expect(result.current.flash.flash).toEqual({ id: 1, messageKey: "editor.status.textRequired" });
+  });
+});
