@@ -40,7 +40,7 @@ function issuesOf(value: unknown): string[] {
 }
 
 describe("isSafeAssetPath", () => {
-  // The host's rule lets the middle three through; the interface refuses them.
+  // The same table as the host's path-rule test; the two rules agree on every text here but the drive.
   it.each([
     ["a.svg", true],
     ["dir/sub/a.svg", true],
@@ -54,6 +54,8 @@ describe("isSafeAssetPath", () => {
     ["..", false],
     ["/a.svg", false],
     ["a\\b.svg", false],
+    // Drive letters are the host's concern: it refuses them, so the page never sees one.
+    ["C:/a.svg", true],
   ])("%j -> %s", (path, safe) => {
     expect(isSafeAssetPath(path)).toBe(safe);
   });

@@ -124,3 +124,22 @@ describe("buildPackRegistry", () => {
     expect(registry.templates[0].printPreset).toBeNull();
   });
 });
+
+describe("the shipped core pack", () => {
+  it("passes the schema and leads the registry with its own presets and template", async () => {
+    const { readFile } = await import("node:fs/promises");
+    // Vitest runs from the interface folder, beside the repository's resources.
+    const text = await readFile(`${process.cwd()}/../resources/packs/${CORE_PACK_ID}/pack.json`, "utf8");
+    const core = parsePackManifest(JSON.parse(text));
+    const registry = buildPackRegistry([pack("aaa"), core], "en");
+    expect(registry.packs[0].id).toBe(CORE_PACK_ID);
+    expect(registry.sfx.filter((a) => a.category === "bubble").map((a) => a.key)).toContain(
+      `${CORE_PACK_ID}/speech-round`,
+    );
+    expect(registry.sfx.filter((a) => a.category === "sfx").every((a) => a.hasHorizontal)).toBe(true);
+    expect(registry.colorPresets.every((p) => p.key.startsWith(`${CORE_PACK_ID}/`) && !p.key.includes("fallback"))).toBe(
+      true,
+    );
+    expect(registry.templates.map((t) => t.key)).toEqual([`${CORE_PACK_ID}/three-tier`]);
+  });
+});
