@@ -405,7 +405,8 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
   // --- history ------------------------------------------------------------------------------
 
   function restore(snapshot: PageSnapshot): void {
-    const pages = restoredPages(project.pages, snapshot);
+    // Snapshots hold the document's own (never mutated) lists.
+    const pages = restoredPages(project.pages, snapshot) as Page[];
     project = { ...project, pages, editor: { ...project.editor, activePageId: snapshot.activePageId } };
     // The gallery is not history: keep the current uploads.
     const restoredAssets =

@@ -150,6 +150,7 @@ export function pageChangedSince(current: Page, snapshot: Page): boolean {
 
 /** Refused when a locked page would be deleted or changed. */
 export function restoreAllowed(currentPages: readonly Page[], snapshot: PageSnapshot): boolean {
+  if (!currentPages.some((page) => page.locked)) return true;
   const snapshotPages = new Map(snapshot.pages.map((page) => [page.id, page]));
   for (const page of currentPages) {
     if (!page.locked) continue;
@@ -160,7 +161,9 @@ export function restoreAllowed(currentPages: readonly Page[], snapshot: PageSnap
 }
 
 /** The snapshot's pages, each with the lock flag of its current version; lock flags are not history. */
-export function restoredPages(currentPages: readonly Page[], snapshot: PageSnapshot): Page[] {
+export function restoredPages(currentPages: readonly Page[], snapshot: PageSnapshot): readonly Page[] {
+  // Without any lock on either side the snapshot's list is restored as it is, identity included.
+  if (!currentPages.some((page) => page.locked) && !snapshot.pages.some((page) => page.locked)) return snapshot.pages;
   const current = new Map(currentPages.map((page) => [page.id, page]));
   return snapshot.pages.map((page) => {
     const now = current.get(page.id);
