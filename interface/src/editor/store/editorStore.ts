@@ -91,9 +91,8 @@ export interface PageScope {
 }
 
 export type EditorStore = ReturnType<typeof createEditorStore>;
-export type EditorStoreOperations = Omit<EditorStore, "getState" | "subscribe">;
-/** What the React hook hands out: the current state and every operation. */
-export type EditorStoreView = EditorStoreState & EditorStoreOperations;
+/** What the React hook hands out: the state of its render and every operation. */
+export type EditorStoreView = EditorStoreState & EditorStore;
 
 const DUPLICATE_OFFSET_SCREEN_PX = 28;
 const COPY_SUFFIX = " copy";
@@ -246,7 +245,11 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     return activePageOf(project).locked === true;
   }
 
-  /** Stores a key the store reports by itself. */
+  /**
+   * Stores a key that a store operation reports by itself, and tells onStatus. Feature operations
+   * built on the store report through this and reportPageStatus; setStatus and setPageStatus are
+   * the plain setters that the editor context wraps.
+   */
   function storeStatus(key: string): void {
     status = key;
     publish();
@@ -362,7 +365,6 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     const previous = assets;
     assets = next;
     assetsBeforeWrite = null;
-    releaseCandidates = [];
     if (previous !== next) releaseProjectAssets(previous);
     publish();
   }
@@ -801,6 +803,8 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     newLayerId,
     setStatus,
     setPageStatus,
+    reportStatus: storeStatus,
+    reportPageStatus,
     setProject,
     setZoom,
     setForm,

@@ -59,9 +59,7 @@ export class PageHistory {
     return this.stack.held();
   }
 
-  subscribe(listener: () => void): () => void {
-    return this.stack.subscribe(listener);
-  }
+  readonly subscribe = (listener: () => void): (() => void) => this.stack.subscribe(listener);
 
   record(options: RecordOptions = {}): void {
     const coalesce = options.coalesce === true;

@@ -37,7 +37,9 @@ describe("UndoStack", () => {
     const onDrop = vi.fn();
     const stack = new UndoStack<string>(2, onDrop);
     const listener = vi.fn();
-    stack.subscribe(listener);
+    // Handed around unbound, as useSyncExternalStore does.
+    const { subscribe } = stack;
+    subscribe(listener);
     stack.save("a");
     stack.save("b");
     expect(listener).toHaveBeenCalledTimes(1);

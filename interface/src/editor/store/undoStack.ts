@@ -58,11 +58,13 @@ export class UndoStack<S> {
     this.settle(dropped);
   }
 
-  /** Called whenever canUndo or canRedo changes. */
-  subscribe(listener: () => void): () => void {
+  /** Called whenever canUndo or canRedo changes; bound, so it can be handed to useSyncExternalStore. */
+  readonly subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
+    return () => {
+      this.listeners.delete(listener);
+    };
+  };
 
   private move(from: S[], to: S[], current: S): S | undefined {
     if (from.length === 0) return undefined;

@@ -11,8 +11,7 @@ export interface UseEditorStoreOptions {
 
 /** Builds the view handed to components: the current state with every operation. */
 export function editorStoreView(store: EditorStore): EditorStoreView {
-  const { getState: _getState, subscribe: _subscribe, ...operations } = store;
-  return { ...operations, ...store.getState() };
+  return { ...store, ...store.getState() };
 }
 
 /**
