@@ -1,4 +1,4 @@
-import { defineConfig } from "vite";
+import { defineConfig } from "vitest/config";
 
 // One page, one script bundle, one style sheet and the files of static/, all served by the host from
 // inside the executable. Nothing may be fetched from another origin, so nothing is inlined as data:.

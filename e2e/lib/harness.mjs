@@ -1,0 +1,217 @@
+// Drives the real program in a real window: Xvfb, WebKitWebDriver and `brindlework --automation`.
+// Each `launch` starts the program with its own throw-away config and data folders.
+import { spawn, execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, "../..");
+export const artifactsDir = path.join(repoRoot, "e2e", "artifacts");
+export const programPath =
+  process.env.BRINDLEWORK_BINARY ?? path.join(repoRoot, "build", "host", "brindlework");
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on("error", reject);
+  });
+}
+
+let display = null;
+let xvfb = null;
+
+/** One X server for the whole test process (or the one already given in DISPLAY). */
+export async function ensureDisplay() {
+  if (display) return display;
+  if (process.env.BRINDLEWORK_E2E_DISPLAY) {
+    display = process.env.BRINDLEWORK_E2E_DISPLAY;
+    return display;
+  }
+  for (let n = 90; n < 140; n++) {
+    if (existsSync(`/tmp/.X${n}-lock`) || existsSync(`/tmp/.X11-unix/X${n}`)) continue;
+    const child = spawn("Xvfb", [`:${n}`, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], { stdio: "ignore" });
+    for (let i = 0; i < 50 && !existsSync(`/tmp/.X11-unix/X${n}`); i++) await sleep(100);
+    if (existsSync(`/tmp/.X11-unix/X${n}`)) {
+      xvfb = child;
+      child.unref();
+      display = `:${n}`;
+      process.on("exit", () => xvfb?.kill());
+      return display;
+    }
+    child.kill();
+  }
+  throw new Error("could not start Xvfb");
+}
+
+async function request(base, method, route, body) {
+  const response = await fetch(base + route, {
+    method,
+    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const reply = await response.json();
+  if (!response.ok) {
+    const error = new Error(`${method} ${route}: ${reply.value?.error}: ${reply.value?.message}`);
+    error.webdriver = reply.value;
+    throw error;
+  }
+  return reply.value;
+}
+
+export class Session {
+  constructor(base, id, driver, folders) {
+    this.base = base;
+    this.id = id;
+    this.driver = driver;
+    this.folders = folders;
+  }
+
+  command(method, route, body) {
+    return request(this.base, method, `/session/${this.id}${route}`, body);
+  }
+
+  /** Runs an async function body in the page; `done` is not needed: return a value or a promise. */
+  async evaluate(functionBody, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(async () => { ${functionBody} })
+        .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: typeof error === "string" ? error : String(error && error.message || error) }));`;
+    const outcome = await this.command("POST", "/execute/async", { script, args });
+    if (!outcome.ok) throw new PageError(outcome.error);
+    return outcome.value;
+  }
+
+  /** Calls a host command through the page's bridge; resolves {ok, value} or {ok: false, error}. */
+  async invoke(name, args) {
+    return this.evaluate(
+      `try { return { ok: true, value: await window.__brindlework.invoke(arguments[0], arguments[1]) }; }
+       catch (error) { return { ok: false, error, type: typeof error }; }`,
+      name,
+      args,
+    );
+  }
+
+  /** Waits until the function body returns something truthy in the page. */
+  async waitFor(functionBody, { timeout = 15000, interval = 100 } = {}, ...args) {
+    const started = Date.now();
+    let last;
+    while (Date.now() - started < timeout) {
+      try {
+        last = await this.evaluate(functionBody, ...args);
+        if (last) return last;
+      } catch (error) {
+        last = error;
+      }
+      await sleep(interval);
+    }
+    throw new Error(`timed out waiting for: ${functionBody} (last: ${last})`);
+  }
+
+  title() {
+    return this.command("GET", "/title");
+  }
+  windowRect() {
+    return this.command("GET", "/window/rect");
+  }
+  setWindowRect(rect) {
+    return this.command("POST", "/window/rect", rect);
+  }
+
+  async screenshot(name) {
+    const png = await this.command("GET", "/screenshot");
+    mkdirSync(artifactsDir, { recursive: true });
+    const file = path.join(artifactsDir, `${name}.png`);
+    writeFileSync(file, Buffer.from(png, "base64"));
+    return file;
+  }
+
+  /** Presses keys in whatever native window has the focus (dialogs are not part of the page). */
+  xdotool(...args) {
+    return execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display } }).toString();
+  }
+
+  async close() {
+    try {
+      await request(this.base, "DELETE", `/session/${this.id}`);
+    } catch {
+      // the program may already be gone
+    }
+    this.driver.kill();
+    await sleep(200);
+    rmSync(this.folders.root, { recursive: true, force: true });
+  }
+}
+
+export class PageError extends Error {}
+
+/**
+ * Starts the program under the driver and waits until its page has loaded.
+ * `args` are extra command-line arguments; `setup(folders)` may prepare the config and data folders first.
+ */
+export async function launch({ args = [], setup, localStorage } = {}) {
+  if (!existsSync(programPath)) throw new Error(`build the program first: ${programPath} is missing`);
+  const shown = await ensureDisplay();
+  const root = mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
+  const folders = { root, config: path.join(root, "config"), data: path.join(root, "data"), home: path.join(root, "home") };
+  for (const folder of [folders.config, folders.data, folders.home]) mkdirSync(folder, { recursive: true });
+  if (setup) await setup(folders);
+
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    stdio: ["ignore", "ignore", "pipe"],
+    env: {
+      ...process.env,
+      DISPLAY: shown,
+      HOME: folders.home,
+      XDG_CONFIG_HOME: folders.config,
+      XDG_DATA_HOME: folders.data,
+      XDG_CACHE_HOME: path.join(root, "cache"),
+      NO_AT_BRIDGE: "1",
+      GDK_BACKEND: "x11",
+      LANG: "C.UTF-8",
+    },
+  });
+  let driverLog = "";
+  driver.stderr.on("data", (chunk) => (driverLog += chunk));
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    try {
+      await request(base, "GET", "/status");
+      break;
+    } catch {
+      await sleep(100);
+    }
+  }
+  let created;
+  try {
+    created = await request(base, "POST", "/session", {
+      capabilities: {
+        alwaysMatch: {
+          "webkitgtk:browserOptions": { binary: programPath, args: ["--automation", ...args] },
+        },
+      },
+    });
+  } catch (error) {
+    driver.kill();
+    throw new Error(`could not start a session: ${error.message}\n${driverLog}`);
+  }
+  const session = new Session(base, created.sessionId, driver, folders);
+  await session.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
+  if (localStorage) {
+    await session.evaluate(
+      `for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v); location.reload();`,
+      localStorage,
+    );
+    await sleep(300);
+    await session.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
+  }
+  return session;
+}

@@ -1,0 +1,6 @@
+#include "platform/application.hpp"
+
+int main() {
+  brindlework::run_application();
+  return 0;
+}

@@ -1,0 +1,255 @@
+#include "platform/app_scheme.hpp"
+
+#include <libsoup/soup.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "lib/app_config.hpp"
+#include "lib/command_dispatcher.hpp"
+#include "lib/plugin_permissions.hpp"
+#include "platform/bridge_script.hpp"
+
+namespace brindlework {
+
+namespace {
+
+// Only our own origin: scripts, styles, images, fonts and connections; inline styles because React
+// sets style attributes; wasm compilation for the animation player's renderer.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' blob:; worker-src 'self' blob:; "
+    "media-src 'self' blob:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+void finish(WebKitURISchemeRequest* request, guint status, const char* content_type, Bytes body,
+            bool is_page = false) {
+  auto* owned = new Bytes(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, content_type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Setting headers replaces what set_content_type gave, so the type goes in here as well.
+  soup_message_headers_append(headers, "Content-Type", content_type);
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", kAppOrigin);
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (is_page) soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership of the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
+  const bool resolved = reply.outcome == Reply::Outcome::Resolved;
+  const char* type = reply.encoding == Reply::Encoding::Raw ? "application/octet-stream" : "application/json";
+  finish(request, resolved ? 200 : 400, type, std::move(reply.body));
+}
+
+struct PendingReply {
+  WebKitURISchemeRequest* request;
+  Reply reply;
+};
+
+}  // namespace
+
+Responder responder_for(WebKitURISchemeRequest* request) {
+  // Shared so the request is released exactly once even if the responder is copied around.
+  auto holder = std::shared_ptr<WebKitURISchemeRequest>(
+      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), [](WebKitURISchemeRequest* r) { g_object_unref(r); });
+  return [holder](Reply reply) {
+    auto* pending = new PendingReply{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(holder.get())), std::move(reply)};
+    // Runs at once on the main thread; from a worker it is queued there, so replies keep completion order.
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* p = static_cast<PendingReply*>(data);
+          finish_reply(p->request, std::move(p->reply));
+          return G_SOURCE_REMOVE;
+        },
+        pending,
+        [](gpointer data) {
+          auto* p = static_cast<PendingReply*>(data);
+          g_object_unref(p->request);
+          delete p;
+        });
+  };
+}
+
+AppScheme::AppScheme(const ApplicationContext& context, AppState& state, WorkerPool& pool, PluginServices& plugins,
+                     std::string key)
+    : context_(context), state_(state), pool_(pool), plugins_(plugins), key_(std::move(key)) {}
+
+void AppScheme::register_on(WebKitWebContext* web_context) {
+  webkit_web_context_register_uri_scheme(web_context, kAppScheme, &AppScheme::on_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  // Secure: the page needs a secure context (crypto.randomUUID); CORS-enabled: fetch may POST to it.
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+}
+
+void AppScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
+  auto* scheme = static_cast<AppScheme*>(self);
+  const char* raw_path = webkit_uri_scheme_request_get_path(request);
+  std::string path = raw_path ? raw_path : "/";
+  if (path.rfind(kBridgePathPrefix, 0) == 0) {
+    scheme->receive_call(request, path);
+  } else {
+    scheme->serve_file(request, path);
+  }
+}
+
+void AppScheme::serve_file(WebKitURISchemeRequest* request, const std::string& path) {
+  const EmbeddedFile* file = resolve_embedded_path(context_.files, path);
+  if (!file) {
+    finish(request, 404, "text/plain", "not found");
+    return;
+  }
+  // Decompression runs on a worker; the request is finished back on the main thread.
+  auto* held = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+  pool_.submit([held, file] {
+    auto bytes = decompress_embedded(*file);
+    struct Served {
+      WebKitURISchemeRequest* request;
+      const EmbeddedFile* file;
+      Result<Bytes> bytes;
+    };
+    auto* served = new Served{held, file, std::move(bytes)};
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* s = static_cast<Served*>(data);
+          if (!s->bytes) {
+            finish(s->request, 500, "text/plain", s->bytes.error().text());
+          } else {
+            const std::string type = content_type_for(s->file->path);
+            finish(s->request, 200, type.c_str(), std::move(s->bytes).value(), s->file->path == "/index.html");
+          }
+          return G_SOURCE_REMOVE;
+        },
+        served,
+        [](gpointer data) {
+          auto* s = static_cast<Served*>(data);
+          g_object_unref(s->request);
+          delete s;
+        });
+  });
+}
+
+namespace {
+
+// Reads a request body without blocking the main loop, into one buffer sized from Content-Length.
+struct BodyReader {
+  WebKitURISchemeRequest* request;
+  GInputStream* stream;
+  Bytes buffer;
+  std::size_t filled = 0;
+  std::string name;
+  std::string content_type;
+  AppScheme* scheme;
+  std::function<void(WebKitURISchemeRequest*, std::string, std::string, Bytes)> done;
+};
+
+constexpr std::size_t kReadChunk = 4 * 1024 * 1024;
+
+void read_more(BodyReader* reader);
+
+void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* reader = static_cast<BodyReader*>(data);
+  GError* error = nullptr;
+  gssize count = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+  if (count < 0) {
+    finish_reply(reader->request, Reply::rejected(std::string("the request body could not be read: ") +
+                                                  (error ? error->message : "unknown error")));
+    if (error) g_error_free(error);
+  } else if (count == 0) {
+    reader->buffer.resize(reader->filled);
+    reader->done(reader->request, std::move(reader->name), std::move(reader->content_type),
+                 std::move(reader->buffer));
+  } else {
+    reader->filled += static_cast<std::size_t>(count);
+    read_more(reader);
+    return;
+  }
+  g_object_unref(reader->stream);
+  g_object_unref(reader->request);
+  delete reader;
+}
+
+void read_more(BodyReader* reader) {
+  // Grow geometrically only when the declared length was missing or wrong.
+  if (reader->buffer.size() - reader->filled < kReadChunk / 4) {
+    reader->buffer.resize(std::max(reader->buffer.size() * 2, reader->filled + kReadChunk));
+  }
+  std::size_t room = reader->buffer.size() - reader->filled;
+  g_input_stream_read_async(reader->stream, reader->buffer.data() + reader->filled, room, G_PRIORITY_DEFAULT,
+                            nullptr, on_read, reader);
+}
+
+}  // namespace
+
+void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string& path) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* key = headers ? soup_message_headers_get_one(headers, kBridgeKeyHeader) : nullptr;
+  if (!method || std::string(method) != "POST" || !key || key_ != key) {
+    finish(request, 403, "text/plain", "forbidden");
+    return;
+  }
+  char* unescaped = g_uri_unescape_string(path.c_str() + std::string(kBridgePathPrefix).size(), nullptr);
+  std::string name = unescaped ? unescaped : "";
+  g_free(unescaped);
+  const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
+  std::string content_type = type ? type : "";
+  goffset declared = headers ? soup_message_headers_get_content_length(headers) : 0;
+
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) {
+    dispatch(request, std::move(name), std::move(content_type), Bytes());
+    return;
+  }
+  auto* reader = new BodyReader{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), stream, Bytes(), 0,
+                                std::move(name), std::move(content_type), this, nullptr};
+  reader->buffer.resize(declared > 0 ? static_cast<std::size_t>(declared) + 1 : kReadChunk);
+  reader->done = [this](WebKitURISchemeRequest* r, std::string n, std::string t, Bytes b) {
+    dispatch(r, std::move(n), std::move(t), std::move(b));
+  };
+  read_more(reader);
+}
+
+void AppScheme::dispatch(WebKitURISchemeRequest* request, std::string name, std::string content_type,
+                         Bytes body) {
+  const bool raw = content_type == "application/octet-stream";
+  if (name.rfind("plugin:", 0) == 0) {
+    if (!plugin_command_allowed(name)) {
+      finish_reply(request, Reply::rejected(plugin_not_allowed_text(name)));
+      return;
+    }
+    nlohmann::json args = raw ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
+    if (args.is_discarded()) args = nlohmann::json::object();
+    plugins_.handle(name, args, responder_for(request));
+    return;
+  }
+  Invocation invocation;
+  invocation.name = name;
+  if (raw) {
+    invocation.payload = std::move(body);
+  } else {
+    nlohmann::json args = body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
+    if (args.is_discarded()) {
+      finish_reply(request, Reply::rejected("invalid args for command `" + name + "`: the arguments are not JSON"));
+      return;
+    }
+    invocation.payload = std::move(args);
+  }
+  if (!command_dispatcher(std::move(invocation), state_, pool_, responder_for(request))) {
+    finish_reply(request, Reply::rejected(command_not_found_text(name)));
+  }
+}
+
+}  // namespace brindlework

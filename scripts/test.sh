@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds everything (installing what is missing) and runs every test: host unit tests, interface
+# unit tests and type check, bounded fuzz runs, and the end-to-end tests in the real window.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+scripts/install-deps.sh --test
+scripts/build.sh
+
+echo "== host unit tests"
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== interface type check and unit tests"
+(cd interface && npx tsc --noEmit -p tsconfig.json && npx vitest run)
+
+if compgen -G "host/fuzz/*.cpp" >/dev/null; then
+  echo "== fuzz targets (bounded runs)"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBRINDLEWORK_FUZZ=ON -DBRINDLEWORK_APP=OFF \
+    -DBRINDLEWORK_TESTS=OFF -DBRINDLEWORK_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$(nproc)"
+  for target in build-fuzz/host/*_fuzz; do
+    name=$(basename "$target")
+    seeds="host/fuzz/seeds/${name%_fuzz}"
+    corpus=$(mktemp -d)
+    [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
+    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+    rm -rf "$corpus"
+  done
+fi
+
+echo "== end-to-end tests"
+display=:$((90 + RANDOM % 40))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+BRINDLEWORK_E2E_DISPLAY=$display node --test --test-concurrency=1 e2e/
