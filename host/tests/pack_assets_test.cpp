@@ -101,7 +101,7 @@ TEST(ReadPackAsset, MissingHorizontalFileIsAnIoError) {
 TEST(ReadPackAsset, LinksMustStayInsideThePack) {
   AssetRoots roots;
   // "pack-ab" begins with the name "pack-a": a text-prefix check would let its files through.
-  fs::path sibling = roots.installed() / "pack-ab";
+  fs::path sibling = install_pack(roots, {asset("secret", "secret.svg")}, "pack-ab");
   write_file(sibling / "secret.svg", "<svg>sibling</svg>");
   write_file(roots.root() / "outside.svg", "<svg>outside</svg>");
   fs::path dir = install_pack(roots, {asset("sibling", "sibling.svg"), asset("outside", "art/outside.svg"),
