@@ -77,24 +77,29 @@ function heapUsed(): number {
 }
 
 function reportHeap(): void {
+  // Several stores at once, so that the growth stands well above the collector's noise.
+  const runs = 10;
   const base = heapUsed();
-  const copies = Array.from({ length: 10 }, () => structuredClone(documentAtLimits()));
-  const documentBytes = (heapUsed() - base) / copies.length;
+  const copies = Array.from({ length: runs }, () => structuredClone(documentAtLimits()));
+  const documentBytes = (heapUsed() - base) / runs;
   copies.length = 0;
 
-  const store = storeAtLimits();
+  const stores = Array.from({ length: runs }, storeAtLimits);
+  for (const store of stores) moveOneLayer(store);
+  for (const store of stores) store.history.reset();
   const before = heapUsed();
-  for (let i = 0; i < 50; i += 1) moveOneLayer(store);
-  const growth = heapUsed() - before;
+  for (const store of stores) for (let i = 0; i < 50; i += 1) moveOneLayer(store);
+  const growth = (heapUsed() - before) / runs;
   let undone = 0;
-  while (store.history.undo()) undone += 1;
+  for (const store of stores) while (store.history.undo()) undone += 1;
+  const afterUndo = (heapUsed() - before) / runs;
 
   const perStep = growth / 50;
   console.log(
     [
-      "store heap (200 pages, 100 layers on the active page):",
+      "store heap (200 pages, 100 layers on the active page), per store:",
       `  one document: ${(documentBytes / 1024).toFixed(0)} KiB`,
-      `  50 recorded steps: ${(growth / 1024).toFixed(0)} KiB (${undone} undone afterwards)`,
+      `  50 recorded steps: ${(growth / 1024).toFixed(0)} KiB; after ${undone / runs} undos: ${(afterUndo / 1024).toFixed(0)} KiB`,
       `  per step: ${(perStep / 1024).toFixed(1)} KiB = ${((perStep / documentBytes) * 100).toFixed(2)} % of the document`,
       `  50 steps = ${(growth / documentBytes).toFixed(3)} documents`,
     ].join("\n"),
