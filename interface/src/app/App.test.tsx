@@ -1,7 +1,7 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { initI18n } from "../i18n";
+import { i18n, initI18n } from "../i18n";
 import type { EditorProps } from "../editor/context/useEditorController";
 import { deferred, installFakeHost, removeFakeHost, type HostHandler } from "../shared/testing/fakeHost";
 import { App } from "./App";
@@ -157,6 +157,25 @@ describe("App pack listing", () => {
     expect(lastPackManager().packs.map((pack) => pack.id)).toEqual(["fresh-pack"]);
     act(() => lastPackManager().onBack());
     expect(lastEditor().startupError).toBeNull();
+  });
+});
+
+describe("App registry", () => {
+  afterEach(async () => {
+    await i18n.changeLanguage("ja");
+  });
+
+  it("is rebuilt in the new language when the language changes", async () => {
+    const pack = {
+      ...manifest("extra-pack"),
+      categories: [{ id: "loud", group: "written", name: { ja: "大きい", en: "Loud" } }],
+    };
+    start({ list_installed_packs: () => [pack], take_pending_open_paths: () => [] });
+    await waitFor(() => expect(lastEditor().registry.categories.map((entry) => entry.name)).toEqual(["大きい"]));
+    const before = lastEditor().registry;
+    await act(() => i18n.changeLanguage("en"));
+    expect(lastEditor().registry).not.toBe(before);
+    expect(lastEditor().registry.categories.map((entry) => [entry.key, entry.name])).toEqual([["extra-pack/loud", "Loud"]]);
   });
 });
 
