@@ -202,24 +202,43 @@ TEST(PackManifestReading, FailuresNameTheFieldAndPlace) {
       {"missing author", R"({"manifestVersion":1,"id":"pack-a","version":"1.0.0","name":{"ja":"a"}})",
        "JSON error: missing field `author`"},
       {"missing asset file", v1({{"sfx", {{{"id", "a"}, {"name", {{"ja", "a"}}}}}}}).dump(),
-       "JSON error: missing field `file` at sfx[0]"},
+       "JSON error: missing field `file` in sfx[0]"},
       {"name of the wrong type", v1({{"name", "パック"}}).dump(),
-       "JSON error: invalid type: string \"パック\", expected struct LocalizedText at name"},
-      {"version 300", v1({{"manifestVersion", 300}}).dump(), "JSON error: invalid value: integer `300`, expected u8 at manifestVersion"},
+       "JSON error: invalid type: string \"パック\", expected struct LocalizedText in name"},
+      {"version 300", v1({{"manifestVersion", 300}}).dump(), "JSON error: invalid value: integer `300`, expected u8 in manifestVersion"},
       {"fractional sortOrder", v1({{"sfx", {asset("a", {{"sortOrder", 1.5}})}}}).dump(),
-       "JSON error: invalid type: floating point `1.5`, expected i64 at sfx[0].sortOrder"},
+       "JSON error: invalid type: floating point `1.5`, expected i64 in sfx[0].sortOrder"},
       {"categoryIds of numbers", v1({{"sfx", {asset("a", {{"categoryIds", {1}}})}}}).dump(),
-       "JSON error: data did not match any variant of untagged enum OneOrMany at sfx[0].categoryIds"},
+       "JSON error: data did not match any variant of untagged enum OneOrMany in sfx[0].categoryIds"},
       {"both category keys", v1({{"sfx", {asset("a", {{"categoryIds", "x"}, {"categoryId", "y"}})}}}).dump(),
-       "JSON error: duplicate field `categoryIds` at sfx[0].categoryIds"},
+       "JSON error: duplicate field `categoryIds` in sfx[0].categoryIds"},
       {"point of three numbers", v1({{"templates", {tmpl("t", {{"panels", {{{"id", "p"}, {"points", {{0, 0, 0}}}}}}})}}}).dump(),
-       "JSON error: invalid length 3, expected an array of length 2 at templates[0].panels[0].points[0]"},
-      {"null templates", v1({{"templates", nullptr}}).dump(), "JSON error: invalid type: null, expected a sequence at templates"},
+       "JSON error: invalid length 3, expected an array of length 2 in templates[0].panels[0].points[0]"},
+      {"null templates", v1({{"templates", nullptr}}).dump(), "JSON error: invalid type: null, expected a sequence in templates"},
   };
-  for (const auto& c : cases) EXPECT_EQ(outcome(c.text), c.expected) << c.label;
+  // Each message goes on with the line and column where the value begins.
+  for (const auto& c : cases) {
+    const std::string text = outcome(c.text);
+    EXPECT_EQ(text.substr(0, c.expected.size()), c.expected) << c.label;
+    EXPECT_NE(text.find(" at line 1 column ", c.expected.size()), std::string::npos) << text;
+  }
 
   // A repeated key is refused by the strict reader before any field is looked at.
   EXPECT_EQ(outcome(R"({"manifestVersion":1,"id":"pack-a","id":"pack-a"})").rfind("JSON error: ", 0), 0u);
+}
+
+TEST(PackManifestReading, PositionsCountLinesAndColumns) {
+  const std::string text =
+      "{\n"
+      "  \"manifestVersion\": 1, \"id\": \"pack-a\", \"version\": \"1.0.0\", \"author\": \"a\",\n"
+      "  \"name\": {\"ja\": \"a\"},\n"
+      "  \"sfx\": [\n"
+      "    {\"id\": \"x\", \"file\": \"x.svg\", \"name\": {\"ja\": \"x\"}},\n"
+      "    {\"id\": \"y\", \"file\": \"y.svg\", \"sortOrder\": \"2\", \"name\": {\"ja\": \"y\"}}\n"
+      "  ]\n"
+      "}\n";
+  EXPECT_EQ(outcome(text),
+            "JSON error: invalid type: string \"2\", expected i64 in sfx[1].sortOrder at line 6 column 47");
 }
 
 TEST(PackManifestReading, NullOptionalsAreAbsentAndUnknownKeysIgnored) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "commands/packs/json_position.hpp"
 #include "lib/strict_json.hpp"
 
 namespace brindlework {
@@ -28,19 +29,30 @@ std::string describe(const json& value) {
 // Keeps the first failure and where it happened ("sfx[2].name"); later reads are skipped.
 class Reader {
  public:
-  bool failed() const { return error_.has_value(); }
-  CommandError error() const { return CommandError::json(*error_); }
+  bool failed() const { return message_.has_value(); }
+  // With the document's text at hand, the failure also names its line and column.
+  CommandError error(std::optional<std::string_view> text = std::nullopt) const {
+    std::string detail = where_.empty() ? *message_ : *message_ + " in " + where_;
+    if (text) {
+      if (auto position = locate_json_value(*text, where_)) {
+        detail += " at line " + std::to_string(position->line) + " column " + std::to_string(position->column);
+      }
+    }
+    return CommandError::json(std::move(detail));
+  }
 
   void fail(const std::string& message, const std::string& where) {
     if (failed()) return;
-    error_ = where.empty() ? message : message + " at " + where;
+    message_ = message;
+    where_ = where;
   }
   void wrong_type(const json& value, const std::string& expected, const std::string& where) {
     fail("invalid type: " + describe(value) + ", expected " + expected, where);
   }
 
  private:
-  std::optional<std::string> error_;
+  std::optional<std::string> message_;
+  std::string where_;
 };
 
 std::string member_path(const std::string& where, std::string_view key) {
@@ -271,8 +283,9 @@ PackTemplate read_template(Reader& reader, const json& value, const std::string&
 
 }  // namespace
 
-Result<PackManifest> read_pack_manifest(const json& value) {
-  Reader reader;
+namespace {
+
+PackManifest read_manifest(Reader& reader, const json& value) {
   Record record(reader, value, "PackManifest", "");
   PackManifest manifest;
   manifest.manifest_version = read_u8(reader, record.required("manifestVersion"), "manifestVersion");
@@ -289,6 +302,14 @@ Result<PackManifest> read_pack_manifest(const json& value) {
   manifest.color_presets =
       read_list<ColorPreset>(reader, record.defaulted("colorPresets"), "colorPresets", read_color_preset);
   manifest.templates = read_list<PackTemplate>(reader, record.defaulted("templates"), "templates", read_template);
+  return manifest;
+}
+
+}  // namespace
+
+Result<PackManifest> read_pack_manifest(const json& value) {
+  Reader reader;
+  PackManifest manifest = read_manifest(reader, value);
   if (reader.failed()) return reader.error();
   return manifest;
 }
@@ -296,7 +317,10 @@ Result<PackManifest> read_pack_manifest(const json& value) {
 Result<PackManifest> parse_pack_manifest(std::string_view text) {
   auto parsed = parse_strict_json(text);
   if (!parsed) return parsed.error();
-  return read_pack_manifest(*parsed);
+  Reader reader;
+  PackManifest manifest = read_manifest(reader, *parsed);
+  if (reader.failed()) return reader.error(text);
+  return manifest;
 }
 
 namespace {
