@@ -14,9 +14,9 @@ export interface EditorRefs {
 /**
  * The one object that the editor's components share, rebuilt at every render of the editor. The
  * members keep this order; the controllers of the features take their places as they are built:
- * `effectStyle` and `tutorial` before `flash`, `userPresets` and
- * `customTemplates` before `appSettings`, and after `loading`: `pageAssetsFor`, `resolveLayerSrc`,
- * `session`, `selection`, `background`, `tool`, `canvas`, `sfx`, `template`, `exporting`, `dialogs`.
+ * `effectStyle` and `tutorial` before `flash`, `userPresets` and `customTemplates` before
+ * `appSettings`, and after `loading`: `pageAssetsFor`, `resolveLayerSrc`, `session`, `selection`,
+ * `background`, `tool`, `canvas`, `sfx`, `template`, `exporting`, `dialogs`.
  */
 export interface EditorContext {
   registry: PackRegistry;
