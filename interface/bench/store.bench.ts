@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The editor store on a document at the limits: 200 pages, 100 layers on the active page.
 // Run: npx vitest bench --run bench/store.bench.ts
 // Timings are compared within each group, against baselines measured in the same run; the heap
@@ -107,6 +108,8 @@ function reportHeap(): void {
 }
 
 reportHeap();
+// Collect the measurement's garbage now rather than inside the timings.
+heapUsed();
 
 // --- time --------------------------------------------------------------------------------------
 
@@ -114,16 +117,17 @@ describe("one change of the active page", () => {
   const store = storeAtLimits();
   const project = store.getState().project;
 
-  bench("baseline: deep copy of the document (structuredClone)", () => {
-    structuredClone(project);
-  });
-
   bench("baseline: copy of the changed path only", () => {
     pathCopy(project);
   });
 
   bench("updatePage (records a step)", () => {
     moveOneLayer(store);
+  });
+
+  // Last: its garbage would otherwise be collected inside the other timings.
+  bench("baseline: deep copy of the document (structuredClone)", () => {
+    structuredClone(project);
   });
 });
 
