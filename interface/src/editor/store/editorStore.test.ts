@@ -420,6 +420,8 @@ describe("asynchronous operations", () => {
     expect(project.pages[0].layers.map((layer) => layer.id)).toEqual(["late"]);
     expect(assets.pages.get("page-1")?.images.get("late")).toBe(file);
     expect(scope.readAssets().images.get("late")).toBe(file);
+    expect(store.pageAssetsFor("page-1").images.get("late")).toBe(file);
+    expect(store.pageAssetsFor("p3").images.size).toBe(0);
   });
 
   it("change nothing when their page was deleted or locked meanwhile", () => {

@@ -393,6 +393,11 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     return next;
   }
 
+  /** Any page's images as last stored; the shared empty value for a page without any. */
+  function pageAssetsFor(pageId: string): PageAssets {
+    return pageAssetsOf(assets, pageId);
+  }
+
   function pageScope(): PageScope {
     const pageId = activePageOf(project).id;
     return {
@@ -812,6 +817,7 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setLayers,
     updateAssets,
     readAssets,
+    pageAssetsFor,
     commitAssets,
     replaceAssets,
     pageScope,
