@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { newPageId, newUploadId } from "./ids";
+import { PRINT_PRESETS, pageCanvasSize } from "./paper";
 import { clonePage, createPage, createProject } from "./project";
 import { parseProject, type Page } from "./schema";
 import { cutToUtf16Length } from "./textLimits";
@@ -66,6 +67,15 @@ describe("createPage", () => {
       },
       layers: [],
     });
+  });
+
+  it("makes pages of every paper that validate", () => {
+    const project = createProject({ paper: "B4", gutterMm: 3 });
+    project.pages = PRINT_PRESETS.map((paper) => createPage(`page-${paper}`, paper));
+    project.editor.activePageId = "page-A5-L";
+    const parsed = parseProject(project);
+    expect(parsed).toEqual(project);
+    expect(parsed.pages.map((page) => page.canvas)).toEqual(PRINT_PRESETS.map(pageCanvasSize));
   });
 
   it("defaults to B5", () => {
