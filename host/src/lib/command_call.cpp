@@ -70,12 +70,15 @@ std::optional<std::string> CommandCall::text(std::string_view key) {
 std::optional<std::uint64_t> CommandCall::integer(std::string_view key) {
   const nlohmann::json* value = lookup(key);
   if (!value) return std::nullopt;
-  // nlohmann keeps non-negative integers as unsigned; negatives, fractions, text and booleans are refused.
-  if (!value->is_number_unsigned()) {
+  // Negatives, fractions (1.5, 1e3), text and booleans are refused; nlohmann would convert them silently.
+  const bool whole_non_negative =
+      value->is_number_unsigned() || (value->is_number_integer() && value->get<std::int64_t>() >= 0);
+  if (!whole_non_negative) {
     reject_type(key, *value, "u64");
     return std::nullopt;
   }
-  return value->get<std::uint64_t>();
+  return value->is_number_unsigned() ? value->get<std::uint64_t>()
+                                     : static_cast<std::uint64_t>(value->get<std::int64_t>());
 }
 
 std::optional<bool> CommandCall::boolean(std::string_view key) {
