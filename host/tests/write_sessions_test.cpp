@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/project_session/export_file.hpp"
 #include "commands/project_session/export_file_names.hpp"
 #include "lib/app_state.hpp"
 #include "lib/command_call.hpp"
@@ -433,6 +434,78 @@ TEST_F(WriteSessions, HandlersReadArgumentsAndRefuseAJsonFrame) {
   Reply finished = run("finish_archive_write", nlohmann::json::parse(R"({"session":1})"));  // as the bridge parses it
   EXPECT_EQ(finished.body, "null");
   EXPECT_TRUE(fs::exists(path("h.tvk")));
+}
+
+
+std::string export_frame(const nlohmann::json& header_path, std::vector<std::string> payloads) {
+  nlohmann::json header = nlohmann::json::object();
+  if (!header_path.is_null()) header["path"] = header_path;
+  header["entries"] = nlohmann::json::array();
+  std::string joined;
+  for (const auto& payload : payloads) {
+    header["entries"].push_back({{"path", "image"}, {"length", payload.size()}});
+    joined += payload;
+  }
+  return frame_of(header.dump(), joined);
+}
+
+TEST_F(WriteSessions, ExportFileChecksInOrder) {
+  struct Case {
+    std::string frame;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"TVK1", "invalid input: project frame is not a TVK1 frame"},
+      {export_frame(nullptr, {"x"}), "invalid input: export frame lacks a path"},
+      {export_frame(7, {"x"}), "invalid input: export frame lacks a path"},
+      {export_frame(path("a.png"), {}), "invalid input: export frame must carry exactly one file"},
+      {export_frame(path("a.png"), {"x", "y"}), "invalid input: export frame must carry exactly one file"},
+      {export_frame(path("a.gif"), {"x"}), "invalid input: export path must end with .png, .jpg, or .jpeg"},
+      {export_frame(path(".png"), {"x"}), "invalid input: export path must end with .png, .jpg, or .jpeg"},
+      {export_frame(path("png"), {"x"}), "invalid input: export path must end with .png, .jpg, or .jpeg"},
+  };
+  for (const auto& c : cases) {
+    auto written = write_export_file(c.frame);
+    ASSERT_FALSE(written) << c.text;
+    EXPECT_EQ(written.error().text(), c.text);
+  }
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(WriteSessions, ExportFileReplacesOnlyWhenComplete) {
+  ASSERT_TRUE(write_export_file(export_frame(path("page.PNG"), {"first"})));
+  ASSERT_TRUE(write_export_file(export_frame(path("page.PNG"), {"second image"})));
+  EXPECT_EQ(read_file(path("page.PNG")), "second image");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{"page.PNG"});
+
+  fs::create_directory(path("folder.jpg"));
+  auto into_folder = write_export_file(export_frame(path("folder.jpg"), {"x"}));
+  ASSERT_FALSE(into_folder);
+  EXPECT_EQ(into_folder.error().kind, ErrorKind::Io);
+  auto missing_folder = write_export_file(export_frame(path("none/page.jpeg"), {"x"}));
+  ASSERT_FALSE(missing_folder);
+  EXPECT_EQ(missing_folder.error().kind, ErrorKind::Io);
+  EXPECT_EQ(leftovers({"page.PNG", "folder.jpg"}), std::vector<std::string>{});
+}
+
+TEST_F(WriteSessions, ExportFileOfMoreThan256MiBIsRefused) {
+  const std::size_t size = (1u << 28) + 1;
+  // Built in place: copying a 256 MiB payload around would dominate the test.
+  std::string frame = frame_of(
+      nlohmann::json{{"path", path("big.png")}, {"entries", {{{"path", "image"}, {"length", size}}}}}.dump());
+  frame.resize(frame.size() + size, 'x');
+  EXPECT_EQ(write_export_file(frame).error().text(), "invalid input: export image is too large");
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(WriteSessions, ExportFileHandlerRefusesJson) {
+  AppState state({});
+  Invocation invocation{"write_export_file", nlohmann::json{{"path", path("a.png")}}};
+  CommandCall call(invocation, state);
+  const CommandSpec* spec = find_command("write_export_file");
+  ASSERT_NE(spec, nullptr);
+  EXPECT_EQ(spec->kind, CommandKind::Background);
+  EXPECT_EQ(spec->handler(call).body, "\"invalid input: write_export_file expects a binary frame\"");
 }
 
 }  // namespace

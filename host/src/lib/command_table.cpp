@@ -4,6 +4,7 @@
 #include "lib/command_dispatcher.hpp"
 #include "lib/pending_open_paths.hpp"
 #include "commands/project_read/read_project.hpp"
+#include "commands/project_session/export_file.hpp"
 #include "commands/project_session/write_sessions.hpp"
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
@@ -70,6 +71,14 @@ Reply abort_archive_write_handler(CommandCall& call) {
   return reply_null(abort_archive_write(call.sessions(), *session));
 }
 
+// --- export ---
+
+Reply write_export_file_handler(CommandCall& call) {
+  const Bytes* frame = call.raw_body();
+  if (!frame) return reply_error(CommandError::invalid_input("write_export_file expects a binary frame"));
+  return reply_null(write_export_file(*frame));
+}
+
 // --- material packs ---
 
 Reply list_installed_packs_handler(CommandCall& call) {
@@ -101,6 +110,7 @@ const std::vector<CommandSpec>& command_table() {
       {"append_archive_entry", Background, append_archive_entry_handler},
       {"finish_archive_write", Background, finish_archive_write_handler},
       {"abort_archive_write", Background, abort_archive_write_handler},
+      {"write_export_file", Background, write_export_file_handler},
       {"list_installed_packs", Immediate, list_installed_packs_handler},
       {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
       {"read_pack_asset", Immediate, read_pack_asset_handler},

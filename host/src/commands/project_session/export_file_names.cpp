@@ -28,15 +28,19 @@ std::string_view file_extension(std::string_view path) {
   return component.substr(dot + 1);
 }
 
+bool has_export_image_extension(std::string_view path) {
+  const std::string_view extension = file_extension(path);
+  return equals_ascii_lower(extension, "png") || equals_ascii_lower(extension, "jpg") ||
+         equals_ascii_lower(extension, "jpeg");
+}
+
 Status check_export_file_name(std::string_view name) {
   const std::string quoted(name);
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) {
     return CommandError::invalid_input("export file name must not contain a path: " + quoted);
   }
   if (!is_safe_relative_path(name)) return CommandError::invalid_input("unsafe export file name: " + quoted);
-  const std::string_view extension = file_extension(name);
-  if (!equals_ascii_lower(extension, "png") && !equals_ascii_lower(extension, "jpg") &&
-      !equals_ascii_lower(extension, "jpeg")) {
+  if (!has_export_image_extension(name)) {
     return CommandError::invalid_input("export file name must end with .png, .jpg, or .jpeg");
   }
   return success();
