@@ -198,6 +198,24 @@ std::string zstd_compress(std::string_view data) {
   return out;
 }
 
+// The zip form of LZMA: version, properties size, properties, then raw LZMA1 (liblzma always ends it
+// with an end marker).
+std::string zip_lzma(std::string_view data) {
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 6);
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  std::uint8_t props[5];
+  lzma_properties_encode(&filters[0], props);
+  std::string out("\x0a\x05\x05\x00", 4);
+  out.append(reinterpret_cast<const char*>(props), 5);
+  std::string body(lzma_stream_buffer_bound(data.size()), '\0');
+  std::size_t used = 0;
+  lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+                         reinterpret_cast<std::uint8_t*>(body.data()), &used, body.size());
+  body.resize(used);
+  return out + body;
+}
+
 RawEntry entry_of(std::string name, std::string_view data, std::uint16_t method, std::string stored_bytes) {
   RawEntry e;
   e.name = std::move(name);
@@ -312,8 +330,9 @@ TEST_F(OutsideTools, UnixModeShowsSymbolicLinks) {
   EXPECT_EQ(reader->entries()[0].unix_mode, 0120777u);
 }
 
-// XZ and Zstandard: no common tool writes them into zips, so the entries are laid out here.
-TEST(ZipReaderMethods, XzAndZstandardReadByteIdentical) {
+// XZ and Zstandard (and LZMA without the end-marker flag): no common tool writes them into zips, so the
+// entries are laid out here.
+TEST(ZipReaderMethods, EntriesLaidOutByHandReadByteIdentical) {
   const std::string content = payload();
   const std::vector<RawEntry> entries = {
       entry_of("a.xz", content, kMethodXz, xz_compress(content)),
@@ -321,6 +340,13 @@ TEST(ZipReaderMethods, XzAndZstandardReadByteIdentical) {
       entry_of("c.zst-legacy", content, kMethodZstdLegacy, zstd_compress(content)),
       // Two frames back to back, as a streaming writer may emit.
       entry_of("d.zst-frames", content + content, kMethodZstd, zstd_compress(content) + zstd_compress(content)),
+      // LZMA whose end is known from the declared size (flag bit 1 clear) and from its marker (set).
+      entry_of("e.lzma-sized", content, kMethodLzma, zip_lzma(content)),
+      [&] {
+        RawEntry e = entry_of("f.lzma-marked", content, kMethodLzma, zip_lzma(content));
+        e.flags |= 0x02;
+        return e;
+      }(),
   };
   auto reader = ZipReader::open_bytes(build_zip(entries), kRoomy);
   ASSERT_TRUE(reader) << reader.error().text();
@@ -483,6 +509,12 @@ std::vector<Hostile> hostile_cases() {
   RawEntry cut_xz = entry_of("cut.xz", text, kMethodXz, xz_compress(text).substr(0, 30));
   cases.push_back({"truncated xz data", build_zip({cut_xz}), Stage::Read,
                    "I/O error: invalid compressed data (unexpected end of data): cut.xz"});
+  RawEntry cut_bzip2 = entry_of("cut.bz2", text, kMethodBzip2, std::string("BZh91AY&SY\x01\x02\x03", 13));
+  cases.push_back({"truncated bzip2 data", build_zip({cut_bzip2}), Stage::Read,
+                   "I/O error: invalid compressed data (unexpected end of data): cut.bz2"});
+  RawEntry lzma_header = entry_of("short.lzma", text, kMethodLzma, std::string("\x0a\x05\x05\x00\x5d", 5));
+  cases.push_back({"lzma entry cut inside its properties", build_zip({lzma_header}), Stage::Read,
+                   "I/O error: invalid compressed data (unexpected end of data): short.lzma"});
   RawEntry cut_zstd = entry_of("cut.zst", text, kMethodZstd, zstd_compress(text).substr(0, 20));
   cases.push_back({"truncated zstandard data", build_zip({cut_zstd}), Stage::Read,
                    "I/O error: invalid compressed data (unexpected end of data): cut.zst"});
