@@ -2,12 +2,14 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -305,6 +307,26 @@ TEST_F(ProjectRead, ReplacedFileIsReadAfreshNotFromTheCachedDirectory) {
   auto listing = read_project_file(file);
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->entries.size(), 2u);
+}
+
+TEST_F(ProjectRead, WorkersShareTheCachedDirectory) {
+  std::vector<RawEntry> entries = {project_entry()};
+  for (int i = 0; i < 200; ++i) entries.push_back({"pages/" + std::to_string(i) + ".png", std::to_string(i * 7)});
+  const std::string first = write_archive("first.tvk", make_zip(entries));
+  const std::string second = write_archive("second.tvk", make_zip(entries));
+  std::vector<std::thread> workers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t) {
+    workers.emplace_back([&, t] {
+      const std::string& file = t % 2 ? first : second;
+      for (int i = 0; i < 200; ++i) {
+        auto bytes = read_project_entry(file, "pages/" + std::to_string(i) + ".png");
+        if (!bytes || *bytes != std::to_string(i * 7)) ++wrong;
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(ProjectRead, HandlersAnswerJsonAndRawBodies) {

@@ -241,6 +241,20 @@ TEST_F(WriteSessions, LimitsInOrder) {
   EXPECT_EQ(append_session_entry(sessions_, *id, "c.png", "").error().text(), "invalid archive: too many archive entries");
 }
 
+TEST_F(WriteSessions, The32768thImageIsOneEntryTooMany) {
+  auto id = begin("many.tvk");
+  ASSERT_TRUE(id);
+  for (int i = 1; i < 32'768; ++i) {
+    ASSERT_TRUE(append_session_entry(sessions_, *id, "uploads/" + std::to_string(i) + ".png", "")) << i;
+  }
+  EXPECT_EQ(append_session_entry(sessions_, *id, "uploads/last.png", "").error().text(),
+            "invalid archive: too many archive entries");
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+  auto reader = zip::ZipReader::open(path("many.tvk"), {.max_entries = 32'768});
+  ASSERT_TRUE(reader) << reader.error().text();
+  EXPECT_EQ(reader->entries().size(), 32'768u);
+}
+
 TEST_F(WriteSessions, ContentTotalSaturatesInsteadOfWrapping) {
   sessions_.limits.max_content_size = UINT64_MAX - 1;
   auto id = begin("p.tvk");
