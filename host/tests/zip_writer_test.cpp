@@ -1,6 +1,8 @@
 #include "zip/zip_writer.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -155,6 +157,68 @@ TEST(ZipWriter, ManyEntriesUseZip64EndRecords) {
   if (have_tool("unzip")) {
     auto [status, out] = run("unzip -tq '" + archive.string() + "'", dir.path() / "out");
     EXPECT_EQ(status, 0) << out;
+  }
+}
+
+// Leaves large writes as holes, so that an archive past 4 GiB costs almost no disk: the one large
+// write of the test below is all zeros.
+class SparseFileSink : public OutputSink {
+ public:
+  explicit SparseFileSink(const fs::path& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
+  ~SparseFileSink() override { ::close(fd_); }
+  Status write(const void* data, std::size_t size) override {
+    const char* bytes = static_cast<const char*>(data);
+    if (size >= (1u << 20) && bytes[0] == 0) {
+      if (::lseek(fd_, static_cast<off_t>(size), SEEK_CUR) < 0) return CommandError::io("seek failed");
+      end_ += size;
+      return success();
+    }
+    if (::pwrite(fd_, data, size, static_cast<off_t>(end_)) != static_cast<ssize_t>(size)) return CommandError::io("write failed");
+    end_ += size;
+    ::lseek(fd_, static_cast<off_t>(end_), SEEK_SET);
+    return success();
+  }
+  Status flush() override { return ::ftruncate(fd_, static_cast<off_t>(end_)) == 0 ? success() : Status(CommandError::io("truncate failed")); }
+
+ private:
+  int fd_;
+  std::uint64_t end_ = 0;
+};
+
+TEST(ZipWriter, EntriesPastFourGigabytesUseZip64Fields) {
+  constexpr std::size_t kHuge = (std::size_t{1} << 32) + 5;
+  // Untouched anonymous pages all map the one zero page: 4 GiB of input without 4 GiB of memory.
+  void* zeros = ::mmap(nullptr, kHuge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_POPULATE, -1, 0);
+  if (zeros == MAP_FAILED) GTEST_SKIP() << "cannot map 4 GiB";
+  TempDir dir;
+  const fs::path archive = dir.path() / "huge.zip";
+  {
+    ZipWriter writer(std::make_unique<SparseFileSink>(archive));
+    ASSERT_TRUE(writer.add_entry("huge.bin", std::string_view(static_cast<const char*>(zeros), kHuge), Compression::Stored));
+    ASSERT_TRUE(writer.add_entry("after.txt", "past the 32-bit offsets", Compression::Deflate));
+    ASSERT_TRUE(writer.finish());
+  }
+  ::munmap(zeros, kHuge);
+
+  auto reader = ZipReader::open(archive, {.max_entries = 10});
+  ASSERT_TRUE(reader) << reader.error().text();
+  const EntryInfo& huge = reader->entries()[0];
+  EXPECT_EQ(huge.size, kHuge);
+  EXPECT_EQ(huge.compressed_size, kHuge);
+  EXPECT_TRUE(reader->check_entry(huge)) << reader->check_entry(huge).error().text();
+  const EntryInfo& after = reader->entries()[1];
+  EXPECT_GT(after.local_header_offset, kHuge);
+  auto data = reader->read(after, 100);
+  ASSERT_TRUE(data) << data.error().text();
+  EXPECT_EQ(*data, "past the 32-bit offsets");
+
+  if (have_tool("python3")) {
+    auto [status, out] = run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                             "print([(i.filename, i.file_size, i.header_offset > 2**32) for i in z.infolist()]); "
+                             "print(z.read('after.txt').decode())\" '" + archive.string() + "'",
+                             dir.path() / "out");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "[('huge.bin', 4294967301, False), ('after.txt', 23, True)]\npast the 32-bit offsets\n");
   }
 }
 

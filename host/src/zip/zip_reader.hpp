@@ -52,8 +52,7 @@ struct ReaderLimits {
   std::optional<CommandError> too_many_entries;
 };
 
-// Where the archive bytes come from: a file read with pread, or bytes in memory. Shared by copies of
-// one reader so that reads are independent and may run from several threads.
+// Where the archive bytes come from: a file read with pread, or bytes in memory.
 class ByteSource;
 
 // Reads a zip archive: the central directory once (ZIP64 aware, multi-disk refused), then entries on
@@ -64,7 +63,10 @@ class ByteSource;
 //   - two records with one name: invalid_archive("duplicate entry: NAME")
 //   - encrypted entry: zip("encrypted entries are not supported: NAME")
 //   - unknown method: zip("compression method N is not supported: NAME")
-//   - corrupt data, size or CRC-32 differing from the directory: io("...: NAME")
+//   - corrupt data, size or CRC-32 differing from the directory (found while reading the data):
+//     io("invalid compressed data (REASON): NAME"), io("invalid entry data (...): NAME")
+// Structural and data texts contain "invalid"; refused features contain "not supported".
+// A reader is cheap to copy (the source is shared) and its const methods may run on several threads.
 class ZipReader {
  public:
   static Result<ZipReader> open(const std::filesystem::path& path, ReaderLimits limits);
