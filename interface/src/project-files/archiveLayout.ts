@@ -1,0 +1,90 @@
+// Turning the in-memory images of a project into archive entries and back.
+
+import type { ProjectDocument } from "../document";
+import {
+  createAssetFile,
+  emptyProjectAssets,
+  pageAssetFiles,
+  type AssetFile,
+  type PageAssets,
+  type ProjectAssets,
+} from "../editor/store/projectAssets";
+import type { ArchiveEntry } from "./binaryFrame";
+
+function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
+  if (a === b) return true;
+  if (a.byteLength !== b.byteLength) return false;
+  for (let i = 0; i < a.byteLength; i += 1) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/**
+ * The entries to save: per page the background, the mosaic mask, the mosaic bars, then the page's
+ * images in insertion order; then the gallery. Two references to one entry (a picture used twice)
+ * are written once, since an archive holds every name only once; two different pictures under one
+ * name cannot both be kept, so that is refused rather than losing one of them.
+ */
+export function entriesFromAssets(assets: ProjectAssets): ArchiveEntry[] {
+  const files: AssetFile[] = [];
+  for (const pageAssets of assets.pages.values()) files.push(...pageAssetFiles(pageAssets));
+  files.push(...assets.uploads.values());
+
+  const byPath = new Map<string, Uint8Array>();
+  const entries: ArchiveEntry[] = [];
+  for (const file of files) {
+    const written = byPath.get(file.path);
+    if (written) {
+      if (!sameBytes(written, file.bytes)) throw new Error(`two different pictures share the entry path ${file.path}`);
+      continue;
+    }
+    byPath.set(file.path, file.bytes);
+    entries.push({ path: file.path, bytes: file.bytes });
+  }
+  return entries;
+}
+
+/**
+ * The images the document refers to, each with a fresh preview URL. Entries that nothing refers to
+ * are dropped; a reference without an entry stays in the document with no image.
+ */
+export function assetsFromEntries(project: ProjectDocument, entries: readonly ArchiveEntry[]): ProjectAssets {
+  const byPath = new Map<string, Uint8Array>();
+  for (const entry of entries) byPath.set(entry.path, entry.bytes);
+  // Every file owns its bytes: a second reference to one entry gets a copy.
+  const used = new Set<string>();
+  const fileAt = (path: string | undefined): AssetFile | null => {
+    if (path === undefined) return null;
+    const bytes = byPath.get(path);
+    if (!bytes) return null;
+    const file = createAssetFile(path, used.has(path) ? bytes.slice() : bytes);
+    used.add(path);
+    return file;
+  };
+
+  const assets = emptyProjectAssets();
+  const pages = assets.pages as Map<string, PageAssets>;
+  for (const page of project.pages) {
+    const background = fileAt(page.backgroundFile);
+    const mosaicMask = fileAt(page.mosaic?.maskFile);
+    const mosaicNori = fileAt(page.mosaic?.noriFile);
+    const images = new Map<string, AssetFile>();
+    for (const layer of page.layers) {
+      if (layer.type !== "image") continue;
+      const file = fileAt(layer.imageFile);
+      if (file) images.set(layer.id, file);
+    }
+    for (const panel of page.template?.panels ?? []) {
+      const file = fileAt(panel.imageFile);
+      if (file) images.set(panel.id, file);
+    }
+    if (background || mosaicMask || mosaicNori || images.size > 0) {
+      pages.set(page.id, { background, images, mosaicMask, mosaicNori });
+    }
+  }
+  const uploads = assets.uploads as Map<string, AssetFile>;
+  for (const upload of project.uploads ?? []) {
+    const file = fileAt(upload.file);
+    if (file) uploads.set(upload.id, file);
+  }
+  return assets;
+}
