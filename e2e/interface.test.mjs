@@ -1,0 +1,94 @@
+// The page as it starts: language, its own origin only, native confirmations, the built-in pack.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { launch } from "./lib/harness.mjs";
+
+const texts = { ja: "素材パックを追加", en: "Add asset pack" };
+const buttonTexts = `return Array.from(document.querySelectorAll("button")).map((b) => b.textContent.trim());`;
+
+describe("the interface language", () => {
+  for (const [stored, lang] of [
+    ["en", "en"],
+    ["fr", "ja"],
+    ["en-US", "ja"],
+  ]) {
+    test(`"${stored}" stored gives ${lang}`, async () => {
+      const session = await launch({ localStorage: { "tavrinok.language": stored } });
+      try {
+        await session.waitFor(`return document.querySelector(".tvk-app");`);
+        assert.equal(await session.evaluate(`return document.documentElement.lang;`), lang);
+        assert.ok((await session.evaluate(buttonTexts)).includes(texts[lang]));
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
+
+describe("the page at start", () => {
+  let session;
+  before(async () => {
+    session = await launch();
+    await session.waitFor(`return document.querySelector(".tvk-app");`);
+  });
+  after(() => session?.close());
+
+  test("requests nothing outside its own origin, the animation and its renderer included", async () => {
+    const resources = await session.evaluate(`
+      const lottie = await fetch("/loading.lottie");
+      const bytes = new Uint8Array(await lottie.arrayBuffer());
+      const entries = performance.getEntriesByType("resource").map((e) => e.name);
+      return { lottieStatus: lottie.status, zip: bytes[0] === 0x50 && bytes[1] === 0x4b, entries,
+               scripts: Array.from(document.scripts).map((s) => s.src), styles: Array.from(document.styleSheets).map((s) => s.href) };`);
+    assert.equal(resources.lottieStatus, 200);
+    assert.ok(resources.zip, "loading.lottie is a dotLottie (zip) archive");
+    for (const url of [...resources.entries, ...resources.scripts, ...resources.styles].filter(Boolean)) {
+      assert.ok(url.startsWith("brindlework://localhost/"), url);
+    }
+    const wasm = resources.entries.filter((url) => url.endsWith(".wasm"));
+    for (const url of wasm) assert.ok(url.startsWith("brindlework://localhost/assets/"), url);
+  });
+
+  test("the built-in core pack is listed and its artwork comes through the bridge", async () => {
+    const packs = await session.invoke("list_installed_packs");
+    assert.equal(packs.ok, true);
+    assert.ok(packs.value.some((pack) => pack.id === "quorvel-core-v1"), JSON.stringify(packs.value.map((p) => p.id)));
+    const bundled = await session.invoke("list_bundled_pack_ids");
+    assert.deepEqual(bundled, { ok: true, value: ["quorvel-core-v1"] });
+    const svg = await session.invoke("read_pack_asset", { packId: "quorvel-core-v1", assetId: "speech-round" });
+    assert.equal(svg.ok, true);
+    assert.match(svg.value, /^(<\?xml[^>]*>\s*)?<svg[\s>]/);
+    const missing = await session.invoke("read_pack_asset", { packId: "no-such-pack", assetId: "x" });
+    assert.equal(missing.ok, false);
+    assert.equal(missing.type, "string");
+  });
+
+  test("a confirmation opens the native OK/Cancel box and its answer reaches the page", async () => {
+    for (const [key, answer] of [
+      ["Escape", "Cancel"],
+      ["alt+o", "Ok"],
+    ]) {
+      await session.evaluate(`
+        window.__answer = undefined;
+        window.__brindlework.invoke("plugin:dialog|message", { message: "Delete the page?\\n<b>100%</b> & more", kind: "warning", buttons: "OkCancel" })
+          .then((a) => { window.__answer = a; }, (e) => { window.__answer = "rejected: " + e; });
+        return null;`);
+      // The box is a native window, outside the page: answer it with real key presses.
+      let dialog = "";
+      for (let i = 0; i < 50 && !dialog; i++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        try {
+          const ids = session.xdotool("search", "--onlyvisible", "--name", "^Brindlework$").trim().split("\n");
+          if (ids.length > 1) dialog = ids[ids.length - 1];
+        } catch {
+          // not shown yet
+        }
+      }
+      assert.ok(dialog, "the message box appeared");
+      session.xdotool("windowfocus", "--sync", dialog);
+      session.xdotool("key", "--clearmodifiers", key);
+      assert.equal(await session.waitFor(`return window.__answer;`), answer);
+    }
+  });
+});
