@@ -1,0 +1,60 @@
+// The stage fed from the editor context: the active page, its images, the zoom and the selection.
+
+import { useCallback } from "react";
+import type { Layer } from "../../document/schema";
+import { useEditor } from "../context/EditorContext";
+import { StageViewport, type StageViewportProps } from "./StageViewport";
+
+/**
+ * What the controllers of the canvas, selection and features add; each is optional until its
+ * controller exists.
+ */
+export type EditorStageProps = Partial<
+  Pick<
+    StageViewportProps,
+    "resolveLayerSrc" | "pointer" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
+  >
+> & {
+  /** Runs with the stage's own deselection, e.g. to clear the panel selection. */
+  onDeselect?: () => void;
+};
+
+export function EditorStage(props: EditorStageProps) {
+  const { editor, refs, registry } = useEditor();
+  const { page, pageAssets, selectedIds, selectLayer, setZoom } = editor;
+  const { onDeselect: alsoDeselect } = props;
+
+  // Raster layers show their own image; pack artwork waits for the lettering's resolver.
+  const images = pageAssets.images;
+  const ownImages = useCallback((layer: Layer) => (layer.type === "image" ? images.get(layer.id)?.previewUrl : undefined), [images]);
+
+  const onDeselect = useCallback(() => {
+    selectLayer(null);
+    alsoDeselect?.();
+  }, [selectLayer, alsoDeselect]);
+
+  return (
+    <StageViewport
+      canvas={page.canvas}
+      locked={page.locked === true}
+      backgroundColor={page.backgroundColor}
+      template={page.template}
+      backgroundUrl={pageAssets.background?.previewUrl ?? null}
+      layers={page.layers}
+      zoom={editor.project.editor.zoom}
+      selectedIds={selectedIds}
+      resolveLayerSrc={props.resolveLayerSrc ?? ownImages}
+      assetCategories={registry.assetCategories}
+      stageRef={refs.stageRef}
+      viewportRef={refs.viewportRef}
+      onDeselect={onDeselect}
+      onZoomChange={setZoom}
+      onLayerContextMenu={props.onLayerContextMenu}
+      onChooseBackground={props.onChooseBackground}
+      pointer={props.pointer}
+      dragPanelId={props.dragPanelId}
+      slots={props.slots}
+      layerViews={props.layerViews}
+    />
+  );
+}

@@ -1,0 +1,360 @@
+// The viewport and the stage: the active page at its zoom, panned by Space-drag, zoomed by
+// Ctrl+wheel about the pointer. It draws from explicit inputs only; EditorStage feeds it from the
+// editor. Features plug in through the slots below and the layer-view registry (layerViews.tsx).
+
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type DragEvent,
+  type MouseEvent,
+  type PointerEvent,
+  type ReactNode,
+  type RefObject,
+} from "react";
+import { useTranslation } from "react-i18next";
+import { ImagePlus, Lock } from "lucide-react";
+import type { Size } from "../../document/paper";
+import type { Layer, PageTemplate } from "../../document/schema";
+import type { AssetKind } from "../../packs/manifest";
+import "../../styles/stage.css";
+import { isBubbleLayer, LayerView, registeredLayerViews, type LayerViews } from "./layerViews";
+import { PanelShapes } from "./PanelShapes";
+import { Pasteboard, PrintGuides } from "./PrintOverlays";
+import { usePanReady } from "./spacePan";
+import { NO_PAN, wheelZoom, type PanOffset } from "./zoom";
+
+/** A controller that may take a pointer move or release before the layer gestures see it. */
+export interface StagePointerClaimer {
+  pointerMove(event: PointerEvent<HTMLDivElement>): boolean;
+  pointerUp(event: PointerEvent<HTMLDivElement>): boolean;
+}
+
+/** The layer gesture controller's pointer entry points. */
+export interface StageLayerGesture {
+  pointerDown(event: PointerEvent<HTMLDivElement>, layer: Layer): void;
+  pointerMove(event: PointerEvent<HTMLDivElement>): void;
+  pointerUp(event: PointerEvent<HTMLDivElement>): void;
+}
+
+/**
+ * Pointer routing, asked in this order: panel editing, layer crop, panel image crop, panel image
+ * gesture, a bubble-tail handle drag, then the layer gestures (or the pan drag).
+ */
+export interface StagePointerRouting {
+  panelEdit?: StagePointerClaimer;
+  layerCrop?: StagePointerClaimer;
+  panelCrop?: StagePointerClaimer;
+  panelGesture?: StagePointerClaimer;
+  tailHandle?: StagePointerClaimer;
+  gesture?: StageLayerGesture;
+  /** Closes the history gesture (one undo step per continuous drag). */
+  endGesture?: () => void;
+}
+
+/** What later features draw on the stage, each at its own place in the drawing order. */
+export interface StageSlots {
+  /** The template view; without it the panels show as plain shapes. */
+  panels?: ReactNode;
+  /** The background as a one-panel slot, on a page without a template. */
+  backgroundPanel?: ReactNode;
+  mosaicOverlay?: ReactNode;
+  handles?: ReactNode;
+  textGhost?: ReactNode;
+  snapGuides?: ReactNode;
+  mosaicSurface?: ReactNode;
+}
+
+export interface StageViewportProps {
+  canvas: Size;
+  locked: boolean;
+  backgroundColor?: string;
+  template?: PageTemplate;
+  /** Preview URL of the page's background image, or null. */
+  backgroundUrl: string | null;
+  layers: readonly Layer[];
+  zoom: number;
+  selectedIds: readonly string[];
+  /** A layer's picture; nothing while it is not available. Keep it stable between renders. */
+  resolveLayerSrc: (layer: Layer) => string | null | undefined;
+  assetCategories: ReadonlyMap<string, AssetKind>;
+  stageRef?: RefObject<HTMLDivElement | null>;
+  viewportRef?: RefObject<HTMLDivElement | null>;
+  /** A press on the empty stage or around it: empty the layer and panel selection. */
+  onDeselect: () => void;
+  /** Ctrl+wheel's new zoom, already clamped. */
+  onZoomChange: (zoom: number) => void;
+  onLayerContextMenu?: (event: MouseEvent<HTMLDivElement>, layer: Layer) => void;
+  /** The empty-page button: choose a background illustration. */
+  onChooseBackground?: () => void;
+  pointer?: StagePointerRouting;
+  /** The panel under a file or gallery tile being dragged over the stage. */
+  dragPanelId?: string | null;
+  slots?: StageSlots;
+  layerViews?: Partial<LayerViews>;
+}
+
+interface PanDrag {
+  pointerId: number;
+  startX: number;
+  startY: number;
+  startOffset: PanOffset;
+}
+
+const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes("Files");
+
+export function StageViewport(props: StageViewportProps) {
+  const { t } = useTranslation();
+  const {
+    canvas,
+    locked,
+    backgroundColor,
+    template,
+    backgroundUrl,
+    layers,
+    zoom,
+    selectedIds,
+    resolveLayerSrc,
+    assetCategories,
+    slots = {},
+    dragPanelId = null,
+  } = props;
+
+  const ownViewportRef = useRef<HTMLDivElement>(null);
+  const ownStageRef = useRef<HTMLDivElement>(null);
+  const viewportRef = props.viewportRef ?? ownViewportRef;
+  const stageRef = props.stageRef ?? ownStageRef;
+
+  const [offset, setOffsetState] = useState<PanOffset>(NO_PAN);
+  const [panning, setPanning] = useState(false);
+  const panDrag = useRef<PanDrag | null>(null);
+
+  // Wheel events can arrive faster than React renders; each must build on the last one's result.
+  const offsetRef = useRef(offset);
+  const zoomRef = useRef(zoom);
+  useLayoutEffect(() => {
+    zoomRef.current = zoom;
+  }, [zoom]);
+  const setOffset = useCallback((next: PanOffset) => {
+    offsetRef.current = next;
+    setOffsetState(next);
+  }, []);
+
+  // The latest props for the handlers below, which keep their identity so that layers stay memoised.
+  const latest = useRef(props);
+  latest.current = props;
+
+  const endPan = useCallback(() => {
+    const drag = panDrag.current;
+    if (!drag) return;
+    panDrag.current = null;
+    setPanning(false);
+    const viewport = viewportRef.current;
+    if (viewport?.hasPointerCapture?.(drag.pointerId)) viewport.releasePointerCapture(drag.pointerId);
+  }, [viewportRef]);
+  const panReady = usePanReady(endPan);
+
+  // A new canvas size or background starts centred again; another page of the same size does not.
+  const firstLayout = useRef(true);
+  useLayoutEffect(() => {
+    if (firstLayout.current) {
+      firstLayout.current = false;
+      return;
+    }
+    setOffset(NO_PAN);
+  }, [canvas.width, canvas.height, backgroundUrl, setOffset]);
+
+  // React's wheel listener is passive and could not stop the web view from scrolling.
+  useEffect(() => {
+    const viewport = viewportRef.current;
+    if (!viewport) return;
+    const onWheel = (event: WheelEvent) => {
+      event.preventDefault();
+      if (!event.ctrlKey) return;
+      const rect = viewport.getBoundingClientRect();
+      const result = wheelZoom({
+        zoom: zoomRef.current,
+        offset: offsetRef.current,
+        deltaY: event.deltaY,
+        fromCentre: { x: event.clientX - (rect.left + rect.width / 2), y: event.clientY - (rect.top + rect.height / 2) },
+      });
+      if (!result) return;
+      zoomRef.current = result.zoom;
+      setOffset(result.offset);
+      latest.current.onZoomChange(result.zoom);
+    };
+    viewport.addEventListener("wheel", onWheel, { passive: false });
+    return () => viewport.removeEventListener("wheel", onWheel);
+  }, [viewportRef, setOffset]);
+
+  const onViewportPointerDownCapture = (event: PointerEvent<HTMLDivElement>) => {
+    if (!panReady || event.button !== 0) return;
+    // Taken before anything inside sees it: while Space is held every press pans.
+    event.preventDefault();
+    event.stopPropagation();
+    event.currentTarget.setPointerCapture?.(event.pointerId);
+    panDrag.current = { pointerId: event.pointerId, startX: event.clientX, startY: event.clientY, startOffset: offsetRef.current };
+    setPanning(true);
+  };
+
+  const release = (event: PointerEvent<HTMLDivElement>) => {
+    const routing = latest.current.pointer ?? {};
+    for (const claimer of [routing.panelEdit, routing.layerCrop, routing.panelCrop]) {
+      if (claimer?.pointerUp(event)) return;
+    }
+    if (routing.panelGesture) {
+      const taken = routing.panelGesture.pointerUp(event);
+      routing.endGesture?.();
+      if (taken) return;
+    }
+    if (routing.tailHandle?.pointerUp(event)) return;
+    const drag = panDrag.current;
+    if (drag && drag.pointerId === event.pointerId) {
+      endPan();
+      return;
+    }
+    routing.gesture?.pointerUp(event);
+    routing.endGesture?.();
+  };
+
+  const onViewportPointerMove = (event: PointerEvent<HTMLDivElement>) => {
+    const drag = panDrag.current;
+    if (drag && drag.pointerId === event.pointerId) {
+      setOffset({ x: drag.startOffset.x + event.clientX - drag.startX, y: drag.startOffset.y + event.clientY - drag.startY });
+      return;
+    }
+    const routing = latest.current.pointer ?? {};
+    for (const claimer of [routing.panelEdit, routing.layerCrop, routing.panelCrop, routing.panelGesture]) {
+      if (claimer?.pointerMove(event)) return;
+    }
+    // No button held: the release happened where we could not see it.
+    if (event.buttons === 0) {
+      if (routing.tailHandle?.pointerUp(event)) return;
+      routing.gesture?.pointerUp(event);
+      return;
+    }
+    if (routing.tailHandle?.pointerMove(event)) return;
+    routing.gesture?.pointerMove(event);
+  };
+
+  const onLayerPointerDown = useCallback((event: PointerEvent<HTMLDivElement>, layer: Layer) => {
+    latest.current.pointer?.gesture?.pointerDown(event, layer);
+  }, []);
+  const onLayerContextMenu = useCallback((event: MouseEvent<HTMLDivElement>, layer: Layer) => {
+    latest.current.onLayerContextMenu?.(event, layer);
+  }, []);
+
+  const deselect = (event: PointerEvent<HTMLDivElement>) => {
+    if (event.button === 0) latest.current.onDeselect();
+  };
+
+  // Dropped files arrive once, through the window's own drop events; the web view's drop must not
+  // also insert them, nor open the file in place of the editor.
+  const swallowFileDrag = (event: DragEvent<HTMLDivElement>) => {
+    if (hasFiles(event)) event.preventDefault();
+  };
+
+  const views = useLayerViews(props.layerViews);
+  const selected = new Set(selectedIds);
+  const paper = template?.printPreset;
+
+  const viewportClass = ["tvk-viewport", panReady && "is-pan-ready", panning && "is-panning"].filter(Boolean).join(" ");
+  const stageClass = [
+    "tvk-stage",
+    !backgroundUrl && "is-empty",
+    paper && "has-pasteboard",
+    locked && "is-locked",
+  ]
+    .filter(Boolean)
+    .join(" ");
+
+  return (
+    <div
+      ref={viewportRef}
+      className={viewportClass}
+      data-tutorial-target="canvas"
+      onPointerDownCapture={onViewportPointerDownCapture}
+      onPointerMove={onViewportPointerMove}
+      onPointerUp={release}
+      onPointerCancel={release}
+      onDragOver={swallowFileDrag}
+      onDrop={swallowFileDrag}
+    >
+      <div
+        className="tvk-stage-wrap"
+        onPointerDown={(event) => {
+          if (event.target === event.currentTarget) deselect(event);
+        }}
+      >
+        <div
+          ref={stageRef}
+          className={stageClass}
+          style={{
+            width: `${canvas.width * zoom}px`,
+            height: `${canvas.height * zoom}px`,
+            transform: `translate(calc(-50% + ${offset.x}px), calc(-50% + ${offset.y}px))`,
+            background: backgroundColor || undefined,
+          }}
+          onPointerDown={deselect}
+        >
+          {paper ? <Pasteboard paper={paper} canvas={canvas} zoom={zoom} ground={backgroundColor || undefined} /> : null}
+          {template ? (
+            (slots.panels ?? <PanelShapes template={template} canvas={canvas} zoom={zoom} dropTargetId={dragPanelId} />)
+          ) : backgroundUrl ? (
+            (slots.backgroundPanel ?? <img className="tvk-stage-illustration" src={backgroundUrl} alt={t("editor.canvas.backgroundAlt")} draggable={false} />)
+          ) : (
+            <button
+              type="button"
+              className="tvk-stage-empty"
+              onPointerDown={(event) => event.stopPropagation()}
+              onClick={() => latest.current.onChooseBackground?.()}
+            >
+              <ImagePlus className="tvk-stage-empty-icon" aria-hidden="true" />
+              <span className="tvk-stage-empty-title">{t("editor.canvas.emptyTitle")}</span>
+              <span className="tvk-stage-empty-hint">{t("editor.canvas.emptyHint")}</span>
+            </button>
+          )}
+          {slots.mosaicOverlay}
+          {layers.map((layer) =>
+            layer.hidden ? null : (
+              <LayerView
+                key={layer.id}
+                layer={layer}
+                zoom={zoom}
+                selected={selected.has(layer.id)}
+                src={layer.type === "text" ? undefined : (resolveLayerSrc(layer) ?? null)}
+                isBubble={isBubbleLayer(layer, assetCategories)}
+                views={views}
+                onPointerDown={onLayerPointerDown}
+                onContextMenu={onLayerContextMenu}
+              />
+            ),
+          )}
+          {slots.handles}
+          {slots.textGhost}
+          {paper ? <PrintGuides paper={paper} canvas={canvas} zoom={zoom} /> : null}
+          {slots.snapGuides}
+          {slots.mosaicSurface}
+          {locked ? (
+            <div className="tvk-stage-lock" role="status">
+              <Lock aria-hidden="true" />
+              <span>{t("editor.pages.lockedBanner")}</span>
+            </div>
+          ) : null}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** Registered views with the caller's overrides; the same object while neither changes. */
+function useLayerViews(overrides: Partial<LayerViews> | undefined): LayerViews {
+  const registered = registeredLayerViews();
+  const memo = useRef<{ registered: LayerViews; overrides: Partial<LayerViews> | undefined; views: LayerViews } | null>(null);
+  if (!memo.current || memo.current.registered !== registered || memo.current.overrides !== overrides) {
+    memo.current = { registered, overrides, views: overrides ? { ...registered, ...overrides } : registered };
+  }
+  return memo.current.views;
+}
