@@ -1,0 +1,59 @@
+// The text tool's panel fed from the editor context.
+
+import { useMemo } from "react";
+import { useEditor, type EditorContext } from "../../editor/context/EditorContext";
+import { createTextOperations } from "./textOperations";
+import { TextToolPanel, type TextFontPickerProps, type TextToolUserPresets } from "./TextToolPanel";
+import type { ReactNode } from "react";
+
+/** Members of the context that the text tool uses once their controllers are part of the editor. */
+interface TextToolContextMembers {
+  session?: {
+    fonts?: readonly string[];
+    run?: (action: () => Promise<unknown>) => unknown;
+    loadFonts?: () => Promise<unknown>;
+  };
+  canvas?: { setComposingText?: (composing: boolean) => void };
+  userPresets?: TextToolUserPresets;
+}
+
+const NO_FONTS: readonly string[] = [];
+
+export interface TextToolPanelBindingProps {
+  renderFontPicker?: (props: TextFontPickerProps) => ReactNode;
+}
+
+export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingProps) {
+  const context = useEditor() as EditorContext & TextToolContextMembers;
+  const { editor, session, canvas, userPresets } = context;
+  const operations = useMemo(() => createTextOperations(editor), [editor]);
+  const form = editor.project.editor.form;
+  const selected = editor.selected;
+
+  const loadFonts = () => {
+    const load = session?.loadFonts;
+    if (!load) return;
+    if (session?.run) session.run(load);
+    else void load();
+  };
+
+  return (
+    <TextToolPanel
+      form={form}
+      fonts={session?.fonts ?? NO_FONTS}
+      userPresets={userPresets}
+      editingSelection={selected?.type === "text" && !selected.locked}
+      pageLocked={editor.page.locked === true}
+      canRemoveSelection={selected !== null}
+      onChange={operations.updateForm}
+      onLoadFonts={loadFonts}
+      onInsert={() => operations.insertText(editor.getState().project.editor.form, editor.getState().selected?.type === "text")}
+      onRemoveSelection={() => {
+        const id = editor.getState().selectedId;
+        if (id !== null) editor.removeLayer(id);
+      }}
+      onEditingChange={(editing) => canvas?.setComposingText?.(editing)}
+      renderFontPicker={renderFontPicker}
+    />
+  );
+}
