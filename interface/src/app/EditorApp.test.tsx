@@ -1,5 +1,7 @@
-import { act, cleanup, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { useEditor } from "../editor/context/EditorContext";
+import type { EditorContext } from "../editor/context/EditorContext";
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
 import { DEFAULT_APP_SETTINGS } from "../settings/appSettings";
@@ -18,6 +20,18 @@ function settingsStore(patch: Partial<AppSettingsStore["settings"]> = {}): AppSe
   return { settings: { ...DEFAULT_APP_SETTINGS, ...patch }, loaded: true, update: () => {} };
 }
 
+// The context as the frame sees it, for driving the store from a test.
+let context: EditorContext;
+vi.mock("../editor/frame/StagePlaceholder", async () => {
+  const actual = await vi.importActual<typeof import("../editor/frame/StagePlaceholder")>("../editor/frame/StagePlaceholder");
+  return {
+    StagePlaceholder: () => {
+      context = useEditor();
+      return actual.StagePlaceholder();
+    },
+  };
+});
+
 function renderEditor(props: { startupError?: string | null; onOpenPacks?: () => void; settings?: AppSettingsStore }) {
   return render(
     <EditorApp
@@ -31,12 +45,15 @@ function renderEditor(props: { startupError?: string | null; onOpenPacks?: () =>
   );
 }
 
+const app = () => document.querySelector(".tvk-app")!;
+const toolPanel = () => document.getElementById("tvk-tool-panel");
+const zoomText = () => document.querySelector(".tvk-view-pill-value")!.textContent;
+
 describe("EditorApp", () => {
   it("marks the application element with the stage settings", () => {
-    const { container, rerender } = renderEditor({ settings: settingsStore({ canvasBackground: "beige", canvasGrid: true }) });
-    const app = container.querySelector(".tvk-app")!;
-    expect(app.getAttribute("data-canvas-bg")).toBe("beige");
-    expect(app.getAttribute("data-canvas-grid")).toBe("");
+    const { rerender } = renderEditor({ settings: settingsStore({ canvasBackground: "beige", canvasGrid: true }) });
+    expect(app().getAttribute("data-canvas-bg")).toBe("beige");
+    expect(app().getAttribute("data-canvas-grid")).toBe("");
     rerender(
       <EditorApp
         appSettings={settingsStore({ canvasBackground: "dark" })}
@@ -47,13 +64,15 @@ describe("EditorApp", () => {
         onOpenPacks={() => {}}
       />,
     );
-    expect(app.getAttribute("data-canvas-bg")).toBe("dark");
-    expect(app.hasAttribute("data-canvas-grid")).toBe(false);
+    expect(app().getAttribute("data-canvas-bg")).toBe("dark");
+    expect(app().hasAttribute("data-canvas-grid")).toBe(false);
   });
 
-  it("shows the start-up error in the alert, and no alert without one", () => {
+  it("shows the start-up error in the stage column's alert, and no alert without one", () => {
     renderEditor({ startupError: "invalid input: packs folder is unreadable" });
-    expect(screen.getByRole("alert").textContent).toBe("invalid input: packs folder is unreadable");
+    const alert = screen.getByRole("alert");
+    expect(alert.textContent).toBe("invalid input: packs folder is unreadable");
+    expect(alert.closest(".tvk-stage-column")).not.toBeNull();
     cleanup();
     renderEditor({});
     expect(screen.queryByRole("alert")).toBeNull();
@@ -64,5 +83,166 @@ describe("EditorApp", () => {
     renderEditor({ onOpenPacks });
     act(() => screen.getByRole("button", { name: "Add asset pack" }).click());
     expect(onOpenPacks).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("the tool panel", () => {
+  it("collapses from its toggle and the keyboard, and a rail click brings it back", () => {
+    renderEditor({});
+    const toggle = () => document.querySelector<HTMLButtonElement>(".tvk-panel-toggle")!;
+    expect(toggle().getAttribute("aria-expanded")).toBe("true");
+    expect(toggle().getAttribute("aria-controls")).toBe("tvk-tool-panel");
+    expect(toggle().getAttribute("aria-label")).toBe("Collapse");
+
+    act(() => toggle().click());
+    expect(toolPanel()).toBeNull();
+    expect(app().classList.contains("is-panel-collapsed")).toBe(true);
+    expect(toggle().getAttribute("aria-expanded")).toBe("false");
+    expect(toggle().getAttribute("aria-label")).toBe("Expand");
+
+    fireEvent.keyDown(window, { key: "/", ctrlKey: true });
+    expect(toolPanel()).not.toBeNull();
+    expect(app().classList.contains("is-panel-collapsed")).toBe(false);
+    fireEvent.keyDown(window, { key: "/", metaKey: true });
+    expect(toolPanel()).toBeNull();
+
+    act(() => screen.getByRole("tab", { name: "Layers" }).click());
+    expect(toolPanel()?.getAttribute("aria-label")).toBe("Layers");
+  });
+
+  it("ignores Ctrl+/ typed in a field and with Alt", () => {
+    renderEditor({});
+    const field = document.createElement("input");
+    document.body.append(field);
+    fireEvent.keyDown(field, { key: "/", ctrlKey: true });
+    fireEvent.keyDown(window, { key: "/", ctrlKey: true, altKey: true });
+    fireEvent.keyDown(window, { key: "/" });
+    expect(toolPanel()).not.toBeNull();
+    field.remove();
+  });
+
+  it("switches tools on the rail, titling the panel after the tool", () => {
+    renderEditor({});
+    const tabs = screen.getAllByRole("tab");
+    expect(tabs.map((tab) => tab.textContent)).toEqual([
+      "Tavrinok",
+      "Balloons",
+      "Effects",
+      "Text",
+      "Upload",
+      "Panels",
+      "Pages",
+      "Layers",
+      "Mosaic",
+      "Settings",
+    ]);
+    expect(tabs[0].getAttribute("aria-selected")).toBe("true");
+    expect(toolPanel()?.getAttribute("data-tutorial-target")).toBe("sfx");
+
+    act(() => tabs[3].click());
+    expect(tabs[3].classList.contains("is-active")).toBe(true);
+    expect(tabs[0].getAttribute("aria-selected")).toBe("false");
+    expect(document.querySelector(".tvk-tool-panel-heading")!.textContent).toBe("Text");
+    expect(toolPanel()?.getAttribute("data-tutorial-target")).toBe("text");
+
+    act(() => tabs[1].click());
+    expect(toolPanel()?.getAttribute("data-tutorial-target")).toBe("sfx");
+    act(() => tabs[6].click());
+    expect(toolPanel()?.hasAttribute("data-tutorial-target")).toBe(false);
+    expect(tabs[9].classList.contains("is-settings")).toBe(true);
+  });
+});
+
+describe("the header", () => {
+  it("names an untitled project and a saved one by its file name", () => {
+    renderEditor({});
+    const file = () => document.querySelector(".tvk-current-file")!;
+    expect(file().getAttribute("aria-label")).toBe("Current file: New project");
+    expect(file().getAttribute("title")).toBe("New project");
+
+    act(() => context.editor.setCurrentPath("C:\\comics\\第1話.tvk"));
+    expect(file().querySelector("strong")!.textContent).toBe("第1話.tvk");
+    expect(file().getAttribute("title")).toBe("C:\\comics\\第1話.tvk");
+  });
+
+  it("follows the page history, and the mosaic tool's own while it is active", () => {
+    renderEditor({});
+    const undo = () => screen.getByRole("button", { name: "Undo" }) as HTMLButtonElement;
+    const redo = () => screen.getByRole("button", { name: "Redo" }) as HTMLButtonElement;
+    expect([undo().disabled, redo().disabled]).toEqual([true, true]);
+
+    act(() => void context.editor.updatePage((page) => ({ ...page, name: "one" })));
+    expect(undo().disabled).toBe(false);
+    act(() => undo().click());
+    expect(context.editor.page.name).toBeUndefined();
+    expect([undo().disabled, redo().disabled]).toEqual([true, false]);
+
+    act(() => screen.getByRole("tab", { name: "Mosaic" }).click());
+    expect(redo().disabled).toBe(true);
+    act(() => screen.getByRole("tab", { name: "Pages" }).click());
+    expect(redo().disabled).toBe(false);
+  });
+
+  it("writes the export format into the document without an undo step", () => {
+    renderEditor({});
+    const select = screen.getByRole("combobox", { name: "Export format" }) as HTMLSelectElement;
+    expect(select.value).toBe(context.editor.project.editor.exportFormat);
+    fireEvent.change(select, { target: { value: "jpeg" } });
+    expect(context.editor.project.editor.exportFormat).toBe("jpeg");
+    expect(context.editor.canUndo).toBe(false);
+  });
+
+  it("opens the spread preview", () => {
+    renderEditor({});
+    act(() => screen.getByRole("button", { name: "Spread preview" }).click());
+    expect(context.dialogs.spreadOpen).toBe(true);
+  });
+});
+
+describe("the view pill", () => {
+  it("steps the zoom by ten points within its limits", () => {
+    renderEditor({});
+    expect(zoomText()).toBe("45%");
+    act(() => screen.getByRole("button", { name: "Zoom in" }).click());
+    expect(zoomText()).toBe("55%");
+    act(() => context.editor.setZoom(0.2));
+    act(() => screen.getByRole("button", { name: "Zoom out" }).click());
+    expect(context.editor.project.editor.zoom).toBe(0.15);
+    act(() => context.editor.setZoom(2.95));
+    act(() => screen.getByRole("button", { name: "Zoom in" }).click());
+    expect(zoomText()).toBe("300%");
+    expect(context.editor.canUndo).toBe(false);
+  });
+
+  it("fits only once the viewport has a size", () => {
+    renderEditor({});
+    act(() => screen.getByRole("button", { name: "Fit to window" }).click());
+    expect(context.editor.project.editor.zoom).toBe(0.45);
+    const viewport = document.querySelector(".tvk-viewport")!;
+    Object.defineProperty(viewport, "clientWidth", { value: 1000, configurable: true });
+    Object.defineProperty(viewport, "clientHeight", { value: 800, configurable: true });
+    act(() => screen.getByRole("button", { name: "Fit to window" }).click());
+    expect(context.editor.project.editor.zoom).toBeCloseTo(688 / 1491, 10);
+  });
+
+  it("shows the page group and the export of all pages only with several pages", async () => {
+    renderEditor({});
+    expect(document.querySelector(".tvk-view-pill-prev")).toBeNull();
+    act(() => screen.getByRole("button", { name: "Export" }).click());
+    expect(screen.queryByRole("button", { name: "Export all pages as ZIP" })).toBeNull();
+    act(() => screen.getByRole("button", { name: "Export" }).click());
+
+    act(() => context.editor.addPage());
+    act(() => context.editor.addPage());
+    const counter = () => screen.getByLabelText("Page number").textContent;
+    const prev = () => screen.getByRole("button", { name: "Previous page" }) as HTMLButtonElement;
+    const next = () => screen.getByRole("button", { name: "Next page" }) as HTMLButtonElement;
+    expect([counter(), prev().disabled, next().disabled]).toEqual(["3/3", false, true]);
+    act(() => prev().click());
+    act(() => prev().click());
+    expect([counter(), prev().disabled, next().disabled]).toEqual(["1/3", true, false]);
+
+    act(() => screen.getByRole("button", { name: "Export" }).click());
+    expect(screen.getByRole("button", { name: "Export all pages as ZIP" })).not.toBeNull();
   });
 });

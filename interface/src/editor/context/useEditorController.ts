@@ -3,6 +3,12 @@ import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
 import { useLoadingVisibility } from "../../shared/loading/useLoadingVisibility";
+import "../canvas/contextMembers";
+import { useCanvasController } from "../canvas/useCanvasController";
+import { useDialogState } from "../canvas/useDialogState";
+import { useSelection } from "../canvas/useSelection";
+import { useToolState } from "../canvas/useToolState";
+import { usePanelToggleShortcut } from "../frame/usePanelToggleShortcut";
 import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
 import type { EditorContext, EditorRefs } from "./EditorContext";
@@ -50,6 +56,27 @@ export function useEditorController(props: EditorProps): EditorContext {
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
 
+  const selection = useSelection(editor, registry);
+  const tool = useToolState({
+    clearLayerSelection: () => editor.setSelectedId(null),
+    setSelectedPanelId: selection.setSelectedPanelId,
+    selectedAssetCategory: selection.selectedAssetCategory,
+  });
+
+  const canvas = useCanvasController({
+    editor,
+    refs,
+    tool,
+    selectedPanelId: selection.selectedPanelId,
+    selectedTextLayer: selection.selectedTextLayer,
+    // Dropped pictures go nowhere until image import and panel pictures are part of the editor.
+    dropRoutes: null,
+  });
+
+  const dialogs = useDialogState(editor, registry);
+
+  usePanelToggleShortcut(tool.togglePanel);
+
   // Until the session and the page background exist, nothing opens and nothing measures.
   const loading = useLoadingVisibility({ opening: false, pageId: editor.page.id, pending: false });
 
@@ -62,5 +89,9 @@ export function useEditorController(props: EditorProps): EditorContext {
     appSettings,
     refs,
     loading,
+    selection,
+    tool,
+    canvas,
+    dialogs,
   };
 }

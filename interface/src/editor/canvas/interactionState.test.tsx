@@ -1,0 +1,293 @@
+import { act, renderHook } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import type { Layer, ProjectDocument, RequiredPack } from "../../document/schema";
+import type { AssetKind } from "../../packs/manifest";
+import { buildPackRegistry, type PackRegistry } from "../../packs/registry";
+import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
+import { useEditorController, type EditorProps } from "../context/useEditorController";
+import { artworkLayer, textLayer } from "./testLayers";
+
+function registryWith(categories: [string, AssetKind][] = [], installed: string[] = []): PackRegistry {
+  return { ...buildPackRegistry([], "en"), assetCategories: new Map(categories), ids: new Set(installed) };
+}
+
+const ARTWORK: [string, AssetKind][] = [
+  ["core/bubble-a", "bubble"],
+  ["core/boom", "sfx"],
+  ["core/sparkle", "effect"],
+];
+
+function setup(registry: PackRegistry = registryWith(ARTWORK)) {
+  const props: EditorProps = {
+    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
+    registry,
+    requestedPath: null,
+    startupError: null,
+    onRequestedPathHandled: () => {},
+    onOpenPacks: () => {},
+  };
+  return renderHook((p: EditorProps) => useEditorController(p), { initialProps: props });
+}
+
+type Setup = ReturnType<typeof setup>;
+
+function putLayers(view: Setup, layers: Layer[]) {
+  act(() => void view.result.current.editor.setLayers(() => layers));
+}
+
+function select(view: Setup, id: string | null) {
+  act(() => view.result.current.editor.selectLayer(id));
+}
+
+afterEach(() => {
+  document.body.innerHTML = "";
+});
+
+describe("the tool state", () => {
+  it("starts on the tavrinok tool with the panel open and painting mode", () => {
+    const { tool } = setup().result.current;
+    expect([tool.tool, tool.panelCollapsed, tool.mosaicSelectMode]).toEqual(["sfx", false, false]);
+  });
+
+  it("expands a collapsed panel and leaves select mode when a tool is chosen", () => {
+    const view = setup();
+    act(() => view.result.current.tool.setTool("mosaic"));
+    act(() => view.result.current.tool.setMosaicMode(true));
+    act(() => view.result.current.tool.togglePanel());
+    expect(view.result.current.tool.panelCollapsed).toBe(true);
+    act(() => view.result.current.tool.setTool("pages"));
+    expect(view.result.current.tool).toMatchObject({ tool: "pages", panelCollapsed: false, mosaicSelectMode: false });
+  });
+
+  it("clears the layer and panel selection when the mosaic tool starts and when it goes back to painting", () => {
+    const view = setup();
+    putLayers(view, [textLayer("t1")]);
+    select(view, "t1");
+    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
+    act(() => view.result.current.tool.setTool("mosaic"));
+    expect(view.result.current.editor.selectedIds).toEqual([]);
+    expect(view.result.current.selection.selectedPanelId).toBeNull();
+
+    act(() => view.result.current.tool.setMosaicMode(true));
+    select(view, "t1");
+    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
+    expect(view.result.current.editor.selectedIds).toEqual(["t1"]);
+    // Entering select mode keeps what is selected; leaving it empties both.
+    act(() => view.result.current.tool.setMosaicMode(false));
+    expect(view.result.current.editor.selectedIds).toEqual([]);
+    expect(view.result.current.selection.selectedPanelId).toBeNull();
+  });
+
+  it("follows the category of selected artwork, except in the layer list", () => {
+    const view = setup();
+    putLayers(view, [artworkLayer("b1", "core/bubble-a"), artworkLayer("s1", "core/boom"), artworkLayer("e1", "core/sparkle")]);
+    act(() => view.result.current.tool.setTool("text"));
+    select(view, "b1");
+    expect(view.result.current.tool.tool).toBe("bubble");
+    select(view, "e1");
+    expect(view.result.current.tool.tool).toBe("effect");
+
+    act(() => view.result.current.tool.setTool("layers"));
+    select(view, "s1");
+    expect(view.result.current.tool.tool).toBe("layers");
+  });
+
+  it("turns select mode off when artwork is selected, even in the layer list", () => {
+    const view = setup();
+    putLayers(view, [artworkLayer("b1", "core/bubble-a"), artworkLayer("s1", "core/boom")]);
+    act(() => view.result.current.tool.setTool("mosaic"));
+    act(() => view.result.current.tool.setMosaicMode(true));
+    select(view, "b1");
+    expect(view.result.current.tool).toMatchObject({ tool: "bubble", mosaicSelectMode: false });
+  });
+
+  it("does not switch again while the same category stays selected", () => {
+    const view = setup();
+    putLayers(view, [artworkLayer("b1", "core/bubble-a"), artworkLayer("b2", "core/bubble-a")]);
+    select(view, "b1");
+    expect(view.result.current.tool.tool).toBe("bubble");
+    act(() => view.result.current.tool.setTool("text"));
+    select(view, "b2");
+    expect(view.result.current.tool.tool).toBe("text");
+  });
+
+  it("lets a locked artwork layer bring up its tool", () => {
+    const view = setup();
+    putLayers(view, [artworkLayer("s1", "core/boom", { locked: true })]);
+    act(() => view.result.current.tool.setTool("pages"));
+    select(view, "s1");
+    expect(view.result.current.tool.tool).toBe("sfx");
+    expect(view.result.current.selection.selectedSfxLayer).toBeNull();
+  });
+});
+
+describe("the selection controller", () => {
+  it("drops the selected panel when a layer is selected alone", () => {
+    const view = setup();
+    putLayers(view, [textLayer("t1")]);
+    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
+    expect(view.result.current.selection.selection).toEqual({ kind: "panel", ids: [], panelId: "panel-1" });
+    select(view, "t1");
+    expect(view.result.current.selection.selectedPanelId).toBeNull();
+    expect(view.result.current.selection.selectedTextLayer?.id).toBe("t1");
+  });
+});
+
+describe("the canvas controller's derived state", () => {
+  it("paints with the mosaic only on an unlocked page, in painting mode, with nothing selected", () => {
+    const view = setup();
+    putLayers(view, [textLayer("t1")]);
+    act(() => view.result.current.tool.setTool("mosaic"));
+    expect(view.result.current.canvas.mosaicPainting).toBe(true);
+
+    act(() => view.result.current.tool.setMosaicMode(true));
+    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    act(() => view.result.current.tool.setMosaicMode(false));
+    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
+    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    act(() => view.result.current.selection.setSelectedPanelId(null));
+    select(view, "t1");
+    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    select(view, null);
+    act(() => view.result.current.editor.setPageLocked(view.result.current.editor.page.id, true));
+    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+  });
+
+  it("shows the text ghost only while composing fresh text on an unlocked page", () => {
+    const view = setup();
+    const ghost = () => view.result.current.canvas.textGhost;
+    act(() => view.result.current.tool.setTool("text"));
+    act(() => view.result.current.editor.setForm((form) => ({ ...form, text: "  ドン  " })));
+    expect(ghost()).toBeNull();
+    act(() => view.result.current.canvas.setComposingText(true));
+    expect(ghost()?.text).toBe("  ドン  ");
+
+    act(() => view.result.current.editor.setForm((form) => ({ ...form, text: "   " })));
+    expect(ghost()).toBeNull();
+    act(() => view.result.current.editor.setForm((form) => ({ ...form, text: "ドン" })));
+
+    putLayers(view, [textLayer("t1"), textLayer("t2", { locked: true })]);
+    select(view, "t2");
+    // The locked layer is not being edited, so the ghost previews a new layer from the form.
+    expect(ghost()).not.toBeNull();
+    select(view, "t1");
+    expect(ghost()).toBeNull();
+    select(view, null);
+    act(() => view.result.current.editor.setForm((form) => ({ ...form, text: "ドン" })));
+    expect(ghost()).not.toBeNull();
+
+    act(() => view.result.current.tool.setTool("sfx"));
+    expect(ghost()).toBeNull();
+    act(() => view.result.current.tool.setTool("text"));
+    act(() => view.result.current.editor.setPageLocked(view.result.current.editor.page.id, true));
+    expect(ghost()).toBeNull();
+  });
+
+  it("offers copying a panel's picture only while another panel is empty", () => {
+    const view = setup();
+    const square = (x: number): [number, number][] => [
+      [x, 0],
+      [x + 100, 0],
+      [x + 100, 100],
+      [x, 100],
+    ];
+    const withPanels = (images: boolean[]) =>
+      act(() =>
+        view.result.current.editor.updatePage((page) => ({
+          ...page,
+          template: {
+            id: "three",
+            panels: images.map((hasImage, index) => ({
+              id: `panel-${index + 1}`,
+              points: square(index * 120),
+              offsetX: 0,
+              offsetY: 0,
+              scale: 1,
+              rotation: 0,
+              ...(hasImage ? { imageFile: `pages/p/panels/panel-${index + 1}.png` } : {}),
+            })),
+          },
+        })),
+      );
+    withPanels([false, true, true]);
+    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
+    expect(view.result.current.canvas.canCopyPanel).toBe(false);
+    withPanels([false, false, true]);
+    expect(view.result.current.canvas.canCopyPanel).toBe(true);
+
+    expect(view.result.current.canvas.panelAtPoint({ x: 50, y: 50 })).toBe("panel-1");
+    expect(view.result.current.canvas.panelAtPoint({ x: 110, y: 50 })).toBeNull();
+    expect(view.result.current.canvas.panelAtPoint({ x: 300, y: 99 })).toBe("panel-3");
+  });
+});
+
+describe("the dialog state", () => {
+  it("selects an unselected layer for its menu but keeps a multiple selection", () => {
+    const view = setup();
+    putLayers(view, [textLayer("a"), textLayer("b"), textLayer("c")]);
+    act(() => view.result.current.editor.toggleSelectedLayer("a"));
+    act(() => view.result.current.editor.toggleSelectedLayer("b"));
+
+    const layers = view.result.current.editor.page.layers;
+    act(() => view.result.current.dialogs.openLayerMenu({ clientX: 10, clientY: 20 }, layers[1]));
+    expect(view.result.current.editor.selectedIds).toEqual(["a", "b"]);
+    expect(view.result.current.dialogs.layerMenu).toEqual({ layerId: "b", clientX: 10, clientY: 20 });
+
+    act(() => view.result.current.dialogs.openLayerMenu({ clientX: 30, clientY: 40 }, layers[2]));
+    expect(view.result.current.editor.selectedIds).toEqual(["c"]);
+    expect(view.result.current.dialogs.layerMenu).toEqual({ layerId: "c", clientX: 30, clientY: 40 });
+    act(() => view.result.current.dialogs.closeLayerMenu());
+    expect(view.result.current.dialogs.layerMenu).toBeNull();
+  });
+
+  describe("the missing-packs notice", () => {
+    const pack = (id: string): RequiredPack => ({ id, name: { ja: id } });
+
+    function openProject(view: Setup, requiredPacks: RequiredPack[]) {
+      act(() => {
+        const editor = view.result.current.editor;
+        const opened: ProjectDocument = { ...editor.project, requiredPacks };
+        editor.replaceProject(opened, editor.assets, "/comics/ep.tvk");
+        editor.setStatus("editor.status.projectOpened");
+      });
+    }
+
+    function rerenderWith(view: Setup, registry: PackRegistry) {
+      view.rerender({ ...(view.result.current as unknown as EditorProps), registry } as EditorProps);
+    }
+
+    it("comes up on opening, not again for edits, and again when the missing set changes", () => {
+      const view = setup(registryWith([], ["core"]));
+      expect(view.result.current.dialogs.showMissingWarning).toBe(false);
+
+      openProject(view, [pack("core"), pack("extra"), pack("more")]);
+      expect(view.result.current.dialogs.missingPacks.map((p) => p.id)).toEqual(["extra", "more"]);
+      expect(view.result.current.dialogs.showMissingWarning).toBe(true);
+
+      act(() => view.result.current.dialogs.setShowMissingWarning(false));
+      putLayers(view, [textLayer("t1")]);
+      act(() => view.result.current.editor.setLayers((layers) => layers.map((layer) => ({ ...layer, x: layer.x + 5 }))));
+      expect(view.result.current.dialogs.showMissingWarning).toBe(false);
+
+      // Installing an unrelated pack leaves the set as it was.
+      rerenderWith(view, registryWith([], ["core", "unrelated"]));
+      expect(view.result.current.dialogs.showMissingWarning).toBe(false);
+
+      // Uninstalling a second required pack changes it.
+      rerenderWith(view, registryWith([], ["unrelated"]));
+      expect(view.result.current.dialogs.missingPacks.map((p) => p.id)).toEqual(["core", "extra", "more"]);
+      expect(view.result.current.dialogs.showMissingWarning).toBe(true);
+    });
+
+    it("comes up again for another project missing the same packs, and never for none", () => {
+      const view = setup(registryWith([], ["core"]));
+      openProject(view, [pack("core")]);
+      expect(view.result.current.dialogs.showMissingWarning).toBe(false);
+
+      openProject(view, [pack("extra")]);
+      act(() => view.result.current.dialogs.setShowMissingWarning(false));
+      openProject(view, [pack("extra")]);
+      expect(view.result.current.dialogs.showMissingWarning).toBe(true);
+    });
+  });
+});

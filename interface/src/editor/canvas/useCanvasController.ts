@@ -1,0 +1,138 @@
+import { useCallback, useMemo, useRef, useState } from "react";
+import type { TextForm, TextLayer } from "../../document/schema";
+import type { EditorRefs } from "../context/EditorContext";
+import type { EditorStoreView } from "../store/editorStore";
+import { findPanelAt, type PagePoint } from "./panelHitTest";
+import type { ToolState } from "./useToolState";
+import { useWindowImageDrop } from "./useWindowImageDrop";
+
+/** The history controls of the mosaic tool, which keeps its own undo stack. */
+export interface MosaicHistoryControls {
+  canUndo: boolean;
+  canRedo: boolean;
+  undo: () => void;
+  redo: () => void;
+}
+
+/**
+ * Where a dropped picture goes: read through the host, then into the panel under the point or
+ * onto the page as a new layer. Supplied by the image import and panel picture features; until
+ * they exist, drops are heard but change nothing.
+ */
+export interface FileDropRoutes {
+  run: (action: () => Promise<void>) => Promise<void>;
+  readImageAsFile: (path: string) => Promise<File>;
+  setPanelImage: (panelId: string, file: File) => Promise<void> | void;
+  addImageFile: (file: File, point: PagePoint) => Promise<void> | void;
+}
+
+export interface CanvasDrop {
+  /** The page point under a desktop file dragged over the viewport. */
+  dragPoint: PagePoint | null;
+}
+
+export interface CanvasController {
+  // The gesture controllers of the layer, panel and mosaic tools take these places.
+  gesture: null;
+  layerCrop: null;
+  panelEdit: null;
+  panelCrop: null;
+  panelGesture: null;
+  mosaic: MosaicHistoryControls | null;
+  mosaicPainting: boolean;
+  canvasDrop: CanvasDrop;
+  dragPanelId: string | null;
+  panelAtPoint: (point: PagePoint) => string | null;
+  setExternalDragPoint: (point: PagePoint | null) => void;
+  canCopyPanel: boolean;
+  panelImages: ReadonlyMap<string, string>;
+  textGhost: TextForm | null;
+  setComposingText: (composing: boolean) => void;
+}
+
+export interface CanvasControllerInputs {
+  editor: EditorStoreView;
+  refs: EditorRefs;
+  tool: Pick<ToolState, "tool" | "mosaicSelectMode">;
+  selectedPanelId: string | null;
+  selectedTextLayer: TextLayer | null;
+  dropRoutes: FileDropRoutes | null;
+}
+
+export function useCanvasController({
+  editor,
+  refs,
+  tool,
+  selectedPanelId,
+  selectedTextLayer,
+  dropRoutes,
+}: CanvasControllerInputs): CanvasController {
+  const { page, pageAssets, project } = editor;
+  const zoom = project.editor.zoom;
+  const pageLocked = page.locked === true;
+  const panels = page.template?.panels;
+
+  const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
+  const [composingText, setComposingText] = useState(false);
+
+  const panelAtPoint = useCallback((point: PagePoint) => (panels ? (findPanelAt(panels, point)?.id ?? null) : null), [panels]);
+
+  const routes = useRef(dropRoutes);
+  routes.current = dropRoutes;
+  const panelAt = useRef(panelAtPoint);
+  panelAt.current = panelAtPoint;
+  const onDropImage = useCallback((path: string, point: PagePoint) => {
+    const route = routes.current;
+    if (!route) return;
+    // The panel is looked up at the drop, against the page as it is then.
+    const panelId = panelAt.current(point);
+    void route.run(async () => {
+      const file = await route.readImageAsFile(path);
+      if (panelId !== null) await route.setPanelImage(panelId, file);
+      else await route.addImageFile(file, point);
+    });
+  }, []);
+
+  const dragPoint = useWindowImageDrop(refs.stageRef, refs.viewportRef, zoom, onDropImage);
+  const canvasDrop = useMemo<CanvasDrop>(() => ({ dragPoint }), [dragPoint]);
+  const activeDragPoint = dragPoint ?? externalDragPoint;
+  const dragPanelId = activeDragPoint ? panelAtPoint(activeDragPoint) : null;
+
+  const panelImages = useMemo(() => {
+    const urls = new Map<string, string>();
+    for (const panel of panels ?? []) {
+      const file = pageAssets.images.get(panel.id);
+      if (file) urls.set(panel.id, file.previewUrl);
+    }
+    return urls;
+  }, [panels, pageAssets.images]);
+
+  const canCopyPanel = (panels ?? []).some(
+    (panel) => panel.id !== selectedPanelId && panel.imageFile === undefined && !pageAssets.images.has(panel.id),
+  );
+
+  const mosaicPainting =
+    tool.tool === "mosaic" && !pageLocked && !tool.mosaicSelectMode && editor.selected === null && selectedPanelId === null;
+
+  const form = project.editor.form;
+  const textGhost =
+    tool.tool === "text" && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== "" ? form : null;
+
+  return {
+    gesture: null,
+    layerCrop: null,
+    panelEdit: null,
+    panelCrop: null,
+    panelGesture: null,
+    mosaic: null,
+    mosaicPainting,
+    canvasDrop,
+    dragPanelId,
+    panelAtPoint,
+    setExternalDragPoint,
+    canCopyPanel,
+    panelImages,
+    textGhost,
+    setComposingText,
+  };
+}

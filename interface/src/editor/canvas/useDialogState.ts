@@ -1,0 +1,85 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { Layer, RequiredPack } from "../../document/schema";
+import type { PackRegistry } from "../../packs/registry";
+import { missingRequiredPacks } from "../../project-files/requiredPacks";
+import type { EditorStoreView } from "../store/editorStore";
+
+export interface LayerMenuRequest {
+  layerId: string;
+  clientX: number;
+  clientY: number;
+}
+
+export interface DialogState {
+  spreadOpen: boolean;
+  setSpreadOpen: (open: boolean) => void;
+  saveTemplateOpen: boolean;
+  setSaveTemplateOpen: (open: boolean) => void;
+  layerMenu: LayerMenuRequest | null;
+  openLayerMenu: (event: { clientX: number; clientY: number }, layer: Layer) => void;
+  closeLayerMenu: () => void;
+  /** Required packs of the document that are not installed, in the document's order. */
+  missingPacks: RequiredPack[];
+  showMissingWarning: boolean;
+  setShowMissingWarning: (show: boolean) => void;
+}
+
+// The store reports this once it has put an opened project in place.
+const PROJECT_OPENED = "editor.status.projectOpened";
+
+function missingKey(packs: readonly RequiredPack[]): string {
+  return packs
+    .map((pack) => pack.id)
+    .sort()
+    .join("\n");
+}
+
+export function useDialogState(editor: EditorStoreView, registry: PackRegistry): DialogState {
+  const [spreadOpen, setSpreadOpen] = useState(false);
+  const [saveTemplateOpen, setSaveTemplateOpen] = useState(false);
+  const [layerMenu, setLayerMenu] = useState<LayerMenuRequest | null>(null);
+  const [showMissingWarning, setShowMissingWarning] = useState(false);
+
+  const { project, status } = editor;
+  const missingPacks = useMemo(() => missingRequiredPacks(project, registry.ids), [project, registry.ids]);
+
+  // The notice comes up for each opened project and whenever the set of missing packs changes, but
+  // not again for edits that leave that set as it was. An opened document brings its own list
+  // object, while edits carry the list over unchanged.
+  const key = missingKey(missingPacks);
+  const lastKey = useRef("");
+  const lastOpenedList = useRef<readonly RequiredPack[] | null>(null);
+  useEffect(() => {
+    const setChanged = key !== lastKey.current;
+    lastKey.current = key;
+    const opened = status === PROJECT_OPENED && project.requiredPacks !== lastOpenedList.current;
+    if (opened) lastOpenedList.current = project.requiredPacks;
+    if ((setChanged || opened) && key !== "") setShowMissingWarning(true);
+  }, [key, status, project.requiredPacks]);
+
+  const selectedIds = useRef(editor.selectedIds);
+  selectedIds.current = editor.selectedIds;
+  const selectLayer = editor.selectLayer;
+  const openLayerMenu = useCallback(
+    (event: { clientX: number; clientY: number }, layer: Layer) => {
+      // A layer of a multiple selection keeps the selection, so the menu can act on all of it.
+      if (!selectedIds.current.includes(layer.id)) selectLayer(layer.id);
+      setLayerMenu({ layerId: layer.id, clientX: event.clientX, clientY: event.clientY });
+    },
+    [selectLayer],
+  );
+  const closeLayerMenu = useCallback(() => setLayerMenu(null), []);
+
+  return {
+    spreadOpen,
+    setSpreadOpen,
+    saveTemplateOpen,
+    setSaveTemplateOpen,
+    layerMenu,
+    openLayerMenu,
+    closeLayerMenu,
+    missingPacks,
+    showMissingWarning,
+    setShowMissingWarning,
+  };
+}

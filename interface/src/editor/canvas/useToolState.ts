@@ -1,0 +1,72 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { AssetKind } from "../../packs/manifest";
+import { INITIAL_TOOL, type ToolId } from "./tools";
+
+export interface ToolState {
+  tool: ToolId;
+  setTool: (id: ToolId) => void;
+  /** The mosaic tool selects layers instead of painting. */
+  mosaicSelectMode: boolean;
+  setMosaicMode: (selectMode: boolean) => void;
+  panelCollapsed: boolean;
+  togglePanel: () => void;
+}
+
+export interface ToolStateInputs {
+  /** Empties the layer selection. */
+  clearLayerSelection: () => void;
+  setSelectedPanelId: (id: string | null) => void;
+  /** The category of the single selected pack asset, if any. */
+  selectedAssetCategory: AssetKind | null;
+}
+
+/** Which tool is active, whether the mosaic tool selects, and whether the tool panel is folded away. */
+export function useToolState({ clearLayerSelection, setSelectedPanelId, selectedAssetCategory }: ToolStateInputs): ToolState {
+  const [tool, setToolId] = useState<ToolId>(INITIAL_TOOL);
+  const [mosaicSelectMode, setMosaicSelectMode] = useState(false);
+  const [panelCollapsed, setPanelCollapsed] = useState(false);
+
+  // The latest deselection callbacks, so that the operations below keep their identity.
+  const clear = useRef({ clearLayerSelection, setSelectedPanelId });
+  clear.current = { clearLayerSelection, setSelectedPanelId };
+  const clearSelections = useCallback(() => {
+    clear.current.clearLayerSelection();
+    clear.current.setSelectedPanelId(null);
+  }, []);
+
+  const setTool = useCallback(
+    (id: ToolId) => {
+      setToolId(id);
+      setMosaicSelectMode(false);
+      setPanelCollapsed(false);
+      // Painting and a selection frame on the same spot would fight over the pointer.
+      if (id === "mosaic") clearSelections();
+    },
+    [clearSelections],
+  );
+
+  const setMosaicMode = useCallback(
+    (selectMode: boolean) => {
+      setMosaicSelectMode(selectMode);
+      if (!selectMode) clearSelections();
+    },
+    [clearSelections],
+  );
+
+  const togglePanel = useCallback(() => setPanelCollapsed((collapsed) => !collapsed), []);
+
+  // Selecting placed artwork brings up the tool that made it, except while the author works in
+  // the layer list, which must stay put while rows are clicked.
+  const toolNow = useRef(tool);
+  toolNow.current = tool;
+  const lastCategory = useRef<AssetKind | null>(null);
+  useEffect(() => {
+    const previous = lastCategory.current;
+    lastCategory.current = selectedAssetCategory;
+    if (selectedAssetCategory === null || selectedAssetCategory === previous) return;
+    if (toolNow.current === "layers") setMosaicSelectMode(false);
+    else setTool(selectedAssetCategory);
+  }, [selectedAssetCategory, setTool]);
+
+  return { tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel };
+}

@@ -1,0 +1,40 @@
+import { useTranslation } from "react-i18next";
+import { useEditor } from "../context/EditorContext";
+import { EditorHeader, type ExportFormat, type HeaderActions, type HistoryControls } from "./EditorHeader";
+import { fileNameOf } from "./fileName";
+
+// The file, tutorial and export commands join as the editor gains them.
+const HEADER_ACTIONS: HeaderActions = {};
+
+/** The header fed from the editor context. */
+export function EditorHeaderBinding() {
+  const { t } = useTranslation();
+  const { editor, tool, canvas, dialogs, onOpenPacks } = useEditor();
+  // The mosaic tool keeps its own history; the header follows whichever is in charge.
+  const history: HistoryControls | null =
+    tool.tool === "mosaic"
+      ? canvas.mosaic
+      : {
+          canUndo: editor.canUndo,
+          canRedo: editor.canRedo,
+          undo: () => void editor.history.undo(),
+          redo: () => void editor.history.redo(),
+        };
+  const setExportFormat = (format: ExportFormat) =>
+    editor.setProject((project) =>
+      project.editor.exportFormat === format ? project : { ...project, editor: { ...project.editor, exportFormat: format } },
+    );
+  return (
+    <EditorHeader
+      currentPath={editor.currentPath}
+      fileName={fileNameOf(editor.currentPath, t("editor.header.untitled"))}
+      pageCount={editor.project.pages.length}
+      history={history}
+      exportFormat={editor.project.editor.exportFormat}
+      onExportFormatChange={setExportFormat}
+      onOpenPreview={() => dialogs.setSpreadOpen(true)}
+      onOpenPacks={onOpenPacks}
+      actions={HEADER_ACTIONS}
+    />
+  );
+}

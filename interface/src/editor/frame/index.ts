@@ -1,0 +1,15 @@
+// The editor's frame: header, tool rail, tool panel, stage column and overlays.
+export * from "./fileName";
+export * from "./zoom";
+export * from "./EditorHeader";
+export * from "./EditorHeaderBinding";
+export * from "./ToolRail";
+export * from "./ToolPanel";
+export * from "./ToolPanelRouter";
+export * from "./toolPanelSlots";
+export * from "./PanelToggle";
+export * from "./ViewPill";
+export * from "./EditorWorkspace";
+export * from "./EditorOverlays";
+export * from "./usePanelToggleShortcut";
+export { TOOL_IDS, isAssetTool, type ToolId } from "../canvas/tools";

@@ -1,0 +1,21 @@
+// The bodies of the tool panels, one slot per tool. A tool whose panel is not part of the editor
+// yet opens an empty panel.
+
+import type { ComponentType } from "react";
+import type { ToolId } from "../canvas/tools";
+
+export type CategoryTool = "bubble" | "effect";
+export type PanelTool = Exclude<ToolId, CategoryTool>;
+
+/** A panel body reads what it needs from the editor context. */
+export type ToolPanelBody = ComponentType;
+
+export const TOOL_PANEL_BODIES: Partial<Record<PanelTool, ToolPanelBody>> = {};
+
+export interface CategoryBrowserProps {
+  category: CategoryTool;
+  tutorialTarget: string;
+}
+
+/** The browser of one asset category, which brings its own panel shell. */
+export const CATEGORY_BROWSER: ComponentType<CategoryBrowserProps> | null = null;
