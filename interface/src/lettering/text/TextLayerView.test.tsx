@@ -1,0 +1,102 @@
+import { cleanup, render } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { DEFAULT_TEXT_FORM, type TextLook } from "./textConstants";
+import { TextLayerView, displayText } from "./TextLayerView";
+
+// jsdom lays nothing out: give every box a size and the baseline marker an offset.
+const BOX = { width: 300, height: 140 };
+const BASELINE = 55;
+const saved = new Map<string, PropertyDescriptor | undefined>();
+function stub(name: string, get: (this: HTMLElement) => unknown) {
+  saved.set(name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name));
+  Object.defineProperty(HTMLElement.prototype, name, { configurable: true, get });
+}
+beforeAll(() => {
+  stub("clientWidth", () => BOX.width);
+  stub("clientHeight", () => BOX.height);
+  stub("offsetTop", function () {
+    return this.classList.contains("tvk-layer-text-baseline") ? BASELINE : 0;
+  });
+});
+afterAll(() => {
+  for (const [name, descriptor] of saved) {
+    if (descriptor) Object.defineProperty(HTMLElement.prototype, name, descriptor);
+    else delete (HTMLElement.prototype as unknown as Record<string, unknown>)[name];
+  }
+});
+afterEach(cleanup);
+
+const look = (changes: Partial<TextLook> = {}): TextLook => ({ ...DEFAULT_TEXT_FORM, text: "ゴゴ\r\nドン\rA\nB", size: 40, ...changes });
+
+function renderView(changes: Partial<TextLook> = {}) {
+  const { container } = render(<TextLayerView form={look(changes)} />);
+  const span = container.querySelector<HTMLElement>(".tvk-layer-text")!;
+  return { container, span, stroke: container.querySelector("svg.tvk-layer-text-stroke") };
+}
+
+describe("TextLayerView", () => {
+  it("styles the text box from the form, the family quoted", () => {
+    const { span } = renderView({ font: "Yu Gothic", orientation: "vertical", align: "end" });
+    expect(span.style.fontFamily).toBe('"Yu Gothic"');
+    expect(span.style.fontSize).toBe("40px");
+    expect(span.style.lineHeight).toBe("1.05");
+    expect(span.style.whiteSpace).toBe("pre");
+    expect(span.style.writingMode).toBe("vertical-rl");
+    expect(span.style.textAlign).toBe("end");
+    expect(span.classList.contains("is-vertical")).toBe(true);
+  });
+
+  it("shows one line per break of any kind, and keeps a last empty line", () => {
+    const { container } = renderView();
+    expect(container.querySelector(".tvk-layer-text-fill")!.textContent).toBe("ゴゴ\nドン\nA\nB");
+    expect(displayText("a\r\n")).toBe("a\n\u200b");
+    expect(displayText("")).toBe("");
+  });
+
+  it("fills with a colour, or with a gradient clipped to the glyphs", () => {
+    const solid = renderView({ fill: "#123456" }).container.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
+    expect(solid.style.color).toBe("rgb(18, 52, 86)");
+    cleanup();
+    const gradient = renderView({ fillGradient: { type: "linear", from: "#ff0000", to: "#0000ff", angle: 135 } }).container.querySelector<HTMLElement>(
+      ".tvk-layer-text-fill",
+    )!;
+    expect(gradient.style.backgroundImage).toBe("linear-gradient(135deg, #ff0000, #0000ff)");
+    expect(gradient.style.color).toBe("transparent");
+  });
+
+  it("draws no outline with an outline width of 0", () => {
+    expect(renderView({ strokeWidth: 0 }).stroke).toBeNull();
+  });
+
+  it.each([
+    ["start", 0, "start"],
+    ["center", BOX.width / 2, "middle"],
+    ["end", BOX.width, "end"],
+  ] as const)("places horizontal outline lines at the %s anchor under the baselines", (align, x, anchor) => {
+    const { stroke } = renderView({ align, strokeWidth: 5, lineJoin: "miter" });
+    expect(stroke!.getAttribute("viewBox")).toBe(`0 0 ${BOX.width} ${BOX.height}`);
+    const text = stroke!.querySelector("text")!;
+    expect(text.style.strokeWidth).toBe("10");
+    expect(text.style.strokeLinejoin).toBe("miter");
+    const lines = [...text.querySelectorAll("tspan")].map((tspan) => ({
+      text: tspan.textContent,
+      x: Number(tspan.getAttribute("x")),
+      y: Number(tspan.getAttribute("y")),
+      anchor: tspan.getAttribute("text-anchor"),
+    }));
+    expect(lines).toEqual(
+      ["ゴゴ", "ドン", "A", "B"].map((line, i) => ({ text: line, x, y: BASELINE + 40 * 1.05 * i, anchor })),
+    );
+  });
+
+  it("outlines vertical text with a stroked copy laid out like the fill", () => {
+    const { stroke, span } = renderView({ orientation: "vertical", strokeWidth: 6, stroke: "#171717" });
+    const copy = stroke!.querySelector<HTMLElement>("foreignObject .tvk-layer-text-stroke-copy")!;
+    expect(copy.textContent).toBe(span.querySelector(".tvk-layer-text-fill")!.textContent);
+    for (const key of ["fontFamily", "fontSize", "lineHeight", "whiteSpace", "writingMode", "textAlign"] as const) {
+      expect(copy.style[key]).toBe(span.style[key]);
+    }
+    expect(copy.style.width).toBe(`${BOX.width}px`);
+    expect(copy.style.getPropertyValue("-webkit-text-stroke") || copy.style.cssText).toContain("12px");
+  });
+});
