@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace brindlework::zip {
 namespace {
@@ -408,6 +409,34 @@ TEST(ZipReaderLayout, FileAndMemoryGiveTheSameEntries) {
   auto folder = ZipReader::open(dir.path(), kRoomy);
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().kind, ErrorKind::Io);
+}
+
+// Callers keep one reader and read from worker threads.
+TEST(ZipReaderLayout, ConcurrentReadsShareOneReader) {
+  TempDir dir;
+  std::vector<RawEntry> entries;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 16; ++i) {
+    contents.push_back(std::string(20000 + i, static_cast<char>('a' + i)) + payload().substr(0, 5000 * i));
+    entries.push_back(i % 2 ? deflated("e" + std::to_string(i), contents.back()) : stored("e" + std::to_string(i), contents.back()));
+  }
+  spit(dir.path() / "shared.zip", build_zip(entries));
+  auto reader = ZipReader::open(dir.path() / "shared.zip", kRoomy);
+  ASSERT_TRUE(reader) << reader.error().text();
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+          auto data = reader->read(reader->entries()[(i + t) % contents.size()], kBigLimit);
+          if (!data || *data != contents[(i + t) % contents.size()]) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 // ---- Hostile archives ----
