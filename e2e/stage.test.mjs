@@ -1,0 +1,153 @@
+// The stage in the real window: a B5 page with its print guides on the grid, and Ctrl+wheel zoom
+// that keeps the point under the pointer where it is.
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { launch } from "./lib/harness.mjs";
+
+const SETTINGS = {
+  theme: "light",
+  canvasBackground: "light",
+  canvasGrid: true,
+  defaultPaper: "B5",
+  defaultGutterMm: 5,
+  previewSpread: true,
+  previewLayout: "paged",
+};
+
+export function writeSettings(folders, settings = SETTINGS) {
+  const dir = path.join(folders.config, "org.brindlework.editor");
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(path.join(dir, "app-settings.json"), `${JSON.stringify(settings, null, 2)}\n`);
+}
+
+/**
+ * The settings file is read only when the host answers `read_app_settings`; where it does not, the
+ * grid is switched on through the page's settings store, as the settings panel would.
+ */
+async function gridOn(session) {
+  await sleep(500);
+  await session.evaluate(`
+    if (document.querySelector(".tvk-app[data-canvas-grid]")) return null;
+    const viewport = document.querySelector(".tvk-viewport");
+    let fiber = viewport[Object.keys(viewport).find((k) => k.startsWith("__reactFiber$"))];
+    while (fiber && !fiber.memoizedProps?.value?.appSettings?.update) fiber = fiber.return;
+    if (!fiber) throw new Error("no settings store above the stage");
+    fiber.memoizedProps.value.appSettings.update({ canvasGrid: true });
+    return null;`);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The page's box on the screen and the zoom the view pill shows. */
+function pageBox(session) {
+  return session.evaluate(`
+    const stage = document.querySelector(".tvk-stage");
+    const r = stage.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };`);
+}
+
+/** Screen position of the page's client origin, found by moving the X pointer and asking the page. */
+async function clientOrigin(session) {
+  await session.evaluate(`
+    window.__lastPointer = null;
+    window.__wheels = [];
+    window.addEventListener("wheel", (e) => window.__wheels.push([e.ctrlKey, e.deltaY, e.clientX, e.clientY]), { capture: true, passive: true });
+    window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY, sx: e.screenX, sy: e.screenY }; });
+    return null;`);
+  session.xdotool("mousemove", "400", "400");
+  await sleep(100);
+  session.xdotool("mousemove", "420", "430");
+  const seen = await session.waitFor(`return window.__lastPointer;`);
+  return { x: 420 - seen.x, y: 430 - seen.y };
+}
+
+async function ctrlWheel(session, origin, clientX, clientY, clicks, button) {
+  session.xdotool("mousemove", String(Math.round(origin.x + clientX)), String(Math.round(origin.y + clientY)));
+  await sleep(100);
+  session.xdotool("keydown", "ctrl");
+  for (let i = 0; i < clicks; i += 1) {
+    session.xdotool("click", button);
+    await sleep(60);
+  }
+  session.xdotool("keyup", "ctrl");
+  await sleep(300);
+}
+
+describe("the stage", () => {
+  let session;
+  before(async () => {
+    session = await launch({
+      setup: (folders) => writeSettings(folders),
+      localStorage: { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" },
+    });
+    await session.setWindowRect({ width: 1280, height: 800 });
+    await session.waitFor(`return document.querySelector(".tvk-stage.has-pasteboard .tvk-print-guides");`);
+    await gridOn(session);
+    await session.waitFor(`return document.querySelector(".tvk-app[data-canvas-grid] .tvk-viewport");`);
+  });
+  after(() => session?.close());
+
+  test("a B5 page with its pasteboard, print guides and the grid", async () => {
+    const look = await session.evaluate(`
+      const viewport = document.querySelector(".tvk-viewport");
+      const stage = document.querySelector(".tvk-stage");
+      const guides = document.querySelector(".tvk-print-guides");
+      const style = (el) => getComputedStyle(el);
+      const stroke = (sel) => style(guides.querySelector(sel)).stroke;
+      return {
+        grid: style(viewport).backgroundImage.includes("linear-gradient"),
+        gridSize: style(viewport).backgroundSize,
+        viewportColour: style(viewport).backgroundColor,
+        stage: { width: stage.getBoundingClientRect().width, height: stage.getBoundingClientRect().height },
+        pasteboard: getComputedStyle(document.querySelector(".tvk-pasteboard")).backgroundColor,
+        bleed: stroke(".tvk-guide-bleed"),
+        trim: stroke(".tvk-guide-trim"),
+        frame: stroke(".tvk-guide-frame"),
+        dash: style(guides.querySelector(".tvk-guide-trim")).strokeDasharray,
+        marks: guides.querySelectorAll(".tvk-guide-tonbo line").length,
+        zoom: ${"document.querySelector('.tvk-view-pill-value')?.textContent ?? null"},
+      };`);
+    const file = await session.screenshot("stage-b5-guides-grid");
+    console.log(`screenshot: ${file}`);
+    assert.equal(look.grid, true);
+    assert.match(look.gridSize, /^20px 20px(, 20px 20px)?$/);
+    assert.equal(look.viewportColour, "rgb(230, 230, 233)");
+    assert.equal(look.pasteboard, "rgb(244, 242, 238)");
+    assert.deepEqual([look.bleed, look.trim, look.frame], ["rgb(243, 152, 0)", "rgb(0, 160, 233)", "rgb(228, 0, 127)"]);
+    assert.match(look.dash, /^6(px)?,? 4(px)?$/);
+    assert.equal(look.marks, 24);
+    // A new project starts at 45 %.
+    assert.ok(Math.abs(look.stage.width - 1066 * 0.45) < 0.5, JSON.stringify(look.stage));
+    assert.ok(Math.abs(look.stage.height - 1491 * 0.45) < 0.5, JSON.stringify(look.stage));
+  });
+
+  test("Ctrl+wheel keeps the page point under the pointer in place", async () => {
+    const origin = await clientOrigin(session);
+    const cases = [
+      // [where on the page, as fractions of its box], wheel button (4 = up, 5 = down), clicks
+      [[0.9, 0.8], "5", 4],
+      [[0.2, 0.25], "4", 3],
+      [[0, 0], "4", 2],
+    ];
+    for (const [[fx, fy], button, clicks] of cases) {
+      const before = await pageBox(session);
+      const pointer = { x: before.left + fx * before.width, y: before.top + fy * before.height };
+      await ctrlWheel(session, origin, pointer.x, pointer.y, clicks, button);
+      const after = await pageBox(session);
+      const seen = await session.evaluate(`return window.__wheels;`);
+      const ratio = after.width / before.width;
+      const expected = button === "4" ? 1 + (0.05 * clicks) / (before.width / 1066) : 1 - (0.05 * clicks) / (before.width / 1066);
+      assert.ok(Math.abs(ratio - expected) < 0.01, `zoom ratio ${ratio}, expected ${expected}; wheels ${JSON.stringify(seen)} at ${JSON.stringify(pointer)}`);
+      // The same page fraction lies under the pointer, within a pixel.
+      const nowX = after.left + fx * after.width;
+      const nowY = after.top + fy * after.height;
+      assert.ok(Math.abs(nowX - Math.round(pointer.x)) <= 1.5, `x moved: ${pointer.x} -> ${nowX}`);
+      assert.ok(Math.abs(nowY - Math.round(pointer.y)) <= 1.5, `y moved: ${pointer.y} -> ${nowY}`);
+    }
+    // The wheel never scrolled the window itself.
+    assert.deepEqual(await session.evaluate(`return [window.scrollX, window.scrollY, document.documentElement.scrollTop];`), [0, 0, 0]);
+  });
+});
