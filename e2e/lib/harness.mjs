@@ -115,6 +115,11 @@ export class Session {
     throw new Error(`timed out waiting for: ${functionBody} (last: ${last})`);
   }
 
+  /** How long one `evaluate` may run (WebDriver's script timeout, 30 s by default). */
+  setScriptTimeout(ms) {
+    return this.command("POST", "/timeouts", { script: ms });
+  }
+
   title() {
     return this.command("GET", "/title");
   }

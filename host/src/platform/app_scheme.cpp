@@ -182,8 +182,8 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void read_more(BodyReader* reader) {
-  // Grow geometrically only when the declared length was missing or wrong.
-  if (reader->buffer.size() - reader->filled < kReadChunk / 4) {
+  // Grow, geometrically, only when the stated length was missing or wrong.
+  if (reader->buffer.size() == reader->filled) {
     reader->buffer.resize(std::max(reader->buffer.size() * 2, reader->filled + kReadChunk));
   }
   std::size_t room = reader->buffer.size() - reader->filled;
@@ -206,7 +206,11 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
   g_free(unescaped);
   const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
   std::string content_type = type ? type : "";
-  goffset declared = headers ? soup_message_headers_get_content_length(headers) : 0;
+  // WebKit passes no Content-Length to scheme handlers, so the page's script states the body length.
+  goffset declared = 0;
+  if (const char* length = headers ? soup_message_headers_get_one(headers, kBridgeLengthHeader) : nullptr) {
+    declared = g_ascii_strtoll(length, nullptr, 10);
+  }
 
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) {
@@ -215,7 +219,10 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
   }
   auto* reader = new BodyReader{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), stream, Bytes(), 0,
                                 std::move(name), std::move(content_type), this, nullptr};
-  reader->buffer.resize(declared > 0 ? static_cast<std::size_t>(declared) + 1 : kReadChunk);
+  // One byte of room past the stated length shows the end of the stream without another resize.
+  constexpr goffset kLargestUpfront = goffset(1) << 32;
+  reader->buffer.resize(declared > 0 && declared < kLargestUpfront ? static_cast<std::size_t>(declared) + 1
+                                                                   : kReadChunk);
   reader->done = [this](WebKitURISchemeRequest* r, std::string n, std::string t, Bytes b) {
     dispatch(r, std::move(n), std::move(t), std::move(b));
   };

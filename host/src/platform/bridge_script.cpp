@@ -15,6 +15,7 @@ std::string bridge_script(const std::string& key) {
 
   async function invoke(name, args) {
     const raw = args instanceof Uint8Array || args instanceof ArrayBuffer;
+    const body = raw ? args : JSON.stringify(args === undefined ? {} : args);
     let response;
     try {
       response = await fetch(endpoint + encodeURIComponent(String(name)), {
@@ -23,8 +24,9 @@ std::string bridge_script(const std::string& key) {
         headers: {
           "Content-Type": raw ? "application/octet-stream" : "application/json",
           "X-Brindlework-Key": key,
+          "X-Brindlework-Length": String(raw ? body.byteLength : body.length * 3),
         },
-        body: raw ? args : JSON.stringify(args === undefined ? {} : args),
+        body,
       });
     } catch (error) {
       throw "the host did not answer: " + String(error && error.message ? error.message : error);

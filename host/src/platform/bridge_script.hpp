@@ -11,5 +11,6 @@ std::string bridge_script(const std::string& key);
 // The path prefix of command calls on the app origin; matched before the page-file fallback.
 inline constexpr const char* kBridgePathPrefix = "/__bridge/";
 inline constexpr const char* kBridgeKeyHeader = "X-Brindlework-Key";
+inline constexpr const char* kBridgeLengthHeader = "X-Brindlework-Length";
 
 }  // namespace brindlework
