@@ -54,6 +54,28 @@ describe("the program's window and origin", () => {
     }
   });
 
+  test("a raw body to a JSON command and JSON to a raw command are refused before any body runs", async () => {
+    const raw = await session.evaluate(`
+      try { await window.__brindlework.invoke("read_project_file", new Uint8Array([84, 86, 75, 49])); return "resolved"; }
+      catch (error) { return error; }`);
+    assert.equal(
+      raw,
+      "invalid args `path` for command `read_project_file`: command read_project_file expected a value for key path but the IPC call used a bytes payload",
+    );
+    for (const name of ["append_archive_entry", "write_export_file"]) {
+      assert.deepEqual(await session.invoke(name, { session: 1 }), {
+        ok: false,
+        error: `invalid input: ${name} expects a binary frame`,
+        type: "string",
+      });
+    }
+    const missing = await session.invoke("read_project_entry", { path: "/nowhere.tvk" });
+    assert.equal(
+      missing.error,
+      "invalid args `name` for command `read_project_entry`: command read_project_entry missing required key name",
+    );
+  });
+
   test("a call without this start's key is refused", async () => {
     const status = await session.evaluate(`
       const r = await fetch("brindlework://localhost/__bridge/take_pending_open_paths", { method: "POST", body: "{}", headers: { "Content-Type": "application/json" } });
