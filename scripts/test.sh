@@ -13,20 +13,15 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 echo "== interface type check and unit tests"
 (cd interface && npx tsc --noEmit -p tsconfig.json && npx vitest run)
 
-if compgen -G "host/fuzz/*.cpp" >/dev/null; then
-  echo "== fuzz targets (bounded runs)"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBRINDLEWORK_FUZZ=ON -DBRINDLEWORK_APP=OFF \
-    -DBRINDLEWORK_TESTS=OFF -DBRINDLEWORK_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$(nproc)"
-  for target in build-fuzz/host/*_fuzz; do
-    name=$(basename "$target")
-    seeds="host/fuzz/seeds/${name%_fuzz}"
-    corpus=$(mktemp -d)
-    [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
-    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
-    rm -rf "$corpus"
-  done
+echo "== fuzz targets (bounded runs under AddressSanitizer and UndefinedBehaviorSanitizer)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBRINDLEWORK_FUZZ=ON -DBRINDLEWORK_APP=OFF \
+  -DBRINDLEWORK_TESTS=OFF -DBRINDLEWORK_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)"
+if ! host/fuzz/run_fuzz_targets.sh build-fuzz "${FUZZ_SECONDS:-30}" >build-fuzz/fuzz.log 2>&1; then
+  tail -n 60 build-fuzz/fuzz.log
+  exit 1
 fi
+grep -E '^== |^Done ' build-fuzz/fuzz.log
 
 echo "== end-to-end tests"
 display=:$((90 + RANDOM % 40))
