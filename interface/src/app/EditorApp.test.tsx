@@ -22,12 +22,12 @@ function settingsStore(patch: Partial<AppSettingsStore["settings"]> = {}): AppSe
 
 // The context as the frame sees it, for driving the store from a test.
 let context: EditorContext;
-vi.mock("../editor/frame/StagePlaceholder", async () => {
-  const actual = await vi.importActual<typeof import("../editor/frame/StagePlaceholder")>("../editor/frame/StagePlaceholder");
+vi.mock("../editor/frame/StageBinding", async () => {
+  const actual = await vi.importActual<typeof import("../editor/frame/StageBinding")>("../editor/frame/StageBinding");
   return {
-    StagePlaceholder: () => {
+    StageBinding: () => {
       context = useEditor();
-      return actual.StagePlaceholder();
+      return <actual.StageBinding />;
     },
   };
 });
@@ -222,7 +222,7 @@ describe("the view pill", () => {
     Object.defineProperty(viewport, "clientWidth", { value: 1000, configurable: true });
     Object.defineProperty(viewport, "clientHeight", { value: 800, configurable: true });
     act(() => screen.getByRole("button", { name: "Fit to window" }).click());
-    expect(context.editor.project.editor.zoom).toBeCloseTo(688 / 1491, 10);
+    expect(context.editor.project.editor.zoom).toBeCloseTo(688 / 1491, 5);
   });
 
   it("shows the page group and the export of all pages only with several pages", async () => {

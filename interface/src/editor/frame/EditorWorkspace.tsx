@@ -1,10 +1,11 @@
 import { useEditor } from "../context/EditorContext";
 import { PanelToggle } from "./PanelToggle";
-import { StagePlaceholder } from "./StagePlaceholder";
+import { StageBinding } from "./StageBinding";
 import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
 import { ViewPill } from "./ViewPill";
-import { clampZoom, fitZoom, steppedZoom, viewportSize } from "./zoom";
+import { clampZoom, fitZoom, zoomIn, zoomOut } from "../stage/zoom";
+import { measuredViewport } from "./zoom";
 
 function ErrorBanner() {
   const { startupError } = useEditor();
@@ -22,7 +23,7 @@ function ViewPillBinding() {
   const zoom = project.editor.zoom;
   const pageIndex = Math.max(0, project.pages.findIndex((candidate) => candidate.id === page.id));
   const fit = () => {
-    const size = viewportSize(refs.viewportRef.current);
+    const size = measuredViewport(refs.viewportRef.current);
     if (size) editor.setZoom(clampZoom(fitZoom(page.canvas, size)));
   };
   return (
@@ -32,8 +33,8 @@ function ViewPillBinding() {
       onPreviousPage={() => editor.stepPage(-1)}
       onNextPage={() => editor.stepPage(1)}
       zoom={zoom}
-      onZoomIn={() => editor.setZoom(steppedZoom(zoom, 1))}
-      onZoomOut={() => editor.setZoom(steppedZoom(zoom, -1))}
+      onZoomIn={() => editor.setZoom(zoomIn(zoom))}
+      onZoomOut={() => editor.setZoom(zoomOut(zoom))}
       onFit={fit}
     />
   );
@@ -49,7 +50,7 @@ export function EditorWorkspace() {
       <section className="tvk-stage-column">
         <PanelToggle collapsed={tool.panelCollapsed} onToggle={tool.togglePanel} />
         <ErrorBanner />
-        <StagePlaceholder />
+        <StageBinding />
         <ViewPillBinding />
       </section>
     </>

@@ -10,6 +10,7 @@ export * from "./toolPanelSlots";
 export * from "./PanelToggle";
 export * from "./ViewPill";
 export * from "./EditorWorkspace";
+export * from "./StageBinding";
 export * from "./EditorOverlays";
 export * from "./usePanelToggleShortcut";
 export { TOOL_IDS, isAssetTool, type ToolId } from "../canvas/tools";

@@ -1,0 +1,125 @@
+// The editor's frame in the real window: the tool panel, the rail and the zoom buttons.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { launch } from "./lib/harness.mjs";
+
+async function click(session, selector) {
+  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
+  // The reply holds one entry keyed by the WebDriver element identifier.
+  await session.command("POST", `/element/${Object.values(found)[0]}/click`, {});
+}
+
+async function pressCtrlSlash(session) {
+  const ctrl = "\uE009";
+  await session.command("POST", "/actions", {
+    actions: [
+      {
+        type: "key",
+        id: "keyboard",
+        actions: [
+          { type: "keyDown", value: ctrl },
+          { type: "keyDown", value: "/" },
+          { type: "keyUp", value: "/" },
+          { type: "keyUp", value: ctrl },
+        ],
+      },
+    ],
+  });
+  await session.command("DELETE", "/actions");
+}
+
+const frameState = `
+  const app = document.querySelector(".tvk-app");
+  const panel = document.getElementById("tvk-tool-panel");
+  const stage = document.querySelector(".tvk-stage-column").getBoundingClientRect();
+  return {
+    collapsed: app.classList.contains("is-panel-collapsed"),
+    panel: panel ? panel.getAttribute("aria-label") : null,
+    panelWidth: panel ? panel.getBoundingClientRect().width : 0,
+    stageLeft: stage.left,
+    stageWidth: stage.width,
+    expanded: document.querySelector(".tvk-panel-toggle").getAttribute("aria-expanded"),
+  };`;
+
+describe("the editor frame", () => {
+  let session;
+  before(async () => {
+    session = await launch({ localStorage: { "tavrinok.language": "en" } });
+    await session.waitFor(`return !!document.querySelector(".tvk-app .tvk-rail");`);
+  });
+  after(() => session?.close());
+
+  test("lays out header, rail, panel and stage column at 1280x800", async () => {
+    const layout = await session.evaluate(`
+      const box = (selector) => { const r = document.querySelector(selector).getBoundingClientRect(); return [r.left, r.top, r.width, r.height].map(Math.round); };
+      return { header: box(".tvk-header"), rail: box(".tvk-rail"), panel: box("#tvk-tool-panel"), stage: box(".tvk-stage-column"), inner: [innerWidth, innerHeight] };`);
+    const [width, height] = layout.inner;
+    assert.deepEqual(layout.header, [0, 0, width, 80]);
+    assert.deepEqual(layout.rail, [0, 80, 78, height - 80]);
+    assert.deepEqual(layout.panel, [78, 80, 455, height - 80]);
+    assert.deepEqual(layout.stage, [533, 80, width - 533, height - 80]);
+    await session.screenshot("frame-expanded");
+  });
+
+  test("the panel collapses and expands from its toggle and from Ctrl+/", async () => {
+    const open = await session.evaluate(frameState);
+    assert.deepEqual([open.collapsed, open.panel, open.expanded], [false, "Tavrinok", "true"]);
+
+    await click(session, ".tvk-panel-toggle");
+    const folded = await session.evaluate(frameState);
+    assert.deepEqual([folded.collapsed, folded.panel, folded.expanded], [true, null, "false"]);
+    assert.equal(folded.stageLeft, 78);
+    assert.equal(folded.stageWidth, open.stageWidth + 455);
+    await session.screenshot("frame-collapsed");
+
+    await pressCtrlSlash(session);
+    const reopened = await session.waitFor(`const s = (() => { ${frameState} })(); return s.collapsed ? null : s;`);
+    assert.deepEqual([reopened.panel, reopened.panelWidth, reopened.stageLeft], ["Tavrinok", 455, open.stageLeft]);
+
+    await pressCtrlSlash(session);
+    await session.waitFor(`return document.querySelector(".tvk-app").classList.contains("is-panel-collapsed");`);
+    await click(session, ".tvk-panel-toggle");
+    assert.equal((await session.evaluate(frameState)).collapsed, false);
+  });
+
+  test("the rail switches tools and a rail click expands a collapsed panel", async () => {
+    await click(session, '.tvk-rail-item:nth-child(8)');
+    const layers = await session.evaluate(`
+      return {
+        selected: [...document.querySelectorAll(".tvk-rail-item")].filter((b) => b.getAttribute("aria-selected") === "true").map((b) => b.textContent),
+        heading: document.querySelector(".tvk-tool-panel-heading").textContent,
+      };`);
+    assert.deepEqual(layers, { selected: ["Layers"], heading: "Layers" });
+
+    await click(session, ".tvk-panel-toggle");
+    await click(session, '.tvk-rail-item:nth-child(4)');
+    const text = await session.evaluate(frameState);
+    assert.deepEqual([text.collapsed, text.panel], [false, "Text"]);
+  });
+
+  test("the zoom buttons change the shown percentage within the limits", async () => {
+    const shown = () => session.evaluate(`return document.querySelector(".tvk-view-pill-value").textContent;`);
+    const stageWidth = () => session.evaluate(`return document.querySelector(".tvk-stage").getBoundingClientRect().width;`);
+    assert.equal(await shown(), "45%");
+    const before = await stageWidth();
+
+    await click(session, '.tvk-view-pill button[aria-label="Zoom in"]');
+    assert.equal(await shown(), "55%");
+    assert.ok((await stageWidth()) > before);
+
+    for (let i = 0; i < 6; i++) await click(session, '.tvk-view-pill button[aria-label="Zoom out"]');
+    assert.equal(await shown(), "15%");
+
+    await click(session, ".tvk-view-pill-fit");
+    const fitted = await shown();
+    assert.notEqual(fitted, "15%");
+    const fit = await session.evaluate(`
+      const viewport = document.querySelector(".tvk-viewport");
+      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+      const v = viewport.getBoundingClientRect();
+      return { fitsWide: stage.width <= v.width - 112 + 1, fitsHigh: stage.height <= v.height - 112 + 1 };`);
+    assert.deepEqual(fit, { fitsWide: true, fitsHigh: true });
+    await session.screenshot("frame-fitted");
+  });
+});
