@@ -10,6 +10,12 @@ async function click(session, selector) {
   await session.command("POST", `/element/${Object.values(found)[0]}/click`, {});
 }
 
+// Screenshots are taken from the last painted frame, so let the page paint first.
+async function shot(session, name) {
+  await session.evaluate(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`);
+  return session.screenshot(name);
+}
+
 async function pressCtrlSlash(session) {
   const ctrl = "\uE009";
   await session.command("POST", "/actions", {
@@ -59,7 +65,7 @@ describe("the editor frame", () => {
     assert.deepEqual(layout.rail, [0, 80, 78, height - 80]);
     assert.deepEqual(layout.panel, [78, 80, 455, height - 80]);
     assert.deepEqual(layout.stage, [533, 80, width - 533, height - 80]);
-    await session.screenshot("frame-expanded");
+    await shot(session, "frame-expanded");
   });
 
   test("the panel collapses and expands from its toggle and from Ctrl+/", async () => {
@@ -71,7 +77,7 @@ describe("the editor frame", () => {
     assert.deepEqual([folded.collapsed, folded.panel, folded.expanded], [true, null, "false"]);
     assert.equal(folded.stageLeft, 78);
     assert.equal(folded.stageWidth, open.stageWidth + 455);
-    await session.screenshot("frame-collapsed");
+    await shot(session, "frame-collapsed");
 
     await pressCtrlSlash(session);
     const reopened = await session.waitFor(`const s = (() => { ${frameState} })(); return s.collapsed ? null : s;`);
@@ -120,6 +126,6 @@ describe("the editor frame", () => {
       const v = viewport.getBoundingClientRect();
       return { fitsWide: stage.width <= v.width - 112 + 1, fitsHigh: stage.height <= v.height - 112 + 1 };`);
     assert.deepEqual(fit, { fitsWide: true, fitsHigh: true });
-    await session.screenshot("frame-fitted");
+    await shot(session, "frame-fitted");
   });
 });
