@@ -47,6 +47,19 @@ describe("TextToolPanel", () => {
     expect(changed()).toEqual({ ...props.form, size });
   });
 
+  it("shows the typed size until the field loses the focus", () => {
+    const { view, changed } = setup();
+    const field = view.container.querySelector<HTMLInputElement>(".tvk-text-size-number")!;
+    fireEvent.change(field, { target: { value: "1" } });
+    expect(changed().size).toBe(8);
+    expect(field.value).toBe("1");
+    fireEvent.change(field, { target: { value: "120" } });
+    expect(changed().size).toBe(120);
+    fireEvent.blur(field);
+    // The form given to the panel is still the first one: the field shows it again.
+    expect(field.value).toBe("64");
+  });
+
   it("binds the text area without a length limit", () => {
     const { changed, view } = setup();
     const area = view.container.querySelector<HTMLTextAreaElement>(".tvk-text-area")!;

@@ -1,7 +1,7 @@
 // The text tool's panel: the form's text, font, size, writing direction and alignment, with the
 // insert and delete buttons.
 
-import { useId, type FocusEvent, type ReactNode } from "react";
+import { useId, useState, type FocusEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { TextForm } from "../../document/schema";
 import { Button } from "../../shared/Button";
@@ -100,15 +100,7 @@ export function TextToolPanel(props: TextToolPanelProps) {
             value={form.size}
             onChange={(event) => set("size", clampTextSize(event.target.value))}
           />
-          <input
-            id={`${ids}-size`}
-            type="number"
-            className="tvk-text-size-number"
-            min={MIN_TEXT_SIZE}
-            max={MAX_TEXT_SIZE}
-            value={form.size}
-            onChange={(event) => set("size", clampTextSize(event.target.value))}
-          />
+          <SizeNumberField id={`${ids}-size`} size={form.size} onSize={(size) => set("size", size)} />
         </div>
       </div>
 
@@ -177,6 +169,29 @@ export function TextToolPanel(props: TextToolPanelProps) {
         </Button>
       </div>
     </div>
+  );
+}
+
+/**
+ * The number field stores the clamped size at every keystroke but shows what is typed until it
+ * loses the focus: showing the clamped value at once would turn the "1" of "120" into 8.
+ */
+function SizeNumberField({ id, size, onSize }: { id: string; size: number; onSize: (size: number) => void }) {
+  const [draft, setDraft] = useState<string | null>(null);
+  return (
+    <input
+      id={id}
+      type="number"
+      className="tvk-text-size-number"
+      min={MIN_TEXT_SIZE}
+      max={MAX_TEXT_SIZE}
+      value={draft ?? String(size)}
+      onChange={(event) => {
+        setDraft(event.target.value);
+        onSize(clampTextSize(event.target.value));
+      }}
+      onBlur={() => setDraft(null)}
+    />
   );
 }
 

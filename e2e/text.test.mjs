@@ -1,0 +1,140 @@
+// Text layers in the real window: typing in the text tool, vertical Japanese with an outline and a
+// gradient fill, the layer in the document, and undo.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { launch } from "./lib/harness.mjs";
+
+const TEXT = "ゴゴゴ…ー、。「了解」";
+
+// The editor context's store, found from the application element through React's own fiber links.
+const EDITOR = `
+  const app = document.querySelector(".tvk-app");
+  const fiberKey = app && Object.keys(app).find((key) => key.startsWith("__reactFiber$"));
+  let editor = null;
+  for (let fiber = fiberKey ? app[fiberKey] : null; fiber && !editor; fiber = fiber.return) {
+    const value = fiber.memoizedProps?.value;
+    if (value?.editor?.getState) editor = value.editor;
+  }
+  if (!editor) throw new Error("no editor store on the page");
+`;
+
+async function element(session, selector) {
+  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
+  // The reply holds one entry keyed by the W3C element identifier.
+  return Object.values(found)[0];
+}
+
+describe("the text tool", () => {
+  let session;
+  before(async () => {
+    session = await launch();
+    await session.waitFor(`return !!document.querySelector(".tvk-rail .tvk-icon-rail-text");`);
+  });
+  after(() => session?.close());
+
+  test("inserts typed vertical Japanese with an outline and a gradient, and undo removes it", async () => {
+    await session.command("POST", `/element/${await element(session, ".tvk-rail-item:has(.tvk-icon-rail-text)")}/click`, {});
+    await session.waitFor(`return !!document.querySelector(".tvk-text-tool .tvk-text-area");`);
+
+    const area = await element(session, ".tvk-text-area");
+    await session.command("POST", `/element/${area}/click`, {});
+    await session.command("POST", `/element/${area}/value`, { text: TEXT });
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-text-area").value;`), TEXT);
+
+    await session.command("POST", `/element/${await element(session, ".tvk-text-tool [data-orientation=vertical]")}/click`, {});
+    const size = await element(session, ".tvk-text-size-number");
+    // Two backspaces over "64", then the new size.
+    await session.command("POST", `/element/${size}/click`, {});
+    await session.command("POST", `/element/${size}/value`, { text: "\uE003\uE003120" });
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-text-size-number").value;`), "120");
+    await session.command("POST", `/element/${area}/click`, {});
+
+    // The gradient and the font come from the properties bar's pickers, which set the same form.
+    await session.evaluate(`${EDITOR}
+      const form = editor.getState().project.editor.form;
+      editor.setForm({ ...form, font: "Noto Sans CJK JP", fillGradient: { type: "linear", from: "#ffe14d", to: "#ff3d6e", angle: 180 } });`);
+
+    const ghost = await session.waitFor(`return document.querySelector(".tvk-text-ghost .tvk-text-ghost-badge")?.textContent;`);
+    assert.equal(ghost, "挿入プレビュー");
+
+    await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
+    const layer = await session.waitFor(`${EDITOR}
+      const [layer] = editor.getState().page.layers;
+      return layer && { layer, selected: editor.getState().selectedIds, canvas: editor.getState().page.canvas };`);
+    // The driver does not keep key order, so the keys are compared as a set.
+    assert.deepEqual(Object.keys(layer.layer).sort(), [
+      "align", "fill", "fillGradient", "font", "id", "lineJoin", "name", "orientation", "rotation",
+      "scale", "size", "stroke", "strokeWidth", "text", "type", "x", "y",
+    ]);
+    assert.deepEqual({ ...layer.layer, id: undefined }, {
+      id: undefined,
+      type: "text",
+      name: TEXT,
+      x: layer.canvas.width / 2,
+      y: layer.canvas.height / 2,
+      scale: 1,
+      rotation: 0,
+      text: TEXT,
+      font: "Noto Sans CJK JP",
+      size: 120,
+      fill: "#ffffff",
+      stroke: "#171717",
+      strokeWidth: 6,
+      orientation: "vertical",
+      align: "start",
+      lineJoin: "round",
+      fillGradient: { type: "linear", from: "#ffe14d", to: "#ff3d6e", angle: 180 },
+    });
+    assert.deepEqual(layer.selected, [layer.layer.id]);
+
+    const shown = await session.waitFor(`
+      const box = document.querySelector('[data-layer-id="' + arguments[0] + '"]');
+      const span = box?.querySelector(".tvk-layer-text");
+      const fill = span?.querySelector(".tvk-layer-text-fill");
+      const copy = span?.querySelector("svg.tvk-layer-text-stroke .tvk-layer-text-stroke-copy");
+      if (!fill || !copy) return null;
+      // Every character of the outline sits where the same character of the fill sits.
+      const cells = (element) => {
+        const node = [...element.childNodes].find((child) => child.nodeType === Node.TEXT_NODE);
+        const origin = element.getBoundingClientRect();
+        const range = document.createRange();
+        return [...node.data].map((_, i) => {
+          const offset = [...node.data].slice(0, i).join("").length;
+          range.setStart(node, offset);
+          range.setEnd(node, offset + [...node.data][i].length);
+          const r = range.getBoundingClientRect();
+          return [r.left - origin.left, r.top - origin.top, r.width, r.height];
+        });
+      };
+      const a = cells(fill), b = cells(copy);
+      const drift = Math.max(...a.flatMap((cell, i) => cell.map((v, k) => Math.abs(v - b[i][k]))));
+      const style = getComputedStyle(span);
+      return {
+        text: fill.textContent,
+        drift,
+        columns: new Set(a.map((cell) => Math.round(cell[0]))).size,
+        writingMode: style.writingMode,
+        features: style.fontFeatureSettings,
+        family: style.fontFamily,
+        clip: getComputedStyle(fill).webkitBackgroundClip,
+        strokeWidth: copy.style.webkitTextStrokeWidth,
+      };`, {}, layer.layer.id);
+    assert.equal(shown.text, TEXT);
+    assert.ok(shown.drift < 0.5, `outline drifts ${shown.drift}px from the fill`);
+    assert.equal(shown.columns, 1);
+    assert.equal(shown.writingMode, "vertical-rl");
+    assert.match(shown.features, /vert/);
+    assert.equal(shown.family, '"Noto Sans CJK JP"');
+    assert.equal(shown.clip, "text");
+    assert.equal(shown.strokeWidth, "12px");
+
+    // The driver's element shots come out blank for transformed boxes; the window shows the stage.
+    await session.screenshot("text-vertical-stage");
+
+    await session.command("POST", `/element/${await element(session, ".tvk-header-icon-btn:has(.tvk-icon-undo)")}/click`, {});
+    const undone = await session.waitFor(`${EDITOR}
+      return editor.getState().page.layers.length === 0 && !document.querySelector("[data-layer-id]") && "gone";`);
+    assert.equal(undone, "gone");
+  });
+});
