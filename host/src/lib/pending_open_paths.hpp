@@ -6,6 +6,7 @@
 
 #include "lib/command_error.hpp"
 #include "lib/poisonable_mutex.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -28,7 +29,5 @@ Result<std::vector<std::string>> take_pending_open_paths(PendingOpenPaths& state
 
 // The raw command line of this process, program path first (each argument exactly as the kernel holds it).
 std::vector<std::string> read_process_arguments();
-
-bool is_valid_utf8(std::string_view text);
 
 }  // namespace brindlework

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "lib/pending_open_paths.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 

@@ -7,7 +7,7 @@
 #include "commands/packs/manifest_validation.hpp"
 #include "commands/packs/regular_file.hpp"
 #include "lib/folders.hpp"
-#include "lib/pending_open_paths.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
