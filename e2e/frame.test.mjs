@@ -104,6 +104,26 @@ describe("the editor frame", () => {
     assert.deepEqual([text.collapsed, text.panel], [false, "Text"]);
   });
 
+  test("below 1280 px the header keeps icons only, the labels still named for screen readers", async () => {
+    const header = `
+      const label = document.querySelector(".tvk-header .tvk-button-label");
+      const brand = document.querySelector(".tvk-brand-text").getBoundingClientRect();
+      const open = [...document.querySelectorAll(".tvk-header button")].find((b) => b.textContent === "Open");
+      return { labelWidth: label.getBoundingClientRect().width, brandWidth: brand.width, gap: getComputedStyle(document.querySelector(".tvk-header")).columnGap, openNamed: !!open };`;
+    const wide = await session.evaluate(header);
+    assert.ok(wide.labelWidth > 10 && wide.brandWidth > 10, JSON.stringify(wide));
+    assert.equal(wide.gap, "12px");
+    try {
+      await session.setWindowRect({ width: 1100, height: 800 });
+      const narrow = await session.waitFor(`const s = (() => { ${header} })(); return s.gap === "6px" ? s : null;`);
+      assert.deepEqual(narrow, { labelWidth: 1, brandWidth: 1, gap: "6px", openNamed: true });
+      await shot(session, "frame-narrow");
+    } finally {
+      await session.setWindowRect({ width: 1280, height: 800 });
+    }
+    await session.waitFor(`return getComputedStyle(document.querySelector(".tvk-header")).columnGap === "12px";`);
+  });
+
   test("the zoom buttons change the shown percentage within the limits", async () => {
     const shown = () => session.evaluate(`return document.querySelector(".tvk-view-pill-value").textContent;`);
     const stageWidth = () => session.evaluate(`return document.querySelector(".tvk-stage").getBoundingClientRect().width;`);

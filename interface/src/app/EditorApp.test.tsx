@@ -246,3 +246,24 @@ describe("the view pill", () => {
     expect(screen.getByRole("button", { name: "Export all pages as ZIP" })).not.toBeNull();
   });
 });
+
+describe("the missing-packs notice", () => {
+  it("names the missing packs in the interface language and goes away on Continue", () => {
+    renderEditor({});
+    expect(screen.queryByRole("dialog")).toBeNull();
+    act(() => {
+      const editor = context.editor;
+      const requiredPacks = [
+        { id: "sound-pack", name: { ja: "効果音パック", en: "Sound pack" } },
+        { id: "old-pack", name: { ja: "古いパック" } },
+      ];
+      editor.replaceProject({ ...editor.project, requiredPacks }, editor.assets, "/comics/ep.tvk");
+      editor.setStatus("editor.status.projectOpened");
+    });
+    const dialog = screen.getByRole("dialog", { name: "Missing asset packs" });
+    expect([...dialog.querySelectorAll("li")].map((item) => item.textContent)).toEqual(["Sound pack", "古いパック"]);
+    expect(document.activeElement?.textContent).toBe("Continue");
+    act(() => screen.getByRole("button", { name: "Continue" }).click());
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});

@@ -9,5 +9,6 @@ export * from "./importablePath";
 export * from "./useWindowImageDrop";
 export * from "./htmlFileDropGuard";
 export * from "./useCanvasController";
+export * from "./panelDeletion";
 export * from "./MissingPacksNotice";
 import "./contextMembers";
