@@ -2,6 +2,17 @@
 // insert and delete buttons.
 
 import { useId, useState, type FocusEvent, type ReactNode } from "react";
+import {
+  AlignCenter,
+  AlignLeft,
+  AlignRight,
+  AlignVerticalJustifyCenter,
+  AlignVerticalJustifyEnd,
+  AlignVerticalJustifyStart,
+  ArrowDown,
+  ArrowRight,
+  type LucideIcon,
+} from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { TextForm } from "../../document/schema";
 import { Button } from "../../shared/Button";
@@ -43,6 +54,12 @@ export interface TextToolPanelProps {
 
 const ORIENTATIONS = ["vertical", "horizontal"] as const;
 const ALIGNS = ["start", "center", "end"] as const;
+
+const WRITING_ICONS: Record<(typeof ORIENTATIONS)[number], LucideIcon> = { vertical: ArrowDown, horizontal: ArrowRight };
+const ALIGN_ICONS: Record<(typeof ORIENTATIONS)[number], Record<(typeof ALIGNS)[number], LucideIcon>> = {
+  horizontal: { start: AlignLeft, center: AlignCenter, end: AlignRight },
+  vertical: { start: AlignVerticalJustifyStart, center: AlignVerticalJustifyCenter, end: AlignVerticalJustifyEnd },
+};
 
 export function TextToolPanel(props: TextToolPanelProps) {
   const { form, onChange, onEditingChange } = props;
@@ -109,19 +126,24 @@ export function TextToolPanel(props: TextToolPanelProps) {
           {t("editor.text.orientation")}
         </span>
         <div className="tvk-text-toggles" role="group" aria-labelledby={`${ids}-orientation`}>
-          {ORIENTATIONS.map((orientation) => (
-            <button
-              key={orientation}
-              type="button"
-              className={`tvk-text-toggle${form.orientation === orientation ? " is-active" : ""}`}
-              aria-pressed={form.orientation === orientation}
-              data-orientation={orientation}
-              onClick={() => set("orientation", orientation)}
-            >
-              <span className={`tvk-icon tvk-icon-writing-${orientation}`} aria-hidden="true" />
-              {t(orientation === "vertical" ? "editor.text.vertical" : "editor.text.horizontal")}
-            </button>
-          ))}
+          {ORIENTATIONS.map((orientation) => {
+            const Icon = WRITING_ICONS[orientation];
+            return (
+              <button
+                key={orientation}
+                type="button"
+                className={`tvk-text-toggle${form.orientation === orientation ? " is-active" : ""}`}
+                aria-pressed={form.orientation === orientation}
+                data-orientation={orientation}
+                onClick={() => set("orientation", orientation)}
+              >
+                <span className={`tvk-icon tvk-icon-writing-${orientation}`} aria-hidden="true">
+                  <Icon size={16} />
+                </span>
+                {t(orientation === "vertical" ? "editor.text.vertical" : "editor.text.horizontal")}
+              </button>
+            );
+          })}
         </div>
       </div>
 
@@ -132,6 +154,7 @@ export function TextToolPanel(props: TextToolPanelProps) {
         <div className="tvk-text-toggles" role="group" aria-labelledby={`${ids}-align`}>
           {ALIGNS.map((align) => {
             const label = t(`editor.text.align_${align}_${form.orientation}`);
+            const Icon = ALIGN_ICONS[form.orientation][align];
             return (
               <button
                 key={align}
@@ -143,7 +166,9 @@ export function TextToolPanel(props: TextToolPanelProps) {
                 data-align={align}
                 onClick={() => set("align", align)}
               >
-                <span className={`tvk-icon tvk-icon-align-${align} is-${form.orientation}`} aria-hidden="true" />
+                <span className={`tvk-icon tvk-icon-align-${align} is-${form.orientation}`} aria-hidden="true">
+                  <Icon size={16} />
+                </span>
               </button>
             );
           })}
