@@ -12,14 +12,11 @@ const LAYERS = 100;
 
 // Finds the editor context through React's fiber of the viewport element: a bench-only way in.
 const FIND_EDITOR = `
-  const viewport = document.querySelector(".tvk-viewport");
-  const key = Object.keys(viewport).find((k) => k.startsWith("__reactFiber$"));
-  let fiber = viewport[key];
-  while (fiber && !(fiber.memoizedProps && fiber.memoizedProps.value && fiber.memoizedProps.value.editor && fiber.memoizedProps.value.editor.setLayers)) fiber = fiber.return;
-  if (!fiber) throw new Error("editor context not found");
   const context = () => {
-    let f = viewport[Object.keys(viewport).find((k) => k.startsWith("__reactFiber$"))];
+    const root = document.querySelector(".tvk-viewport");
+    let f = root[Object.keys(root).find((k) => k.startsWith("__reactFiber$"))];
     while (f && !(f.memoizedProps && f.memoizedProps.value && f.memoizedProps.value.editor && f.memoizedProps.value.editor.setLayers)) f = f.return;
+    if (!f) throw new Error("editor context not found");
     return f.memoizedProps.value;
   };
 `;
@@ -101,6 +98,31 @@ function drag(session) {
   );
 }
 
+/** The cost of any repaint at all in this web view: a 4-pixel box moved outside the stage per frame. */
+function repaintFloor(session) {
+  return session.evaluate(
+    `const moves = arguments[0];
+    const box = document.createElement("div");
+    box.style.cssText = "position:fixed;left:4px;top:4px;width:4px;height:4px;background:red;z-index:99";
+    document.body.append(box);
+    const stamps = [];
+    await new Promise((resolve) => {
+      let i = 0;
+      const frame = (time) => {
+        stamps.push(time);
+        if (i >= moves) return resolve();
+        box.style.left = 4 + (i % 2) + "px";
+        i += 1;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    box.remove();
+    return stamps.slice(1).map((t, i) => t - stamps[i]).slice(5);`,
+    MOVES,
+  );
+}
+
 function summary(times) {
   const sorted = [...times].sort((a, b) => a - b);
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
@@ -113,11 +135,14 @@ try {
   await session.waitFor(`return document.querySelector(".tvk-viewport .tvk-stage");`);
   // Warm-up, then the empty page and the full page in the same run.
   await drag(session);
+  const floor = summary(await repaintFloor(session));
   const empty = summary(await drag(session));
   await fillPage(session, LAYERS);
   const shown = await session.evaluate(`return document.querySelectorAll(".tvk-layer").length;`);
   const full = summary(await drag(session));
   const fmt = (s) => `median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms over ${s.frames} frames`;
+  // Without a GPU every repaint composites the whole window; this is the floor of any frame.
+  console.log(`repaint floor:     ${fmt(floor)}`);
   console.log(`empty page (the dragged layer only): ${fmt(empty)}`);
   console.log(`${shown} layers on page: ${fmt(full)}`);
   console.log(`ratio (full / empty): median ${(full.median / empty.median).toFixed(2)}, p95 ${(full.p95 / empty.p95).toFixed(2)}`);

@@ -95,11 +95,13 @@ describe("stage coordinates", () => {
     expect(toStagePoint(150, 70, { left: 50, top: 20 }, 0.5)).toEqual({ x: 200, y: 100 });
   });
 
-  it("measures the viewport's inner size, nothing before it is mounted", () => {
+  it("measures the viewport's inner size, nothing before it is laid out", () => {
     const element = document.createElement("div");
     Object.defineProperty(element, "clientWidth", { value: 900 });
     Object.defineProperty(element, "clientHeight", { value: 600 });
     expect(viewportSize(element)).toEqual({ width: 900, height: 600 });
     expect(viewportSize(null)).toBeNull();
+    // Not laid out yet (hidden column, first frame): no size, so Fit does nothing.
+    expect(viewportSize(document.createElement("div"))).toBeNull();
   });
 });

@@ -44,9 +44,9 @@ export function fitZoom(canvas: Size, viewport: Size): number {
   return Math.max(MIN_ZOOM, Math.min(1, width / canvas.width, height / canvas.height));
 }
 
-/** The viewport's inner size, or null while it is not mounted. */
+/** The viewport's inner size, or null while it is not mounted or not laid out. */
 export function viewportSize(viewport: HTMLElement | null | undefined): Size | null {
-  if (!viewport) return null;
+  if (!viewport || viewport.clientWidth === 0 || viewport.clientHeight === 0) return null;
   return { width: viewport.clientWidth, height: viewport.clientHeight };
 }
 
