@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { useEditor } from "../editor/context/EditorContext";
+import { FRAME_SLOTS, type LayerMenuSlotProps } from "../editor/frame/frameSlots";
 import type { EditorContext } from "../editor/context/EditorContext";
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
@@ -265,5 +266,33 @@ describe("the missing-packs notice", () => {
     expect(document.activeElement?.textContent).toBe("Continue");
     act(() => screen.getByRole("button", { name: "Continue" }).click());
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("the layer menu's place", () => {
+  afterEach(() => {
+    delete FRAME_SLOTS.layerMenu;
+  });
+
+  it("shows the menu only while its layer is on the active page", () => {
+    FRAME_SLOTS.layerMenu = ({ menu, layer, onClose }: LayerMenuSlotProps) => (
+      <div role="menu" aria-label={`menu of ${layer.name} at ${menu.clientX},${menu.clientY}`} onClick={onClose} />
+    );
+    renderEditor({});
+    act(() =>
+      void context.editor.setLayers(() => [
+        { ...context.editor.project.editor.form, id: "t1", name: "Title", type: "text", x: 10, y: 10, scale: 1, rotation: 0 },
+      ]),
+    );
+    act(() => context.dialogs.openLayerMenu({ clientX: 5, clientY: 6 }, context.editor.page.layers[0]));
+    expect(screen.getByRole("menu", { name: "menu of Title at 5,6" })).not.toBeNull();
+
+    const firstPage = context.editor.page.id;
+    act(() => context.editor.addPage());
+    expect(screen.queryByRole("menu")).toBeNull();
+    act(() => context.editor.selectPage(firstPage));
+    act(() => screen.getByRole("menu").click());
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(context.dialogs.layerMenu).toBeNull();
   });
 });

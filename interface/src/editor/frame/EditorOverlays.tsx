@@ -3,16 +3,21 @@ import { MissingPacksNotice } from "../canvas/MissingPacksNotice";
 import { useEditor } from "../context/EditorContext";
 import { FlashView } from "../../shared/flash/FlashView";
 import { LoadingOverlay } from "../../shared/loading/LoadingOverlay";
+import { FRAME_SLOTS } from "./frameSlots";
 
-/**
- * Everything drawn above the frame, in stacking order. The menus, the template dialog, the spread
- * preview and the tour take their places here as they join the editor.
- */
+/** Everything drawn above the frame, in stacking order. */
 export function EditorOverlays() {
   const { t } = useTranslation();
-  const { loading, flash, dialogs } = useEditor();
+  const { loading, flash, dialogs, editor } = useEditor();
+  const { panelMenu: PanelMenu, saveTemplateDialog: SaveTemplateDialog, layerMenu: LayerMenu, spreadPreview: SpreadPreview, tour: Tour } =
+    FRAME_SLOTS;
+  const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
+  // A menu left open for a layer of another page (or a deleted one) is not shown.
+  const menuLayer = layerMenu ? editor.page.layers.find((layer) => layer.id === layerMenu.layerId) : undefined;
   return (
     <>
+      {PanelMenu ? <PanelMenu /> : null}
+      {SaveTemplateDialog && dialogs.saveTemplateOpen ? <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} /> : null}
       <LoadingOverlay visible={loading} label={t("editor.status.loading")} note={t("editor.status.loadingNote")} scope="window" />
       <LoadingOverlay visible={false} label={t("editor.status.saving")} note={t("editor.status.savingNote")} scope="window" />
       <LoadingOverlay
@@ -22,6 +27,9 @@ export function EditorOverlays() {
         scope="window"
       />
       <FlashView flash={flash.flash} onDismiss={flash.dismiss} />
+      {LayerMenu && layerMenu && menuLayer ? <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} /> : null}
+      {SpreadPreview && dialogs.spreadOpen ? <SpreadPreview onClose={() => setSpreadOpen(false)} /> : null}
+      {Tour ? <Tour /> : null}
       {dialogs.showMissingWarning && dialogs.missingPacks.length > 0 ? (
         <MissingPacksNotice packs={dialogs.missingPacks} onContinue={() => dialogs.setShowMissingWarning(false)} />
       ) : null}

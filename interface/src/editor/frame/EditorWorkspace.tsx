@@ -1,5 +1,6 @@
 import { useEditor } from "../context/EditorContext";
 import { PanelToggle } from "./PanelToggle";
+import { FRAME_SLOTS } from "./frameSlots";
 import { StageBinding } from "./StageBinding";
 import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
@@ -43,13 +44,16 @@ function ViewPillBinding() {
 /** The rail, the current tool's panel and the stage column. */
 export function EditorWorkspace() {
   const { tool } = useEditor();
+  const { propertiesBar: PropertiesBar, panelEditToolbar: PanelEditToolbar } = FRAME_SLOTS;
   return (
     <>
       <ToolRail tool={tool.tool} onToolChange={tool.setTool} />
       {tool.panelCollapsed ? null : <ToolPanelRouter tool={tool.tool} />}
       <section className="tvk-stage-column">
         <PanelToggle collapsed={tool.panelCollapsed} onToggle={tool.togglePanel} />
+        {PropertiesBar ? <PropertiesBar /> : null}
         <ErrorBanner />
+        {PanelEditToolbar ? <PanelEditToolbar /> : null}
         <StageBinding />
         <ViewPillBinding />
       </section>

@@ -7,6 +7,7 @@ export * from "./ToolRail";
 export * from "./ToolPanel";
 export * from "./ToolPanelRouter";
 export * from "./toolPanelSlots";
+export * from "./frameSlots";
 export * from "./PanelToggle";
 export * from "./ViewPill";
 export * from "./EditorWorkspace";
