@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { useEditor } from "../editor/context/EditorContext";
 import { FRAME_SLOTS, type LayerMenuSlotProps } from "../editor/frame/frameSlots";
+import { CATEGORY_BROWSER_SLOT, TOOL_PANEL_BODIES, type CategoryBrowserProps } from "../editor/frame/toolPanelSlots";
 import type { EditorContext } from "../editor/context/EditorContext";
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
@@ -294,5 +295,28 @@ describe("the layer menu's place", () => {
     act(() => screen.getByRole("menu").click());
     expect(screen.queryByRole("menu")).toBeNull();
     expect(context.dialogs.layerMenu).toBeNull();
+  });
+});
+
+describe("the tool panel's places", () => {
+  afterEach(() => {
+    delete CATEGORY_BROWSER_SLOT.browser;
+    delete TOOL_PANEL_BODIES.pages;
+  });
+
+  it("puts a tool's body in its panel, and the category browser in place of a panel", () => {
+    TOOL_PANEL_BODIES.pages = () => <p>page list</p>;
+    CATEGORY_BROWSER_SLOT.browser = ({ category, tutorialTarget }: CategoryBrowserProps) => (
+      <section aria-label={`browser of ${category}`} data-tutorial-target={tutorialTarget} />
+    );
+    renderEditor({});
+    act(() => screen.getByRole("tab", { name: "Pages" }).click());
+    expect(document.querySelector(".tvk-tool-panel-body")!.textContent).toBe("page list");
+
+    act(() => screen.getByRole("tab", { name: "Balloons" }).click());
+    expect(toolPanel()).toBeNull();
+    expect(screen.getByLabelText("browser of bubble").getAttribute("data-tutorial-target")).toBe("sfx");
+    act(() => screen.getByRole("tab", { name: "Effects" }).click());
+    expect(screen.getByLabelText("browser of effect")).not.toBeNull();
   });
 });

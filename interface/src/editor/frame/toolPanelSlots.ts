@@ -1,5 +1,5 @@
-// The bodies of the tool panels, one slot per tool. A tool whose panel is not part of the editor
-// yet opens an empty panel.
+// The bodies of the tool panels, one slot per tool. A feature module sets its entry when it loads;
+// a tool whose panel is not part of the editor yet opens an empty panel.
 
 import type { ComponentType } from "react";
 import type { ToolId } from "../canvas/tools";
@@ -17,5 +17,9 @@ export interface CategoryBrowserProps {
   tutorialTarget: string;
 }
 
-/** The browser of one asset category, which brings its own panel shell. */
-export const CATEGORY_BROWSER: ComponentType<CategoryBrowserProps> | null = null;
+/**
+ * The browser of one asset category ("bubble" or "effect"), which brings its own panel shell: its
+ * root is an element with the id "tvk-tool-panel" and the class "tvk-tool-panel", so that it takes
+ * the panel column and the toggle controls it.
+ */
+export const CATEGORY_BROWSER_SLOT: { browser?: ComponentType<CategoryBrowserProps> } = {};
