@@ -259,7 +259,7 @@ describe("the missing-packs notice", () => {
         { id: "sound-pack", name: { ja: "効果音パック", en: "Sound pack" } },
         { id: "old-pack", name: { ja: "古いパック" } },
       ];
-      editor.replaceProject({ ...editor.project, requiredPacks }, editor.assets, "/comics/ep.tvk");
+      editor.replaceProject({ ...editor.project, pages: [...editor.project.pages], requiredPacks }, editor.assets, "/comics/ep.tvk");
       editor.setStatus("editor.status.projectOpened");
     });
     const dialog = screen.getByRole("dialog", { name: "Missing asset packs" });

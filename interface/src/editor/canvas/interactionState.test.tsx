@@ -246,7 +246,8 @@ describe("the dialog state", () => {
     function openProject(view: Setup, requiredPacks: RequiredPack[]) {
       act(() => {
         const editor = view.result.current.editor;
-        const opened: ProjectDocument = { ...editor.project, requiredPacks };
+        // An opened document is freshly read: none of its objects are the editor's.
+        const opened: ProjectDocument = { ...editor.project, pages: editor.project.pages.map((page) => ({ ...page })), requiredPacks };
         editor.replaceProject(opened, editor.assets, "/comics/ep.tvk");
         editor.setStatus("editor.status.projectOpened");
       });
@@ -288,6 +289,16 @@ describe("the dialog state", () => {
       act(() => view.result.current.dialogs.setShowMissingWarning(false));
       openProject(view, [pack("extra")]);
       expect(view.result.current.dialogs.showMissingWarning).toBe(true);
+    });
+
+    it("stays down when a save rewrites the pack list of the opened project", () => {
+      const view = setup(registryWith([], []));
+      openProject(view, [pack("extra")]);
+      act(() => view.result.current.dialogs.setShowMissingWarning(false));
+      act(() => view.result.current.editor.setProject((project) => ({ ...project, requiredPacks: [...project.requiredPacks] })));
+      expect(view.result.current.dialogs.showMissingWarning).toBe(false);
+      putLayers(view, [textLayer("t1")]);
+      expect(view.result.current.dialogs.showMissingWarning).toBe(false);
     });
   });
 });

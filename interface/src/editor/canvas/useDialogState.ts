@@ -44,18 +44,21 @@ export function useDialogState(editor: EditorStoreView, registry: PackRegistry):
   const missingPacks = useMemo(() => missingRequiredPacks(project, registry.ids), [project, registry.ids]);
 
   // The notice comes up for each opened project and whenever the set of missing packs changes, but
-  // not again for edits that leave that set as it was. An opened document brings its own list
-  // object, while edits carry the list over unchanged.
+  // not again for edits that leave that set as it was. An opened document brings both its own
+  // page list and its own pack list, while an edit replaces at most the pages and a save at most
+  // the pack list.
   const key = missingKey(missingPacks);
   const lastKey = useRef("");
-  const lastOpenedList = useRef<readonly RequiredPack[] | null>(null);
+  const lastOpened = useRef<{ packs: readonly RequiredPack[]; pages: readonly unknown[] } | null>(null);
+  const { requiredPacks, pages } = project;
   useEffect(() => {
     const setChanged = key !== lastKey.current;
     lastKey.current = key;
-    const opened = status === PROJECT_OPENED && project.requiredPacks !== lastOpenedList.current;
-    if (opened) lastOpenedList.current = project.requiredPacks;
+    const seen = lastOpened.current;
+    const opened = status === PROJECT_OPENED && (seen === null || (requiredPacks !== seen.packs && pages !== seen.pages));
+    if (status === PROJECT_OPENED) lastOpened.current = { packs: requiredPacks, pages };
     if ((setChanged || opened) && key !== "") setShowMissingWarning(true);
-  }, [key, status, project.requiredPacks]);
+  }, [key, status, requiredPacks, pages]);
 
   const selectedIds = useRef(editor.selectedIds);
   selectedIds.current = editor.selectedIds;
