@@ -124,6 +124,31 @@ describe("the editor frame", () => {
     await session.waitFor(`return getComputedStyle(document.querySelector(".tvk-header")).columnGap === "12px";`);
   });
 
+  test("files dropped through the page's own drag and drop never reach the stage", async () => {
+    const outcome = await session.evaluate(`
+      const viewport = document.querySelector(".tvk-viewport");
+      const seen = [];
+      const note = (event) => seen.push(event.type);
+      viewport.addEventListener("dragover", note);
+      viewport.addEventListener("drop", note);
+      const send = (type, data) => {
+        const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data, clientX: 900, clientY: 400 });
+        viewport.dispatchEvent(event);
+        return event.defaultPrevented;
+      };
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array([137, 80, 78, 71])], "scan.png", { type: "image/png" }));
+      const prevented = [send("dragover", files), send("drop", files)];
+      const text = new DataTransfer();
+      text.setData("text/plain", "tile");
+      send("drop", text);
+      viewport.removeEventListener("dragover", note);
+      viewport.removeEventListener("drop", note);
+      await new Promise((r) => setTimeout(r, 300));
+      return { prevented, seen, layers: document.querySelectorAll(".tvk-layer").length };`);
+    assert.deepEqual(outcome, { prevented: [true, true], seen: ["drop"], layers: 0 });
+  });
+
   test("the zoom buttons change the shown percentage within the limits", async () => {
     const shown = () => session.evaluate(`return document.querySelector(".tvk-view-pill-value").textContent;`);
     const stageWidth = () => session.evaluate(`return document.querySelector(".tvk-stage").getBoundingClientRect().width;`);
