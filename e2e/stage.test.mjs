@@ -150,4 +150,79 @@ describe("the stage", () => {
     // The wheel never scrolled the window itself.
     assert.deepEqual(await session.evaluate(`return [window.scrollX, window.scrollY, document.documentElement.scrollTop];`), [0, 0, 0]);
   });
+
+  test("layers sit centred on their point; a layer of a missing pack is the striped placeholder", async () => {
+    const placed = await session.evaluate(`
+      const viewport = document.querySelector(".tvk-viewport");
+      let fiber = viewport[Object.keys(viewport).find((k) => k.startsWith("__reactFiber$"))];
+      while (fiber && !fiber.memoizedProps?.value?.editor?.setLayers) fiber = fiber.return;
+      const { editor } = fiber.memoizedProps.value;
+      editor.setZoom(0.45);
+      editor.setLayers(() => [
+        { id: "t", type: "text", name: "T", x: 533, y: 300, scale: 1.5, rotation: -10, text: "ドーン!", font: "sans-serif", size: 80, fill: "#161616", stroke: "#ffffff", strokeWidth: 6, orientation: "horizontal", align: "start", lineJoin: "round" },
+        { id: "v", type: "text", name: "V", x: 850, y: 700, scale: 1, rotation: 0, text: "ざわざわ", font: "sans-serif", size: 70, fill: "#e4007f", stroke: "#ffffff", strokeWidth: 0, orientation: "vertical", align: "start", lineJoin: "round", opacity: 0.5 },
+        { id: "m", type: "image", name: "M", x: 400, y: 1000, scale: 1.2, rotation: 0, width: 300, height: 200, svgSource: "not-installed/boom" },
+      ]);
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+      const centre = (id) => {
+        const r = document.querySelector('[data-layer-id="' + id + '"]').getBoundingClientRect();
+        return { x: (r.left + r.width / 2 - stage.left) / 0.45, y: (r.top + r.height / 2 - stage.top) / 0.45, width: r.width, height: r.height };
+      };
+      const missing = document.querySelector('[data-layer-id="m"] .tvk-layer-missing');
+      return { t: centre("t"), v: centre("v"), m: centre("m"), stripes: getComputedStyle(missing).backgroundImage, border: getComputedStyle(missing).borderTopStyle };`);
+    await session.screenshot("stage-layers-placeholder");
+    for (const [id, x, y] of [["t", 533, 300], ["v", 850, 700], ["m", 400, 1000]]) {
+      assert.ok(Math.abs(placed[id].x - x) < 2 && Math.abs(placed[id].y - y) < 2, `${id}: ${JSON.stringify(placed[id])}`);
+    }
+    assert.ok(Math.abs(placed.m.width - 300 * 1.2 * 0.45) < 1 && Math.abs(placed.m.height - 200 * 1.2 * 0.45) < 1, JSON.stringify(placed.m));
+    assert.match(placed.stripes, /repeating-linear-gradient/);
+    assert.equal(placed.border, "dashed");
+  });
+
+  test("Space-drag moves the page with the pointer", async () => {
+    const origin = await clientOrigin(session);
+    const before = await pageBox(session);
+    const start = { x: Math.round(origin.x + before.left + before.width / 2), y: Math.round(origin.y + before.top + before.height / 2) };
+    // A click first gives the web view the keyboard; on the page it only deselects.
+    session.xdotool("mousemove", String(start.x), String(start.y), "click", "1");
+    await sleep(100);
+    session.xdotool("keydown", "space");
+    await session.waitFor(`return document.querySelector(".tvk-viewport.is-pan-ready");`);
+    session.xdotool("mousedown", "1");
+    for (let step = 1; step <= 6; step += 1) {
+      session.xdotool("mousemove", String(start.x + step * 10), String(start.y + step * 7));
+      await sleep(40);
+    }
+    session.xdotool("mouseup", "1");
+    session.xdotool("keyup", "space");
+    await sleep(200);
+    const after = await pageBox(session);
+    assert.ok(Math.abs(after.left - before.left - 60) <= 1, `left ${before.left} -> ${after.left}`);
+    assert.ok(Math.abs(after.top - before.top - 42) <= 1, `top ${before.top} -> ${after.top}`);
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-viewport").className;`), "tvk-viewport");
+  });
+
+  test("Space typed in the text box is a space and never arms panning", async () => {
+    const origin = await clientOrigin(session);
+    await session.evaluate(`
+      [...document.querySelectorAll(".tvk-rail-item")][3].click();
+      window.__panArmed = false;
+      const viewport = document.querySelector(".tvk-viewport");
+      new MutationObserver(() => { if (viewport.classList.contains("is-pan-ready")) window.__panArmed = true; })
+        .observe(viewport, { attributes: true, attributeFilter: ["class"] });
+      return null;`);
+    const field = await session.waitFor(`
+      const area = document.querySelector(".tvk-text-area");
+      if (!area) return null;
+      const r = area.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+    session.xdotool("mousemove", String(Math.round(origin.x + field.x)), String(Math.round(origin.y + field.y)), "click", "1");
+    await session.waitFor(`return document.activeElement?.classList.contains("tvk-text-area");`);
+    session.xdotool("type", "--delay", "60", "a b");
+    await sleep(300);
+    const typed = await session.evaluate(`return { value: document.querySelector(".tvk-text-area").value, armed: window.__panArmed };`);
+    assert.equal(typed.armed, false);
+    assert.ok(typed.value.endsWith("a b"), JSON.stringify(typed.value));
+  });
 });
