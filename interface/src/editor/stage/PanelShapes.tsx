@@ -1,11 +1,12 @@
 // The page's panels as plain shapes: what the stage shows until the template view is plugged in.
 
+import { memo } from "react";
 import type { Size } from "../../document/paper";
 import type { PageTemplate } from "../../document/schema";
 
 const PANEL_FILL = "#dcdddd";
 
-export function PanelShapes({ template, canvas, zoom, dropTargetId }: {
+export const PanelShapes = memo(function PanelShapes({ template, canvas, zoom, dropTargetId }: {
   template: PageTemplate;
   canvas: Size;
   zoom: number;
@@ -31,4 +32,4 @@ export function PanelShapes({ template, canvas, zoom, dropTargetId }: {
       ))}
     </svg>
   );
-}
+});

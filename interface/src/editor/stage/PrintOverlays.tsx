@@ -1,9 +1,11 @@
 // The pasteboard behind a page with a print paper and the print guides over it.
 
+import { memo } from "react";
 import type { PrintPreset, Rect, Size } from "../../document/paper";
 import { pasteboardBox, printGuideGeometry } from "./printGeometry";
 
-export function Pasteboard({ paper, canvas, zoom, ground }: { paper: PrintPreset; canvas: Size; zoom: number; ground: string | undefined }) {
+// Memoised like the layers: a drag re-renders the stage on every move, the paper does not change.
+export const Pasteboard = memo(function Pasteboard({ paper, canvas, zoom, ground }: { paper: PrintPreset; canvas: Size; zoom: number; ground: string | undefined }) {
   const { insetX, insetY } = pasteboardBox(paper, canvas, zoom);
   return (
     <>
@@ -16,14 +18,14 @@ export function Pasteboard({ paper, canvas, zoom, ground }: { paper: PrintPreset
       <div className="tvk-pasteboard-ground" aria-hidden="true" style={ground ? { background: ground } : undefined} />
     </>
   );
-}
+});
 
 function GuideRect({ rect, className }: { rect: Rect; className: string }) {
   return <rect className={className} x={rect.x} y={rect.y} width={rect.width} height={rect.height} />;
 }
 
 /** Drawn in screen pixels, so every line stays one pixel wide whatever the zoom. */
-export function PrintGuides({ paper, canvas, zoom }: { paper: PrintPreset; canvas: Size; zoom: number }) {
+export const PrintGuides = memo(function PrintGuides({ paper, canvas, zoom }: { paper: PrintPreset; canvas: Size; zoom: number }) {
   const geometry = printGuideGeometry(paper, canvas, zoom);
   const { box } = geometry;
   return (
@@ -45,4 +47,4 @@ export function PrintGuides({ paper, canvas, zoom }: { paper: PrintPreset; canva
       </g>
     </svg>
   );
-}
+});
