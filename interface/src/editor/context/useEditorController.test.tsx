@@ -28,6 +28,10 @@ describe("the editor context", () => {
       "appSettings",
       "refs",
       "loading",
+      "selection",
+      "tool",
+      "canvas",
+      "dialogs",
     ]);
   });
 
