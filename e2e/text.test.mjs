@@ -137,4 +137,49 @@ describe("the text tool", () => {
       return editor.getState().page.layers.length === 0 && !document.querySelector("[data-layer-id]") && "gone";`);
     assert.equal(undone, "gone");
   });
+
+  test("outlines horizontal lines in place, hides the preview off the panel, and keeps odd family names whole", async () => {
+    const font = 'Odd "Family\\", serif';
+    await session.evaluate(
+      `${EDITOR}
+      editor.selectLayer(null);
+      const { fillGradient, ...solid } = editor.getState().project.editor.form;
+      editor.setForm({ ...solid, text: arguments[0], orientation: "horizontal", align: "center", size: 90, font: arguments[1] });`,
+      "ドドド\r\nAb 語\rー",
+      font,
+    );
+    const area = await element(session, ".tvk-text-area");
+    await session.command("POST", `/element/${area}/click`, {});
+    await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
+    await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
+
+    const shown = await session.waitFor(`${EDITOR}
+      const [layer] = editor.getState().page.layers;
+      const span = layer && document.querySelector('[data-layer-id="' + layer.id + '"] .tvk-layer-text');
+      const tspans = span ? [...span.querySelectorAll("svg.tvk-layer-text-stroke tspan")] : [];
+      if (tspans.length !== 3) return null;
+      // The web view's client rectangles of SVG text pieces are not reliable; the screenshot shows
+      // the outline on the fill. Here: one piece per line, centred, a line height apart.
+      const ys = tspans.map((t) => Number(t.getAttribute("y")));
+      const pieces = tspans.map((t) => [t.getAttribute("text-anchor"), Number(t.getAttribute("x"))]);
+      const width = Number(span.querySelector("svg.tvk-layer-text-stroke").getAttribute("width"));
+      return {
+        steps: ys.slice(1).map((y, i) => Math.round((y - ys[i]) * 1000) / 1000),
+        pieces: pieces.map(([anchor, x]) => [anchor, x === width / 2]),
+        lines: tspans.map((t) => t.textContent),
+        family: getComputedStyle(span).fontFamily,
+      };`);
+    assert.deepEqual(shown.lines, ["ドドド", "Ab 語", "ー"]);
+    assert.deepEqual(shown.steps, [94.5, 94.5]);
+    assert.deepEqual(shown.pieces, [["middle", true], ["middle", true], ["middle", true]]);
+    assert.equal(shown.family, '"Odd \\"Family\\\\\\", serif"', "one family, quotes and backslash kept");
+    await session.screenshot("text-horizontal-stage");
+
+    // Composing a new text shows the preview only while the panel has the focus.
+    await session.evaluate(`${EDITOR} editor.selectLayer(null); editor.setForm({ ...editor.getState().project.editor.form, text: "新しい" });`);
+    await session.command("POST", `/element/${area}/click`, {});
+    await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
+    await session.command("POST", `/element/${await element(session, ".tvk-viewport")}/click`, {});
+    assert.equal(await session.waitFor(`return !document.querySelector(".tvk-text-ghost") && "hidden";`), "hidden");
+  });
 });
