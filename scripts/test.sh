@@ -24,9 +24,11 @@ fi
 grep -E '^== |^Done ' build-fuzz/fuzz.log
 
 echo "== end-to-end tests"
-display=:$((90 + RANDOM % 40))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself: X's abstract sockets are shared across chroots and containers.
+display_file=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
+display=:$(head -n 1 "$display_file")
 BRINDLEWORK_E2E_DISPLAY=$display node --test --test-concurrency=1 e2e/

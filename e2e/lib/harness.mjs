@@ -36,19 +36,28 @@ export async function ensureDisplay() {
     display = process.env.BRINDLEWORK_E2E_DISPLAY;
     return display;
   }
-  for (let n = 90; n < 140; n++) {
-    if (existsSync(`/tmp/.X${n}-lock`) || existsSync(`/tmp/.X11-unix/X${n}`)) continue;
-    const child = spawn("Xvfb", [`:${n}`, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], { stdio: "ignore" });
-    for (let i = 0; i < 50 && !existsSync(`/tmp/.X11-unix/X${n}`); i++) await sleep(100);
-    if (existsSync(`/tmp/.X11-unix/X${n}`)) {
-      xvfb = child;
-      child.unref();
-      display = `:${n}`;
-      process.on("exit", () => xvfb?.kill());
-      return display;
-    }
-    child.kill();
+  // Xvfb picks a free display and writes its number to fd 3.
+  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const number = await new Promise((resolve) => {
+    let text = "";
+    child.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolve(text.trim());
+    });
+    child.on("exit", () => resolve(null));
+    setTimeout(() => resolve(null), 10000).unref();
+  });
+  if (number) {
+    xvfb = child;
+    child.unref();
+    child.stdio[3].unref?.();
+    display = `:${number}`;
+    process.on("exit", () => xvfb?.kill());
+    return display;
   }
+  child.kill();
   throw new Error("could not start Xvfb");
 }
 
