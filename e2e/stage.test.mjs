@@ -165,8 +165,9 @@ describe("the stage", () => {
       ]);
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+      // Measured on what is drawn: the text itself, or the placeholder.
       const centre = (id) => {
-        const r = document.querySelector('[data-layer-id="' + id + '"]').getBoundingClientRect();
+        const r = document.querySelector('[data-layer-id="' + id + '"]').firstElementChild.getBoundingClientRect();
         return { x: (r.left + r.width / 2 - stage.left) / 0.45, y: (r.top + r.height / 2 - stage.top) / 0.45, width: r.width, height: r.height };
       };
       const missing = document.querySelector('[data-layer-id="m"] .tvk-layer-missing');
