@@ -109,8 +109,13 @@ describe("the text tool", () => {
       };
       const a = cells(fill), b = cells(copy);
       const drift = Math.max(...a.flatMap((cell, i) => cell.map((v, k) => Math.abs(v - b[i][k]))));
-      const style = getComputedStyle(span);
+      const style = getComputedStyle(fill);
+      const boxRect = box.getBoundingClientRect(), stageRect = document.querySelector(".tvk-stage").getBoundingClientRect();
       return {
+        offCentre: Math.max(
+          Math.abs(boxRect.left + boxRect.width / 2 - (stageRect.left + stageRect.width / 2)),
+          Math.abs(boxRect.top + boxRect.height / 2 - (stageRect.top + stageRect.height / 2)),
+        ),
         text: fill.textContent,
         drift,
         columns: new Set(a.map((cell) => Math.round(cell[0]))).size,
@@ -123,6 +128,7 @@ describe("the text tool", () => {
     assert.equal(shown.text, TEXT);
     assert.ok(shown.drift < 0.5, `outline drifts ${shown.drift}px from the fill`);
     assert.equal(shown.columns, 1);
+    assert.ok(shown.offCentre < 1, `the layer's box is ${shown.offCentre}px off the canvas centre`);
     assert.equal(shown.writingMode, "vertical-rl");
     assert.match(shown.features, /vert/);
     assert.equal(shown.family, '"Noto Sans CJK JP"');
@@ -136,6 +142,27 @@ describe("the text tool", () => {
     const undone = await session.waitFor(`${EDITOR}
       return editor.getState().page.layers.length === 0 && !document.querySelector("[data-layer-id]") && "gone";`);
     assert.equal(undone, "gone");
+  });
+
+  test("aligns the columns of a vertical text to the bottom, the first line rightmost", async () => {
+    await session.evaluate(
+      `${EDITOR}
+      editor.selectLayer(null);
+      editor.setForm({ ...editor.getState().project.editor.form, text: arguments[0], orientation: "vertical", align: "end", size: 40 });`,
+      "AB\nCDE\nF",
+    );
+    await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
+    const cells = await session.waitFor(`${EDITOR}
+      const layers = editor.getState().page.layers;
+      const layer = layers[layers.length - 1];
+      const fill = layer?.text === arguments[0] && document.querySelector('[data-layer-id="' + layer.id + '"] .tvk-layer-text-fill');
+      if (!fill) return null;
+      const node = [...fill.childNodes].find((child) => child.nodeType === Node.TEXT_NODE);
+      const range = document.createRange();
+      const at = (i) => { range.setStart(node, i); range.setEnd(node, i + 1); const r = range.getBoundingClientRect(); return { x: r.left + r.width / 2, bottom: r.bottom }; };
+      return { B: at(1), E: at(5), F: at(7), A: at(0), C: at(3) };`, {}, "AB\nCDE\nF");
+    assert.ok(cells.A.x > cells.C.x && cells.C.x > cells.F.x, "lines run from right to left");
+    assert.ok(Math.abs(cells.B.bottom - cells.E.bottom) < 0.5 && Math.abs(cells.E.bottom - cells.F.bottom) < 0.5, JSON.stringify(cells));
   });
 
   test("outlines horizontal lines in place, hides the preview off the panel, and keeps odd family names whole", async () => {
@@ -154,8 +181,8 @@ describe("the text tool", () => {
     await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
 
     const shown = await session.waitFor(`${EDITOR}
-      const [layer] = editor.getState().page.layers;
-      const span = layer && document.querySelector('[data-layer-id="' + layer.id + '"] .tvk-layer-text');
+      const layer = editor.getState().page.layers.at(-1);
+      const span = layer?.orientation === "horizontal" && document.querySelector('[data-layer-id="' + layer.id + '"] .tvk-layer-text');
       const tspans = span ? [...span.querySelectorAll("svg.tvk-layer-text-stroke tspan")] : [];
       if (tspans.length !== 3) return null;
       // The web view's client rectangles of SVG text pieces are not reliable; the screenshot shows

@@ -37,13 +37,17 @@ function renderView(changes: Partial<TextLook> = {}) {
 describe("TextLayerView", () => {
   it("styles the text box from the form, the family quoted", () => {
     const { span } = renderView({ font: "Yu Gothic", orientation: "vertical", align: "end" });
+    const fill = span.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
     expect(span.style.fontFamily).toBe('"Yu Gothic"');
     expect(span.style.fontSize).toBe("40px");
     expect(span.style.lineHeight).toBe("1.05");
     expect(span.style.whiteSpace).toBe("pre");
-    expect(span.style.writingMode).toBe("vertical-rl");
-    expect(span.style.textAlign).toBe("end");
+    expect(fill.style.writingMode).toBe("vertical-rl");
+    expect(fill.style.textOrientation).toBe("upright");
+    expect(fill.style.textAlign).toBe("end");
     expect(span.classList.contains("is-vertical")).toBe(true);
+    // The box takes the text's measured size.
+    expect([span.style.width, span.style.height]).toEqual([`${BOX.width}px`, `${BOX.height}px`]);
   });
 
   it("shows one line per break of any kind, and keeps a last empty line", () => {
@@ -93,9 +97,9 @@ describe("TextLayerView", () => {
     const { stroke, span } = renderView({ orientation: "vertical", strokeWidth: 6, stroke: "#171717" });
     const copy = stroke!.querySelector<HTMLElement>("foreignObject .tvk-layer-text-stroke-copy")!;
     expect(copy.textContent).toBe(span.querySelector(".tvk-layer-text-fill")!.textContent);
-    for (const key of ["fontFamily", "fontSize", "lineHeight", "whiteSpace", "writingMode", "textAlign"] as const) {
-      expect(copy.style[key]).toBe(span.style[key]);
-    }
+    const fill = span.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
+    for (const key of ["fontFamily", "fontSize", "lineHeight", "whiteSpace"] as const) expect(copy.style[key]).toBe(span.style[key]);
+    for (const key of ["writingMode", "textOrientation", "textAlign"] as const) expect(copy.style[key]).toBe(fill.style[key]);
     expect(copy.style.width).toBe(`${BOX.width}px`);
     expect(copy.style.getPropertyValue("-webkit-text-stroke") || copy.style.cssText).toContain("12px");
   });

@@ -40,22 +40,26 @@ function pixels(value: string, fallback: number): number {
   return Number.isFinite(number) ? number : fallback;
 }
 
-/** The box's size as laid out (transforms of the stage or a layer do not count). */
-function measure(span: HTMLElement, marker: HTMLElement): Measured {
-  const style = getComputedStyle(span);
+/**
+ * The text's natural size as laid out (transforms of the stage or a layer do not count), read from
+ * the fill, which lies out of flow so that nothing constrains it.
+ */
+function measure(span: HTMLElement, fill: HTMLElement, marker: HTMLElement): Measured {
+  const style = getComputedStyle(fill);
   let baseline = 0;
   for (let element: HTMLElement | null = marker; element && element !== span; element = element.offsetParent as HTMLElement | null) {
     baseline += element.offsetTop;
   }
-  return { width: pixels(style.width, span.clientWidth), height: pixels(style.height, span.clientHeight), baseline };
+  return { width: pixels(style.width, fill.clientWidth), height: pixels(style.height, fill.clientHeight), baseline };
 }
 
-export function textLookStyle(form: TextLook): CSSProperties {
+export function textFontStyle(form: TextLook): CSSProperties {
+  return { fontFamily: quoteFontFamily(form.font), fontSize: `${form.size}px`, lineHeight: LINE_HEIGHT, whiteSpace: "pre" };
+}
+
+/** How the lines run: set on the text itself, never on the box that the stage sizes. */
+export function textFlowStyle(form: TextLook): CSSProperties {
   return {
-    fontFamily: quoteFontFamily(form.font),
-    fontSize: `${form.size}px`,
-    lineHeight: LINE_HEIGHT,
-    whiteSpace: "pre",
     writingMode: form.orientation === "vertical" ? "vertical-rl" : "horizontal-tb",
     textOrientation: "upright",
     textAlign: form.align,
@@ -80,6 +84,7 @@ function orientationClass(form: TextLook): string {
 
 export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
   const spanRef = useRef<HTMLSpanElement>(null);
+  const fillRef = useRef<HTMLSpanElement>(null);
   const markerRef = useRef<HTMLSpanElement>(null);
   const [measured, setMeasured] = useState<Measured>({ width: 0, height: 0, baseline: 0 });
   const onLayoutRef = useRef(onLayout);
@@ -87,9 +92,10 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
 
   const remeasure = useCallback(() => {
     const span = spanRef.current;
+    const fill = fillRef.current;
     const marker = markerRef.current;
-    if (!span || !marker) return;
-    const next = measure(span, marker);
+    if (!span || !fill || !marker) return;
+    const next = measure(span, fill, marker);
     setMeasured((current) =>
       current.width === next.width && current.height === next.height && current.baseline === next.baseline ? current : next,
     );
@@ -100,20 +106,22 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
   useLayoutEffect(remeasure, [remeasure, text, font, size, orientation, align, strokeWidth]);
 
   useLayoutEffect(() => {
-    const span = spanRef.current;
-    if (!span || typeof ResizeObserver === "undefined") return;
-    // Late font loads and fallback changes resize the box without any change of ours.
+    const fill = fillRef.current;
+    if (!fill || typeof ResizeObserver === "undefined") return;
+    // Late font loads and fallback changes resize the text without any change of ours.
     const observer = new ResizeObserver(() => remeasure());
-    observer.observe(span);
+    observer.observe(fill);
     return () => observer.disconnect();
   }, [remeasure]);
 
-  const look = textLookStyle(form);
   const shown = displayText(form.text);
+  // The box takes the measured size of the text: a vertical text in flow would give its parent no
+  // width in the web view, and the stage could not centre it.
+  const box = { ...textFontStyle(form), width: measured.width, height: measured.height };
   return (
-    <span ref={spanRef} className={`tvk-layer-text ${orientationClass(form)}`} style={look}>
+    <span ref={spanRef} className={`tvk-layer-text ${orientationClass(form)}`} style={box}>
       {form.strokeWidth > 0 && measured.width > 0 ? <TextOutline form={form} measured={measured} shown={shown} /> : null}
-      <span className="tvk-layer-text-fill" style={fillStyle(form)}>
+      <span ref={fillRef} className="tvk-layer-text-fill" style={{ ...textFlowStyle(form), ...fillStyle(form) }}>
         <span ref={markerRef} className="tvk-layer-text-baseline" />
         {shown}
       </span>
@@ -148,7 +156,8 @@ function TextOutline({ form, measured, shown }: { form: TextLook; measured: Meas
           <div
             className={`tvk-layer-text-stroke-copy ${orientationClass(form)}`}
             style={{
-              ...textLookStyle(form),
+              ...textFontStyle(form),
+              ...textFlowStyle(form),
               width,
               height,
               color: form.stroke,
@@ -163,7 +172,7 @@ function TextOutline({ form, measured, shown }: { form: TextLook; measured: Meas
           </div>
         </foreignObject>
       ) : (
-        <text style={{ ...textLookStyle(form), ...stroke }} xmlSpace="preserve">
+        <text style={{ ...textFontStyle(form), ...stroke }} xmlSpace="preserve">
           {splitTextLines(form.text).map((line, index) => (
             <tspan key={index} x={width * ALONG[form.align]} y={baseline + advance * index} textAnchor={ANCHORS[form.align]}>
               {line}
