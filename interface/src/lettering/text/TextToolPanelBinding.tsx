@@ -1,10 +1,9 @@
 // The text tool's panel fed from the editor context.
 
-import { useMemo } from "react";
+import { useMemo, type ComponentType, type ReactNode } from "react";
 import { useEditor, type EditorContext } from "../../editor/context/EditorContext";
 import { createTextOperations } from "./textOperations";
 import { TextToolPanel, type TextFontPickerProps, type TextToolUserPresets } from "./TextToolPanel";
-import type { ReactNode } from "react";
 
 /** Members of the context that the text tool uses once their controllers are part of the editor. */
 interface TextToolContextMembers {
@@ -18,6 +17,14 @@ interface TextToolContextMembers {
 }
 
 const NO_FONTS: readonly string[] = [];
+
+/** Where the lettering tools' font picker plugs into the text tool; a plain list stands in until then. */
+export const TEXT_FONT_PICKER_SLOT: { picker: ComponentType<TextFontPickerProps> | null } = { picker: null };
+
+function slotFontPicker(props: TextFontPickerProps): ReactNode {
+  const Picker = TEXT_FONT_PICKER_SLOT.picker;
+  return Picker ? <Picker {...props} /> : null;
+}
 
 export interface TextToolPanelBindingProps {
   renderFontPicker?: (props: TextFontPickerProps) => ReactNode;
@@ -53,7 +60,7 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
         if (id !== null) editor.removeLayer(id);
       }}
       onEditingChange={(editing) => canvas?.setComposingText?.(editing)}
-      renderFontPicker={renderFontPicker}
+      renderFontPicker={renderFontPicker ?? (TEXT_FONT_PICKER_SLOT.picker ? slotFontPicker : undefined)}
     />
   );
 }

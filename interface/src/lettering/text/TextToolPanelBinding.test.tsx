@@ -1,0 +1,76 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { TextLayer } from "../../document/schema";
+import { EditorProvider, type EditorContext } from "../../editor/context/EditorContext";
+import { useEditorController, type EditorProps } from "../../editor/context/useEditorController";
+import { i18n, initI18n } from "../../i18n";
+import { buildPackRegistry } from "../../packs/registry";
+import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
+import { TEXT_FONT_PICKER_SLOT, TextToolPanelBinding } from "./TextToolPanelBinding";
+
+beforeAll(async () => {
+  initI18n();
+  await i18n.changeLanguage("en");
+});
+afterEach(cleanup);
+
+const props: EditorProps = {
+  appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
+  registry: buildPackRegistry([], "en"),
+  requestedPath: null,
+  startupError: null,
+  onRequestedPathHandled: () => {},
+  onOpenPacks: () => {},
+};
+
+function setup() {
+  const seen: { context: EditorContext | null } = { context: null };
+  function Editor() {
+    const context = useEditorController(props);
+    seen.context = context;
+    return (
+      <EditorProvider value={context}>
+        <TextToolPanelBinding />
+      </EditorProvider>
+    );
+  }
+  render(<Editor />);
+  return () => seen.context!;
+}
+
+describe("the text tool in the editor", () => {
+  it("types into the form, inserts a layer, then edits it live and ends with Update", () => {
+    const context = setup();
+    const area = screen.getByPlaceholderText("Type your text here");
+    fireEvent.focus(area);
+    fireEvent.change(area, { target: { value: "ドドド" } });
+    act(() => context().tool.setTool("text"));
+    expect(context().canvas.textGhost?.text).toBe("ドドド");
+
+    fireEvent.click(screen.getByRole("button", { name: "Insert text" }));
+    const [layer] = context().editor.page.layers as TextLayer[];
+    expect(layer).toMatchObject({ type: "text", text: "ドドド", name: "ドドド" });
+    expect(context().editor.selectedIds).toEqual([layer.id]);
+    expect(context().canvas.textGhost).toBeNull();
+
+    fireEvent.change(screen.getByPlaceholderText("Type your text here"), { target: { value: "ドドドン" } });
+    expect((context().editor.page.layers[0] as TextLayer).text).toBe("ドドドン");
+    fireEvent.click(screen.getByRole("button", { name: "Update text" }));
+    expect(context().editor.selectedIds).toEqual([]);
+    expect(context().editor.page.layers).toHaveLength(1);
+
+    act(() => context().editor.selectLayer(layer.id));
+    fireEvent.click(screen.getByRole("button", { name: "Delete the selected layer" }));
+    expect(context().editor.page.layers).toHaveLength(0);
+  });
+
+  it("shows the lettering font picker once one is plugged in", () => {
+    TEXT_FONT_PICKER_SLOT.picker = ({ value }) => <output>picker {value}</output>;
+    try {
+      setup();
+      expect(screen.getByText("picker Hiragino Kaku Gothic ProN")).toBeTruthy();
+    } finally {
+      TEXT_FONT_PICKER_SLOT.picker = null;
+    }
+  });
+});
