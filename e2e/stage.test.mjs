@@ -58,7 +58,9 @@ async function clientOrigin(session) {
     window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY, sx: e.screenX, sy: e.screenY }; });
     return null;`);
   session.xdotool("mousemove", "400", "400");
-  await sleep(100);
+  await sleep(150);
+  // Only the second move counts: the first one's event may still be arriving.
+  await session.evaluate(`window.__lastPointer = null; return null;`);
   session.xdotool("mousemove", "420", "430");
   const seen = await session.waitFor(`return window.__lastPointer;`);
   return { x: 420 - seen.x, y: 430 - seen.y };
@@ -124,33 +126,6 @@ describe("the stage", () => {
     assert.ok(Math.abs(look.stage.height - 1491 * 0.45) < 0.5, JSON.stringify(look.stage));
   });
 
-  test("Ctrl+wheel keeps the page point under the pointer in place", async () => {
-    const origin = await clientOrigin(session);
-    const cases = [
-      // [where on the page, as fractions of its box], wheel button (4 = up, 5 = down), clicks
-      [[0.9, 0.8], "5", 4],
-      [[0.2, 0.25], "4", 3],
-      [[0, 0], "4", 2],
-    ];
-    for (const [[fx, fy], button, clicks] of cases) {
-      const before = await pageBox(session);
-      const pointer = { x: before.left + fx * before.width, y: before.top + fy * before.height };
-      await ctrlWheel(session, origin, pointer.x, pointer.y, clicks, button);
-      const after = await pageBox(session);
-      const seen = await session.evaluate(`return window.__wheels;`);
-      const ratio = after.width / before.width;
-      const expected = button === "4" ? 1 + (0.05 * clicks) / (before.width / 1066) : 1 - (0.05 * clicks) / (before.width / 1066);
-      assert.ok(Math.abs(ratio - expected) < 0.01, `zoom ratio ${ratio}, expected ${expected}; wheels ${JSON.stringify(seen)} at ${JSON.stringify(pointer)}`);
-      // The same page fraction lies under the pointer, within a pixel.
-      const nowX = after.left + fx * after.width;
-      const nowY = after.top + fy * after.height;
-      assert.ok(Math.abs(nowX - Math.round(pointer.x)) <= 1.5, `x moved: ${pointer.x} -> ${nowX}`);
-      assert.ok(Math.abs(nowY - Math.round(pointer.y)) <= 1.5, `y moved: ${pointer.y} -> ${nowY}`);
-    }
-    // The wheel never scrolled the window itself.
-    assert.deepEqual(await session.evaluate(`return [window.scrollX, window.scrollY, document.documentElement.scrollTop];`), [0, 0, 0]);
-  });
-
   test("layers sit centred on their point; a layer of a missing pack is the striped placeholder", async () => {
     const placed = await session.evaluate(`
       const viewport = document.querySelector(".tvk-viewport");
@@ -179,6 +154,33 @@ describe("the stage", () => {
     assert.ok(Math.abs(placed.m.width - 300 * 1.2 * 0.45) < 1 && Math.abs(placed.m.height - 200 * 1.2 * 0.45) < 1, JSON.stringify(placed.m));
     assert.match(placed.stripes, /repeating-linear-gradient/);
     assert.equal(placed.border, "dashed");
+  });
+
+  test("Ctrl+wheel keeps the page point under the pointer in place", async () => {
+    const origin = await clientOrigin(session);
+    const cases = [
+      // [where on the page, as fractions of its box], wheel button (4 = up, 5 = down), clicks
+      [[0.9, 0.8], "5", 4],
+      [[0.2, 0.25], "4", 3],
+      [[0, 0], "4", 2],
+    ];
+    for (const [[fx, fy], button, clicks] of cases) {
+      const before = await pageBox(session);
+      const pointer = { x: before.left + fx * before.width, y: before.top + fy * before.height };
+      await ctrlWheel(session, origin, pointer.x, pointer.y, clicks, button);
+      const after = await pageBox(session);
+      const seen = await session.evaluate(`return window.__wheels;`);
+      const ratio = after.width / before.width;
+      const expected = button === "4" ? 1 + (0.05 * clicks) / (before.width / 1066) : 1 - (0.05 * clicks) / (before.width / 1066);
+      assert.ok(Math.abs(ratio - expected) < 0.01, `zoom ratio ${ratio}, expected ${expected}; wheels ${JSON.stringify(seen)} at ${JSON.stringify(pointer)}`);
+      // The same page fraction lies under the pointer, within a pixel.
+      const nowX = after.left + fx * after.width;
+      const nowY = after.top + fy * after.height;
+      assert.ok(Math.abs(nowX - Math.round(pointer.x)) <= 1.5, `x moved: ${pointer.x} -> ${nowX}; ${JSON.stringify({ before, after, seen })}`);
+      assert.ok(Math.abs(nowY - Math.round(pointer.y)) <= 1.5, `y moved: ${pointer.y} -> ${nowY}`);
+    }
+    // The wheel never scrolled the window itself.
+    assert.deepEqual(await session.evaluate(`return [window.scrollX, window.scrollY, document.documentElement.scrollTop];`), [0, 0, 0]);
   });
 
   test("Space-drag moves the page with the pointer", async () => {
