@@ -3,35 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
+
+#include "test_support.hpp"
 
 namespace brindlework {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FakeApp : public AppHandle {
- public:
-  std::map<std::string, std::string> env;
-  fs::path exe_dir;
-  std::optional<std::string> environment(std::string_view name) const override {
-    auto found = env.find(std::string(name));
-    if (found == env.end()) return std::nullopt;
-    return found->second;
-  }
-  Result<fs::path> executable_dir() const override { return exe_dir; }
-};
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/brindlework-folders-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-};
+using test_support::FakeApp;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 TEST(Folders, FollowTheXdgBaseDirectoriesAtEveryCall) {
   FakeApp app;
@@ -60,24 +41,24 @@ TEST(Folders, WithoutAnyHomeTheLookupFailsAsInvalidInput) {
 }
 
 TEST(Folders, BundledPacksPreferResourcesThenPacksAndNeverCreateAnything) {
-  TempDir dir;
+  ScratchDir dir("brindlework-folders");
   FakeApp app;
-  app.exe_dir = dir.path;
+  app.exe_dir = dir.path();
   // Neither exists: the first candidate, not created.
-  EXPECT_EQ(*bundled_packs_dir(app), dir.path / "resources" / "packs");
-  EXPECT_FALSE(fs::exists(dir.path / "resources"));
+  EXPECT_EQ(*bundled_packs_dir(app), dir.path() / "resources" / "packs");
+  EXPECT_FALSE(fs::exists(dir.path() / "resources"));
 
-  fs::create_directories(dir.path / "packs");
-  EXPECT_EQ(*bundled_packs_dir(app), dir.path / "packs");
+  fs::create_directories(dir.path() / "packs");
+  EXPECT_EQ(*bundled_packs_dir(app), dir.path() / "packs");
 
   // A plain file named like the first candidate does not count.
-  fs::create_directories(dir.path / "resources");
-  std::ofstream(dir.path / "resources" / "packs") << "not a folder";
-  EXPECT_EQ(*bundled_packs_dir(app), dir.path / "packs");
+  fs::create_directories(dir.path() / "resources");
+  write_file(dir.path() / "resources" / "packs", "not a folder");
+  EXPECT_EQ(*bundled_packs_dir(app), dir.path() / "packs");
 
-  fs::remove(dir.path / "resources" / "packs");
-  fs::create_directories(dir.path / "resources" / "packs");
-  EXPECT_EQ(*bundled_packs_dir(app), dir.path / "resources" / "packs");
+  fs::remove(dir.path() / "resources" / "packs");
+  fs::create_directories(dir.path() / "resources" / "packs");
+  EXPECT_EQ(*bundled_packs_dir(app), dir.path() / "resources" / "packs");
 }
 
 }  // namespace

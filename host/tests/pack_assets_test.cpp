@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "commands/packs/pack_assets.hpp"
 #include "lib/app_state.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "test_support.hpp"
 
 namespace brindlework {
 namespace {
@@ -16,36 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-// A fake executable folder with the built-in packs beside it, and a data home for installed packs.
-class AssetRoots : public AppHandle {
- public:
-  AssetRoots() {
-    std::string pattern = (fs::temp_directory_path() / "brindlework-assets-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    fs::create_directories(root_ / "bin" / "resources" / "packs");
-  }
-  ~AssetRoots() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  std::optional<std::string> environment(std::string_view name) const override {
-    if (name == "XDG_DATA_HOME") return (root_ / "data").string();
-    if (name == "HOME") return root_.string();
-    return std::nullopt;
-  }
-  Result<fs::path> executable_dir() const override { return root_ / "bin"; }
-
-  fs::path root() const { return root_; }
-  fs::path installed() const { return root_ / "data" / "org.brindlework.editor" / "packs"; }
-
- private:
-  fs::path root_;
-};
-
-void write_file(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
+using test_support::PackRoots;
+using test_support::write_file;
 
 json asset(const std::string& id, const std::string& file, std::optional<std::string> horizontal = std::nullopt) {
   json value = {{"id", id}, {"file", file}, {"name", {{"ja", id}}}};
@@ -54,7 +26,7 @@ json asset(const std::string& id, const std::string& file, std::optional<std::st
 }
 
 // Installs pack "pack-a" with the given assets; files are written by the caller.
-fs::path install_pack(const AssetRoots& roots, json assets, const std::string& id = "pack-a") {
+fs::path install_pack(const PackRoots& roots, json assets, const std::string& id = "pack-a") {
   fs::path dir = roots.installed() / id;
   json manifest = {{"manifestVersion", 1}, {"id", id},          {"version", "1.0.0"},
                    {"author", "a"},       {"name", {{"ja", id}}}, {"sfx", assets}};
@@ -65,7 +37,7 @@ fs::path install_pack(const AssetRoots& roots, json assets, const std::string& i
 std::string failure(const Result<std::string>& result) { return result ? "(read " + *result + ")" : result.error().text(); }
 
 TEST(ReadPackAsset, PicksTheOrientationsFile) {
-  AssetRoots roots;
+  PackRoots roots;
   fs::path dir = install_pack(roots, {asset("boom", "v/boom.svg", "h/boom.svg"), asset("plain", "plain.svg")});
   write_file(dir / "v" / "boom.svg", "<svg>縦</svg>");
   write_file(dir / "h" / "boom.svg", "<svg>横</svg>");
@@ -92,14 +64,14 @@ TEST(ReadPackAsset, PicksTheOrientationsFile) {
 }
 
 TEST(ReadPackAsset, MissingHorizontalFileIsAnIoError) {
-  AssetRoots roots;
+  PackRoots roots;
   fs::path dir = install_pack(roots, {asset("boom", "boom.svg", "boom-h.svg")});
   write_file(dir / "boom.svg", "<svg/>");
   EXPECT_EQ(failure(read_pack_asset(roots, "pack-a", "boom", "horizontal")).rfind("I/O error: ", 0), 0u);
 }
 
 TEST(ReadPackAsset, LinksMustStayInsideThePack) {
-  AssetRoots roots;
+  PackRoots roots;
   // "pack-ab" begins with the name "pack-a": a text-prefix check would let its files through.
   fs::path sibling = install_pack(roots, {asset("secret", "secret.svg")}, "pack-ab");
   write_file(sibling / "secret.svg", "<svg>sibling</svg>");
@@ -122,7 +94,7 @@ TEST(ReadPackAsset, LinksMustStayInsideThePack) {
 }
 
 TEST(ReadPackAsset, ArtworkMustBeTextInARegularFile) {
-  AssetRoots roots;
+  PackRoots roots;
   fs::path dir = install_pack(roots, {asset("bytes", "bytes.svg"), asset("fifo", "fifo.svg", "pipe.svg")});
   write_file(dir / "bytes.svg", "<svg>\xff</svg>");
   write_file(dir / "fifo.svg", "<svg/>");
@@ -136,7 +108,7 @@ TEST(ReadPackAsset, ArtworkMustBeTextInARegularFile) {
 }
 
 TEST(ReadPackAsset, CommandTakesItsArgumentsAndAnswersAJsonString) {
-  auto roots = std::make_unique<AssetRoots>();
+  auto roots = std::make_unique<PackRoots>();
   fs::path dir = install_pack(*roots, {asset("boom", "boom.svg")});
   write_file(dir / "boom.svg", "<svg a=\"1\"/>");
   AppState state({}, std::move(roots));
@@ -163,7 +135,7 @@ TEST(ReadPackAsset, CommandTakesItsArgumentsAndAnswersAJsonString) {
 
 TEST(ReadPackAsset, CoreBubbleThroughTheCommandTable) {
   // The built-in pack as the build copies it beside the executable.
-  class BuiltIn : public AssetRoots {
+  class BuiltIn : public PackRoots {
    public:
     Result<fs::path> executable_dir() const override {
       return fs::path(BRINDLEWORK_BUNDLED_PACKS).parent_path().parent_path();

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "commands/packs/manifest_validation.hpp"
 #include "commands/packs/pack_folders.hpp"
+#include "test_support.hpp"
 
 namespace brindlework {
 namespace {
@@ -17,38 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-// A scratch root holding a fake executable folder (built-in packs beside it) and a fake data home.
-class PackRoots : public AppHandle {
- public:
-  PackRoots() {
-    std::string pattern = (fs::temp_directory_path() / "brindlework-packs-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    fs::create_directories(bundled());
-  }
-  ~PackRoots() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  std::optional<std::string> environment(std::string_view name) const override {
-    if (name == "XDG_DATA_HOME") return (root_ / "data").string();
-    if (name == "HOME") return root_.string();
-    return std::nullopt;
-  }
-  Result<fs::path> executable_dir() const override { return root_ / "bin"; }
-
-  fs::path root() const { return root_; }
-  fs::path bundled() const { return root_ / "bin" / "resources" / "packs"; }
-  fs::path installed() const { return root_ / "data" / "org.brindlework.editor" / "packs"; }
-
- private:
-  fs::path root_;
-};
-
-void write_file(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
+using test_support::PackRoots;
+using test_support::write_file;
 
 json manifest(const std::string& id, json extra = json::object()) {
   json value = {{"manifestVersion", 1},

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "lib/app_state.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "test_support.hpp"
 
 namespace brindlework {
 namespace {
@@ -110,20 +110,14 @@ RawEntry project_entry(std::string text = project_text()) { return {"project.jso
 
 class ProjectRead : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "project-read-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write_archive(const std::string& name, const std::string& bytes) {
     const std::string file = (dir_ / name).string();
-    std::ofstream(file, std::ios::binary) << bytes;
+    test_support::write_file(file, bytes);
     return file;
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"project-read"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ProjectRead, ListsFileEntriesSortedWithDeclaredSizes) {

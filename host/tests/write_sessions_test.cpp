@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +16,7 @@
 #include "lib/app_state.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "test_support.hpp"
 #include "zip/zip_reader.hpp"
 
 namespace brindlework {
@@ -25,15 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 std::string frame_of(const std::string& header, const std::string& payloads = "") {
   std::string body = "TVK1";
@@ -81,13 +73,6 @@ class DiskFullSink : public zip::OutputSink {
 
 class WriteSessions : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "write-sessions-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Everything in the folder but `keep`.
@@ -104,7 +89,8 @@ class WriteSessions : public ::testing::Test {
     return begin_project_write(sessions_, path(name), minimal_project());
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"write-sessions"};
+  const fs::path dir_ = scratch_.path();
   ProjectWriteSessions sessions_;
 };
 

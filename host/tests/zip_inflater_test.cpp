@@ -6,10 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "test_support.hpp"
 #include "zip/byte_source.hpp"
 #include "zip/zip_reader.hpp"
 
@@ -215,16 +214,15 @@ TEST(Inflater, StopsAtTheCap) {
 
 // The 7-Zip archive of the reader tests must exercise what plain Deflate cannot decode, or it proves little.
 TEST(Inflater, SevenZipDeflate64UsesTheWideCodes) {
-  const char* tool = std::system("command -v 7zz >/dev/null 2>&1") == 0 ? "7zz"
-                     : std::system("command -v 7z >/dev/null 2>&1") == 0 ? "7z" : nullptr;
+  const char* tool = test_support::have_tool("7zz") ? "7zz" : test_support::have_tool("7z") ? "7z" : nullptr;
   if (tool == nullptr) GTEST_SKIP() << "7zz or 7z is not installed";
-  std::string pattern = (fs::temp_directory_path() / "zip-inflater-XXXXXX").string();
-  const fs::path dir = ::mkdtemp(pattern.data());
+  const test_support::ScratchDir scratch("zip-inflater");
+  const fs::path& dir = scratch.path();
   std::string content = noise(50000, 5) + std::string(100000, 'A');
   content += content.substr(0, 50000);  // 150,000 bytes back: only a 64 KiB window can't reach, so 7-Zip re-emits
   content += noise(20000, 6);
   content += content.substr(content.size() - 60000, 40000);  // 60,000 back: needs distance codes 30/31
-  std::ofstream(dir / "c.bin", std::ios::binary) << content;
+  test_support::write_file(dir / "c.bin", content);
   ASSERT_EQ(std::system(("cd '" + dir.string() + "' && " + tool + " a -tzip -mm=Deflate64 -mx=9 c.zip c.bin >/dev/null 2>&1").c_str()), 0);
   auto reader = ZipReader::open(dir / "c.zip", {.max_entries = 10});
   ASSERT_TRUE(reader) << reader.error().text();
@@ -235,15 +233,11 @@ TEST(Inflater, SevenZipDeflate64UsesTheWideCodes) {
   EXPECT_TRUE(*data == content);
 
   // The same bytes read as plain Deflate go wrong, so the wide codes were really used.
-  std::ifstream in(dir / "c.zip", std::ios::binary);
-  std::ostringstream raw;
-  raw << in.rdbuf();
-  const std::string file = raw.str();
+  const std::string file = test_support::read_file(dir / "c.zip");
   const std::size_t start = 30 + 5;  // local header and the name "c.bin"
   const std::uint16_t extra = static_cast<unsigned char>(file[28]) | static_cast<unsigned char>(file[29]) << 8;
   auto plain = inflate(DeflateVariant::Deflate, file.substr(start + extra, entry.compressed_size));
   EXPECT_TRUE(!plain || *plain != content);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,41 +8,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
+
+#include "test_support.hpp"
 
 namespace brindlework::zip {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "zip-reader-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void spit(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool have_tool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+using test_support::have_tool;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 std::uint32_t crc_of(std::string_view data) {
   return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
@@ -237,9 +215,9 @@ constexpr std::uint64_t kBigLimit = 64 << 20;
 class OutsideTools : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
+    dir_ = new ScratchDir("zip-reader");
     content_ = payload();
-    spit(dir_->path() / "content.bin", content_);
+    write_file(dir_->path() / "content.bin", content_);
     if (have_tool("python3")) {
       const std::string script = R"(import io, os, sys, zipfile
 os.chdir(sys.argv[1])
@@ -264,7 +242,7 @@ with zipfile.ZipFile('symlink.zip', 'w') as z:
     info.external_attr = 0o120777 << 16
     z.writestr(info, 'target')
 )";
-      spit(dir_->path() / "make.py", script);
+      write_file(dir_->path() / "make.py", script);
       python_ok_ = std::system(("python3 '" + (dir_->path() / "make.py").string() + "' '" + dir_->path().string() + "'").c_str()) == 0;
     }
     for (const char* tool : {"7zz", "7z"}) {
@@ -292,12 +270,12 @@ with zipfile.ZipFile('symlink.zip', 'w') as z:
     EXPECT_TRUE(*data == content_) << file;
   }
 
-  static TempDir* dir_;
+  static ScratchDir* dir_;
   static std::string content_;
   static bool python_ok_;
   static bool seven_zip_ok_;
 };
-TempDir* OutsideTools::dir_ = nullptr;
+ScratchDir* OutsideTools::dir_ = nullptr;
 std::string OutsideTools::content_;
 bool OutsideTools::python_ok_ = false;
 bool OutsideTools::seven_zip_ok_ = false;
@@ -392,9 +370,9 @@ TEST(ZipReaderLayout, NamesWithoutTheUtf8FlagAreCp437UnlessAlreadyUtf8) {
 }
 
 TEST(ZipReaderLayout, FileAndMemoryGiveTheSameEntries) {
-  TempDir dir;
+  ScratchDir dir("zip-reader");
   const std::string bytes = build_zip({stored("a", "1"), deflated("b", "22")});
-  spit(dir.path() / "a.zip", bytes);
+  write_file(dir.path() / "a.zip", bytes);
   auto from_file = ZipReader::open(dir.path() / "a.zip", kRoomy);
   auto from_memory = ZipReader::open_bytes(bytes, kRoomy);
   ASSERT_TRUE(from_file && from_memory);
@@ -413,14 +391,14 @@ TEST(ZipReaderLayout, FileAndMemoryGiveTheSameEntries) {
 
 // Callers keep one reader and read from worker threads.
 TEST(ZipReaderLayout, ConcurrentReadsShareOneReader) {
-  TempDir dir;
+  ScratchDir dir("zip-reader");
   std::vector<RawEntry> entries;
   std::vector<std::string> contents;
   for (int i = 0; i < 16; ++i) {
     contents.push_back(std::string(20000 + i, static_cast<char>('a' + i)) + payload().substr(0, 5000 * i));
     entries.push_back(i % 2 ? deflated("e" + std::to_string(i), contents.back()) : stored("e" + std::to_string(i), contents.back()));
   }
-  spit(dir.path() / "shared.zip", build_zip(entries));
+  write_file(dir.path() / "shared.zip", build_zip(entries));
   auto reader = ZipReader::open(dir.path() / "shared.zip", kRoomy);
   ASSERT_TRUE(reader) << reader.error().text();
   std::vector<int> mismatches(4, 0);

@@ -8,10 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "test_support.hpp"
 #include "zip/zip_reader.hpp"
 
 namespace brindlework::zip {
@@ -19,32 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "zip-writer-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-bool have_tool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+using test_support::have_tool;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 // Runs a command, answering its exit status and standard output.
 std::pair<int, std::string> run(const std::string& command, const fs::path& output_file) {
   const int status = std::system((command + " > '" + output_file.string() + "' 2>&1").c_str());
-  return {WEXITSTATUS(status), slurp(output_file)};
+  return {WEXITSTATUS(status), read_file(output_file)};
 }
 
 std::string sample_bytes(std::size_t size, unsigned seed) {
@@ -67,7 +49,7 @@ Status write_archive(const fs::path& path, const std::vector<std::tuple<std::str
 }
 
 TEST(ZipWriter, RoundTripThroughOurReaderAndOutsideTools) {
-  TempDir dir;
+  ScratchDir dir("zip-writer");
   const fs::path archive = dir.path() / "round.zip";
   const std::vector<std::tuple<std::string, std::string, Compression, std::uint32_t>> entries = {
       {"project.json", std::string(5000, '{'), Compression::Deflate, 0644},
@@ -104,7 +86,7 @@ TEST(ZipWriter, RoundTripThroughOurReaderAndOutsideTools) {
         "z = zipfile.ZipFile(sys.argv[1])\n"
         "assert z.testzip() is None\n"
         "for i in z.infolist(): print(i.filename, i.flag_bits & 0x800, oct(i.external_attr >> 16), i.create_system)\n";
-    std::ofstream(dir.path() / "check.py") << script;
+    write_file(dir.path() / "check.py", script);
     auto [status, out] = run("python3 '" + (dir.path() / "check.py").string() + "' '" + archive.string() + "'", dir.path() / "out");
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("ページ/画像.png 2048 0o100644 3"), std::string::npos) << out;
@@ -118,7 +100,7 @@ TEST(ZipWriter, RoundTripThroughOurReaderAndOutsideTools) {
 }
 
 TEST(ZipWriter, ManyEntriesUseZip64EndRecords) {
-  TempDir dir;
+  ScratchDir dir("zip-writer");
   const fs::path archive = dir.path() / "many.zip";
   constexpr std::size_t kCount = 70000;  // past the 16-bit entry count
   {
@@ -133,7 +115,7 @@ TEST(ZipWriter, ManyEntriesUseZip64EndRecords) {
     EXPECT_EQ(writer.entry_count(), kCount);
     EXPECT_EQ(writer.bytes_written(), fs::file_size(archive));
   }
-  const std::string bytes = slurp(archive);
+  const std::string bytes = read_file(archive);
   EXPECT_NE(bytes.rfind(std::string("PK\x06\x06", 4)), std::string::npos);
   EXPECT_NE(bytes.rfind(std::string("PK\x06\x07", 4)), std::string::npos);
 
@@ -190,7 +172,7 @@ TEST(ZipWriter, EntriesPastFourGigabytesUseZip64Fields) {
   // Untouched anonymous pages all map the one zero page: 4 GiB of input without 4 GiB of memory.
   void* zeros = ::mmap(nullptr, kHuge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_POPULATE, -1, 0);
   if (zeros == MAP_FAILED) GTEST_SKIP() << "cannot map 4 GiB";
-  TempDir dir;
+  ScratchDir dir("zip-writer");
   const fs::path archive = dir.path() / "huge.zip";
   {
     ZipWriter writer(std::make_unique<SparseFileSink>(archive));
@@ -235,7 +217,7 @@ TEST(ZipWriter, ModificationTimeIsStoredAsUtcDosTime) {
       {sys_days{2107y / 12 / 31} + 23h + 59min + 58s, "(2107, 12, 31, 23, 59, 58)"},
   };
   if (!have_tool("python3")) GTEST_SKIP() << "python3 is not installed";
-  TempDir dir;
+  ScratchDir dir("zip-writer");
   for (const auto& c : cases) {
     const fs::path archive = dir.path() / "time.zip";
     {
@@ -317,7 +299,7 @@ TEST(ZipWriter, RealFileSystemFailures) {
     ASSERT_FALSE(added);
     EXPECT_EQ(added.error().text(), "I/O error: write failed: No space left on device");
   }
-  TempDir dir;
+  ScratchDir dir("zip-writer");
   auto missing = FileSink::create(dir.path() / "no-such-folder" / "a.zip");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, ErrorKind::Io);
