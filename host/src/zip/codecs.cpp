@@ -27,6 +27,16 @@ CommandError corrupt(const std::string& name, const std::string& reason) {
 }
 CommandError truncated(const std::string& name) { return corrupt(name, "unexpected end of data"); }
 
+// Fetches the next chunk once the current one is used up; an empty chunk marks the end of the entry.
+Status top_up(EntryInput& input, std::string_view& in, bool& input_ended) {
+  if (!in.empty() || input_ended) return success();
+  auto chunk = input.next();
+  if (!chunk) return chunk.error();
+  in = *chunk;
+  input_ended = in.empty();
+  return success();
+}
+
 // Shared loop shape of the streaming libraries: keep the input topped up, give the codec the free
 // output space, stop at the stream's end or when the output is full. `step` returns true once the
 // stream has ended and sets `stalled` when it made no progress for lack of input.
@@ -34,12 +44,7 @@ template <typename Step>
 Status pump(EntryInput& input, OutputBuffer& output, const std::string& name, std::string_view& in, Step step) {
   bool input_ended = false;
   for (;;) {
-    if (in.empty() && !input_ended) {
-      auto chunk = input.next();
-      if (!chunk) return chunk.error();
-      in = *chunk;
-      input_ended = in.empty();
-    }
+    if (auto topped = top_up(input, in, input_ended); !topped) return topped;
     if (output.full()) return success();
     std::span<char> room = output.room();
     const std::size_t room_size = std::min(room.size(), kMaxStep);
@@ -201,12 +206,7 @@ Status decode_zstd(const DecodeJob& job, EntryInput& input, OutputBuffer& output
   bool input_ended = false;
   bool between_frames = false;
   for (;;) {
-    if (in.empty() && !input_ended) {
-      auto chunk = input.next();
-      if (!chunk) return chunk.error();
-      in = *chunk;
-      input_ended = in.empty();
-    }
+    if (auto topped = top_up(input, in, input_ended); !topped) return topped;
     if (output.full()) return success();
     if (input_ended && in.empty() && between_frames) return success();
     std::span<char> room = output.room();
