@@ -235,6 +235,20 @@ export const EditorStateSchema = z.object({
   activePageId: IdSchema,
 });
 
+/** Flags every required pack whose id an earlier entry already names; shared by each document version. */
+export function refineUniqueRequiredPacks(
+  project: { readonly requiredPacks: readonly { readonly id: string }[] },
+  ctx: z.RefinementCtx,
+): void {
+  const packIds = new Set<string>();
+  project.requiredPacks.forEach((pack, index) => {
+    if (packIds.has(pack.id)) {
+      ctx.addIssue({ code: "custom", message: `duplicate required pack: ${pack.id}`, path: ["requiredPacks", index, "id"] });
+    }
+    packIds.add(pack.id);
+  });
+}
+
 export const ProjectDocumentSchema = z
   .object({
     format: z.literal(PROJECT_FORMAT),
@@ -248,13 +262,7 @@ export const ProjectDocumentSchema = z
     editor: EditorStateSchema,
   })
   .superRefine((project, ctx) => {
-    const packIds = new Set<string>();
-    project.requiredPacks.forEach((pack, index) => {
-      if (packIds.has(pack.id)) {
-        ctx.addIssue({ code: "custom", message: `duplicate required pack: ${pack.id}`, path: ["requiredPacks", index, "id"] });
-      }
-      packIds.add(pack.id);
-    });
+    refineUniqueRequiredPacks(project, ctx);
     const pageIds = new Set<string>();
     project.pages.forEach((page, index) => {
       if (pageIds.has(page.id)) {

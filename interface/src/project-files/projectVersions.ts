@@ -19,6 +19,7 @@ import {
   layerImageEntryPath,
   panelImageEntryPath,
   parseProject,
+  refineUniqueRequiredPacks,
   type Layer,
   type ProjectDocument,
 } from "../document";
@@ -36,15 +37,7 @@ export const ProjectV2Schema = z
     layers: z.array(LayerSchema).max(MAX_LAYERS),
     editor: EditorStateSchema.omit({ activePageId: true }),
   })
-  .superRefine((project, ctx) => {
-    const packIds = new Set<string>();
-    project.requiredPacks.forEach((pack, index) => {
-      if (packIds.has(pack.id)) {
-        ctx.addIssue({ code: "custom", message: `duplicate required pack: ${pack.id}`, path: ["requiredPacks", index, "id"] });
-      }
-      packIds.add(pack.id);
-    });
-  });
+  .superRefine(refineUniqueRequiredPacks);
 
 export type ProjectV2Document = z.output<typeof ProjectV2Schema>;
 
