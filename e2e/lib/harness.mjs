@@ -158,9 +158,16 @@ export class Session {
     } catch {
       // the program may already be gone
     }
-    this.driver.kill();
+    try {
+      process.kill(-this.driver.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
+    // The program inherits the driver's error pipe; never let it keep this process alive.
+    this.driver.stderr?.destroy();
+    this.driver.unref();
     await sleep(200);
-    rmSync(this.folders.root, { recursive: true, force: true });
+    rmSync(this.folders.root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
 }
 
@@ -179,7 +186,9 @@ export async function launch({ args = [], setup, localStorage } = {}) {
   if (setup) await setup(folders);
 
   const port = await freePort();
+  // Its own process group, so closing the session also ends the program the driver started.
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    detached: true,
     stdio: ["ignore", "ignore", "pipe"],
     env: {
       ...process.env,
@@ -214,7 +223,12 @@ export async function launch({ args = [], setup, localStorage } = {}) {
       },
     });
   } catch (error) {
-    driver.kill();
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
+    driver.stderr?.destroy();
     throw new Error(`could not start a session: ${error.message}\n${driverLog}`);
   }
   const session = new Session(base, created.sessionId, driver, folders);
