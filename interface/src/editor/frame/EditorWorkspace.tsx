@@ -5,8 +5,7 @@ import { StageBinding } from "./StageBinding";
 import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
 import { ViewPill } from "./ViewPill";
-import { clampZoom, fitZoom, zoomIn, zoomOut } from "../stage/zoom";
-import { measuredViewport } from "./zoom";
+import { clampZoom, fitZoom, viewportSize, zoomIn, zoomOut } from "../stage/zoom";
 
 function ErrorBanner() {
   const { startupError } = useEditor();
@@ -24,7 +23,7 @@ function ViewPillBinding() {
   const zoom = project.editor.zoom;
   const pageIndex = Math.max(0, project.pages.findIndex((candidate) => candidate.id === page.id));
   const fit = () => {
-    const size = measuredViewport(refs.viewportRef.current);
+    const size = viewportSize(refs.viewportRef.current);
     if (size) editor.setZoom(clampZoom(fitZoom(page.canvas, size)));
   };
   return (

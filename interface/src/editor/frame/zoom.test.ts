@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { zoomIn } from "../stage/zoom";
-import { measuredViewport, zoomPercent } from "./zoom";
+import { viewportSize } from "../stage/zoom";
+import { zoomPercent } from "./zoom";
 
 describe("the shown zoom", () => {
   it("is a whole percentage", () => {
@@ -12,13 +13,13 @@ describe("the shown zoom", () => {
   });
 });
 
-describe("measuredViewport", () => {
+describe("viewportSize", () => {
   it("has no size before layout", () => {
     const viewport = document.createElement("div");
-    expect(measuredViewport(null)).toBeNull();
-    expect(measuredViewport(viewport)).toBeNull();
+    expect(viewportSize(null)).toBeNull();
+    expect(viewportSize(viewport)).toBeNull();
     Object.defineProperty(viewport, "clientWidth", { value: 900 });
     Object.defineProperty(viewport, "clientHeight", { value: 700 });
-    expect(measuredViewport(viewport)).toEqual({ width: 900, height: 700 });
+    expect(viewportSize(viewport)).toEqual({ width: 900, height: 700 });
   });
 });
