@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "lib/app_config.hpp"
@@ -51,33 +52,31 @@ void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
   finish(request, resolved ? 200 : 400, type, std::move(reply.body));
 }
 
-struct PendingReply {
-  WebKitURISchemeRequest* request;
-  Reply reply;
-};
+// Runs `work` on the main thread: at once when called there, otherwise queued behind earlier work, so
+// replies keep their completion order. WebKit objects may only be touched there.
+void run_on_main_thread(std::function<void()> work) {
+  auto* task = new std::function<void()>(std::move(work));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// A reference to a request that is released on the main thread, wherever its last holder goes: a
+// worker may drop its copy after the main thread has finished the request.
+std::shared_ptr<WebKitURISchemeRequest> hold(WebKitURISchemeRequest* request) {
+  return {WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
+          [](WebKitURISchemeRequest* held) { run_on_main_thread([held] { g_object_unref(held); }); }};
+}
 
 }  // namespace
 
 Responder responder_for(WebKitURISchemeRequest* request) {
-  // Shared so the request is released exactly once even if the responder is copied around.
-  auto holder = std::shared_ptr<WebKitURISchemeRequest>(
-      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), [](WebKitURISchemeRequest* r) { g_object_unref(r); });
-  return [holder](Reply reply) {
-    auto* pending = new PendingReply{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(holder.get())), std::move(reply)};
-    // Runs at once on the main thread; from a worker it is queued there, so replies keep completion order.
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          auto* p = static_cast<PendingReply*>(data);
-          finish_reply(p->request, std::move(p->reply));
-          return G_SOURCE_REMOVE;
-        },
-        pending,
-        [](gpointer data) {
-          auto* p = static_cast<PendingReply*>(data);
-          g_object_unref(p->request);
-          delete p;
-        });
+  return [request = hold(request)](Reply reply) {
+    run_on_main_thread([request, reply = std::move(reply)]() mutable { finish_reply(request.get(), std::move(reply)); });
   };
 }
 
@@ -111,33 +110,15 @@ void AppScheme::serve_file(WebKitURISchemeRequest* request, const std::string& p
     return;
   }
   // Decompression runs on a worker; the request is finished back on the main thread.
-  auto* held = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
-  pool_.submit([held, file] {
-    auto bytes = decompress_embedded(*file);
-    struct Served {
-      WebKitURISchemeRequest* request;
-      const EmbeddedFile* file;
-      Result<Bytes> bytes;
-    };
-    auto* served = new Served{held, file, std::move(bytes)};
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          auto* s = static_cast<Served*>(data);
-          if (!s->bytes) {
-            finish(s->request, 500, "text/plain", s->bytes.error().text());
-          } else {
-            const std::string type = content_type_for(s->file->path);
-            finish(s->request, 200, type.c_str(), std::move(s->bytes).value(), s->file->path == "/index.html");
-          }
-          return G_SOURCE_REMOVE;
-        },
-        served,
-        [](gpointer data) {
-          auto* s = static_cast<Served*>(data);
-          g_object_unref(s->request);
-          delete s;
-        });
+  pool_.submit([request = hold(request), file] {
+    run_on_main_thread([request, file, bytes = decompress_embedded(*file)]() mutable {
+      if (!bytes) {
+        finish(request.get(), 500, "text/plain", bytes.error().text());
+        return;
+      }
+      const std::string type = content_type_for(file->path);
+      finish(request.get(), 200, type.c_str(), std::move(bytes).value(), file->path == "/index.html");
+    });
   });
 }
 
