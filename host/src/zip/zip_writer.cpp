@@ -28,6 +28,12 @@ constexpr std::uint32_t kRegularFile = 0100000;
 constexpr std::uint32_t kDirectory = 0040000;
 constexpr std::uint32_t kDosDirectory = 0x10;
 
+// The "version needed to extract" of one entry, the same in its local and central headers.
+std::uint16_t version_needed(std::uint16_t method, bool zip64) {
+  if (zip64) return kVersionZip64;
+  return method == kMethodDeflate ? kVersionDeflate : kVersionStored;
+}
+
 CommandError system_error(const char* what) { return CommandError::io(std::string(what) + ": " + std::strerror(errno)); }
 
 struct DosTime {
@@ -172,7 +178,7 @@ Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compre
   std::string header;
   header.reserve(format::kLocalHeaderSize + name.size() + 20);
   put_u32(header, format::kLocalHeaderSignature);
-  put_u16(header, zip64 ? kVersionZip64 : record.method == kMethodDeflate ? kVersionDeflate : kVersionStored);
+  put_u16(header, version_needed(record.method, zip64));
   put_u16(header, format::kFlagUtf8);
   put_u16(header, record.method);
   put_u16(header, record.dos_time);
@@ -210,7 +216,7 @@ Status ZipWriter::finish() {
     const bool zip64 = extra_length != 0;
     put_u32(directory, format::kCentralHeaderSignature);
     put_u16(directory, kVersionMadeBy);
-    put_u16(directory, zip64 ? kVersionZip64 : record.method == kMethodDeflate ? kVersionDeflate : kVersionStored);
+    put_u16(directory, version_needed(record.method, zip64));
     put_u16(directory, format::kFlagUtf8);
     put_u16(directory, record.method);
     put_u16(directory, record.dos_time);
