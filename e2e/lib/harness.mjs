@@ -175,15 +175,17 @@ export class PageError extends Error {}
 
 /**
  * Starts the program under the driver and waits until its page has loaded.
- * `args` are extra command-line arguments; `setup(folders)` may prepare the config and data folders first.
+ * `args` are extra command-line arguments, or a function of the folders giving them; `setup(folders)`
+ * may prepare the config, data and home folders first; `env` adds to the program's environment.
  */
-export async function launch({ args = [], setup, localStorage } = {}) {
+export async function launch({ args = [], setup, localStorage, env = {} } = {}) {
   if (!existsSync(programPath)) throw new Error(`build the program first: ${programPath} is missing`);
   const shown = await ensureDisplay();
   const root = mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
   const folders = { root, config: path.join(root, "config"), data: path.join(root, "data"), home: path.join(root, "home") };
   for (const folder of [folders.config, folders.data, folders.home]) mkdirSync(folder, { recursive: true });
   if (setup) await setup(folders);
+  const programArgs = typeof args === "function" ? args(folders) : args;
 
   const port = await freePort();
   // Its own process group, so closing the session also ends the program the driver started.
@@ -200,6 +202,7 @@ export async function launch({ args = [], setup, localStorage } = {}) {
       NO_AT_BRIDGE: "1",
       GDK_BACKEND: "x11",
       LANG: "C.UTF-8",
+      ...env,
     },
   });
   let driverLog = "";
@@ -218,7 +221,7 @@ export async function launch({ args = [], setup, localStorage } = {}) {
     created = await request(base, "POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: programPath, args: ["--automation", ...args] },
+          "webkitgtk:browserOptions": { binary: programPath, args: ["--automation", ...programArgs] },
         },
       },
     });

@@ -13,3 +13,4 @@ export * from "./writeProjectArchive";
 export * from "./readProjectArchive";
 export * from "./projectVersions";
 export * from "./requiredPacks";
+export * from "./projectDialogs";

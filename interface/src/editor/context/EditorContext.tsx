@@ -2,6 +2,7 @@ import { createContext, useContext, type ReactNode, type RefObject } from "react
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
+import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 
 export interface EditorRefs {
@@ -28,6 +29,8 @@ export interface EditorContext {
   appSettings: AppSettingsStore;
   refs: EditorRefs;
   loading: boolean;
+  /** Open, save and new, the action runner and its error, the font list. */
+  session: SessionController;
 }
 
 const EditorContextValue = createContext<EditorContext | null>(null);

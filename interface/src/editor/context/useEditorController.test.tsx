@@ -28,6 +28,7 @@ describe("the editor context", () => {
       "appSettings",
       "refs",
       "loading",
+      "session",
       "selection",
       "tool",
       "canvas",

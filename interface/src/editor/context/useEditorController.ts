@@ -9,6 +9,7 @@ import { useDialogState } from "../canvas/useDialogState";
 import { useSelection } from "../canvas/useSelection";
 import { useToolState } from "../canvas/useToolState";
 import { usePanelToggleShortcut } from "../frame/usePanelToggleShortcut";
+import { useSessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
 import type { EditorContext, EditorRefs } from "./EditorContext";
@@ -31,7 +32,7 @@ export interface EditorProps {
  * order below is the order of their dependencies.
  */
 export function useEditorController(props: EditorProps): EditorContext {
-  const { appSettings, registry, startupError, onOpenPacks } = props;
+  const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
 
   const flash = useFlash();
   const statusFlashing = useStatusFlashing(flash.show);
@@ -56,6 +57,8 @@ export function useEditorController(props: EditorProps): EditorContext {
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
 
+  const session = useSessionController({ editor, registry, flash, requestedPath, onRequestedPathHandled });
+
   const selection = useSelection(editor, registry);
   const tool = useToolState({
     clearLayerSelection: () => editor.setSelectedId(null),
@@ -77,8 +80,8 @@ export function useEditorController(props: EditorProps): EditorContext {
 
   usePanelToggleShortcut(tool.togglePanel);
 
-  // Until the session and the page background exist, nothing opens and nothing measures.
-  const loading = useLoadingVisibility({ opening: false, pageId: editor.page.id, pending: false });
+  // Until the page background exists, nothing measures pictures in the background.
+  const loading = useLoadingVisibility({ opening: session.opening, pageId: editor.page.id, pending: false });
 
   return {
     registry,
@@ -89,6 +92,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     appSettings,
     refs,
     loading,
+    session,
     selection,
     tool,
     canvas,

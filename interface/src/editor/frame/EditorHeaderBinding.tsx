@@ -3,13 +3,16 @@ import { useEditor } from "../context/EditorContext";
 import { EditorHeader, type ExportFormat, type HeaderActions, type HistoryControls } from "./EditorHeader";
 import { fileNameOf } from "./fileName";
 
-// The file, tutorial and export commands join as the editor gains them.
-const HEADER_ACTIONS: HeaderActions = {};
-
 /** The header fed from the editor context. */
 export function EditorHeaderBinding() {
   const { t } = useTranslation();
-  const { editor, tool, canvas, dialogs, onOpenPacks } = useEditor();
+  const { editor, tool, canvas, dialogs, session, onOpenPacks } = useEditor();
+  // The tutorial and export commands join as the editor gains them.
+  const actions: HeaderActions = {
+    newProject: () => void session.newProject(),
+    openProject: () => void session.run(session.openProject),
+    saveProject: () => void session.run(session.saveProject),
+  };
   // The mosaic tool keeps its own history; the header follows whichever is in charge.
   const history: HistoryControls | null =
     tool.tool === "mosaic"
@@ -34,7 +37,7 @@ export function EditorHeaderBinding() {
       onExportFormatChange={setExportFormat}
       onOpenPreview={() => dialogs.setSpreadOpen(true)}
       onOpenPacks={onOpenPacks}
-      actions={HEADER_ACTIONS}
+      actions={actions}
     />
   );
 }

@@ -8,7 +8,7 @@ import { FRAME_SLOTS } from "./frameSlots";
 /** Everything drawn above the frame, in stacking order. */
 export function EditorOverlays() {
   const { t } = useTranslation();
-  const { loading, flash, dialogs, editor } = useEditor();
+  const { loading, flash, dialogs, editor, session } = useEditor();
   const { panelMenu: PanelMenu, saveTemplateDialog: SaveTemplateDialog, layerMenu: LayerMenu, spreadPreview: SpreadPreview, tour: Tour } =
     FRAME_SLOTS;
   const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
@@ -19,9 +19,9 @@ export function EditorOverlays() {
       {PanelMenu ? <PanelMenu /> : null}
       {SaveTemplateDialog && dialogs.saveTemplateOpen ? <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} /> : null}
       <LoadingOverlay visible={loading} label={t("editor.status.loading")} note={t("editor.status.loadingNote")} scope="window" />
-      <LoadingOverlay visible={false} label={t("editor.status.saving")} note={t("editor.status.savingNote")} scope="window" />
+      <LoadingOverlay visible={session.saving} label={t("editor.status.saving")} note={t("editor.status.savingNote")} scope="window" />
       <LoadingOverlay
-        visible={false}
+        visible={session.exporting}
         label={t("editor.status.exporting")}
         note={t("editor.status.exportingNote")}
         scope="window"

@@ -8,11 +8,13 @@ import { ViewPill } from "./ViewPill";
 import { clampZoom, fitZoom, viewportSize, zoomIn, zoomOut } from "../stage/zoom";
 
 function ErrorBanner() {
-  const { startupError } = useEditor();
-  if (!startupError) return null;
+  const { session, startupError } = useEditor();
+  // The last action's failure, or else a failed pack listing.
+  const message = session.error ?? startupError;
+  if (!message) return null;
   return (
     <div className="tvk-error" role="alert">
-      {startupError}
+      {message}
     </div>
   );
 }

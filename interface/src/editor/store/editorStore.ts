@@ -6,6 +6,7 @@
 // The document is immutable: a change builds new objects along the changed path only, and
 // untouched pages and layers keep their identity. The history's restore rules rely on that.
 
+import { callCommand } from "../../bridge/callCommand";
 import { layerImageEntryPath } from "../../document/entryPaths";
 import { newLayerId, newPageId } from "../../document/ids";
 import type { PrintPreset } from "../../document/paper";
@@ -16,6 +17,7 @@ import {
   MAX_PAGES,
   type ImageLayer,
   type Layer,
+  type LocalizedText,
   type Page,
   type ProjectDocument,
   type ReadingDirection,
@@ -23,6 +25,11 @@ import {
 } from "../../document/schema";
 import { cutToUtf16Length } from "../../document/textLimits";
 import { defaultPageTemplate } from "../../lib/tavrinok/templates";
+import { assetsFromEntries, entriesFromAssets } from "../../project-files/archiveLayout";
+import { chooseProjectSavePath } from "../../project-files/projectDialogs";
+import { readProjectArchive } from "../../project-files/readProjectArchive";
+import { collectRequiredPacks, documentLayers } from "../../project-files/requiredPacks";
+import { writeProjectArchive } from "../../project-files/writeProjectArchive";
 import { PageHistory, releaseUnused, restoreAllowed, restoredPages, type PageSnapshot, type RecordOptions } from "./pageHistory";
 import {
   EMPTY_PAGE_ASSETS,
@@ -796,6 +803,53 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setCurrentPath(path);
   }
 
+  // --- project files --------------------------------------------------------------------------
+
+  /** Keeps the recent-projects list; a list that cannot be written costs nothing else. */
+  async function recordRecentProject(path: string): Promise<void> {
+    try {
+      await callCommand("record_recent_project", { path });
+    } catch {
+      // The file itself was opened or saved; only the list missed it.
+    }
+  }
+
+  /** Opens the project at `path`. A file that cannot be read changes nothing. */
+  async function openProject(path: string): Promise<void> {
+    const archive = await readProjectArchive(path);
+    const opened = archive.project;
+    // The stored active page is not restored: a project always opens on its first page.
+    const next = { ...opened, editor: { ...opened.editor, activePageId: opened.pages[0].id } };
+    replaceProject(next, assetsFromEntries(next, archive.entries), path);
+    setStatus(STATUS.projectOpened);
+    await recordRecentProject(path);
+  }
+
+  /**
+   * Saves to the current path, asking for one when there is none. Returns the path written, or
+   * null when the dialog was cancelled. A failed save leaves the document, path and status alone.
+   */
+  async function saveProject(names: ReadonlyMap<string, LocalizedText>, onPathChosen?: () => void): Promise<string | null> {
+    const destination = currentPath ?? (await chooseProjectSavePath("project.tvk"));
+    if (destination === null) return null;
+    onPathChosen?.();
+    const requiredPacks = collectRequiredPacks(documentLayers(project), project.requiredPacks, names);
+    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: entriesFromAssets(assets) });
+    // Writing takes a while and the keys stay live meanwhile: only the pack list of what was written
+    // joins the document, so an edit made during the write is not undone.
+    setProject((current) => ({ ...current, requiredPacks }));
+    setCurrentPath(destination);
+    setStatus(STATUS.projectSaved);
+    await recordRecentProject(destination);
+    return destination;
+  }
+
+  /** Replaces the project with a new one on the settings' default paper and gutter. */
+  function newProject(): void {
+    replaceProject(createProject(projectDefaults ?? undefined), emptyProjectAssets(), null);
+    setStatus(STATUS.newProject);
+  }
+
   applyUntouchedProjectRule();
 
   return {
@@ -849,5 +903,8 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setProjectDefaults,
     setCurrentPath,
     replaceProject,
+    openProject,
+    saveProject,
+    newProject,
   };
 }

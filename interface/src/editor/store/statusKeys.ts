@@ -11,4 +11,7 @@ export const STATUS = {
   pageCleared: "editor.status.pageCleared",
   layerLocked: "editor.status.layerLocked",
   layerRemoved: "editor.status.layerRemoved",
+  projectOpened: "editor.status.projectOpened",
+  projectSaved: "editor.status.projectSaved",
+  newProject: "editor.status.newProject",
 } as const;

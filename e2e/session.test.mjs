@@ -1,0 +1,158 @@
+// The file workflow in the real window: a project named on the command line opens behind the
+// loading animation, and Save and New go through the native dialogs.
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { launch } from "./lib/harness.mjs";
+import { noisePng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function element(session, selector) {
+  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
+  return Object.values(found)[0];
+}
+
+async function click(session, selector) {
+  await session.command("POST", `/element/${await element(session, selector)}/click`, {});
+}
+
+/** The newest visible top-level window with this exact title, or "". */
+async function nativeWindow(session, title, { besidesEditor = false } = {}) {
+  for (let i = 0; i < 100; i++) {
+    try {
+      const ids = session.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean);
+      // The editor's own window carries the product name too.
+      if (ids.length > (besidesEditor ? 1 : 0)) return ids[ids.length - 1];
+    } catch {
+      // not shown yet
+    }
+    await sleep(100);
+  }
+  return "";
+}
+
+// Two frames of the loading animation, read back from its canvas 300 ms apart, once it draws;
+// "finished" when the project opened before that.
+const SAMPLE_ANIMATION = `
+  const shown = document.querySelector(".tvk-loading.is-window .tvk-loading-anim");
+  if (!shown) return document.title.startsWith("vol1.tvk") ? { finished: true } : null;
+  const copy = document.createElement("canvas");
+  copy.width = shown.width;
+  copy.height = shown.height;
+  const context = copy.getContext("2d");
+  const frame = () => {
+    context.clearRect(0, 0, copy.width, copy.height);
+    context.drawImage(shown, 0, 0);
+    return Array.from(context.getImageData(0, 0, copy.width, copy.height).data);
+  };
+  const first = frame();
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const second = frame();
+  const painted = (pixels) => pixels.filter((value, index) => index % 4 === 3 && value > 0).length;
+  let changed = 0;
+  for (let i = 0; i < first.length; i++) if (first[i] !== second[i]) changed++;
+  const overlay = shown.closest(".tvk-loading");
+  if (painted(first) === 0) return null;
+  return { painted: [painted(first), painted(second)], changed, label: overlay.getAttribute("aria-label"), role: overlay.getAttribute("role") };
+`;
+
+describe("a project named on the command line", () => {
+  test("opens behind the playing loading animation, with nothing fetched from outside", async () => {
+    // Three pages of 16 MB pictures: reading them takes long enough for the overlay to show.
+    const opened = await launch({
+      setup: (folders) => {
+        const picture = noisePng(2400, 2200);
+        const pictures = [1, 2, 3].map((n) => ({ path: `pages/page-${n}/background.png`, bytes: picture }));
+        writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(3), pictures);
+      },
+      args: (folders) => [path.join(folders.home, "vol1.tvk")],
+      // Xvfb has no GPU, and there WebKit's default (DMA-BUF) renderer presents a frame only every
+      // second or two, so an animation would look frozen; the software renderer draws every frame.
+      env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    });
+    try {
+      await opened.setScriptTimeout(5000);
+      const sample = await opened.waitFor(SAMPLE_ANIMATION, { timeout: 20000, interval: 20 });
+      await opened.screenshot("session-loading-overlay");
+      assert.ok(!sample.finished, "the overlay was seen drawing before the project had opened");
+      assert.equal(sample.role, "status");
+      assert.ok(sample.label, "the overlay is labelled");
+      assert.ok(sample.painted[0] > 100 && sample.painted[1] > 100, `the animation draws: ${sample.painted}`);
+      assert.ok(sample.changed > 0, "the animation moves between two frames");
+
+      await opened.waitFor(`return !document.querySelector(".tvk-loading") && document.title === "vol1.tvk — Brindlework";`, {
+        timeout: 30000,
+      });
+      const state = await opened.evaluate(`
+        return {
+          file: document.querySelector(".tvk-header")?.textContent ?? "",
+          alert: document.querySelector(".tvk-error")?.textContent ?? null,
+          resources: performance.getEntriesByType("resource").map((entry) => entry.name),
+        };`);
+      assert.equal(state.alert, null);
+      assert.match(state.file, /vol1\.tvk/);
+      for (const url of state.resources) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
+    } finally {
+      await opened.close();
+    }
+  });
+});
+
+describe("saving and starting over", () => {
+  let session;
+  before(async () => {
+    session = await launch({ localStorage: { "tavrinok.language": "en" } });
+    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+  });
+  after(() => session?.close());
+
+  test("Save asks for a place once, writes the file there, and New asks before starting over", async () => {
+    const target = path.join(session.folders.home, "vol2");
+    await click(session, ".tvk-header-file-actions button:has(.tvk-icon-save)");
+    const dialog = await nativeWindow(session, "Save");
+    assert.ok(dialog, "the save dialog appeared");
+    session.xdotool("windowfocus", "--sync", dialog);
+    // The name field holds "project.tvk" and has the focus; a typed path replaces it. No extension:
+    // the dialog adds the filter's.
+    session.xdotool("key", "--clearmodifiers", "ctrl+a");
+    session.xdotool("type", "--delay", "5", target);
+    session.xdotool("key", "--clearmodifiers", "Return");
+
+    await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
+    assert.ok(existsSync(`${target}.tvk`));
+    const bytes = readFileSync(`${target}.tvk`);
+    assert.equal(bytes.readUInt32LE(0), 0x04034b50, "a zip archive");
+    assert.ok(bytes.includes(Buffer.from("project.json")));
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-flash")?.textContent ?? "";`), "Project data saved");
+
+    // The second save goes to the same file without a dialog.
+    const before = readFileSync(`${target}.tvk`).length;
+    await click(session, ".tvk-header-file-actions button:has(.tvk-icon-save)");
+    await sleep(1000);
+    assert.equal(await nativeWindowCount(session, "Save"), 0);
+    assert.equal(readFileSync(`${target}.tvk`).length, before);
+
+    for (const [key, title] of [
+      ["Escape", "vol2.tvk — Brindlework"],
+      ["alt+o", "Brindlework"],
+    ]) {
+      await click(session, ".tvk-header-file-actions button:has(.tvk-icon-new)");
+      const box = await nativeWindow(session, "Brindlework", { besidesEditor: true });
+      assert.ok(box, "the confirmation appeared");
+      session.xdotool("windowfocus", "--sync", box);
+      session.xdotool("key", "--clearmodifiers", key);
+      await session.waitFor(`return document.title === ${JSON.stringify(title)} && !document.querySelector(".tvk-loading");`);
+    }
+  });
+});
+
+async function nativeWindowCount(session, title) {
+  try {
+    return session.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean).length;
+  } catch {
+    return 0;
+  }
+}
