@@ -8,6 +8,7 @@
 #include "commands/project_session/write_sessions.hpp"
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
+#include "commands/fonts/system_fonts.hpp"
 
 namespace brindlework {
 
@@ -98,6 +99,10 @@ Reply read_pack_asset_handler(CommandCall& call) {
   return reply_json(read_pack_asset(call.app(), *pack_id, *asset_id, *orientation));
 }
 
+// --- fonts ---
+
+Reply list_system_fonts_handler(CommandCall& call) { return reply_json(list_system_fonts(call.app())); }
+
 }  // namespace
 
 const std::vector<CommandSpec>& command_table() {
@@ -114,6 +119,7 @@ const std::vector<CommandSpec>& command_table() {
       {"list_installed_packs", Immediate, list_installed_packs_handler},
       {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
       {"read_pack_asset", Immediate, read_pack_asset_handler},
+      {"list_system_fonts", Immediate, list_system_fonts_handler},
   };
   return table;
 }
