@@ -9,6 +9,7 @@
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
 #include "commands/fonts/system_fonts.hpp"
+#include "commands/recent_projects/recent_projects.hpp"
 
 namespace brindlework {
 
@@ -103,6 +104,30 @@ Reply read_pack_asset_handler(CommandCall& call) {
 
 Reply list_system_fonts_handler(CommandCall& call) { return reply_json(list_system_fonts(call.app())); }
 
+// --- recent projects ---
+
+Reply record_recent_project_handler(CommandCall& call) {
+  auto path = call.text("path");
+  if (call.failed()) return call.rejection();
+  return reply_null(record_recent_project(call.app(), *path));
+}
+
+Reply list_recent_projects_handler(CommandCall& call) {
+  // Entries keep the stored key order, so they are encoded here rather than through nlohmann::json.
+  auto list = list_recent_projects(call.app());
+  if (!list) return reply_error(list.error());
+  return Reply::json(
+      recent_projects_to_json(*list).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+Reply forget_recent_project_handler(CommandCall& call) {
+  auto path = call.text("path");
+  if (call.failed()) return call.rejection();
+  return reply_null(forget_recent_project(call.app(), *path));
+}
+
+Reply clear_recent_projects_handler(CommandCall& call) { return reply_null(clear_recent_projects(call.app())); }
+
 }  // namespace
 
 const std::vector<CommandSpec>& command_table() {
@@ -120,6 +145,10 @@ const std::vector<CommandSpec>& command_table() {
       {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
       {"read_pack_asset", Immediate, read_pack_asset_handler},
       {"list_system_fonts", Immediate, list_system_fonts_handler},
+      {"record_recent_project", Immediate, record_recent_project_handler},
+      {"list_recent_projects", Immediate, list_recent_projects_handler},
+      {"forget_recent_project", Immediate, forget_recent_project_handler},
+      {"clear_recent_projects", Immediate, clear_recent_projects_handler},
   };
   return table;
 }
