@@ -94,6 +94,12 @@ describe("a project named on the command line", () => {
         };`);
       assert.equal(state.alert, null);
       assert.match(state.file, /vol1\.tvk/);
+      // The opened file joined the recent-projects list.
+      const recent = JSON.parse(readFileSync(path.join(opened.folders.config, "org.brindlework.editor", "recent-projects.json"), "utf8"));
+      assert.deepEqual(
+        recent.map((entry) => [entry.path, entry.name]),
+        [[path.join(opened.folders.home, "vol1.tvk"), "vol1.tvk"]],
+      );
       for (const url of state.resources) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
     } finally {
       await opened.close();

@@ -7,16 +7,9 @@ import { TextToolPanel, type TextFontPickerProps, type TextToolUserPresets } fro
 
 /** Members of the context that the text tool uses once their controllers are part of the editor. */
 interface TextToolContextMembers {
-  session?: {
-    fonts?: readonly string[];
-    run?: (action: () => Promise<unknown>) => unknown;
-    loadFonts?: () => Promise<unknown>;
-  };
   canvas?: { setComposingText?: (composing: boolean) => void };
   userPresets?: TextToolUserPresets;
 }
-
-const NO_FONTS: readonly string[] = [];
 
 /** Where the lettering tools' font picker plugs into the text tool; a plain list stands in until then. */
 export const TEXT_FONT_PICKER_SLOT: { picker: ComponentType<TextFontPickerProps> | null } = { picker: null };
@@ -37,17 +30,13 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
   const form = editor.project.editor.form;
   const selected = editor.selected;
 
-  const loadFonts = () => {
-    const load = session?.loadFonts;
-    if (!load) return;
-    if (session?.run) session.run(load);
-    else void load();
-  };
+  // A failed reload shows in the editor's alert.
+  const loadFonts = () => void session.run(session.loadFonts);
 
   return (
     <TextToolPanel
       form={form}
-      fonts={session?.fonts ?? NO_FONTS}
+      fonts={session.fonts}
       userPresets={userPresets}
       editingSelection={selected?.type === "text" && !selected.locked}
       pageLocked={editor.page.locked === true}
