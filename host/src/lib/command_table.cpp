@@ -10,6 +10,7 @@
 #include "commands/packs/pack_folders.hpp"
 #include "commands/fonts/system_fonts.hpp"
 #include "commands/recent_projects/recent_projects.hpp"
+#include "commands/settings/settings_file.hpp"
 
 namespace brindlework {
 
@@ -128,6 +129,21 @@ Reply forget_recent_project_handler(CommandCall& call) {
 
 Reply clear_recent_projects_handler(CommandCall& call) { return reply_null(clear_recent_projects(call.app())); }
 
+// --- application settings ---
+
+Reply read_app_settings_handler(CommandCall& call) {
+  // The file's key order is also the reply's, so the record is encoded here rather than through nlohmann::json.
+  auto settings = read_app_settings(call.app());
+  if (!settings) return reply_error(settings.error());
+  return Reply::json(app_settings_to_json(*settings).dump());
+}
+
+Reply write_app_settings_handler(CommandCall& call) {
+  auto settings = call.record<AppSettings>("settings", app_settings_from_json);
+  if (call.failed()) return call.rejection();
+  return reply_null(write_app_settings(call.app(), *settings));
+}
+
 }  // namespace
 
 const std::vector<CommandSpec>& command_table() {
@@ -149,6 +165,8 @@ const std::vector<CommandSpec>& command_table() {
       {"list_recent_projects", Immediate, list_recent_projects_handler},
       {"forget_recent_project", Immediate, forget_recent_project_handler},
       {"clear_recent_projects", Immediate, clear_recent_projects_handler},
+      {"read_app_settings", Immediate, read_app_settings_handler},
+      {"write_app_settings", Immediate, write_app_settings_handler},
   };
   return table;
 }
