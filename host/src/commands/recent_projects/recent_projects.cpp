@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <system_error>
 
+#include "commands/project_session/locked_temp_file.hpp"
 #include "lib/folders.hpp"
 #include "lib/strict_json.hpp"
 #include "lib/utf8.hpp"
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNotProjectFile = "recent project must be an existing .tvk file";
-constexpr int kMaxTempFileAttempts = 64;
 
 CommandError io_error(const std::error_code& error) { return CommandError::io(error.message()); }
 CommandError io_error(int code) { return io_error(std::error_code(code, std::generic_category())); }
@@ -94,52 +93,6 @@ Result<std::string> read_whole_file(const fs::path& file) {
   }
   ::close(fd);
   return content;
-}
-
-Status write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return io_error(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return success();
-}
-
-// The new list reaches the disk under a temporary name before it takes the file's name, so the
-// file always holds either the old list or the new one.
-Status replace_file(const fs::path& file, std::string_view bytes) {
-  static std::atomic<std::uint64_t> last_temp_id{0};
-  for (int attempt = 0; attempt < kMaxTempFileAttempts; ++attempt) {
-    fs::path temp = file;
-    temp += "." + std::to_string(::getpid()) + "." + std::to_string(++last_temp_id) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;  // left behind by an earlier process with our id
-      return io_error(errno);
-    }
-    auto give_up = [&](const CommandError& error) -> Status {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return error;
-    };
-    if (auto written = write_all(fd, bytes); !written) return give_up(written.error());
-    if (::fsync(fd) != 0) return give_up(io_error(errno));
-    if (::close(fd) != 0) {
-      const int code = errno;
-      ::unlink(temp.c_str());
-      return io_error(code);
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-      const int code = errno;
-      ::unlink(temp.c_str());
-      return io_error(code);
-    }
-    return success();
-  }
-  return CommandError::io("every temporary file name beside " + file.string() + " is in use");
 }
 
 Result<std::vector<RecentProject>> parse_recent_projects(std::string_view text) {
@@ -221,7 +174,8 @@ Status write_recent_projects(const fs::path& file, const std::vector<RecentProje
   // Stored paths are already valid UTF-8; replacing keeps a hand-edited oddity from throwing.
   const std::string text =
       recent_projects_to_json(list).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-  return replace_file(file, text);
+  // Written beside the list and renamed over it: the file always holds the old list or the new one.
+  return write_replacing(file, text);
 }
 
 Status record_recent_project(const AppHandle& app, std::string_view path) {
