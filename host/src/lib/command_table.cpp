@@ -9,6 +9,7 @@
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
 #include "commands/fonts/system_fonts.hpp"
+#include "commands/presets/user_presets.hpp"
 #include "commands/recent_projects/recent_projects.hpp"
 #include "commands/settings/settings_file.hpp"
 
@@ -101,6 +102,21 @@ Reply read_pack_asset_handler(CommandCall& call) {
   return reply_json(read_pack_asset(call.app(), *pack_id, *asset_id, *orientation));
 }
 
+// --- user presets ---
+
+Reply read_user_presets_handler(CommandCall& call) {
+  // The file's key order is also the reply's, so the record is encoded here rather than through nlohmann::json.
+  auto presets = read_user_presets(call.app());
+  if (!presets) return reply_error(presets.error());
+  return Reply::json(user_presets_to_json(*presets).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+Reply write_user_presets_handler(CommandCall& call) {
+  auto presets = call.record<UserPresets>("presets", user_presets_from_json);
+  if (call.failed()) return call.rejection();
+  return reply_null(write_user_presets(call.app(), *presets));
+}
+
 // --- fonts ---
 
 Reply list_system_fonts_handler(CommandCall& call) { return reply_json(list_system_fonts(call.app())); }
@@ -160,6 +176,8 @@ const std::vector<CommandSpec>& command_table() {
       {"list_installed_packs", Immediate, list_installed_packs_handler},
       {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
       {"read_pack_asset", Immediate, read_pack_asset_handler},
+      {"read_user_presets", Immediate, read_user_presets_handler},
+      {"write_user_presets", Immediate, write_user_presets_handler},
       {"list_system_fonts", Immediate, list_system_fonts_handler},
       {"record_recent_project", Immediate, record_recent_project_handler},
       {"list_recent_projects", Immediate, list_recent_projects_handler},

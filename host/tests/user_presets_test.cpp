@@ -1,0 +1,194 @@
+#include "commands/presets/user_presets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "lib/command_dispatcher.hpp"
+#include "test_support.hpp"
+
+namespace brindlework {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test_support::FakeApp;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
+
+// Parses the record as the page or the file gives it, then validates it: "" when it passes,
+// otherwise the error's text.
+std::string check(const json& record) {
+  auto presets = user_presets_from_json(record);
+  if (!presets) return presets.error().text();
+  auto valid = validate_user_presets(*presets);
+  return valid ? "" : valid.error().text();
+}
+
+json colors(json list) { return {{"colors", std::move(list)}}; }
+json color(std::string id, std::string fill = "#fff", std::string stroke = "#000000") {
+  return {{"id", id}, {"fill", fill}, {"stroke", stroke}};
+}
+json gradient(std::string id, double angle, std::string from = "#ff0000", std::string to = "#0000ffcc") {
+  return {{"id", id}, {"from", from}, {"to", to}, {"angle", angle}};
+}
+json with(json object, const char* key, json value) {
+  object[key] = std::move(value);
+  return object;
+}
+json repeated(const json& value, int count) { return json(std::vector<json>(count, value)); }
+
+TEST(UserPresets, ValidationFollowsTheLimitsInOrder) {
+  std::string ja;
+  for (int i = 0; i < 30; ++i) ja += "字";  // 30 characters, 90 bytes
+  const std::string name_40(40, 'n');
+  const struct {
+    const char* what;
+    json record;
+    std::string expected;
+  } cases[] = {
+      {"an empty record", json::object(), ""},
+      {"unknown keys anywhere", {{"colors", {with(color("a"), "extra", 1)}}, {"theme", "x"}}, ""},
+      {"three hex digits in either case", colors({color("a", "#AbC", "#abc")}), ""},
+      {"eight hex digits", colors({color("a", "#00112233")}), ""},
+      {"four hex digits", colors({color("a", "#abcd")}), "invalid input: color preset a has a malformed colour"},
+      {"six digits without #", colors({color("a", "ffffff")}), "invalid input: color preset a has a malformed colour"},
+      {"a bad stroke", colors({color("a", "#fff", "#ggg")}), "invalid input: color preset a has a malformed colour"},
+      {"61 favourite fonts before anything else",
+       {{"favoriteFonts", repeated("Noto Sans", 61)}, {"hiddenPackPresetKeys", {"bad"}}},
+       "invalid input: at most 60 presets of each kind"},
+      {"61 colour presets", colors(repeated(color("a"), 61)), "invalid input: at most 60 presets of each kind"},
+      {"201 hidden keys", {{"hiddenPackPresetKeys", repeated("p/c", 201)}}, "invalid input: at most 200 hidden pack presets"},
+      {"a good hidden key", {{"hiddenPackPresetKeys", {"pack/preset"}}}, ""},
+      {"a hidden key ending in /", {{"hiddenPackPresetKeys", {"pack/"}}},
+       "invalid input: hidden pack preset key \"pack/\" must look like <packId>/<presetId>"},
+      {"a hidden key starting with /", {{"hiddenPackPresetKeys", {"/preset"}}},
+       "invalid input: hidden pack preset key \"/preset\" must look like <packId>/<presetId>"},
+      {"a hidden key with two /", {{"hiddenPackPresetKeys", {"a/b/c"}}},
+       "invalid input: hidden pack preset key \"a/b/c\" must look like <packId>/<presetId>"},
+      {"a hidden key shown escaped", {{"hiddenPackPresetKeys", {"a\"\\\n"}}},
+       "invalid input: hidden pack preset key \"a\\\"\\\\\\n\" must look like <packId>/<presetId>"},
+      {"an empty favourite font", {{"favoriteFonts", {""}}}, "invalid input: favourite font names must be 1-128 characters"},
+      {"a 65-byte id before its colours", colors({color(std::string(65, 'i'), "bad")}),
+       "invalid input: preset id must be 1-64 characters"},
+      {"a 30-character Japanese id (90 bytes)", colors({color(ja)}), "invalid input: preset id must be 1-64 characters"},
+      {"a 40-character name", colors({with(color("a"), "name", name_40)}), ""},
+      {"a 40-character Japanese name", colors({with(color("a"), "name", ja + ja.substr(0, 30))}), ""},
+      {"a 41-character name", colors({with(color("a"), "name", name_40 + "x")}),
+       "invalid input: preset name must be at most 40 characters"},
+      {"a null name", colors({with(color("a"), "name", nullptr)}), ""},
+      {"an angle of 360", {{"gradients", {gradient("g", 360)}}}, ""},
+      {"an angle of 360.5", {{"gradients", {gradient("g", 360.5)}}},
+       "invalid input: gradient preset g has an angle outside 0-360"},
+      {"an angle of -1", {{"gradients", {gradient("g", -1)}}}, "invalid input: gradient preset g has an angle outside 0-360"},
+      {"a bad gradient colour", {{"gradients", {gradient("g", 0, "red")}}},
+       "invalid input: gradient preset g has a malformed colour"},
+      {"a preset without fill", colors({{{"id", "a"}, {"stroke", "#000"}}}), "JSON error: missing field `fill`"},
+      {"colors that are not a list", {{"colors", "none"}}, "JSON error: invalid type: string \"none\", expected a sequence"},
+      {"a list instead of the record", json::array(), "JSON error: invalid type: sequence, expected struct UserPresets"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.record), c.expected) << c.what;
+}
+
+class UserPresetsCommands : public ::testing::Test {
+ protected:
+  UserPresetsCommands() : state_({}, make_app()) {}
+
+  std::unique_ptr<AppHandle> make_app() {
+    auto app = std::make_unique<FakeApp>();
+    app->env = {{"XDG_CONFIG_HOME", (scratch_.path() / "config").string()}, {"HOME", scratch_.path().string()}};
+    return app;
+  }
+
+  fs::path file() const { return scratch_.path() / "config" / "org.brindlework.editor" / "user-presets.json"; }
+
+  Reply call(const std::string& name, json args = json::object()) {
+    Reply reply;
+    EXPECT_TRUE(command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) { reply = std::move(r); }));
+    return reply;
+  }
+  std::string error_of(const Reply& reply) {
+    return reply.outcome == Reply::Outcome::Rejected ? json::parse(reply.body).get<std::string>() : "";
+  }
+
+  ScratchDir scratch_{"brindlework-presets"};
+  WorkerPool pool_{1};
+  AppState state_;
+};
+
+constexpr const char* kEmptyReply = R"({"colors":[],"gradients":[],"favoriteFonts":[],"hiddenPackPresetKeys":[]})";
+
+TEST_F(UserPresetsCommands, MissingOrNearlyEmptyFilesReadAsFourEmptyLists) {
+  EXPECT_EQ(call("read_user_presets").body, kEmptyReply);
+  EXPECT_FALSE(fs::exists(file()));
+  write_file(file(), R"({"colors": []})");
+  EXPECT_EQ(call("read_user_presets").body, kEmptyReply);
+}
+
+TEST_F(UserPresetsCommands, WritesThePrettyRecordInKeyOrderAndReadsItBack) {
+  json record = {
+      {"hiddenPackPresetKeys", {"pack/red"}},
+      {"gradients", {with(gradient("user-g", 90), "name", "夕焼け")}},
+      {"colors", {color("user-c", "#FFF", "#000")}},
+      {"favoriteFonts", {"Noto Sans CJK JP"}},
+  };
+  Reply written = call("write_user_presets", {{"presets", record}});
+  ASSERT_EQ(error_of(written), "");
+  EXPECT_EQ(read_file(file()),
+            "{\n"
+            "  \"colors\": [\n"
+            "    {\n"
+            "      \"id\": \"user-c\",\n"
+            "      \"fill\": \"#FFF\",\n"
+            "      \"stroke\": \"#000\"\n"
+            "    }\n"
+            "  ],\n"
+            "  \"gradients\": [\n"
+            "    {\n"
+            "      \"id\": \"user-g\",\n"
+            "      \"from\": \"#ff0000\",\n"
+            "      \"to\": \"#0000ffcc\",\n"
+            "      \"angle\": 90.0,\n"
+            "      \"name\": \"夕焼け\"\n"
+            "    }\n"
+            "  ],\n"
+            "  \"favoriteFonts\": [\n"
+            "    \"Noto Sans CJK JP\"\n"
+            "  ],\n"
+            "  \"hiddenPackPresetKeys\": [\n"
+            "    \"pack/red\"\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_EQ(json::parse(call("read_user_presets").body),
+            json::parse(R"({"colors":[{"id":"user-c","fill":"#FFF","stroke":"#000"}],)"
+                        R"("gradients":[{"id":"user-g","from":"#ff0000","to":"#0000ffcc","angle":90.0,"name":"夕焼け"}],)"
+                        R"("favoriteFonts":["Noto Sans CJK JP"],"hiddenPackPresetKeys":["pack/red"]})"));
+}
+
+TEST_F(UserPresetsCommands, RefusedRecordsAndBrokenFilesLeaveTheFileAlone) {
+  ASSERT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("a")})}})), "");
+  const std::string before = read_file(file());
+
+  EXPECT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("a", "#abcd")})}})),
+            "invalid input: color preset a has a malformed colour");
+  EXPECT_EQ(error_of(call("write_user_presets", {{"presets", {{"colors", 3}}}})),
+            "invalid args `presets` for command `write_user_presets`: invalid type: integer `3`, expected a sequence");
+  EXPECT_EQ(read_file(file()), before);
+  // Nothing but the file is left in the folder: no temporary file survives.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file().parent_path()), fs::directory_iterator()), 1);
+
+  for (const auto& [content, expected] : std::initializer_list<std::pair<const char*, const char*>>{
+           {R"({"colors": [], "colors": []})", "JSON error"},
+           {R"({"colors": [{"id": "a", "fill": "#fff", "stroke": "#fff"}]} x)", "JSON error"},
+           {R"({"favoriteFonts": [""]})", "invalid input: favourite font names must be 1-128 characters"},
+       }) {
+    write_file(file(), content);
+    EXPECT_EQ(error_of(call("read_user_presets")).rfind(expected, 0), 0u) << content;
+  }
+}
+
+}  // namespace
+}  // namespace brindlework
