@@ -2,6 +2,7 @@ import { createContext, useContext, type ReactNode, type RefObject } from "react
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
+import type { UserPresetsStore } from "../../lettering/presets/useUserPresets";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 
@@ -26,6 +27,8 @@ export interface EditorContext {
   /** The editor store, its `setStatus` and `setPageStatus` flashing the keys that must be seen. */
   editor: EditorStoreView;
   flash: FlashController;
+  /** The user's colour and gradient presets, favourite fonts and hidden pack presets. */
+  userPresets: UserPresetsStore;
   appSettings: AppSettingsStore;
   refs: EditorRefs;
   loading: boolean;

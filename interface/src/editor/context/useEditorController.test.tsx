@@ -25,6 +25,7 @@ describe("the editor context", () => {
       "onOpenPacks",
       "editor",
       "flash",
+      "userPresets",
       "appSettings",
       "refs",
       "loading",

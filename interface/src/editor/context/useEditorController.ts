@@ -1,4 +1,5 @@
 import { useMemo, useRef } from "react";
+import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
@@ -35,6 +36,7 @@ export function useEditorController(props: EditorProps): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
 
   const flash = useFlash();
+  const userPresets = useUserPresets();
   const statusFlashing = useStatusFlashing(flash.show);
 
   const store = useEditorStore(
@@ -89,6 +91,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     onOpenPacks,
     editor,
     flash,
+    userPresets,
     appSettings,
     refs,
     loading,

@@ -3,12 +3,11 @@
 import { useMemo, type ComponentType, type ReactNode } from "react";
 import { useEditor, type EditorContext } from "../../editor/context/EditorContext";
 import { createTextOperations } from "./textOperations";
-import { TextToolPanel, type TextFontPickerProps, type TextToolUserPresets } from "./TextToolPanel";
+import { TextToolPanel, type TextFontPickerProps } from "./TextToolPanel";
 
 /** Members of the context that the text tool uses once their controllers are part of the editor. */
 interface TextToolContextMembers {
   canvas?: { setComposingText?: (composing: boolean) => void };
-  userPresets?: TextToolUserPresets;
 }
 
 /** Where the lettering tools' font picker plugs into the text tool; a plain list stands in until then. */

@@ -1,0 +1,181 @@
+// The editor's user presets: read once when the editor starts, written whole after every change.
+
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import {
+  EMPTY_USER_PRESETS,
+  MAX_HIDDEN_PACK_PRESETS,
+  MAX_PRESETS_OF_EACH_KIND,
+  UserPresetsSchema,
+  newPresetId,
+  presetName,
+  readUserPresets,
+  writeUserPresets,
+  type UserPresets,
+} from "./userPresets";
+
+export interface ColorPresetInput {
+  fill: string;
+  stroke: string;
+  name?: string;
+}
+
+export interface GradientPresetInput {
+  from: string;
+  to: string;
+  angle: number;
+  name?: string;
+}
+
+export interface UserPresetsStore extends UserPresets {
+  canAddColor: boolean;
+  canAddGradient: boolean;
+  addColor(input: ColorPresetInput): boolean;
+  updateColor(id: string, input: ColorPresetInput): void;
+  removeColor(id: string): void;
+  addGradient(input: GradientPresetInput): boolean;
+  updateGradient(id: string, input: GradientPresetInput): void;
+  removeGradient(id: string): void;
+  toggleFavoriteFont(family: string): boolean;
+  hidePackPreset(key: string): void;
+  restorePackPresets(): void;
+}
+
+/** The record without name keys for presets that have no name, as the file stores them. */
+function withName<T extends object>(preset: T, name: string | undefined): T & { name?: string } {
+  return name === undefined ? preset : { ...preset, name };
+}
+
+export function useUserPresets(): UserPresetsStore {
+  const [presets, setPresets] = useState<UserPresets>(EMPTY_USER_PRESETS);
+  // Operations in one event build on each other, not on the last rendered record.
+  const latest = useRef(presets);
+  const readStarted = useRef(false);
+  const alive = useRef(true);
+
+  useEffect(() => {
+    alive.current = true;
+    // One read per editor, even when development effects run twice.
+    if (!readStarted.current) {
+      readStarted.current = true;
+      readUserPresets().then(
+        (read) => {
+          if (!alive.current) return;
+          latest.current = read;
+          setPresets(read);
+        },
+        // A missing host file answers the empty record; anything else keeps the empty defaults.
+        () => {},
+      );
+    }
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  /** Makes the change current and sends the whole record without waiting; a failed write is ignored. */
+  const commit = useCallback((change: (current: UserPresets) => UserPresets | null): boolean => {
+    const next = change(latest.current);
+    if (next === null) return false;
+    latest.current = next;
+    setPresets(next);
+    const checked = UserPresetsSchema.safeParse(next);
+    if (checked.success) writeUserPresets(checked.data).catch(() => {});
+    return true;
+  }, []);
+
+  const addColor = useCallback(
+    ({ fill, stroke, name }: ColorPresetInput) =>
+      commit((current) =>
+        current.colors.length >= MAX_PRESETS_OF_EACH_KIND
+          ? null
+          : { ...current, colors: [...current.colors, withName({ id: newPresetId(), fill, stroke }, presetName(name))] },
+      ),
+    [commit],
+  );
+  const updateColor = useCallback(
+    (id: string, { fill, stroke, name }: ColorPresetInput) => {
+      commit((current) => ({
+        ...current,
+        colors: current.colors.map((preset) => (preset.id === id ? withName({ id, fill, stroke }, presetName(name)) : preset)),
+      }));
+    },
+    [commit],
+  );
+  const removeColor = useCallback(
+    (id: string) => {
+      commit((current) => ({ ...current, colors: current.colors.filter((preset) => preset.id !== id) }));
+    },
+    [commit],
+  );
+  const addGradient = useCallback(
+    ({ from, to, angle, name }: GradientPresetInput) =>
+      commit((current) =>
+        current.gradients.length >= MAX_PRESETS_OF_EACH_KIND
+          ? null
+          : {
+              ...current,
+              gradients: [...current.gradients, withName({ id: newPresetId(), from, to, angle }, presetName(name))],
+            },
+      ),
+    [commit],
+  );
+  const updateGradient = useCallback(
+    (id: string, { from, to, angle, name }: GradientPresetInput) => {
+      commit((current) => ({
+        ...current,
+        gradients: current.gradients.map((preset) =>
+          preset.id === id ? withName({ id, from, to, angle }, presetName(name)) : preset,
+        ),
+      }));
+    },
+    [commit],
+  );
+  const removeGradient = useCallback(
+    (id: string) => {
+      commit((current) => ({ ...current, gradients: current.gradients.filter((preset) => preset.id !== id) }));
+    },
+    [commit],
+  );
+  const toggleFavoriteFont = useCallback(
+    (family: string) =>
+      commit((current) => {
+        if (current.favoriteFonts.includes(family)) {
+          return { ...current, favoriteFonts: current.favoriteFonts.filter((font) => font !== family) };
+        }
+        if (current.favoriteFonts.length >= MAX_PRESETS_OF_EACH_KIND) return null;
+        return { ...current, favoriteFonts: [...current.favoriteFonts, family] };
+      }),
+    [commit],
+  );
+  const hidePackPreset = useCallback(
+    (key: string) => {
+      commit((current) =>
+        current.hiddenPackPresetKeys.includes(key) || current.hiddenPackPresetKeys.length >= MAX_HIDDEN_PACK_PRESETS
+          ? null
+          : { ...current, hiddenPackPresetKeys: [...current.hiddenPackPresetKeys, key] },
+      );
+    },
+    [commit],
+  );
+  const restorePackPresets = useCallback(() => {
+    commit((current) => (current.hiddenPackPresetKeys.length === 0 ? null : { ...current, hiddenPackPresetKeys: [] }));
+  }, [commit]);
+
+  return useMemo(
+    () => ({
+      ...presets,
+      canAddColor: presets.colors.length < MAX_PRESETS_OF_EACH_KIND,
+      canAddGradient: presets.gradients.length < MAX_PRESETS_OF_EACH_KIND,
+      addColor,
+      updateColor,
+      removeColor,
+      addGradient,
+      updateGradient,
+      removeGradient,
+      toggleFavoriteFont,
+      hidePackPreset,
+      restorePackPresets,
+    }),
+    [presets, addColor, updateColor, removeColor, addGradient, updateGradient, removeGradient, toggleFavoriteFont, hidePackPreset, restorePackPresets],
+  );
+}
