@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "lib/strict_json.hpp"
+
 namespace brindlework {
 
 std::string encode_json(const nlohmann::json& value) {
@@ -13,24 +15,6 @@ Reply Reply::rejected(const std::string& text) {
 }
 
 Reply reply_error(const CommandError& error) { return Reply::rejected(error.text()); }
-
-namespace {
-
-std::string describe(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "boolean `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_integer: return "integer `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case nlohmann::json::value_t::string: return "string " + encode_json(value);
-    case nlohmann::json::value_t::array: return "sequence";
-    case nlohmann::json::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
-}  // namespace
 
 const nlohmann::json* CommandCall::lookup(std::string_view key) {
   if (failed()) return nullptr;
@@ -54,7 +38,11 @@ const nlohmann::json* CommandCall::lookup(std::string_view key) {
 
 void CommandCall::reject_type(std::string_view key, const nlohmann::json& value, const char* expected) {
   rejection_ = "invalid args `" + std::string(key) + "` for command `" + invocation_.name +
-               "`: invalid type: " + describe(value) + ", expected " + expected;
+               "`: invalid type: " + describe_json_value(value) + ", expected " + expected;
+}
+
+void CommandCall::reject_value(std::string_view key, const std::string& reason) {
+  rejection_ = "invalid args `" + std::string(key) + "` for command `" + invocation_.name + "`: " + reason;
 }
 
 std::optional<std::string> CommandCall::text(std::string_view key) {

@@ -32,6 +32,10 @@ class CommandCall {
   // Any JSON value, taken as it is (records are converted by their command).
   std::optional<nlohmann::json> any(std::string_view key);
   std::optional<std::vector<std::string>> text_list(std::string_view key);
+  // A record converted by `convert` (JSON value -> Result<T>); a refused value rejects the call with
+  // the error's detail as the reason.
+  template <typename T, typename Convert>
+  std::optional<T> record(std::string_view key, Convert&& convert);
   // Missing or null: present but empty. Present: must be text.
   std::optional<std::optional<std::string>> optional_text(std::string_view key);
   // The raw request body, or nullptr when the call carried JSON arguments.
@@ -44,11 +48,24 @@ class CommandCall {
  private:
   const nlohmann::json* lookup(std::string_view key);
   void reject_type(std::string_view key, const nlohmann::json& value, const char* expected);
+  void reject_value(std::string_view key, const std::string& reason);
 
   const Invocation& invocation_;
   AppState& state_;
   std::optional<std::string> rejection_;
 };
+
+template <typename T, typename Convert>
+std::optional<T> CommandCall::record(std::string_view key, Convert&& convert) {
+  const nlohmann::json* value = lookup(key);
+  if (!value) return std::nullopt;
+  Result<T> converted = convert(*value);
+  if (!converted) {
+    reject_value(key, converted.error().detail);
+    return std::nullopt;
+  }
+  return std::move(converted).value();
+}
 
 // Reply encoders for command results.
 Reply reply_error(const CommandError& error);

@@ -8,6 +8,7 @@
 #include "commands/project_session/write_sessions.hpp"
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
+#include "commands/settings/settings_file.hpp"
 
 namespace brindlework {
 
@@ -98,6 +99,21 @@ Reply read_pack_asset_handler(CommandCall& call) {
   return reply_json(read_pack_asset(call.app(), *pack_id, *asset_id, *orientation));
 }
 
+// --- application settings ---
+
+Reply read_app_settings_handler(CommandCall& call) {
+  // The file's key order is also the reply's, so the record is encoded here rather than through nlohmann::json.
+  auto settings = read_app_settings(call.app());
+  if (!settings) return reply_error(settings.error());
+  return Reply::json(app_settings_to_json(*settings).dump());
+}
+
+Reply write_app_settings_handler(CommandCall& call) {
+  auto settings = call.record<AppSettings>("settings", app_settings_from_json);
+  if (call.failed()) return call.rejection();
+  return reply_null(write_app_settings(call.app(), *settings));
+}
+
 }  // namespace
 
 const std::vector<CommandSpec>& command_table() {
@@ -114,6 +130,8 @@ const std::vector<CommandSpec>& command_table() {
       {"list_installed_packs", Immediate, list_installed_packs_handler},
       {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
       {"read_pack_asset", Immediate, read_pack_asset_handler},
+      {"read_app_settings", Immediate, read_app_settings_handler},
+      {"write_app_settings", Immediate, write_app_settings_handler},
   };
   return table;
 }

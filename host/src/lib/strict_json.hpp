@@ -20,6 +20,10 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // anything after the value. Never throws.
 Result<nlohmann::json> parse_strict_json(std::string_view text);
 
+// How an error names a JSON value of an unexpected type: null, boolean `true`, integer `3`,
+// floating point `1.5`, string "x", sequence, map.
+std::string describe_json_value(const nlohmann::json& value);
+
 // Typed reads of one member of a JSON object. Each answers nothing when `object` is not an object,
 // the key is absent, or the value has another type.
 const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key);

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "zip/zip_writer.hpp"
 
 namespace brindlework {
 
@@ -48,6 +52,32 @@ Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& pa
     return std::optional<int>(fd);
   }
   return io_error(EAGAIN, path);
+}
+
+Status write_replacing(const std::filesystem::path& destination, std::string_view bytes) {
+  constexpr int kMaxTempFileAttempts = 64;
+  static std::atomic<std::uint64_t> last_temp_id{0};
+  for (int attempt = 0; attempt < kMaxTempFileAttempts; ++attempt) {
+    std::filesystem::path temp = destination;
+    temp += "." + std::to_string(++last_temp_id) + ".part";
+    auto opened = open_locked_temp_file(temp);
+    if (!opened) return opened.error();
+    if (!*opened) continue;  // live in another instance
+
+    zip::FileSink sink(**opened);
+    auto give_up = [&](const CommandError& error) -> Status {
+      ::unlink(temp.c_str());
+      (void)sink.close();
+      return error;
+    };
+    if (auto written = sink.write(bytes.data(), bytes.size()); !written) return give_up(written.error());
+    if (auto synced = sink.flush(); !synced) return give_up(synced.error());
+    if (std::rename(temp.c_str(), destination.c_str()) != 0) return give_up(io_error(errno, destination));
+    sync_folder(destination.parent_path());
+    (void)sink.close();
+    return success();
+  }
+  return CommandError::io("every temporary file name beside " + destination.string() + " is in use");
 }
 
 void sync_folder(const std::filesystem::path& folder) {

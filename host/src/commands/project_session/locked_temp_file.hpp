@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "lib/command_error.hpp"
 
@@ -12,6 +13,10 @@ namespace brindlework {
 // truncated. Answers the descriptor, or nothing when another holder has the lock. The lock lives as
 // long as the descriptor. Failures are I/O errors (a link or a non-regular file at the name included).
 Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& path);
+
+// Writes `bytes` to a locked temporary file beside `destination` and renames it over the destination
+// once it is complete and on disk, so a failed or interrupted write leaves the old file as it was.
+Status write_replacing(const std::filesystem::path& destination, std::string_view bytes);
 
 // Makes a rename inside `folder` durable. Best effort: some file systems cannot sync a folder, and
 // by then the file itself has already reached the disk.

@@ -1,0 +1,180 @@
+#include "commands/settings/settings_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "lib/command_dispatcher.hpp"
+#include "test_support.hpp"
+
+namespace brindlework {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test_support::FakeApp;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
+
+constexpr const char* kDefaultsReply =
+    R"({"theme":"light","canvasBackground":"light","canvasGrid":false,"defaultPaper":"B5","defaultGutterMm":5,)"
+    R"("previewSpread":true,"previewLayout":"paged"})";
+
+// A user whose config home is a scratch folder, reached through the real command table.
+class AppSettingsCommands : public ::testing::Test {
+ protected:
+  AppSettingsCommands() : state_({}, make_app()) {}
+
+  std::unique_ptr<AppHandle> make_app() {
+    auto app = std::make_unique<FakeApp>();
+    app->env = {{"XDG_CONFIG_HOME", (scratch_.path() / "config").string()}, {"HOME", scratch_.path().string()}};
+    return app;
+  }
+
+  fs::path folder() const { return scratch_.path() / "config" / "org.brindlework.editor"; }
+  fs::path file() const { return folder() / "app-settings.json"; }
+
+  Reply call(const std::string& name, json args = json::object()) {
+    Reply reply;
+    EXPECT_TRUE(command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) { reply = std::move(r); }));
+    return reply;
+  }
+  // The rejection text, or "" when the call resolved.
+  std::string error_of(const Reply& reply) {
+    return reply.outcome == Reply::Outcome::Rejected ? json::parse(reply.body).get<std::string>() : "";
+  }
+
+  ScratchDir scratch_{"brindlework-settings"};
+  WorkerPool pool_{1};
+  AppState state_;
+};
+
+TEST_F(AppSettingsCommands, WithoutAFileTheDefaultsAnswerAndNothingIsCreated) {
+  Reply reply = call("read_app_settings");
+  EXPECT_EQ(reply.outcome, Reply::Outcome::Resolved);
+  EXPECT_EQ(reply.body, kDefaultsReply);
+  EXPECT_FALSE(fs::exists(scratch_.path() / "config"));
+}
+
+TEST_F(AppSettingsCommands, TheFirstWriteCreatesTheFolderAndAPrettyFileInKeyOrder) {
+  Reply reply = call("write_app_settings", {{"settings", {{"canvasGrid", true}, {"defaultGutterMm", 3}}}});
+  EXPECT_EQ(reply.body, "null");
+  // Missing keys were stored with their defaults.
+  EXPECT_EQ(read_file(file()),
+            "{\n"
+            "  \"theme\": \"light\",\n"
+            "  \"canvasBackground\": \"light\",\n"
+            "  \"canvasGrid\": true,\n"
+            "  \"defaultPaper\": \"B5\",\n"
+            "  \"defaultGutterMm\": 3,\n"
+            "  \"previewSpread\": true,\n"
+            "  \"previewLayout\": \"paged\"\n"
+            "}\n");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+
+  json all = {{"theme", "dark"},           {"canvasBackground", "system"}, {"canvasGrid", false},
+              {"defaultPaper", "A4"},      {"defaultGutterMm", 5},         {"previewSpread", false},
+              {"previewLayout", "scroll"}};
+  EXPECT_EQ(call("write_app_settings", {{"settings", all}}).body, "null");
+  EXPECT_EQ(call("read_app_settings").body,
+            R"({"theme":"dark","canvasBackground":"system","canvasGrid":false,"defaultPaper":"A4",)"
+            R"("defaultGutterMm":5,"previewSpread":false,"previewLayout":"scroll"})");
+}
+
+TEST_F(AppSettingsCommands, MissingKeysTakeTheirDefaultsAndUnknownKeysAreDroppedOnTheNextWrite) {
+  write_file(file(), R"({"canvasGrid": true, "windowSize": [800, 600]})");
+  auto read = json::parse(call("read_app_settings").body);
+  EXPECT_EQ(read["canvasGrid"], true);
+  read["canvasGrid"] = false;
+  EXPECT_EQ(read.dump(), json::parse(kDefaultsReply).dump());
+
+  call("write_app_settings", {{"settings", {{"canvasGrid", true}, {"windowSize", 1}}}});
+  EXPECT_EQ(read_file(file()).find("windowSize"), std::string::npos);
+}
+
+TEST_F(AppSettingsCommands, AFileThatFailsMakesTheReadFailWithItsKind) {
+  struct Case {
+    const char* content;
+    const char* error;  // the whole text, or its prefix when ending in ": "
+  };
+  const Case cases[] = {
+      {R"({"defaultGutterMm": 4})", "invalid input: default gutter must be one of [3, 5] mm"},
+      {R"({"defaultGutterMm": 300})", "JSON error: invalid value: integer `300`, expected u8"},
+      {R"({"defaultGutterMm": -1})", "JSON error: invalid value: integer `-1`, expected u8"},
+      {R"({"defaultGutterMm": 5.0})", "JSON error: invalid type: floating point `5.0`, expected u8"},
+      {R"({"defaultGutterMm": "5"})", "JSON error: invalid type: string \"5\", expected u8"},
+      {R"({"theme": "Light"})", "invalid input: unknown app theme Light"},
+      {R"({"canvasBackground": "white"})", "invalid input: unknown canvas background white"},
+      {R"({"defaultPaper": "b5"})", "invalid input: unknown default paper b5"},
+      {R"({"previewLayout": "grid"})", "invalid input: unknown preview layout grid"},
+      // The first failing check in key order wins.
+      {R"({"previewLayout": "grid", "defaultPaper": "A3", "theme": "blue"})", "invalid input: unknown app theme blue"},
+      {R"({"canvasGrid": null})", "JSON error: invalid type: null, expected a boolean"},
+      {R"({"theme": 1})", "JSON error: invalid type: integer `1`, expected a string"},
+      {R"([])", "JSON error: invalid type: sequence, expected struct AppSettings"},
+      {R"({"theme": "dark", "theme": "light"})", "JSON error: "},
+      {R"({"theme": )", "JSON error: "},
+      {"", "JSON error: "},
+      {"{\"theme\": \"\xff\"}", "I/O error: "},
+  };
+  for (const auto& c : cases) {
+    write_file(file(), c.content);
+    const std::string expected = c.error;
+    const std::string error = error_of(call("read_app_settings"));
+    if (expected.ends_with(": ")) {
+      EXPECT_EQ(error.rfind(expected, 0), 0u) << c.content << " -> " << error;
+    } else {
+      EXPECT_EQ(error, expected) << c.content;
+    }
+  }
+}
+
+TEST_F(AppSettingsCommands, AFolderInPlaceOfTheFileIsAnIoErrorForBothCommands) {
+  fs::create_directories(file());
+  EXPECT_EQ(error_of(call("read_app_settings")).rfind("I/O error: ", 0), 0u);
+  EXPECT_EQ(error_of(call("write_app_settings", {{"settings", json::object()}})).rfind("I/O error: ", 0), 0u);
+  EXPECT_TRUE(fs::is_directory(file()));
+}
+
+TEST_F(AppSettingsCommands, ARefusedRecordWritesNothing) {
+  write_file(file(), "old");
+  EXPECT_EQ(error_of(call("write_app_settings", {{"settings", {{"theme", "Dark"}}}})),
+            "invalid input: unknown app theme Dark");
+  EXPECT_EQ(read_file(file()), "old");
+
+  // Wrongly typed values are refused before the command runs, in the bridge's own words.
+  EXPECT_EQ(error_of(call("write_app_settings", {{"settings", {{"defaultGutterMm", "3"}}}})),
+            "invalid args `settings` for command `write_app_settings`: invalid type: string \"3\", expected u8");
+  EXPECT_EQ(error_of(call("write_app_settings", {{"settings", "dark"}})),
+            "invalid args `settings` for command `write_app_settings`: invalid type: string \"dark\", expected struct "
+            "AppSettings");
+  EXPECT_EQ(read_file(file()), "old");
+
+  // Nor does it create the folder.
+  fs::remove_all(folder());
+  call("write_app_settings", {{"settings", {{"defaultGutterMm", 4}}}});
+  EXPECT_FALSE(fs::exists(folder()));
+}
+
+TEST_F(AppSettingsCommands, AGoodWriteReplacesABadFile) {
+  write_file(file(), R"({"theme": "Light", "canvasGrid": )");
+  EXPECT_EQ(call("write_app_settings", {{"settings", {{"canvasBackground", "beige"}}}}).body, "null");
+  auto read = json::parse(call("read_app_settings").body);
+  EXPECT_EQ(read["canvasBackground"], "beige");
+  EXPECT_EQ(read["theme"], "light");
+}
+
+TEST(AppSettingsFolder, AFolderThatCannotBeFoundIsPassedOn) {
+  FakeApp homeless;
+  for (const auto& error : {read_app_settings(homeless).error(), write_app_settings(homeless, {}).error()}) {
+    EXPECT_EQ(error.kind, ErrorKind::InvalidInput);
+    EXPECT_NE(error.detail.find("home folder"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace brindlework
