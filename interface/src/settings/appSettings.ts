@@ -1,11 +1,19 @@
 import { z } from "zod";
 import { callCommand } from "../bridge/callCommand";
 
+// The allowed values, in the order the settings panel offers them.
+export const CANVAS_BACKGROUNDS = ["system", "light", "dark", "gray", "beige"] as const;
+export const DEFAULT_PAPERS = ["A4", "A5", "B5", "B4"] as const;
+export const DEFAULT_GUTTERS_MM = [3, 5] as const;
+
+export type CanvasBackground = (typeof CANVAS_BACKGROUNDS)[number];
+export type DefaultGutterMm = (typeof DEFAULT_GUTTERS_MM)[number];
+
 export const AppSettingsSchema = z.object({
   theme: z.enum(["light", "dark"]).default("light"),
-  canvasBackground: z.enum(["system", "light", "dark", "gray", "beige"]).default("light"),
+  canvasBackground: z.enum(CANVAS_BACKGROUNDS).default("light"),
   canvasGrid: z.boolean().default(false),
-  defaultPaper: z.enum(["A4", "A5", "B5", "B4"]).default("B5"),
+  defaultPaper: z.enum(DEFAULT_PAPERS).default("B5"),
   defaultGutterMm: z.union([z.literal(3), z.literal(5)]).default(5),
   previewSpread: z.boolean().default(true),
   previewLayout: z.enum(["paged", "scroll"]).default("paged"),
