@@ -46,8 +46,13 @@ function EditorWithSettings() {
   );
 }
 
-async function openSettings() {
-  const host = installFakeHost({ read_app_settings: () => DEFAULT_APP_SETTINGS, write_app_settings: () => null });
+async function openSettings(hiddenPackPresetKeys: string[] = []) {
+  const host = installFakeHost({
+    read_app_settings: () => DEFAULT_APP_SETTINGS,
+    write_app_settings: () => null,
+    read_user_presets: () => ({ colors: [], gradients: [], favoriteFonts: [], hiddenPackPresetKeys }),
+    write_user_presets: () => null,
+  });
   render(<EditorWithSettings />);
   await waitFor(() => expect(context.appSettings.loaded).toBe(true));
   act(() => screen.getByRole("tab", { name: "Settings" }).click());
@@ -83,5 +88,15 @@ describe("the settings tool", () => {
     // Only the next new project takes it.
     act(() => context.editor.newProject());
     expect(context.editor.project.editor).toMatchObject({ standardPaper: "B4", standardGutterMm: 3 });
+  });
+
+  it("brings back the hidden pack presets of the user presets", async () => {
+    const host = await openSettings(["core/red", "core/blue"]);
+    await waitFor(() => expect(context.userPresets.hiddenPackPresetKeys).toHaveLength(2));
+    const restore = screen.getByRole("button", { name: i18n.t("editor.settings.restorePresets", { n: 2 }) });
+    fireEvent.click(restore);
+    expect(context.userPresets.hiddenPackPresetKeys).toEqual([]);
+    expect(host.callsOf("write_user_presets").at(-1)).toMatchObject({ presets: { hiddenPackPresetKeys: [] } });
+    expect(screen.getByRole("button", { name: i18n.t("editor.settings.restorePresets", { n: 0 }) })).toHaveProperty("disabled", true);
   });
 });
