@@ -1,13 +1,9 @@
 #include "commands/recent_projects/recent_projects.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
-#include "commands/project_session/locked_temp_file.hpp"
+#include "commands/user_files/user_file.hpp"
 #include "lib/folders.hpp"
 #include "lib/strict_json.hpp"
 #include "lib/utf8.hpp"
@@ -19,9 +15,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNotProjectFile = "recent project must be an existing .tvk file";
+// Twelve entries take a few kilobytes; a much larger file was not written by us.
+constexpr std::size_t kMaxRecentProjectsFileSize = 1 << 20;
 
 CommandError io_error(const std::error_code& error) { return CommandError::io(error.message()); }
-CommandError io_error(int code) { return io_error(std::error_code(code, std::generic_category())); }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -73,26 +70,6 @@ std::string replace_invalid_utf8(std::string_view text) {
     }
   }
   return out;
-}
-
-Result<std::string> read_whole_file(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return io_error(errno);
-  std::string content;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return io_error(code);
-    }
-    if (count == 0) break;
-    content.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  return content;
 }
 
 Result<std::vector<RecentProject>> parse_recent_projects(std::string_view text) {
@@ -157,25 +134,17 @@ nlohmann::ordered_json recent_projects_to_json(const std::vector<RecentProject>&
 }
 
 Result<std::vector<RecentProject>> read_recent_projects(const fs::path& file) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (error || !fs::exists(status)) return std::vector<RecentProject>{};
-  auto text = read_whole_file(file);
+  auto text = read_user_file(file, kMaxRecentProjectsFileSize);
   if (!text) return text.error();
-  return parse_recent_projects(*text);
+  if (!*text) return std::vector<RecentProject>{};
+  return parse_recent_projects(**text);
 }
 
 Status write_recent_projects(const fs::path& file, const std::vector<RecentProject>& list) {
-  if (file.has_parent_path()) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    if (error) return io_error(error);
-  }
   // Stored paths are already valid UTF-8; replacing keeps a hand-edited oddity from throwing.
   const std::string text =
       recent_projects_to_json(list).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-  // Written beside the list and renamed over it: the file always holds the old list or the new one.
-  return write_replacing(file, text);
+  return write_user_file(file, text);
 }
 
 Status record_recent_project(const AppHandle& app, std::string_view path) {
