@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/command_dispatcher.hpp"
-#include "test_support.hpp"
+#include "config_commands.hpp"
 
 namespace brindlework {
 namespace {
@@ -23,33 +22,10 @@ constexpr const char* kDefaultsReply =
     R"({"theme":"light","canvasBackground":"light","canvasGrid":false,"defaultPaper":"B5","defaultGutterMm":5,)"
     R"("previewSpread":true,"previewLayout":"paged"})";
 
-// A user whose config home is a scratch folder, reached through the real command table.
-class AppSettingsCommands : public ::testing::Test {
+class AppSettingsCommands : public test_support::ConfigCommands {
  protected:
-  AppSettingsCommands() : state_({}, make_app()) {}
-
-  std::unique_ptr<AppHandle> make_app() {
-    auto app = std::make_unique<FakeApp>();
-    app->env = {{"XDG_CONFIG_HOME", (scratch_.path() / "config").string()}, {"HOME", scratch_.path().string()}};
-    return app;
-  }
-
-  fs::path folder() const { return scratch_.path() / "config" / "org.brindlework.editor"; }
+  AppSettingsCommands() : ConfigCommands("brindlework-settings") {}
   fs::path file() const { return folder() / "app-settings.json"; }
-
-  Reply call(const std::string& name, json args = json::object()) {
-    Reply reply;
-    EXPECT_TRUE(command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) { reply = std::move(r); }));
-    return reply;
-  }
-  // The rejection text, or "" when the call resolved.
-  std::string error_of(const Reply& reply) {
-    return reply.outcome == Reply::Outcome::Rejected ? json::parse(reply.body).get<std::string>() : "";
-  }
-
-  ScratchDir scratch_{"brindlework-settings"};
-  WorkerPool pool_{1};
-  AppState state_;
 };
 
 TEST_F(AppSettingsCommands, WithoutAFileTheDefaultsAnswerAndNothingIsCreated) {

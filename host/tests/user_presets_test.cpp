@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/command_dispatcher.hpp"
-#include "test_support.hpp"
+#include "config_commands.hpp"
 
 namespace brindlework {
 namespace {
@@ -93,30 +92,10 @@ TEST(UserPresets, ValidationFollowsTheLimitsInOrder) {
   for (const auto& c : cases) EXPECT_EQ(check(c.record), c.expected) << c.what;
 }
 
-class UserPresetsCommands : public ::testing::Test {
+class UserPresetsCommands : public test_support::ConfigCommands {
  protected:
-  UserPresetsCommands() : state_({}, make_app()) {}
-
-  std::unique_ptr<AppHandle> make_app() {
-    auto app = std::make_unique<FakeApp>();
-    app->env = {{"XDG_CONFIG_HOME", (scratch_.path() / "config").string()}, {"HOME", scratch_.path().string()}};
-    return app;
-  }
-
-  fs::path file() const { return scratch_.path() / "config" / "org.brindlework.editor" / "user-presets.json"; }
-
-  Reply call(const std::string& name, json args = json::object()) {
-    Reply reply;
-    EXPECT_TRUE(command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) { reply = std::move(r); }));
-    return reply;
-  }
-  std::string error_of(const Reply& reply) {
-    return reply.outcome == Reply::Outcome::Rejected ? json::parse(reply.body).get<std::string>() : "";
-  }
-
-  ScratchDir scratch_{"brindlework-presets"};
-  WorkerPool pool_{1};
-  AppState state_;
+  UserPresetsCommands() : ConfigCommands("brindlework-presets") {}
+  fs::path file() const { return folder() / "user-presets.json"; }
 };
 
 constexpr const char* kEmptyReply = R"({"colors":[],"gradients":[],"favoriteFonts":[],"hiddenPackPresetKeys":[]})";

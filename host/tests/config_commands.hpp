@@ -1,0 +1,47 @@
+#pragma once
+
+// A fixture for commands that keep a file in the application data folder: a user whose config home
+// is a scratch folder, reached through the real command table.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lib/command_dispatcher.hpp"
+#include "test_support.hpp"
+
+namespace brindlework::test_support {
+
+class ConfigCommands : public ::testing::Test {
+ protected:
+  explicit ConfigCommands(std::string_view prefix) : scratch_(prefix), state_({}, make_app()) {}
+
+  // $XDG_CONFIG_HOME/org.brindlework.editor
+  std::filesystem::path folder() const { return scratch_.path() / "config" / "org.brindlework.editor"; }
+
+  Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
+    Reply reply;
+    EXPECT_TRUE(command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) { reply = std::move(r); }));
+    return reply;
+  }
+  // The rejection text, or "" when the call resolved.
+  static std::string error_of(const Reply& reply) {
+    return reply.outcome == Reply::Outcome::Rejected ? nlohmann::json::parse(reply.body).get<std::string>() : "";
+  }
+
+  ScratchDir scratch_;
+  WorkerPool pool_{1};
+  AppState state_;
+
+ private:
+  std::unique_ptr<AppHandle> make_app() {
+    auto app = std::make_unique<FakeApp>();
+    app->env = {{"XDG_CONFIG_HOME", (scratch_.path() / "config").string()}, {"HOME", scratch_.path().string()}};
+    return app;
+  }
+};
+
+}  // namespace brindlework::test_support
