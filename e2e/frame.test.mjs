@@ -4,11 +4,6 @@ import { after, before, describe, test } from "node:test";
 
 import { launch } from "./lib/harness.mjs";
 
-async function click(session, selector) {
-  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
-  // The reply holds one entry keyed by the WebDriver element identifier.
-  await session.command("POST", `/element/${Object.values(found)[0]}/click`, {});
-}
 
 // Screenshots are taken from the last painted frame, so let the page paint first.
 async function shot(session, name) {
@@ -72,7 +67,7 @@ describe("the editor frame", () => {
     const open = await session.evaluate(frameState);
     assert.deepEqual([open.collapsed, open.panel, open.expanded], [false, "Tavrinok", "true"]);
 
-    await click(session, ".tvk-panel-toggle");
+    await session.click(".tvk-panel-toggle");
     const folded = await session.evaluate(frameState);
     assert.deepEqual([folded.collapsed, folded.panel, folded.expanded], [true, null, "false"]);
     assert.equal(folded.stageLeft, 78);
@@ -85,12 +80,12 @@ describe("the editor frame", () => {
 
     await pressCtrlSlash(session);
     await session.waitFor(`return document.querySelector(".tvk-app").classList.contains("is-panel-collapsed");`);
-    await click(session, ".tvk-panel-toggle");
+    await session.click(".tvk-panel-toggle");
     assert.equal((await session.evaluate(frameState)).collapsed, false);
   });
 
   test("the rail switches tools and a rail click expands a collapsed panel", async () => {
-    await click(session, '.tvk-rail-item:nth-child(8)');
+    await session.click('.tvk-rail-item:nth-child(8)');
     const layers = await session.evaluate(`
       return {
         selected: [...document.querySelectorAll(".tvk-rail-item")].filter((b) => b.getAttribute("aria-selected") === "true").map((b) => b.textContent),
@@ -98,8 +93,8 @@ describe("the editor frame", () => {
       };`);
     assert.deepEqual(layers, { selected: ["Layers"], heading: "Layers" });
 
-    await click(session, ".tvk-panel-toggle");
-    await click(session, '.tvk-rail-item:nth-child(4)');
+    await session.click(".tvk-panel-toggle");
+    await session.click('.tvk-rail-item:nth-child(4)');
     const text = await session.evaluate(frameState);
     assert.deepEqual([text.collapsed, text.panel], [false, "Text"]);
   });
@@ -155,14 +150,14 @@ describe("the editor frame", () => {
     assert.equal(await shown(), "45%");
     const before = await stageWidth();
 
-    await click(session, '.tvk-view-pill button[aria-label="Zoom in"]');
+    await session.click('.tvk-view-pill button[aria-label="Zoom in"]');
     assert.equal(await shown(), "55%");
     assert.ok((await stageWidth()) > before);
 
-    for (let i = 0; i < 6; i++) await click(session, '.tvk-view-pill button[aria-label="Zoom out"]');
+    for (let i = 0; i < 6; i++) await session.click('.tvk-view-pill button[aria-label="Zoom out"]');
     assert.equal(await shown(), "15%");
 
-    await click(session, ".tvk-view-pill-fit");
+    await session.click(".tvk-view-pill-fit");
     const fitted = await shown();
     assert.notEqual(fitted, "15%");
     const fit = await session.evaluate(`

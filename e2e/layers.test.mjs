@@ -3,19 +3,8 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
 
-// The editor context's store, found from the application element through React's own fiber links.
-const EDITOR = `
-  const app = document.querySelector(".tvk-app");
-  const fiberKey = app && Object.keys(app).find((key) => key.startsWith("__reactFiber$"));
-  let editor = null;
-  for (let fiber = fiberKey ? app[fiberKey] : null; fiber && !editor; fiber = fiber.return) {
-    const value = fiber.memoizedProps?.value;
-    if (value?.editor?.getState) editor = value.editor;
-  }
-  if (!editor) throw new Error("no editor store on the page");
-`;
 
 /**
  * What the document holds once `condition` (over `r`) is true: the active page's layers bottom
@@ -40,21 +29,15 @@ function elementRef(session, selector) {
   return session.command("POST", "/element", { using: "css selector", value: selector });
 }
 
-async function element(session, selector) {
-  return Object.values(await elementRef(session, selector))[0];
-}
 
-async function click(session, selector) {
-  await session.command("POST", `/element/${await element(session, selector)}/click`, {});
-}
 
 // Rows are found by their grip, whose accessible name holds the row's label.
 const rowOf = (label) => `.tvk-layer-row:has(> .tvk-layer-grip[aria-label="Drag to reorder: ${label}"])`;
 
 async function insertText(session, text) {
-  await click(session, ".tvk-text-area");
-  await session.command("POST", `/element/${await element(session, ".tvk-text-area")}/value`, { text });
-  await click(session, ".tvk-text-insert");
+  await session.click(".tvk-text-area");
+  await session.command("POST", `/element/${await session.element(".tvk-text-area")}/value`, { text });
+  await session.click(".tvk-text-insert");
   await session.waitFor(`${EDITOR} return editor.getState().page.layers.some((layer) => layer.text === arguments[0]);`, {}, text);
   // A click on the empty stage, beside the page, ends the selection, so the next text is a new layer.
   const viewport = await session.evaluate(`const r = document.querySelector(".tvk-viewport").getBoundingClientRect(); return { width: r.width, height: r.height };`);
@@ -129,11 +112,11 @@ describe("the layers panel", () => {
   after(() => session?.close());
 
   test("reorders, hides, locks and deletes text layers in the document, and undo brings them back", async () => {
-    await click(session, ".tvk-rail-item:has(.tvk-icon-rail-text)");
+    await session.click(".tvk-rail-item:has(.tvk-icon-rail-text)");
     await session.waitFor(`return !!document.querySelector(".tvk-text-tool .tvk-text-area");`);
     for (const text of ["one", "two", "three"]) await insertText(session, text);
 
-    await click(session, ".tvk-rail-item:has(.tvk-icon-rail-layers)");
+    await session.click(".tvk-rail-item:has(.tvk-icon-rail-layers)");
     assert.deepEqual(await session.waitFor(rowsWhen("rows.length === 3")), ["three", "two", "one"]);
 
     // The bottom row dragged by its grip onto the top row goes to the top of the stack.
@@ -141,15 +124,15 @@ describe("the layers panel", () => {
     assert.deepEqual(await session.waitFor(rowsWhen(`rows[0] === "one"`)), ["one", "three", "two"]);
     assert.deepEqual((await session.evaluate(layersWhen())).layers.map(([text]) => text), ["two", "three", "one"]);
 
-    await click(session, `${rowOf("one")} button[aria-label="Send backward"]`);
+    await session.click(`${rowOf("one")} button[aria-label="Send backward"]`);
     await session.waitFor(rowsWhen(`rows[0] === "three"`));
     // A plain click selects one row, Shift+click adds another.
-    await click(session, `${rowOf("two")} .tvk-layer-row-main`);
+    await session.click(`${rowOf("two")} .tvk-layer-row-main`);
     await pointerClick(session, `${rowOf("three")} .tvk-layer-row-main`, { shift: true });
     assert.deepEqual((await session.waitFor(layersWhen(`r.selected.length === 2`))).selected, ["two", "three"]);
 
-    await click(session, `${rowOf("two")} button[aria-label="Hide"]`);
-    await click(session, `${rowOf("three")} button[aria-label="Lock"]`);
+    await session.click(`${rowOf("two")} button[aria-label="Hide"]`);
+    await session.click(`${rowOf("three")} button[aria-label="Lock"]`);
     const flagged = await session.waitFor(layersWhen(`r.layers[2][2]`));
     assert.deepEqual(flagged.layers, [["two", true, false], ["one", false, false], ["three", false, true]]);
     assert.deepEqual(flagged.selected, ["three"], "hiding drops the layer from the selection");
@@ -165,7 +148,7 @@ describe("the layers panel", () => {
       };`);
     assert.deepEqual(look, { onStage: false, hiddenRow: "tvk-layer-row is-hidden", hiddenOpacity: "0.35", lockedDelete: true, rowHeight: 50 });
 
-    await click(session, `${rowOf("one")} button[aria-label="Delete"]`);
+    await session.click(`${rowOf("one")} button[aria-label="Delete"]`);
     const removed = await session.waitFor(layersWhen(`r.layers.length === 2`));
     assert.deepEqual(removed.layers, [["two", true, false], ["three", false, true]]);
     assert.equal(removed.status, "editor.status.layerRemoved");
@@ -175,12 +158,12 @@ describe("the layers panel", () => {
 
     // Undo: the deletion first (the flags stay as they were then), then the button move, then the drag.
     const undo = ".tvk-header-icon-btn:has(.tvk-icon-undo)";
-    await click(session, undo);
+    await session.click(undo);
     const restored = await session.waitFor(layersWhen(`r.layers.length === 3`));
     assert.deepEqual(restored.layers, [["two", true, false], ["one", false, false], ["three", false, true]]);
-    await click(session, undo);
+    await session.click(undo);
     await session.waitFor(layersWhen(`r.layers[2][0] === "one"`));
-    await click(session, undo);
+    await session.click(undo);
     const original = await session.waitFor(layersWhen(`r.layers[0][0] === "one"`));
     assert.deepEqual(original.layers.map(([text]) => text), ["one", "two", "three"]);
     assert.deepEqual(await session.waitFor(rowsWhen(`rows[0] === "three"`)), ["three", "two", "one"]);

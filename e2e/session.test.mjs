@@ -10,14 +10,7 @@ import { noisePng, projectWithBackgrounds, writeProjectFile } from "./lib/projec
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function element(session, selector) {
-  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
-  return Object.values(found)[0];
-}
 
-async function click(session, selector) {
-  await session.command("POST", `/element/${await element(session, selector)}/click`, {});
-}
 
 /** The newest visible top-level window with this exact title, or "". */
 async function nativeWindow(session, title, { besidesEditor = false } = {}) {
@@ -117,7 +110,7 @@ describe("saving and starting over", () => {
 
   test("Save asks for a place once, writes the file there, and New asks before starting over", async () => {
     const target = path.join(session.folders.home, "vol2");
-    await click(session, ".tvk-header-file-actions button:has(.tvk-icon-save)");
+    await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
     const dialog = await nativeWindow(session, "Save");
     assert.ok(dialog, "the save dialog appeared");
     session.xdotool("windowfocus", "--sync", dialog);
@@ -136,7 +129,7 @@ describe("saving and starting over", () => {
 
     // The second save goes to the same file without a dialog.
     const before = readFileSync(`${target}.tvk`).length;
-    await click(session, ".tvk-header-file-actions button:has(.tvk-icon-save)");
+    await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
     await sleep(1000);
     assert.equal(await nativeWindowCount(session, "Save"), 0);
     assert.equal(readFileSync(`${target}.tvk`).length, before);
@@ -145,7 +138,7 @@ describe("saving and starting over", () => {
       ["Escape", "vol2.tvk — Brindlework"],
       ["alt+o", "Brindlework"],
     ]) {
-      await click(session, ".tvk-header-file-actions button:has(.tvk-icon-new)");
+      await session.click(".tvk-header-file-actions button:has(.tvk-icon-new)");
       const box = await nativeWindow(session, "Brindlework", { besidesEditor: true });
       assert.ok(box, "the confirmation appeared");
       session.xdotool("windowfocus", "--sync", box);

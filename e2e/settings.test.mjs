@@ -6,35 +6,16 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as CONTEXT, launch } from "./lib/harness.mjs";
 
 const LOCAL_STORAGE = { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" };
 const settingsFile = (folders) => path.join(folders.config, "org.brindlework.editor", "app-settings.json");
 
-// The editor context, found from the application element through React's own fiber links.
-const CONTEXT = `
-  const app = document.querySelector(".tvk-app");
-  const fiberKey = app && Object.keys(app).find((key) => key.startsWith("__reactFiber$"));
-  let context = null;
-  for (let fiber = fiberKey ? app[fiberKey] : null; fiber && !context; fiber = fiber.return) {
-    const value = fiber.memoizedProps?.value;
-    if (value?.editor?.getState && value?.appSettings) context = value;
-  }
-  if (!context) throw new Error("no editor context on the page");
-`;
 
-async function element(session, selector) {
-  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
-  // The reply holds one entry keyed by the WebDriver element identifier.
-  return Object.values(found)[0];
-}
 
-async function click(session, selector) {
-  await session.command("POST", `/element/${await element(session, selector)}/click`, {});
-}
 
 async function openSettingsPanel(session) {
-  await click(session, ".tvk-rail-item.is-settings");
+  await session.click(".tvk-rail-item.is-settings");
   await session.waitFor(`return !!document.querySelector("#tvk-tool-panel .tvk-settings");`);
 }
 
@@ -106,8 +87,8 @@ describe("the settings panel", () => {
       gridSize: "auto",
     });
 
-    await click(session, '.tvk-settings-swatch[data-bg="dark"]');
-    await click(session, '.tvk-settings-switch input[role="switch"]');
+    await session.click('.tvk-settings-swatch[data-bg="dark"]');
+    await session.click('.tvk-settings-switch input[role="switch"]');
     const look = await session.waitFor(`${stageLook.replace("return {", "const look = {")}
       return look.gridAttribute && look.bg === "dark" ? look : null;`);
     assert.equal(look.colour, "rgb(42, 42, 46)");
@@ -124,7 +105,7 @@ describe("the settings panel", () => {
     pixels.line.forEach((value, channel) => assert.ok(value - pixels.between[channel] >= 12, JSON.stringify(pixels)));
 
     // Option values are unique across the two selects: papers are named, gutters are numbers.
-    await click(session, '.tvk-settings option[value="A4"]');
+    await session.click('.tvk-settings option[value="A4"]');
     const paper = await session.waitFor(`${CONTEXT}
       const { project, page } = context.editor.getState();
       return project.editor.standardPaper === "A4" && { paper: project.editor.standardPaper, canvas: page.canvas };`);
@@ -136,7 +117,7 @@ describe("the settings panel", () => {
       const selects = document.querySelectorAll(".tvk-settings select");
       return [...selects[1].options].map((option) => option.value);`);
     assert.deepEqual(gutter, ["3", "5"]);
-    await click(session, '.tvk-settings option[value="3"]');
+    await session.click('.tvk-settings option[value="3"]');
     await session.waitFor(`${CONTEXT} return context.editor.getState().project.editor.standardGutterMm === 3;`);
 
     const expected = {
@@ -190,7 +171,7 @@ describe("the settings panel", () => {
         return { paper: selects[0].value, gutter: selects[1].value, grid: document.querySelector('.tvk-settings [role="switch"]').checked };`);
       assert.deepEqual(shown, { paper: "A4", gutter: "3", grid: true });
 
-      await click(next, '.tvk-settings-swatch[data-bg="beige"]');
+      await next.click('.tvk-settings-swatch[data-bg="beige"]');
       await next.waitFor(`return document.querySelector(".tvk-app").getAttribute("data-canvas-bg") === "beige";`);
       const deadline = Date.now() + 5000;
       let again = null;

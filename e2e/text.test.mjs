@@ -3,27 +3,11 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
 
 const TEXT = "ゴゴゴ…ー、。「了解」";
 
-// The editor context's store, found from the application element through React's own fiber links.
-const EDITOR = `
-  const app = document.querySelector(".tvk-app");
-  const fiberKey = app && Object.keys(app).find((key) => key.startsWith("__reactFiber$"));
-  let editor = null;
-  for (let fiber = fiberKey ? app[fiberKey] : null; fiber && !editor; fiber = fiber.return) {
-    const value = fiber.memoizedProps?.value;
-    if (value?.editor?.getState) editor = value.editor;
-  }
-  if (!editor) throw new Error("no editor store on the page");
-`;
 
-async function element(session, selector) {
-  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
-  // The reply holds one entry keyed by the W3C element identifier.
-  return Object.values(found)[0];
-}
 
 describe("the text tool", () => {
   let session;
@@ -34,16 +18,16 @@ describe("the text tool", () => {
   after(() => session?.close());
 
   test("inserts typed vertical Japanese with an outline and a gradient, and undo removes it", async () => {
-    await session.command("POST", `/element/${await element(session, ".tvk-rail-item:has(.tvk-icon-rail-text)")}/click`, {});
+    await session.command("POST", `/element/${await session.element(".tvk-rail-item:has(.tvk-icon-rail-text)")}/click`, {});
     await session.waitFor(`return !!document.querySelector(".tvk-text-tool .tvk-text-area");`);
 
-    const area = await element(session, ".tvk-text-area");
+    const area = await session.element(".tvk-text-area");
     await session.command("POST", `/element/${area}/click`, {});
     await session.command("POST", `/element/${area}/value`, { text: TEXT });
     assert.equal(await session.evaluate(`return document.querySelector(".tvk-text-area").value;`), TEXT);
 
-    await session.command("POST", `/element/${await element(session, ".tvk-text-tool [data-orientation=vertical]")}/click`, {});
-    const size = await element(session, ".tvk-text-size-number");
+    await session.command("POST", `/element/${await session.element(".tvk-text-tool [data-orientation=vertical]")}/click`, {});
+    const size = await session.element(".tvk-text-size-number");
     // Two backspaces over "64", then the new size.
     await session.command("POST", `/element/${size}/click`, {});
     await session.command("POST", `/element/${size}/value`, { text: "\uE003\uE003120" });
@@ -58,7 +42,7 @@ describe("the text tool", () => {
     const ghost = await session.waitFor(`return document.querySelector(".tvk-text-ghost .tvk-text-ghost-badge")?.textContent;`);
     assert.equal(ghost, "挿入プレビュー");
 
-    await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
+    await session.command("POST", `/element/${await session.element(".tvk-text-insert")}/click`, {});
     const layer = await session.waitFor(`${EDITOR}
       const [layer] = editor.getState().page.layers;
       return layer && { layer, selected: editor.getState().selectedIds, canvas: editor.getState().page.canvas };`);
@@ -138,7 +122,7 @@ describe("the text tool", () => {
     // The driver's element shots come out blank for transformed boxes; the window shows the stage.
     await session.screenshot("text-vertical-stage");
 
-    await session.command("POST", `/element/${await element(session, ".tvk-header-icon-btn:has(.tvk-icon-undo)")}/click`, {});
+    await session.command("POST", `/element/${await session.element(".tvk-header-icon-btn:has(.tvk-icon-undo)")}/click`, {});
     const undone = await session.waitFor(`${EDITOR}
       return editor.getState().page.layers.length === 0 && !document.querySelector("[data-layer-id]") && "gone";`);
     assert.equal(undone, "gone");
@@ -151,7 +135,7 @@ describe("the text tool", () => {
       editor.setForm({ ...editor.getState().project.editor.form, text: arguments[0], orientation: "vertical", align: "end", size: 40 });`,
       "AB\nCDE\nF",
     );
-    await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
+    await session.command("POST", `/element/${await session.element(".tvk-text-insert")}/click`, {});
     const cells = await session.waitFor(`${EDITOR}
       const layers = editor.getState().page.layers;
       const layer = layers[layers.length - 1];
@@ -175,10 +159,10 @@ describe("the text tool", () => {
       "ドドド\r\nAb 語\rー",
       font,
     );
-    const area = await element(session, ".tvk-text-area");
+    const area = await session.element(".tvk-text-area");
     await session.command("POST", `/element/${area}/click`, {});
     await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
-    await session.command("POST", `/element/${await element(session, ".tvk-text-insert")}/click`, {});
+    await session.command("POST", `/element/${await session.element(".tvk-text-insert")}/click`, {});
 
     const shown = await session.waitFor(`${EDITOR}
       const layer = editor.getState().page.layers.at(-1);
@@ -206,7 +190,7 @@ describe("the text tool", () => {
     await session.evaluate(`${EDITOR} editor.selectLayer(null); editor.setForm({ ...editor.getState().project.editor.form, text: "新しい" });`);
     await session.command("POST", `/element/${area}/click`, {});
     await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
-    await session.command("POST", `/element/${await element(session, ".tvk-viewport")}/click`, {});
+    await session.command("POST", `/element/${await session.element(".tvk-viewport")}/click`, {});
     assert.equal(await session.waitFor(`return !document.querySelector(".tvk-text-ghost") && "hidden";`), "hidden");
   });
 });

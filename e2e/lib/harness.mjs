@@ -108,6 +108,18 @@ export class Session {
     );
   }
 
+  /** The WebDriver id of the first element that matches a CSS selector. */
+  async element(selector) {
+    const found = await this.command("POST", "/element", { using: "css selector", value: selector });
+    // The reply holds one entry keyed by the W3C element identifier.
+    return Object.values(found)[0];
+  }
+
+  /** Clicks the first element that matches a CSS selector, as the user would. */
+  async click(selector) {
+    await this.command("POST", `/element/${await this.element(selector)}/click`, {});
+  }
+
   /** Waits until the function body returns something truthy in the page. */
   async waitFor(functionBody, { timeout = 15000, interval = 100 } = {}, ...args) {
     const started = Date.now();
@@ -172,6 +184,22 @@ export class Session {
 }
 
 export class PageError extends Error {}
+
+/**
+ * A script prefix that finds the editor context (`context`) and its store (`editor`) from the
+ * application element through React's own fiber links.
+ */
+export const EDITOR_CONTEXT = `
+  const app = document.querySelector(".tvk-app");
+  const fiberKey = app && Object.keys(app).find((key) => key.startsWith("__reactFiber$"));
+  let context = null;
+  for (let fiber = fiberKey ? app[fiberKey] : null; fiber && !context; fiber = fiber.return) {
+    const value = fiber.memoizedProps?.value;
+    if (value?.editor?.getState && value?.appSettings) context = value;
+  }
+  if (!context) throw new Error("no editor context on the page");
+  const editor = context.editor;
+`;
 
 /**
  * Starts the program under the driver and waits until its page has loaded.
