@@ -12,10 +12,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "lib/app_handle.hpp"
+#include "zip/zip_writer.hpp"
 
 namespace brindlework::test_support {
 
@@ -56,6 +59,30 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 // Whether an outside program is on PATH; tests that compare with one skip without it.
 inline bool have_tool(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One entry of an archive a test builds: name, bytes, how they are stored and the Unix mode.
+struct ZipEntrySpec {
+  std::string name;
+  std::string data;
+  zip::Compression compression = zip::Compression::Deflate;
+  std::uint32_t unix_mode = 0644;
+};
+
+// Writes a zip archive with our own writer; throws when it cannot, so a fixture failure fails its test.
+inline void write_zip(const std::filesystem::path& path, const std::vector<ZipEntrySpec>& entries) {
+  auto fail = [](const CommandError& error) { throw std::runtime_error("writing a test archive: " + error.text()); };
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  auto sink = zip::FileSink::create(path);
+  if (!sink) fail(sink.error());
+  zip::ZipWriter writer(std::move(*sink));
+  for (const auto& entry : entries) {
+    if (auto added = writer.add_entry(entry.name, entry.data, entry.compression, entry.unix_mode); !added) {
+      fail(added.error());
+    }
+  }
+  if (auto finished = writer.finish(); !finished) fail(finished.error());
+  if (auto closed = writer.close(); !closed) fail(closed.error());
 }
 
 // An app handle with a made-up environment and executable folder.

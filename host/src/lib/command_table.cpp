@@ -6,6 +6,7 @@
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/export_file.hpp"
 #include "commands/project_session/write_sessions.hpp"
+#include "commands/packs/archive/pack_install.hpp"
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
 #include "commands/fonts/system_fonts.hpp"
@@ -94,6 +95,21 @@ Reply list_installed_packs_handler(CommandCall& call) {
 
 Reply list_bundled_pack_ids_handler(CommandCall& call) { return reply_json(list_bundled_pack_ids(call.app())); }
 
+Reply install_pack_from_zip_handler(CommandCall& call) {
+  auto zip_path = call.text("zipPath");
+  auto replace_existing = call.boolean("replaceExisting");
+  if (call.failed()) return call.rejection();
+  auto result = install_pack_from_zip(call.app(), *zip_path, *replace_existing);
+  if (!result) return reply_error(result.error());
+  return Reply::json(encode_install_result(*result));
+}
+
+Reply uninstall_pack_handler(CommandCall& call) {
+  auto pack_id = call.text("packId");
+  if (call.failed()) return call.rejection();
+  return reply_null(uninstall_pack(call.app(), *pack_id));
+}
+
 Reply read_pack_asset_handler(CommandCall& call) {
   auto pack_id = call.text("packId");
   auto asset_id = call.text("assetId");
@@ -175,6 +191,8 @@ const std::vector<CommandSpec>& command_table() {
       {"write_export_file", Background, write_export_file_handler},
       {"list_installed_packs", Immediate, list_installed_packs_handler},
       {"list_bundled_pack_ids", Immediate, list_bundled_pack_ids_handler},
+      {"install_pack_from_zip", Immediate, install_pack_from_zip_handler},
+      {"uninstall_pack", Immediate, uninstall_pack_handler},
       {"read_pack_asset", Immediate, read_pack_asset_handler},
       {"read_user_presets", Immediate, read_user_presets_handler},
       {"write_user_presets", Immediate, write_user_presets_handler},

@@ -62,8 +62,9 @@ class MemorySource final : public ByteSource {
 Result<std::shared_ptr<const ByteSource>> open_file_source(const std::filesystem::path& path) {
   const std::string shown = path.string();
   int fd;
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused below as not a regular file.
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return CommandError::io("cannot open " + shown + ": " + system_message(errno));
   struct stat info {};

@@ -5,7 +5,7 @@ import { i18n, initI18n } from "../i18n";
 import type { EditorProps } from "../editor/context/useEditorController";
 import { deferred, installFakeHost, removeFakeHost, type HostHandler } from "../shared/testing/fakeHost";
 import { App } from "./App";
-import type { PackManagerProps } from "./PackManager";
+import type { PackManagerProps } from "../packs/manager/PackManager";
 
 // The views stand in as probes: the root's job is what it hands them.
 const views = vi.hoisted(() => ({
@@ -25,7 +25,7 @@ vi.mock("./EditorApp", async () => {
     },
   };
 });
-vi.mock("./PackManager", () => ({
+vi.mock("../packs/manager/PackManager", () => ({
   PackManager: (props: PackManagerProps) => {
     views.packs.push(props);
     return <main className="pack-manager" />;

@@ -2,12 +2,12 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { useTranslation } from "react-i18next";
 import { errorText } from "../bridge/callCommand";
 import { currentLanguage } from "../i18n";
+import { PackManager } from "../packs/manager/PackManager";
 import type { PackManifest } from "../packs/manifest";
 import { listInstalledPacks } from "../packs/packCommands";
 import { buildPackRegistry } from "../packs/registry";
 import { useAppSettingsStore } from "../settings/useAppSettingsStore";
 import { EditorApp } from "./EditorApp";
-import { PackManager } from "./PackManager";
 import { takeFirstPendingPath } from "./startup";
 import { useWindowGuards } from "./windowGuards";
 

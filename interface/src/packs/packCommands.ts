@@ -1,6 +1,7 @@
 import { z } from "zod";
 
 import { callCommand } from "../bridge/callCommand";
+import { openFileDialog, type DialogFilter } from "../bridge/plugins";
 import { parsePackManifest, type PackManifest } from "./manifest";
 
 /**
@@ -30,4 +31,34 @@ export async function listBundledPackIds(): Promise<string[]> {
   const ids = await callCommand<unknown>("list_bundled_pack_ids");
   if (!Array.isArray(ids)) throw new Error("the built-in pack listing is not a list");
   return ids.map((id) => String(id));
+}
+
+/** What an installation did: the pack's id, and whether it took the place of an installed pack. */
+export interface PackInstallResult {
+  id: string;
+  replaced: boolean;
+}
+
+/**
+ * Installs the pack of a zip archive under its manifest's id. Without `replaceExisting` an installed
+ * pack of that id is refused with "pack already installed: {id}".
+ */
+export async function installPackFromZip(zipPath: string, replaceExisting = false): Promise<PackInstallResult> {
+  const result = await callCommand<{ id?: unknown; replaced?: unknown }>("install_pack_from_zip", {
+    zipPath,
+    replaceExisting,
+  });
+  return { id: String(result?.id), replaced: result?.replaced === true };
+}
+
+/** Removes an installed pack; one that is not installed is no error. */
+export async function uninstallPack(packId: string): Promise<void> {
+  await callCommand("uninstall_pack", { packId });
+}
+
+export const PACK_ARCHIVE_FILTER: DialogFilter = { name: "Asset Pack", extensions: ["zip"] };
+
+/** One pack archive chosen in the open dialog, or null when the dialog was cancelled. */
+export async function choosePackZip(): Promise<string | null> {
+  return openFileDialog({ filters: [PACK_ARCHIVE_FILTER] });
 }
