@@ -1,13 +1,13 @@
 // Files dragged from another program onto the window reach the page as "drag-drop" events.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { ensureDisplay, launch, repoRoot } from "./lib/harness.mjs";
+import { buildDragSource, dragFromSource, startDragSource } from "./lib/dragSource.mjs";
+import { ensureDisplay, launch } from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -16,29 +16,6 @@ const tinyPng = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
   "base64",
 );
-
-/** Starts the helper window at (x, y); its `ready` settles once the window is on screen. */
-function startDragSource(program, display, x, y, uris) {
-  const child = spawn(program, [String(x), String(y), ...uris], {
-    stdio: ["ignore", "pipe", "pipe"],
-    env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" },
-  });
-  const source = { child, output: "" };
-  child.stdout.on("data", (chunk) => (source.output += chunk));
-  child.stderr.on("data", (chunk) => (source.output += chunk));
-  source.ready = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`drag source never showed: ${source.output}`)), 10000);
-    timer.unref();
-    child.stdout.on("data", () => {
-      if (source.output.includes("ready")) {
-        clearTimeout(timer);
-        resolve();
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`drag source exited (${code}): ${source.output}`)));
-  });
-  return source;
-}
 
 describe("dropping a file from another program onto the window", () => {
   let session;
@@ -50,9 +27,7 @@ describe("dropping a file from another program onto the window", () => {
     folder = mkdtempSync(path.join(tmpdir(), "brindlework-drops-"));
     picture = path.join(folder, "picture.png");
     writeFileSync(picture, tinyPng);
-    const program = path.join(folder, "drag_source");
-    const gtkFlags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]).toString().trim().split(/\s+/);
-    execFileSync("cc", ["-o", program, path.join(repoRoot, "e2e", "tools", "drag_source.c"), ...gtkFlags]);
+    const program = buildDragSource(folder);
 
     session = await launch();
     await session.evaluate(`
@@ -70,30 +45,6 @@ describe("dropping a file from another program onto the window", () => {
     if (folder) rmSync(folder, { recursive: true, force: true });
   });
 
-  /** Presses on the source's label, moves in small steps through `points` and lets go at the last one. */
-  async function drag(points) {
-    session.xdotool("mousemove", "1400", "200");
-    await sleep(200);
-    session.xdotool("mousedown", "1");
-    // The button is the shared X server's: never leave it held for the tests that follow.
-    try {
-      await sleep(200);
-      let from = { x: 1400, y: 200 };
-      for (const to of points) {
-        for (let step = 1; step <= 20; step++) {
-          const x = Math.round(from.x + ((to.x - from.x) * step) / 20);
-          const y = Math.round(from.y + ((to.y - from.y) * step) / 20);
-          session.xdotool("mousemove", String(x), String(y));
-          await sleep(60);
-        }
-        from = to;
-      }
-      await sleep(300);
-    } finally {
-      session.xdotool("mouseup", "1");
-    }
-  }
-
   /** The page's events once one of `type` has come in. */
   function eventsUntil(type) {
     return session.waitFor(`return window.__drops.some((e) => e.type === arguments[0]) && window.__drops;`, {}, type)
@@ -105,7 +56,7 @@ describe("dropping a file from another program onto the window", () => {
 
   test("arrives as an enter, then one drop with its path where it was let go; the page stays put", async () => {
     const release = { x: 640, y: 400 };
-    await drag([release]);
+    await dragFromSource(session, [release]);
     const drops = await eventsUntil("drop");
     const types = drops.map((event) => event.type).join(",");
     // One enter with the paths, motion only, then the drop: no leave in between.
@@ -130,7 +81,7 @@ describe("dropping a file from another program onto the window", () => {
 
   test("a drag that passes over the window and goes back out ends with a leave and no drop", async () => {
     await session.evaluate(`window.__drops.length = 0;`);
-    await drag([{ x: 900, y: 300 }, { x: 1420, y: 220 }]);
+    await dragFromSource(session, [{ x: 900, y: 300 }, { x: 1420, y: 220 }]);
     const events = await eventsUntil("leave");
     await sleep(500);
     const types = (await session.evaluate(`return window.__drops;`)).map((event) => event.type).join(",");

@@ -69,25 +69,17 @@ describe("the page at start", () => {
       ["Escape", "Cancel"],
       ["alt+o", "Ok"],
     ]) {
-      await session.evaluate(`
-        window.__answer = undefined;
-        window.__brindlework.invoke("plugin:dialog|message", { message: "Delete the page?\\n<b>100%</b> & more", kind: "warning", buttons: "OkCancel" })
-          .then((a) => { window.__answer = a; }, (e) => { window.__answer = "rejected: " + e; });
-        return null;`);
       // The box is a native window, outside the page: answer it with real key presses.
-      let dialog = "";
-      for (let i = 0; i < 50 && !dialog; i++) {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-        try {
-          const ids = session.xdotool("search", "--onlyvisible", "--name", "^Brindlework$").trim().split("\n");
-          if (ids.length > 1) dialog = ids[ids.length - 1];
-        } catch {
-          // not shown yet
-        }
-      }
-      assert.ok(dialog, "the message box appeared");
-      session.xdotool("windowfocus", "--sync", dialog);
-      session.xdotool("key", "--clearmodifiers", key);
+      const asked = await session.answerQuestion(
+        () =>
+          session.evaluate(`
+            window.__answer = undefined;
+            window.__brindlework.invoke("plugin:dialog|message", { message: "Delete the page?\\n<b>100%</b> & more", kind: "warning", buttons: "OkCancel" })
+              .then((a) => { window.__answer = a; }, (e) => { window.__answer = "rejected: " + e; });
+            return null;`),
+        key,
+      );
+      assert.ok(asked, "the message box appeared");
       assert.equal(await session.waitFor(`return window.__answer;`), answer);
     }
   });

@@ -2,60 +2,19 @@
 // and listed, one dropped from another program is refused with the manager's own text, an installed
 // pack is replaced after the native question, and removal asks first.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
+import { buildDragSource, dragFromSource, startDragSource } from "./lib/dragSource.mjs";
 import { ensureDisplay, launch, repoRoot } from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const PACK_ID = "e2e-sample-pack";
-
-async function element(session, selector) {
-  const found = await session.command("POST", "/element", { using: "css selector", value: selector });
-  return Object.values(found)[0];
-}
-
-async function click(session, selector) {
-  await session.command("POST", `/element/${await element(session, selector)}/click`, {});
-}
-
-/** The visible top-level windows with this exact title. */
-function nativeWindows(session, title) {
-  try {
-    return session.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
-/** The newest visible top-level window with this exact title once there are more than `besides`, or "". */
-async function nativeWindow(session, title, besides = 0) {
-  for (let i = 0; i < 100; i++) {
-    const ids = nativeWindows(session, title);
-    if (ids.length > besides) return ids[ids.length - 1];
-    await sleep(100);
-  }
-  return "";
-}
-
-/**
- * Answers the native OK/Cancel question that `ask` brings up with a key: alt+o for OK, Escape for
- * Cancel. The box carries the product name, which the program's own window may carry too.
- */
-async function answerQuestion(session, ask, key) {
-  const shown = nativeWindows(session, "Brindlework").length;
-  await ask();
-  const box = await nativeWindow(session, "Brindlework", shown);
-  assert.ok(box, "the question appeared");
-  session.xdotool("windowfocus", "--sync", box);
-  session.xdotool("key", "--clearmodifiers", key);
-  for (let i = 0; i < 50 && nativeWindows(session, "Brindlework").length > shown; i++) await sleep(100);
-}
 
 /** A small valid pack in a folder of its own, zipped by the zip tool; `version` tells copies apart. */
 function makePackZip(folder, name, version) {
@@ -89,49 +48,6 @@ function makeTwoPackZip(folder) {
   return archive;
 }
 
-/** Starts the helper window at (x, y) offering the file URIs; `ready` settles once it is shown. */
-function startDragSource(program, display, x, y, uris) {
-  const child = spawn(program, [String(x), String(y), ...uris], {
-    stdio: ["ignore", "pipe", "pipe"],
-    env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" },
-  });
-  const source = { child, output: "" };
-  child.stdout.on("data", (chunk) => (source.output += chunk));
-  child.stderr.on("data", (chunk) => (source.output += chunk));
-  source.ready = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`drag source never showed: ${source.output}`)), 10000);
-    timer.unref();
-    child.stdout.on("data", () => {
-      if (source.output.includes("ready")) {
-        clearTimeout(timer);
-        resolve();
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`drag source exited (${code}): ${source.output}`)));
-  });
-  return source;
-}
-
-/** Presses on the drag source's label at (1400, 200), moves onto the window and lets go there. */
-async function dragOntoWindow(session, release = { x: 640, y: 400 }) {
-  session.xdotool("mousemove", "1400", "200");
-  await sleep(200);
-  session.xdotool("mousedown", "1");
-  // The button is the shared X server's: never leave it held for the tests that follow.
-  try {
-    await sleep(200);
-    for (let step = 1; step <= 20; step++) {
-      const x = Math.round(1400 + ((release.x - 1400) * step) / 20);
-      const y = Math.round(200 + ((release.y - 200) * step) / 20);
-      session.xdotool("mousemove", String(x), String(y));
-      await sleep(60);
-    }
-    await sleep(300);
-  } finally {
-    session.xdotool("mouseup", "1");
-  }
-}
-
 const LISTED = `return [...document.querySelectorAll(".pack-list article")].map((article) => ({
   id: article.querySelector("code")?.textContent,
   name: article.querySelector("h2")?.textContent,
@@ -150,9 +66,7 @@ describe("the pack manager", () => {
 
   before(async () => {
     folder = mkdtempSync(path.join(tmpdir(), "brindlework-packs-"));
-    program = path.join(folder, "drag_source");
-    const gtkFlags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]).toString().trim().split(/\s+/);
-    execFileSync("cc", ["-o", program, path.join(repoRoot, "e2e", "tools", "drag_source.c"), ...gtkFlags]);
+    program = buildDragSource(folder);
     session = await launch({ localStorage: { "tavrinok.language": "en" } });
     installedFolder = path.join(session.folders.data, "org.brindlework.editor", "packs", PACK_ID);
     await session.waitFor(`return !!document.querySelector(".tvk-header");`);
@@ -165,7 +79,7 @@ describe("the pack manager", () => {
 
   test("installs a pack chosen in the open dialog and lists it beside the built-in pack", async () => {
     const archive = makePackZip(folder, "sample-pack.zip", "1.0.0");
-    await click(session, ".tvk-header button:has(.tvk-icon-packs)");
+    await session.click(".tvk-header button:has(.tvk-icon-packs)");
     // The built-in ids arrive after the view has opened.
     await session.waitFor(`return !!document.querySelector("main.pack-manager .pack-meta")?.textContent.includes("Built in");`);
     const before = await session.evaluate(LISTED);
@@ -174,8 +88,8 @@ describe("the pack manager", () => {
       [["quorvel-core-v1", "v1.0.0Built in"]],
     );
 
-    await click(session, ".pack-header-actions button");
-    const dialog = await nativeWindow(session, "Open");
+    await session.click(".pack-header-actions button");
+    const dialog = await session.nativeWindow("Open");
     assert.ok(dialog, "the open dialog appeared");
     session.xdotool("windowfocus", "--sync", dialog);
     session.xdotool("key", "--clearmodifiers", "ctrl+l");
@@ -202,7 +116,7 @@ describe("the pack manager", () => {
     try {
       await source.ready;
       await sleep(300);
-      await dragOntoWindow(session);
+      await dragFromSource(session, [{ x: 640, y: 400 }]);
       const lines = await session.waitFor(`const lines = (() => { ${LINES} })(); return lines.error && lines;`, { timeout: 20000 });
       assert.equal(lines.error, "This zip contains more than one asset pack. Please split them up.");
       // The last success stays; nothing was installed.
@@ -221,7 +135,7 @@ describe("the pack manager", () => {
       try {
         await source.ready;
         await sleep(300);
-        await answerQuestion(session, () => dragOntoWindow(session), key);
+        assert.ok(await session.answerQuestion(() => dragFromSource(session, [{ x: 640, y: 400 }]), key), "the question appeared");
         const lines = await session.waitFor(
           `const lines = (() => { ${LINES} })(); return lines.message === arguments[0] && !lines.error && lines;`,
           { timeout: 20000 },
@@ -238,21 +152,21 @@ describe("the pack manager", () => {
   });
 
   test("back in the editor the pack stays installed; removal asks and can be cancelled", async () => {
-    await click(session, ".pack-header > button");
+    await session.click(".pack-header > button");
     await session.waitFor(`return !document.querySelector("main.pack-manager") && !!document.querySelector(".tvk-header");`);
 
-    await click(session, ".tvk-header button:has(.tvk-icon-packs)");
+    await session.click(".tvk-header button:has(.tvk-icon-packs)");
     await session.waitFor(`return document.querySelectorAll(".pack-list article").length === 2;`);
     // The lines of the last visit are gone with it.
     assert.deepEqual(await session.evaluate(LINES), { message: null, error: null });
 
     const removeButton = `.pack-list article[data-pack-id="${PACK_ID}"] .pack-meta button`;
-    await answerQuestion(session, () => click(session, removeButton), "Escape");
+    assert.ok(await session.answerQuestion(() => session.click(removeButton), "Escape"), "the question appeared");
     await sleep(500);
     assert.deepEqual((await session.evaluate(LISTED)).map((pack) => pack.id), ["quorvel-core-v1", PACK_ID]);
     assert.ok(existsSync(installedFolder));
 
-    await answerQuestion(session, () => click(session, removeButton), "alt+o");
+    assert.ok(await session.answerQuestion(() => session.click(removeButton), "alt+o"), "the question appeared");
     const lines = await session.waitFor(`const lines = (() => { ${LINES} })(); return lines.message && lines;`, { timeout: 20000 });
     assert.deepEqual(lines, { message: `Removed ${PACK_ID}`, error: null });
     assert.deepEqual((await session.evaluate(LISTED)).map((pack) => pack.id), ["quorvel-core-v1"]);

@@ -12,21 +12,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 
 
-/** The newest visible top-level window with this exact title, or "". */
-async function nativeWindow(session, title, { besidesEditor = false } = {}) {
-  for (let i = 0; i < 100; i++) {
-    try {
-      const ids = session.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean);
-      // The editor's own window carries the product name too.
-      if (ids.length > (besidesEditor ? 1 : 0)) return ids[ids.length - 1];
-    } catch {
-      // not shown yet
-    }
-    await sleep(100);
-  }
-  return "";
-}
-
 // Two frames of the loading animation, read back from its canvas 300 ms apart, once it draws;
 // "finished" when the project opened before that.
 const SAMPLE_ANIMATION = `
@@ -111,7 +96,7 @@ describe("saving and starting over", () => {
   test("Save asks for a place once, writes the file there, and New asks before starting over", async () => {
     const target = path.join(session.folders.home, "vol2");
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
-    const dialog = await nativeWindow(session, "Save");
+    const dialog = await session.nativeWindow("Save");
     assert.ok(dialog, "the save dialog appeared");
     session.xdotool("windowfocus", "--sync", dialog);
     // The name field holds "project.tvk" and has the focus; a typed path replaces it. No extension:
@@ -131,27 +116,16 @@ describe("saving and starting over", () => {
     const before = readFileSync(`${target}.tvk`).length;
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
     await sleep(1000);
-    assert.equal(await nativeWindowCount(session, "Save"), 0);
+    assert.equal(session.nativeWindows("Save").length, 0);
     assert.equal(readFileSync(`${target}.tvk`).length, before);
 
     for (const [key, title] of [
       ["Escape", "vol2.tvk — Brindlework"],
       ["alt+o", "Brindlework"],
     ]) {
-      await session.click(".tvk-header-file-actions button:has(.tvk-icon-new)");
-      const box = await nativeWindow(session, "Brindlework", { besidesEditor: true });
-      assert.ok(box, "the confirmation appeared");
-      session.xdotool("windowfocus", "--sync", box);
-      session.xdotool("key", "--clearmodifiers", key);
+      const asked = await session.answerQuestion(() => session.click(".tvk-header-file-actions button:has(.tvk-icon-new)"), key);
+      assert.ok(asked, "the confirmation appeared");
       await session.waitFor(`return document.title === ${JSON.stringify(title)} && !document.querySelector(".tvk-loading");`);
     }
   });
 });
-
-async function nativeWindowCount(session, title) {
-  try {
-    return session.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean).length;
-  } catch {
-    return 0;
-  }
-}

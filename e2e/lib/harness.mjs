@@ -159,6 +159,41 @@ export class Session {
     return file;
   }
 
+  /** The visible top-level windows with this exact title (native dialogs are not part of the page). */
+  nativeWindows(title) {
+    try {
+      return this.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean);
+    } catch {
+      return [];
+    }
+  }
+
+  /** The newest visible top-level window with this exact title once there are more than `besides`, or "". */
+  async nativeWindow(title, besides = 0) {
+    for (let i = 0; i < 100; i++) {
+      const ids = this.nativeWindows(title);
+      if (ids.length > besides) return ids[ids.length - 1];
+      await sleep(100);
+    }
+    return "";
+  }
+
+  /**
+   * Answers the native OK/Cancel question that `ask` brings up with a key: alt+o for OK, Escape for
+   * Cancel. The box carries the product name, as the program's own window does. Answers whether the
+   * box appeared.
+   */
+  async answerQuestion(ask, key) {
+    const shown = this.nativeWindows("Brindlework").length;
+    await ask();
+    const box = await this.nativeWindow("Brindlework", shown);
+    if (!box) return false;
+    this.xdotool("windowfocus", "--sync", box);
+    this.xdotool("key", "--clearmodifiers", key);
+    for (let i = 0; i < 50 && this.nativeWindows("Brindlework").length > shown; i++) await sleep(100);
+    return true;
+  }
+
   /** Presses keys in whatever native window has the focus (dialogs are not part of the page). */
   xdotool(...args) {
     return execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display } }).toString();

@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState, type RefObject } from "react";
-import { listenDragDrop, type DragDropEvent } from "../../bridge/plugins";
+import { useRef, useState, type RefObject } from "react";
+import type { DragDropEvent } from "../../bridge/plugins";
+import { useDragDropEvents } from "../../bridge/useDragDropEvents";
 import { isImportablePath } from "./importablePath";
 import type { PagePoint } from "./panelHitTest";
 
@@ -41,55 +42,33 @@ export function useWindowImageDrop(
   onDropImage: DropImageHandler,
 ): PagePoint | null {
   const [dragPoint, setDragPoint] = useState<PagePoint | null>(null);
-  const latest = useRef({ zoom, onDropImage });
-  latest.current = { zoom, onDropImage };
-
-  useEffect(() => {
-    let importable = false;
-    const geometry = (): DropGeometry => ({ stage: stageRef.current, viewport: viewportRef.current, zoom: latest.current.zoom });
-    const handle = (event: DragDropEvent) => {
-      switch (event.type) {
-        case "enter":
-          importable = event.paths.some(isImportablePath);
-          setDragPoint(importable ? pagePointOf(geometry(), cssPosition(event.position)) : null);
-          return;
-        case "over":
-          setDragPoint(importable ? pagePointOf(geometry(), cssPosition(event.position)) : null);
-          return;
-        case "leave":
-          importable = false;
-          setDragPoint(null);
-          return;
-        case "drop": {
-          importable = false;
-          setDragPoint(null);
-          const path = event.paths.find(isImportablePath);
-          if (path === undefined) return;
-          const point = pagePointOf(geometry(), cssPosition(event.position));
-          if (point) latest.current.onDropImage(path, point);
-          return;
-        }
+  // Whether the files of the drag going on hold a picture; set on enter, cleared when it ends.
+  const importable = useRef(false);
+  useDragDropEvents((event: DragDropEvent) => {
+    const geometry = (): DropGeometry => ({ stage: stageRef.current, viewport: viewportRef.current, zoom });
+    switch (event.type) {
+      case "enter":
+        importable.current = event.paths.some(isImportablePath);
+        setDragPoint(importable.current ? pagePointOf(geometry(), cssPosition(event.position)) : null);
+        return;
+      case "over":
+        setDragPoint(importable.current ? pagePointOf(geometry(), cssPosition(event.position)) : null);
+        return;
+      case "leave":
+        importable.current = false;
+        setDragPoint(null);
+        return;
+      case "drop": {
+        importable.current = false;
+        setDragPoint(null);
+        const path = event.paths.find(isImportablePath);
+        if (path === undefined) return;
+        const point = pagePointOf(geometry(), cssPosition(event.position));
+        if (point) onDropImage(path, point);
+        return;
       }
-    };
-
-    let unlisten: (() => void) | null = null;
-    let ended = false;
-    try {
-      listenDragDrop(handle).then(
-        (stop) => {
-          if (ended) stop();
-          else unlisten = stop;
-        },
-        () => {},
-      );
-    } catch {
-      // Without the host's event service there are no window drops to hear.
     }
-    return () => {
-      ended = true;
-      unlisten?.();
-    };
-  }, [stageRef, viewportRef]);
+  });
 
   return dragPoint;
 }

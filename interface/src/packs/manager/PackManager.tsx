@@ -1,8 +1,8 @@
 import { ArrowLeft, FileArchive, Plus, Trash } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { errorText } from "../../bridge/callCommand";
-import { listenDragDrop, type DragDropEvent } from "../../bridge/plugins";
+import { useDragDropEvents } from "../../bridge/useDragDropEvents";
 import { currentLanguage } from "../../i18n";
 import { confirmAction } from "../../shared/confirmAction";
 import { Button } from "../../shared/Button";
@@ -121,33 +121,11 @@ export function PackManager({ packs, onRefresh, onBack, bundledPackIds }: PackMa
   };
 
   // Drops are heard for as long as the view is shown, even while an action runs.
-  const latest = useRef({ runAction, installFromPath });
-  latest.current = { runAction, installFromPath };
-  useEffect(() => {
-    const handle = (event: DragDropEvent) => {
-      if (event.type !== "drop") return;
-      const path = firstZipPath(event.paths);
-      if (path === undefined) return;
-      void latest.current.runAction(() => latest.current.installFromPath(path));
-    };
-    let unlisten: (() => void) | null = null;
-    let ended = false;
-    try {
-      listenDragDrop(handle).then(
-        (stop) => {
-          if (ended) stop();
-          else unlisten = stop;
-        },
-        () => {},
-      );
-    } catch {
-      // Without the host's event service there are no window drops to hear.
-    }
-    return () => {
-      ended = true;
-      unlisten?.();
-    };
-  }, []);
+  useDragDropEvents((event) => {
+    if (event.type !== "drop") return;
+    const path = firstZipPath(event.paths);
+    if (path !== undefined) void runAction(() => installFromPath(path));
+  });
 
   return (
     <main className="pack-manager">
