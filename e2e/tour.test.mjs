@@ -52,7 +52,7 @@ const TOUR_STATE = `
     centred: popover.classList.contains("is-centered"),
     focused: document.activeElement === popover,
     // The layer takes every pointer, even over the spotlight.
-    blocked: !!(element && document.elementFromPoint(...(() => { const r = element.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })())?.closest(".tutorial-layer")),
+    blocked: !!(element && document.elementFromPoint((expected[0] + expected[2]) / 2, (expected[1] + expected[3]) / 2)?.closest(".tutorial-layer")),
   };`;
 
 // The brightness of two window points in a screenshot (decoded in the page, which refuses data: URLs).

@@ -16,8 +16,8 @@ export interface ViewportSize {
 const SPOTLIGHT_PADDING = 8;
 
 /** The popover's size as placement assumes it; the real one may be smaller. */
-export const POPOVER_WIDTH = 360;
-export const POPOVER_HEIGHT = 260;
+const POPOVER_WIDTH = 360;
+const POPOVER_HEIGHT = 260;
 const POPOVER_GAP = 18;
 const WINDOW_MARGIN = 16;
 
