@@ -34,13 +34,26 @@ const SAMPLE_ANIMATION = `
   for (let i = 0; i < first.length; i++) if (first[i] !== second[i]) changed++;
   const overlay = shown.closest(".tvk-loading");
   if (painted(first) === 0) return null;
-  return { painted: [painted(first), painted(second)], changed, label: overlay.getAttribute("aria-label"), role: overlay.getAttribute("role") };
+  // What the user sees at the animation's place: the overlay itself, not a dialog above it.
+  const box = shown.getBoundingClientRect();
+  const seen = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+  return {
+    painted: [painted(first), painted(second)],
+    changed,
+    label: overlay.getAttribute("aria-label"),
+    role: overlay.getAttribute("role"),
+    onTop: overlay.contains(seen),
+    tour: !!document.querySelector(".tutorial-layer"),
+  };
 `;
 
 describe("a project named on the command line", () => {
   test("opens behind the playing loading animation, with nothing fetched from outside", async () => {
     // Three pages of 16 MB pictures: reading them takes long enough for the overlay to show.
     const opened = await launch({
+      // Storing the finished tour needs a second load of the page, which would find the path already
+      // taken; so this is a first start, with the tour open under the overlay.
+      firstStart: true,
       setup: (folders) => {
         const picture = noisePng(2400, 2200);
         const pictures = [1, 2, 3].map((n) => ({ path: `pages/page-${n}/background.png`, bytes: picture }));
@@ -60,6 +73,8 @@ describe("a project named on the command line", () => {
       assert.ok(sample.label, "the overlay is labelled");
       assert.ok(sample.painted[0] > 100 && sample.painted[1] > 100, `the animation draws: ${sample.painted}`);
       assert.ok(sample.changed > 0, "the animation moves between two frames");
+      assert.ok(sample.tour, "the guided tour of a first start is open meanwhile");
+      assert.ok(sample.onTop, "the overlay is drawn above the guided tour");
 
       await opened.waitFor(`return !document.querySelector(".tvk-loading") && document.title === "vol1.tvk — Brindlework";`, {
         timeout: 30000,

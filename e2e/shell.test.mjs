@@ -93,7 +93,8 @@ describe("the program's window and origin", () => {
 describe("project paths from the command line", () => {
   let session;
   before(async () => {
-    session = await launch({ args: ["--flag", "/work/ep1.TVK", "notes.txt", "D:/x/ep2.tvk", "dir.tvk\\"] });
+    // A first start loads the page once, as a user's start does.
+    session = await launch({ firstStart: true, args: ["--flag", "/work/ep1.TVK", "notes.txt", "D:/x/ep2.tvk", "dir.tvk\\"] });
   });
   after(() => session?.close());
 

@@ -141,6 +141,13 @@ export class Session {
     return this.command("POST", "/timeouts", { script: ms });
   }
 
+  /** Loads the page again: the editor starts anew, with what the web view keeps for this process. */
+  async reload() {
+    await this.evaluate(`location.reload();`);
+    await sleep(300);
+    await this.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
+  }
+
   title() {
     return this.command("GET", "/title");
   }
@@ -220,6 +227,9 @@ export class Session {
 
 export class PageError extends Error {}
 
+/** The local storage item that marks the guided tour as finished. */
+export const TOUR_FINISHED_KEY = "tavrinok-tutorial-completed-v1";
+
 /**
  * A script prefix that finds the editor context (`context`) and its store (`editor`) from the
  * application element through React's own fiber links.
@@ -240,8 +250,12 @@ export const EDITOR_CONTEXT = `
  * Starts the program under the driver and waits until its page has loaded.
  * `args` are extra command-line arguments, or a function of the folders giving them; `setup(folders)`
  * may prepare the config, data and home folders first; `env` adds to the program's environment.
+ * `localStorage` items are stored and the page is loaded again, so that it starts with them. Unless
+ * `firstStart` is set, they include the flag of the finished guided tour, which would otherwise
+ * cover the window; a first start also keeps the page's first load (and the project paths it takes
+ * from the command line once).
  */
-export async function launch({ args = [], setup, localStorage, env = {} } = {}) {
+export async function launch({ args = [], setup, localStorage, firstStart = false, env = {} } = {}) {
   if (!existsSync(programPath)) throw new Error(`build the program first: ${programPath} is missing`);
   const shown = await ensureDisplay();
   const root = mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
@@ -299,13 +313,10 @@ export async function launch({ args = [], setup, localStorage, env = {} } = {}) 
   }
   const session = new Session(base, created.sessionId, driver, folders);
   await session.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
-  if (localStorage) {
-    await session.evaluate(
-      `for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v); location.reload();`,
-      localStorage,
-    );
-    await sleep(300);
-    await session.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
+  const stored = firstStart ? localStorage : { [TOUR_FINISHED_KEY]: "true", ...localStorage };
+  if (stored) {
+    await session.evaluate(`for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v);`, stored);
+    await session.reload();
   }
   return session;
 }

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useEditor } from "../editor/context/EditorContext";
 import { FRAME_SLOTS, type LayerMenuSlotProps } from "../editor/frame/frameSlots";
 import { CATEGORY_BROWSER_SLOT, TOOL_PANEL_BODIES, type CategoryBrowserProps } from "../editor/frame/toolPanelSlots";
@@ -8,6 +8,7 @@ import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
 import { DEFAULT_APP_SETTINGS } from "../settings/appSettings";
 import type { AppSettingsStore } from "../settings/useAppSettingsStore";
+import { TUTORIAL_COMPLETED_KEY } from "../editor/tour";
 import { EditorApp } from "./EditorApp";
 
 vi.mock("../shared/loading/lottiePlayer", () => ({ playLoadingAnimation: () => () => {} }));
@@ -16,6 +17,8 @@ beforeAll(async () => {
   initI18n();
   await i18n.changeLanguage("en");
 });
+// The frame is tested after the tour has been finished once; the tour has tests of its own.
+beforeEach(() => window.localStorage.setItem(TUTORIAL_COMPLETED_KEY, "true"));
 afterEach(cleanup);
 
 function settingsStore(patch: Partial<AppSettingsStore["settings"]> = {}): AppSettingsStore {
@@ -183,6 +186,22 @@ describe("the header", () => {
     expect(redo().disabled).toBe(true);
     act(() => screen.getByRole("tab", { name: "Pages" }).click());
     expect(redo().disabled).toBe(false);
+  });
+
+  it("reopens the finished tour at its first step from the tutorial button", () => {
+    renderEditor({});
+    expect(document.querySelector(".tutorial-popover")).toBeNull();
+    act(() => screen.getByRole("button", { name: "Tutorial" }).click());
+    const tour = () => screen.getByRole("dialog", { name: "Welcome! This is the Brindlework" });
+    act(() => tour().querySelector<HTMLButtonElement>(".tutorial-next")!.click());
+    expect(screen.getByRole("dialog", { name: "Upload images" })).toBeTruthy();
+    expect(context.tool.tool).toBe("upload");
+
+    // Escape finishes it; the button starts over from the beginning.
+    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    expect(document.querySelector(".tutorial-popover")).toBeNull();
+    act(() => screen.getByRole("button", { name: "Tutorial" }).click());
+    expect(tour().querySelector(".tutorial-progress")!.textContent).toBe("Step 1 of 6");
   });
 
   it("writes the export format into the document without an undo step", () => {

@@ -8,6 +8,7 @@ import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
 import "../lettering/text";
 import "../editor/layers";
 import "../settings";
+import "../editor/tour";
 // The frame's rules refine the base sheet, so the base must come first in the bundle.
 import "../styles/app.css";
 import "../styles/frame.css";

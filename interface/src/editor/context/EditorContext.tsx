@@ -5,6 +5,7 @@ import type { FlashController } from "../../shared/flash/useFlash";
 import type { UserPresetsStore } from "../../lettering/presets/useUserPresets";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
+import type { TutorialState } from "../tour/useTutorialState";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -26,6 +27,8 @@ export interface EditorContext {
   onOpenPacks: () => void;
   /** The editor store, its `setStatus` and `setPageStatus` flashing the keys that must be seen. */
   editor: EditorStoreView;
+  /** The guided tour; its `setStep` also switches to the tool that a step shows. */
+  tutorial: TutorialState;
   flash: FlashController;
   /** The user's colour and gradient presets, favourite fonts and hidden pack presets. */
   userPresets: UserPresetsStore;

@@ -1,4 +1,5 @@
 import { useCallback, useMemo, useRef } from "react";
+import type { ToolId } from "../canvas/tools";
 
 export const PAGE_LOCKED_STATUS = "editor.status.pageLocked";
 
@@ -79,7 +80,7 @@ export function useStatusFlashing(show: (key: string) => void): StatusFlashing {
 }
 
 /** Tour steps that show a tool's panel, by step id. */
-export const TOUR_STEP_TOOLS: ReadonlyMap<string, string> = new Map([
+export const TOUR_STEP_TOOLS: ReadonlyMap<string, ToolId> = new Map<string, ToolId>([
   ["background", "upload"],
   ["text", "text"],
   ["sfx", "sfx"],
@@ -89,7 +90,7 @@ export const TOUR_STEP_TOOLS: ReadonlyMap<string, string> = new Map([
 export function withToolForStep(
   setStep: (index: number) => void,
   stepIdAt: (index: number) => string | undefined,
-  setTool: (tool: string) => void,
+  setTool: (tool: ToolId) => void,
 ): (index: number) => void {
   return (index) => {
     setStep(index);

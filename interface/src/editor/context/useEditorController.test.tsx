@@ -24,6 +24,7 @@ describe("the editor context", () => {
       "startupError",
       "onOpenPacks",
       "editor",
+      "tutorial",
       "flash",
       "userPresets",
       "appSettings",
@@ -35,6 +36,25 @@ describe("the editor context", () => {
       "canvas",
       "dialogs",
     ]);
+  });
+
+  it("switches to the tool a tour step shows, expanding a folded panel, and leaves it elsewhere", () => {
+    const { result } = setup();
+    act(() => result.current.tool.togglePanel());
+    act(() => result.current.tutorial.setStep(1));
+    expect([result.current.tutorial.step, result.current.tool.tool, result.current.tool.panelCollapsed]).toEqual([1, "upload", false]);
+    act(() => result.current.tutorial.setStep(2));
+    expect(result.current.tool.tool).toBe("text");
+    act(() => result.current.tutorial.setStep(1));
+    expect(result.current.tool.tool).toBe("upload");
+    act(() => result.current.tutorial.setStep(3));
+    expect(result.current.tool.tool).toBe("sfx");
+
+    act(() => result.current.tool.setTool("layers"));
+    for (const step of [4, 5, 0]) {
+      act(() => result.current.tutorial.setStep(step));
+      expect([result.current.tutorial.step, result.current.tool.tool]).toEqual([step, "layers"]);
+    }
   });
 
   it("flashes the page limit when a page is added to a full project", () => {

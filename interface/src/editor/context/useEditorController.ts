@@ -13,8 +13,10 @@ import { usePanelToggleShortcut } from "../frame/usePanelToggleShortcut";
 import { useSessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
+import { tutorialStepId } from "../tour/tutorialSteps";
+import { useTutorialState } from "../tour/useTutorialState";
 import type { EditorContext, EditorRefs } from "./EditorContext";
-import { useStatusFlashing } from "./statusFlashing";
+import { useStatusFlashing, withToolForStep } from "./statusFlashing";
 
 /** What the root hands to the editor. */
 export interface EditorProps {
@@ -36,6 +38,7 @@ export function useEditorController(props: EditorProps): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
 
   const flash = useFlash();
+  const tutorialState = useTutorialState();
   const userPresets = useUserPresets();
   const statusFlashing = useStatusFlashing(flash.show);
 
@@ -68,6 +71,11 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedAssetCategory: selection.selectedAssetCategory,
   });
 
+  const tutorial = useMemo(
+    () => ({ ...tutorialState, setStep: withToolForStep(tutorialState.setStep, tutorialStepId, tool.setTool) }),
+    [tutorialState, tool.setTool],
+  );
+
   const canvas = useCanvasController({
     editor,
     refs,
@@ -90,6 +98,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     startupError,
     onOpenPacks,
     editor,
+    tutorial,
     flash,
     userPresets,
     appSettings,

@@ -6,12 +6,13 @@ import { fileNameOf } from "./fileName";
 /** The header fed from the editor context. */
 export function EditorHeaderBinding() {
   const { t } = useTranslation();
-  const { editor, tool, canvas, dialogs, session, onOpenPacks } = useEditor();
-  // The tutorial and export commands join as the editor gains them.
+  const { editor, tutorial, tool, canvas, dialogs, session, onOpenPacks } = useEditor();
+  // The export commands join as the editor gains them.
   const actions: HeaderActions = {
     newProject: () => void session.newProject(),
     openProject: () => void session.run(session.openProject),
     saveProject: () => void session.run(session.saveProject),
+    restartTutorial: tutorial.restart,
   };
   // The mosaic tool keeps its own history; the header follows whichever is in charge.
   const history: HistoryControls | null =
