@@ -158,6 +158,8 @@ describe("the settings panel", () => {
       const started = await next.waitFor(`${CONTEXT}
         if (!context.appSettings.loaded) return null;
         const { project } = context.editor.getState();
+        // The untouched first project follows the settings one effect after they arrive.
+        if (project.editor.standardPaper !== "A4") return null;
         return { settings: context.appSettings.settings, paper: project.editor.standardPaper, gutter: project.editor.standardGutterMm };`);
       assert.deepEqual(started, { settings: stored, paper: "A4", gutter: 3 });
       const look = await next.waitFor(`${stageLook.replace("return {", "const look = {")} return look.bg === "dark" && look;`);

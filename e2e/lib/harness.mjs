@@ -231,16 +231,21 @@ export class PageError extends Error {}
 export const TOUR_FINISHED_KEY = "tavrinok-tutorial-completed-v1";
 
 /**
- * A script prefix that finds the editor context (`context`) and its store (`editor`) from the
- * application element through React's own fiber links.
+ * A script prefix that finds the editor context (`context`) and its store (`editor`) in the tree
+ * React shows now: from the root's current fiber, since an element's own fiber link may be the
+ * copy of an earlier render.
  */
 export const EDITOR_CONTEXT = `
-  const app = document.querySelector(".tvk-app");
-  const fiberKey = app && Object.keys(app).find((key) => key.startsWith("__reactFiber$"));
+  const container = document.getElementById("root");
+  const containerKey = container && Object.keys(container).find((key) => key.startsWith("__reactContainer$"));
+  const pending = containerKey ? [container[containerKey].stateNode.current] : [];
   let context = null;
-  for (let fiber = fiberKey ? app[fiberKey] : null; fiber && !context; fiber = fiber.return) {
+  while (pending.length > 0 && !context) {
+    const fiber = pending.pop();
     const value = fiber.memoizedProps?.value;
     if (value?.editor?.getState && value?.appSettings) context = value;
+    if (fiber.sibling) pending.push(fiber.sibling);
+    if (fiber.child) pending.push(fiber.child);
   }
   if (!context) throw new Error("no editor context on the page");
   const editor = context.editor;
