@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as CONTEXT, launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as CONTEXT, SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
 
 const LOCAL_STORAGE = { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" };
 const settingsFile = (folders) => path.join(folders.config, "org.brindlework.editor", "app-settings.json");
@@ -41,15 +41,8 @@ async function backgroundPixels(session) {
        }
      }
      if (!spot) throw new Error("no free background on the stage");
-     // The page's content policy refuses data: fetches, so the bytes are decoded by hand.
-     const bytes = Uint8Array.from(atob(arguments[0]), (char) => char.charCodeAt(0));
-     const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-     const canvas = new OffscreenCanvas(image.width, image.height);
-     const draw = canvas.getContext("2d");
-     draw.drawImage(image, 0, 0);
-     const scale = image.width / innerWidth;
-     const at = (x, y) => [...draw.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data.slice(0, 3)];
-     return { between: at(spot.x + 10, spot.y), line: at(spot.x, spot.y) };`,
+     ${SCREENSHOT_PIXELS}
+     return { between: pixelAt(spot.x + 10, spot.y), line: pixelAt(spot.x, spot.y) };`,
     png,
   );
 }

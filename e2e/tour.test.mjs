@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { TOUR_FINISHED_KEY, launch } from "./lib/harness.mjs";
+import { SCREENSHOT_PIXELS, TOUR_FINISHED_KEY, launch } from "./lib/harness.mjs";
 
 const STEPS = [
   { target: "welcome", title: "Welcome! This is the Brindlework", tool: "sfx" },
@@ -56,15 +56,9 @@ const TOUR_STATE = `
   };`;
 
 // The brightness of two window points in a screenshot (decoded in the page, which refuses data: URLs).
-const BRIGHTNESS = `
-  const bytes = Uint8Array.from(atob(arguments[0]), (char) => char.charCodeAt(0));
-  const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-  const canvas = new OffscreenCanvas(image.width, image.height);
-  const draw = canvas.getContext("2d");
-  draw.drawImage(image, 0, 0);
-  const scale = image.width / innerWidth;
+const BRIGHTNESS = `${SCREENSHOT_PIXELS}
   return arguments[1].map(([x, y]) => {
-    const [r, g, b] = draw.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data;
+    const [r, g, b] = pixelAt(x, y);
     return (r + g + b) / 3;
   });`;
 

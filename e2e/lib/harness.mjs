@@ -231,6 +231,21 @@ export class PageError extends Error {}
 export const TOUR_FINISHED_KEY = "tavrinok-tutorial-completed-v1";
 
 /**
+ * A script prefix that decodes the screenshot given as the script's first argument (base64 PNG) and
+ * defines `pixelAt(x, y)`, the [r, g, b] at a point of the window. The page's content policy
+ * refuses data: fetches, so the bytes are decoded by hand.
+ */
+export const SCREENSHOT_PIXELS = `
+  const shotBytes = Uint8Array.from(atob(arguments[0]), (char) => char.charCodeAt(0));
+  const shotImage = await createImageBitmap(new Blob([shotBytes], { type: "image/png" }));
+  const shotCanvas = new OffscreenCanvas(shotImage.width, shotImage.height);
+  const shotDrawing = shotCanvas.getContext("2d");
+  shotDrawing.drawImage(shotImage, 0, 0);
+  const shotScale = shotImage.width / innerWidth;
+  const pixelAt = (x, y) => [...shotDrawing.getImageData(Math.floor(x * shotScale), Math.floor(y * shotScale), 1, 1).data.slice(0, 3)];
+`;
+
+/**
  * A script prefix that finds the editor context (`context`) and its store (`editor`) in the tree
  * React shows now: from the root's current fiber, since an element's own fiber link may be the
  * copy of an earlier render.
