@@ -23,20 +23,9 @@ export function writeSettings(folders, settings = SETTINGS) {
   writeFileSync(path.join(dir, "app-settings.json"), `${JSON.stringify(settings, null, 2)}\n`);
 }
 
-/**
- * The settings file is read only when the host answers `read_app_settings`; where it does not, the
- * grid is switched on through the page's settings store, as the settings panel would.
- */
-async function gridOn(session) {
-  await sleep(500);
-  await session.evaluate(`
-    if (document.querySelector(".tvk-app[data-canvas-grid]")) return null;
-    const viewport = document.querySelector(".tvk-viewport");
-    let fiber = viewport[Object.keys(viewport).find((k) => k.startsWith("__reactFiber$"))];
-    while (fiber && !fiber.memoizedProps?.value?.appSettings?.update) fiber = fiber.return;
-    if (!fiber) throw new Error("no settings store above the stage");
-    fiber.memoizedProps.value.appSettings.update({ canvasGrid: true });
-    return null;`);
+/** The grid comes from the settings file written before the start. */
+function gridOn(session) {
+  return session.waitFor(`return !!document.querySelector(".tvk-app[data-canvas-grid]");`);
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
