@@ -7,6 +7,7 @@ import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
 // Feature modules put their stage views and tool panels into the frame as they load.
 import "../lettering/text";
 import "../editor/layers";
+import "../editor/pages";
 import "../settings";
 import "../editor/tour";
 // The frame's rules refine the base sheet, so the base must come first in the bundle.

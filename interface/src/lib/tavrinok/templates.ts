@@ -33,3 +33,8 @@ export function defaultPageTemplate(paper: PrintPreset = "B5"): { canvas: Size; 
     },
   };
 }
+
+/** The style-sheet clip of a panel polygon shown at `zoom`. */
+export function polygonClipPath(points: readonly (readonly [number, number])[], zoom: number): string {
+  return `polygon(${points.map(([x, y]) => `${x * zoom}px ${y * zoom}px`).join(", ")})`;
+}

@@ -1,0 +1,81 @@
+// A page in miniature: the background picture and the template's panels with their pictures.
+// Layers are left out; the thumbnail only helps to find a page.
+
+import { Lock } from "lucide-react";
+import type { CSSProperties } from "react";
+import type { Panel, Page } from "../../document/schema";
+import { polygonClipPath } from "../../lib/tavrinok/templates";
+import { axisScale } from "../store/layerGeometry";
+import type { PageAssets } from "../store/projectAssets";
+
+export const THUMB_WIDTH_PX = 86;
+export const THUMB_HEIGHT_PX = 115;
+
+// A crop covering the whole picture within this is no crop.
+const WHOLE_PICTURE_EPSILON = 1e-6;
+
+const clamp = (value: number, min: number, max: number) => Math.min(Math.max(value, min), max);
+
+/** The inset clip of a cropped panel picture shown at `zoom`, or nothing when the whole picture shows. */
+function panelCropClip(panel: Panel, zoom: number): string | undefined {
+  const { crop, imageWidth: width, imageHeight: height } = panel;
+  if (!crop || width === undefined || height === undefined) return undefined;
+  const left = clamp(crop.x, 0, width);
+  const top = clamp(crop.y, 0, height);
+  const right = clamp(crop.x + crop.width, left, width);
+  const bottom = clamp(crop.y + crop.height, top, height);
+  if (right - left <= 0 || bottom - top <= 0) return undefined;
+  const whole =
+    left <= WHOLE_PICTURE_EPSILON &&
+    top <= WHOLE_PICTURE_EPSILON &&
+    width - right <= WHOLE_PICTURE_EPSILON &&
+    height - bottom <= WHOLE_PICTURE_EPSILON;
+  if (whole) return undefined;
+  const scale = axisScale(panel);
+  const px = (distance: number, axisScaleValue: number) => `${distance * axisScaleValue * zoom}px`;
+  return `inset(${px(top, scale.y)} ${px(width - right, scale.x)} ${px(height - bottom, scale.y)} ${px(left, scale.x)})`;
+}
+
+function PanelPicture({ panel, src, zoom }: { panel: Panel; src: string; zoom: number }) {
+  if (panel.imageWidth === undefined || panel.imageHeight === undefined) return null;
+  const scale = axisScale(panel);
+  const style: CSSProperties = {
+    left: panel.offsetX * zoom,
+    top: panel.offsetY * zoom,
+    width: panel.imageWidth * scale.x * zoom,
+    height: panel.imageHeight * scale.y * zoom,
+    transform: panel.rotation ? `rotate(${panel.rotation}deg)` : undefined,
+    clipPath: panelCropClip(panel, zoom),
+  };
+  return <img className="tvk-page-thumb-panel-image" src={src} alt="" draggable={false} style={style} />;
+}
+
+export interface PageThumbnailProps {
+  page: Page;
+  assets: PageAssets;
+  lockedLabel: string;
+}
+
+export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps) {
+  const { width, height } = page.canvas;
+  const zoom = Math.min(THUMB_WIDTH_PX / width, THUMB_HEIGHT_PX / height);
+  return (
+    <span className="tvk-page-thumb" style={{ width: width * zoom, height: height * zoom }}>
+      {assets.background && <img className="tvk-page-thumb-bg" src={assets.background.previewUrl} alt="" draggable={false} />}
+      {page.template?.panels.map((panel) => {
+        const src = assets.images.get(panel.id)?.previewUrl;
+        return (
+          <span key={panel.id} className="tvk-page-thumb-panel" style={{ clipPath: polygonClipPath(panel.points, zoom) }}>
+            {src !== undefined && <PanelPicture panel={panel} src={src} zoom={zoom} />}
+          </span>
+        );
+      })}
+      {page.layers.length > 0 && <span className="tvk-page-thumb-layers">{page.layers.length}</span>}
+      {page.locked && (
+        <span className="tvk-page-thumb-lock" title={lockedLabel} aria-label={lockedLabel} role="img">
+          <Lock size={12} aria-hidden="true" />
+        </span>
+      )}
+    </span>
+  );
+}
