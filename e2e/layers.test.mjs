@@ -5,7 +5,6 @@ import { after, before, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
 
-
 /**
  * What the document holds once `condition` (over `r`) is true: the active page's layers bottom
  * first as [text, hidden, locked], the selected texts and the status.
@@ -24,13 +23,6 @@ const rowsWhen = (condition = "true") => `
   const rows = [...document.querySelectorAll(".tvk-layer-list .tvk-layer-row")].map((row) => row.querySelector(".tvk-layer-name").textContent);
   return (${condition}) && rows;`;
 
-// The reply holds one entry keyed by the W3C element identifier: a reference as actions take it.
-function elementRef(session, selector) {
-  return session.command("POST", "/element", { using: "css selector", value: selector });
-}
-
-
-
 // Rows are found by their grip, whose accessible name holds the row's label.
 const rowOf = (label) => `.tvk-layer-row:has(> .tvk-layer-grip[aria-label="Drag to reorder: ${label}"])`;
 
@@ -48,7 +40,7 @@ async function insertText(session, text) {
 /** A left click at an offset from an element's centre; with `shift`, Shift is held through it. */
 async function pointerClick(session, selector, { x = 0, y = 0, shift = false } = {}) {
   const pointer = [
-    { type: "pointerMove", origin: await elementRef(session, selector), x, y },
+    { type: "pointerMove", origin: await session.elementRef(selector), x, y },
     { type: "pointerDown", button: 0 },
     { type: "pointerUp", button: 0 },
     { type: "pause", duration: 0 },
@@ -60,43 +52,6 @@ async function pointerClick(session, selector, { x = 0, y = 0, shift = false } =
     actions: [
       { type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: pointer },
       ...(shift ? [{ type: "key", id: "keyboard", actions: keys }] : []),
-    ],
-  });
-  await session.command("DELETE", "/actions");
-}
-
-/** Presses the left button on one element, moves in small steps and lets go over another. */
-async function pointerDrag(session, from, to) {
-  const start = await elementRef(session, from);
-  const target = await session.evaluate(
-    `const a = document.querySelector(arguments[0]).getBoundingClientRect(), b = document.querySelector(arguments[1]).getBoundingClientRect();
-     return Math.round(b.top + b.height / 2 - (a.top + a.height / 2));`,
-    from,
-    to,
-  );
-  const steps = 12;
-  const moves = Array.from({ length: steps }, (_, i) => ({
-    type: "pointerMove",
-    origin: "pointer",
-    x: 0,
-    y: Math.round(((i + 1) * target) / steps) - Math.round((i * target) / steps),
-    duration: 40,
-  }));
-  await session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: start, x: 0, y: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pause", duration: 100 },
-          ...moves,
-          { type: "pause", duration: 150 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
     ],
   });
   await session.command("DELETE", "/actions");
@@ -120,7 +75,7 @@ describe("the layers panel", () => {
     assert.deepEqual(await session.waitFor(rowsWhen("rows.length === 3")), ["three", "two", "one"]);
 
     // The bottom row dragged by its grip onto the top row goes to the top of the stack.
-    await pointerDrag(session, `${rowOf("one")} .tvk-layer-grip`, `${rowOf("three")} .tvk-layer-grip`);
+    await session.dragOnto(`${rowOf("one")} .tvk-layer-grip`, `${rowOf("three")} .tvk-layer-grip`);
     assert.deepEqual(await session.waitFor(rowsWhen(`rows[0] === "one"`)), ["one", "three", "two"]);
     assert.deepEqual((await session.evaluate(layersWhen())).layers.map(([text]) => text), ["two", "three", "one"]);
 

@@ -28,48 +28,12 @@ const cardsWhen = (condition = "true") => `
 const card = (position) => `.tvk-page-list > .tvk-page-card:nth-child(${position})`;
 const ids = (r) => r.pages.map(([id]) => id);
 
-function elementRef(session, selector) {
-  return session.command("POST", "/element", { using: "css selector", value: selector });
-}
-
-async function pointerActions(session, actions) {
-  await session.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
-  await session.command("DELETE", "/actions");
-}
-
 async function doubleClick(session, selector) {
-  await pointerActions(session, [
-    { type: "pointerMove", origin: await elementRef(session, selector), x: 0, y: 0 },
+  await session.pointerActions([
+    { type: "pointerMove", origin: await session.elementRef(selector), x: 0, y: 0 },
     { type: "pointerDown", button: 0 },
     { type: "pointerUp", button: 0 },
     { type: "pointerDown", button: 0 },
-    { type: "pointerUp", button: 0 },
-  ]);
-}
-
-/** Presses the left button on one element, moves in small steps and lets go over another. */
-async function pointerDrag(session, from, to) {
-  const start = await elementRef(session, from);
-  const target = await session.evaluate(
-    `const a = document.querySelector(arguments[0]).getBoundingClientRect(), b = document.querySelector(arguments[1]).getBoundingClientRect();
-     return Math.round(b.top + b.height / 2 - (a.top + a.height / 2));`,
-    from,
-    to,
-  );
-  const steps = 12;
-  const moves = Array.from({ length: steps }, (_, i) => ({
-    type: "pointerMove",
-    origin: "pointer",
-    x: 0,
-    y: Math.round(((i + 1) * target) / steps) - Math.round((i * target) / steps),
-    duration: 40,
-  }));
-  await pointerActions(session, [
-    { type: "pointerMove", origin: start, x: 0, y: 0 },
-    { type: "pointerDown", button: 0 },
-    { type: "pause", duration: 100 },
-    ...moves,
-    { type: "pause", duration: 150 },
     { type: "pointerUp", button: 0 },
   ]);
 }
@@ -111,7 +75,7 @@ describe("the pages manager", () => {
     const copy = ids(duplicated)[2];
 
     // The last card dragged by its grip onto the first goes to the start.
-    await pointerDrag(session, `${card(4)} .tvk-page-grip`, `${card(1)} .tvk-page-grip`);
+    await session.dragOnto(`${card(4)} .tvk-page-grip`, `${card(1)} .tvk-page-grip`);
     const dragged = await session.waitFor(pagesWhen(`r.pages[0][0] === "${end}"`));
     assert.deepEqual(ids(dragged), [end, start, first, copy]);
 

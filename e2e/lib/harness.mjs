@@ -115,6 +115,44 @@ export class Session {
     return Object.values(found)[0];
   }
 
+  /** The first element that matches a CSS selector, as a reference that WebDriver actions take. */
+  elementRef(selector) {
+    return this.command("POST", "/element", { using: "css selector", value: selector });
+  }
+
+  /** Runs mouse pointer actions, then releases whatever they left pressed. */
+  async pointerActions(actions) {
+    await this.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+    await this.command("DELETE", "/actions");
+  }
+
+  /** Presses the left button on one element, moves down or up in small steps and lets go over another. */
+  async dragOnto(from, to) {
+    const start = await this.elementRef(from);
+    const distance = await this.evaluate(
+      `const a = document.querySelector(arguments[0]).getBoundingClientRect(), b = document.querySelector(arguments[1]).getBoundingClientRect();
+       return Math.round(b.top + b.height / 2 - (a.top + a.height / 2));`,
+      from,
+      to,
+    );
+    const steps = 12;
+    const moves = Array.from({ length: steps }, (_, i) => ({
+      type: "pointerMove",
+      origin: "pointer",
+      x: 0,
+      y: Math.round(((i + 1) * distance) / steps) - Math.round((i * distance) / steps),
+      duration: 40,
+    }));
+    await this.pointerActions([
+      { type: "pointerMove", origin: start, x: 0, y: 0 },
+      { type: "pointerDown", button: 0 },
+      { type: "pause", duration: 100 },
+      ...moves,
+      { type: "pause", duration: 150 },
+      { type: "pointerUp", button: 0 },
+    ]);
+  }
+
   /** Clicks the first element that matches a CSS selector, as the user would. */
   async click(selector) {
     await this.command("POST", `/element/${await this.element(selector)}/click`, {});
