@@ -1,19 +1,11 @@
 // The layers of the active page, top of the stack first. Every action goes to the callbacks; the
 // list keeps only the drag in progress and shows a new order once the page has it.
 
-import {
-  DndContext,
-  KeyboardSensor,
-  PointerSensor,
-  closestCenter,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-  type Modifier,
-} from "@dnd-kit/core";
-import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from "@dnd-kit/sortable";
+import { DndContext, closestCenter, type DragEndEvent } from "@dnd-kit/core";
+import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
+import { VERTICAL_LIST_MODIFIERS, useListSortSensors } from "../../shared/sortableList";
 import type { Layer } from "../../document/schema";
 import { canMoveLayer, type LayerMove } from "../store/editorStore";
 import { layerLabel } from "./layerLabel";
@@ -37,19 +29,12 @@ export interface LayersPanelProps {
   onHiddenChange: (id: string, hidden: boolean) => void;
 }
 
-// Plain clicks on a grip must never start a drag.
-const DRAG_START_DISTANCE_PX = 6;
 
-const verticalOnly: Modifier = ({ transform }) => ({ ...transform, x: 0 });
-const MODIFIERS = [verticalOnly];
 
 export function LayersPanel(props: LayersPanelProps) {
   const { layers, selectedId, selectedIds, resolveSrc, onReorder, ...rowCallbacks } = props;
   const { t } = useTranslation();
-  const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
+  const sensors = useListSortSensors();
   const shown = useMemo(() => [...layers].reverse(), [layers]);
   const ids = useMemo(() => shown.map((layer) => layer.id), [shown]);
 
@@ -72,7 +57,7 @@ export function LayersPanel(props: LayersPanelProps) {
 
   return (
     <div className="tvk-layer-tool">
-      <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={MODIFIERS} onDragEnd={drop}>
+      <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={VERTICAL_LIST_MODIFIERS} onDragEnd={drop}>
         <SortableContext items={ids} strategy={verticalListSortingStrategy}>
           <ul className="tvk-layer-list" aria-label={t("editor.layers.title")}>
             {shown.map((layer) => (

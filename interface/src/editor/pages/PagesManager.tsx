@@ -1,19 +1,11 @@
 // The project's pages in reading order, with the binding direction and cover switches. Every
 // change goes to the callbacks; the list keeps only the drag in progress.
 
-import {
-  DndContext,
-  KeyboardSensor,
-  PointerSensor,
-  closestCenter,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-  type Modifier,
-} from "@dnd-kit/core";
-import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from "@dnd-kit/sortable";
+import { DndContext, closestCenter, type DragEndEvent } from "@dnd-kit/core";
+import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
+import { VERTICAL_LIST_MODIFIERS, useListSortSensors } from "../../shared/sortableList";
 import type { Page, ReadingDirection } from "../../document/schema";
 import type { PageAssets } from "../store/projectAssets";
 import { PageCard, type PageCardCallbacks } from "./PageCard";
@@ -34,12 +26,8 @@ export interface PagesManagerProps extends PageCardCallbacks {
   onAdd: (position: "start" | string) => void;
 }
 
-// Plain clicks on a grip must never start a drag.
-const DRAG_START_DISTANCE_PX = 6;
 const READING_DIRECTIONS: readonly ReadingDirection[] = ["rtl", "ltr"];
 
-const verticalOnly: Modifier = ({ transform }) => ({ ...transform, x: 0 });
-const MODIFIERS = [verticalOnly];
 
 function Switch({ checked, onChange, label, hint }: { checked: boolean; onChange: (value: boolean) => void; label: string; hint: string }) {
   return (
@@ -53,10 +41,7 @@ function Switch({ checked, onChange, label, hint }: { checked: boolean; onChange
 export function PagesManager(props: PagesManagerProps) {
   const { pages, activePageId, assetsFor, readingDirection, hasCover, hasBackCover, canAddPage, onAdd, onReorder, ...cardCallbacks } = props;
   const { t } = useTranslation();
-  const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
+  const sensors = useListSortSensors();
   const ids = useMemo(() => pages.map((page) => page.id), [pages]);
   const { onReadingDirectionChange, onHasCoverChange, onHasBackCoverChange, ...pageCallbacks } = cardCallbacks;
 
@@ -106,7 +91,7 @@ export function PagesManager(props: PagesManagerProps) {
         />
       </div>
       {addButton("editor.pages.addAtStart", "start")}
-      <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={MODIFIERS} onDragEnd={drop}>
+      <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={VERTICAL_LIST_MODIFIERS} onDragEnd={drop}>
         <SortableContext items={ids} strategy={verticalListSortingStrategy}>
           <ol className="tvk-page-list" aria-label={t("editor.pages.title")}>
             {pages.map((page, index) => (

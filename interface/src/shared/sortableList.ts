@@ -1,0 +1,19 @@
+// What the editor's reorderable lists (layers, pages) share: how a drag starts and that it only
+// moves up and down.
+
+import { KeyboardSensor, PointerSensor, useSensor, useSensors, type Modifier } from "@dnd-kit/core";
+import { sortableKeyboardCoordinates } from "@dnd-kit/sortable";
+
+// Plain clicks on a grip must never start a drag.
+const DRAG_START_DISTANCE_PX = 6;
+
+const verticalOnly: Modifier = ({ transform }) => ({ ...transform, x: 0 });
+export const VERTICAL_LIST_MODIFIERS = [verticalOnly];
+
+/** Pointer drags past a few pixels, and the keyboard's pick up, move and drop. */
+export function useListSortSensors() {
+  return useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }),
+    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+  );
+}
