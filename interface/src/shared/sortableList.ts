@@ -17,3 +17,8 @@ export function useListSortSensors() {
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
 }
+
+/** The style transform of a row being dragged, in whole pixels so its text stays sharp. */
+export function sortableRowTransform(transform: { x: number; y: number } | null): string | undefined {
+  return transform ? `translate3d(${Math.round(transform.x)}px, ${Math.round(transform.y)}px, 0)` : undefined;
+}

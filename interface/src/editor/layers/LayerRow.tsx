@@ -7,6 +7,9 @@ import type { CSSProperties, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Layer } from "../../document/schema";
 import type { LayerMove } from "../store/editorStore";
+import { classNames } from "../../shared/classNames";
+import { IconActionButton } from "../../shared/IconActionButton";
+import { sortableRowTransform } from "../../shared/sortableList";
 import { LAYER_MOVES } from "./layerMoves";
 
 const ICON_SIZE = 16;
@@ -33,21 +36,13 @@ export interface LayerRowProps {
   onHiddenChange: (id: string, hidden: boolean) => void;
 }
 
-function translate(transform: { x: number; y: number } | null): string | undefined {
-  return transform ? `translate3d(${Math.round(transform.x)}px, ${Math.round(transform.y)}px, 0)` : undefined;
-}
-
-function classes(...names: (string | false)[]): string {
-  return names.filter(Boolean).join(" ");
-}
-
 export function LayerRow(props: LayerRowProps) {
   const { layer, label, selected, src, canMove, onSelect, onToggleSelect, onMove, onRemove, onLockedChange, onHiddenChange } = props;
   const { t } = useTranslation();
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id: layer.id });
   const locked = layer.locked === true;
   const hidden = layer.hidden === true;
-  const style: CSSProperties = { transform: translate(transform), transition };
+  const style: CSSProperties = { transform: sortableRowTransform(transform), transition };
   const TypeIcon = layer.type === "text" ? Type : Image;
 
   const select = (event: MouseEvent) => (event.shiftKey ? onToggleSelect(layer.id) : onSelect(layer.id));
@@ -56,7 +51,7 @@ export function LayerRow(props: LayerRowProps) {
     <li
       ref={setNodeRef}
       style={style}
-      className={classes("tvk-layer-row", selected && "is-selected", locked && "is-locked", hidden && "is-hidden", isDragging && "is-dragging")}
+      className={classNames("tvk-layer-row", selected && "is-selected", locked && "is-locked", hidden && "is-hidden", isDragging && "is-dragging")}
     >
       <button
         type="button"
@@ -75,60 +70,42 @@ export function LayerRow(props: LayerRowProps) {
         <span className="tvk-layer-name">{label}</span>
       </button>
       <span className="tvk-layer-row-actions">
-        {LAYER_MOVES.map(({ move, labelKey, iconClass }) => {
-          const Icon = MOVE_ICONS[move];
-          return (
-            <button
-              key={move}
-              type="button"
-              className="tvk-layer-action"
-              title={t(labelKey)}
-              aria-label={t(labelKey)}
-              disabled={!canMove(move)}
-              onClick={() => onMove(layer.id, move)}
-            >
-              <span className={`tvk-icon ${iconClass}`} aria-hidden="true">
-                <Icon size={ICON_SIZE} />
-              </span>
-            </button>
-          );
-        })}
-        <button
-          type="button"
-          className={classes("tvk-layer-action", hidden && "is-on")}
-          aria-pressed={hidden}
-          title={t(hidden ? "editor.layers.show" : "editor.layers.hide")}
-          aria-label={t(hidden ? "editor.layers.show" : "editor.layers.hide")}
+        {LAYER_MOVES.map(({ move, labelKey, iconClass }) => (
+          <IconActionButton
+            key={move}
+            className="tvk-layer-action"
+            label={t(labelKey)}
+            iconClass={iconClass}
+            icon={MOVE_ICONS[move]}
+            disabled={!canMove(move)}
+            onClick={() => onMove(layer.id, move)}
+          />
+        ))}
+        <IconActionButton
+          className={classNames("tvk-layer-action", hidden && "is-on")}
+          pressed={hidden}
+          label={t(hidden ? "editor.layers.show" : "editor.layers.hide")}
+          iconClass={hidden ? "tvk-icon-layer-hidden" : "tvk-icon-layer-visible"}
+          icon={hidden ? EyeOff : Eye}
           onClick={() => onHiddenChange(layer.id, !hidden)}
-        >
-          <span className={`tvk-icon ${hidden ? "tvk-icon-layer-hidden" : "tvk-icon-layer-visible"}`} aria-hidden="true">
-            {hidden ? <EyeOff size={ICON_SIZE} /> : <Eye size={ICON_SIZE} />}
-          </span>
-        </button>
-        <button
-          type="button"
-          className={classes("tvk-layer-action", locked && "is-on")}
-          aria-pressed={locked}
-          title={t(locked ? "editor.layers.unlock" : "editor.layers.lock")}
-          aria-label={t(locked ? "editor.layers.unlock" : "editor.layers.lock")}
+        />
+        <IconActionButton
+          className={classNames("tvk-layer-action", locked && "is-on")}
+          pressed={locked}
+          label={t(locked ? "editor.layers.unlock" : "editor.layers.lock")}
+          iconClass="tvk-icon-layer-lock"
+          icon={Lock}
           onClick={() => onLockedChange(layer.id, !locked)}
-        >
-          <span className="tvk-icon tvk-icon-layer-lock" aria-hidden="true">
-            <Lock size={ICON_SIZE} />
-          </span>
-        </button>
-        <button
-          type="button"
+        />
+        <IconActionButton
           className="tvk-layer-action is-danger"
+          label={t("editor.layers.remove")}
           title={t(locked ? "editor.layers.locked" : "editor.layers.remove")}
-          aria-label={t("editor.layers.remove")}
+          iconClass="tvk-icon-layer-trash"
+          icon={Trash2}
           disabled={locked}
           onClick={() => onRemove(layer.id)}
-        >
-          <span className="tvk-icon tvk-icon-layer-trash" aria-hidden="true">
-            <Trash2 size={ICON_SIZE} />
-          </span>
-        </button>
+        />
       </span>
     </li>
   );

@@ -7,6 +7,9 @@ import { useRef, useState, type CSSProperties, type KeyboardEvent } from "react"
 import { useTranslation } from "react-i18next";
 import type { Page } from "../../document/schema";
 import type { PageAssets } from "../store/projectAssets";
+import { classNames } from "../../shared/classNames";
+import { IconActionButton } from "../../shared/IconActionButton";
+import { sortableRowTransform } from "../../shared/sortableList";
 import { pageDisplayName, type CoverMarks } from "./pageMarks";
 import { PageThumbnail } from "./PageThumbnail";
 
@@ -33,14 +36,6 @@ export interface PageCardProps extends PageCardCallbacks {
   assets: PageAssets;
   marks: CoverMarks;
   canAddPage: boolean;
-}
-
-function translate(transform: { x: number; y: number } | null): string | undefined {
-  return transform ? `translate3d(${Math.round(transform.x)}px, ${Math.round(transform.y)}px, 0)` : undefined;
-}
-
-function classes(...names: (string | false)[]): string {
-  return names.filter(Boolean).join(" ");
 }
 
 function NameInput({ page, placeholder, onDone }: { page: Page; placeholder: string; onDone: (name: string | null) => void }) {
@@ -82,7 +77,7 @@ export function PageCard(props: PageCardProps) {
   });
   const name = pageDisplayName(page, index, t);
   const numberedName = t("editor.pages.pageNumber", { index: index + 1 });
-  const style: CSSProperties = { transform: translate(transform), transition };
+  const style: CSSProperties = { transform: sortableRowTransform(transform), transition };
   const paperKey = page.template?.printPreset;
 
   const startRenaming = () => {
@@ -100,7 +95,7 @@ export function PageCard(props: PageCardProps) {
     <li
       ref={setNodeRef}
       style={style}
-      className={classes("tvk-page-card", active && "is-active", locked && "is-locked", isDragging && "is-dragging")}
+      className={classNames("tvk-page-card", active && "is-active", locked && "is-locked", isDragging && "is-dragging")}
     >
       <button
         type="button"
@@ -168,68 +163,49 @@ export function PageCard(props: PageCardProps) {
         </label>
       </div>
       <span className="tvk-page-arrows">
-        <button
-          type="button"
+        <IconActionButton
           className="tvk-page-arrow"
-          title={t("editor.pages.moveDown")}
-          aria-label={t("editor.pages.moveDown")}
+          label={t("editor.pages.moveDown")}
+          iconClass="tvk-icon-page-chevron"
+          icon={ChevronDown}
           disabled={locked || index === count - 1}
           onClick={() => moveTo(index + 1)}
-        >
-          <span className="tvk-icon tvk-icon-page-chevron" aria-hidden="true">
-            <ChevronDown size={ICON_SIZE} />
-          </span>
-        </button>
-        <button
-          type="button"
+        />
+        <IconActionButton
           className="tvk-page-arrow"
-          title={t("editor.pages.moveUp")}
-          aria-label={t("editor.pages.moveUp")}
+          label={t("editor.pages.moveUp")}
+          iconClass="tvk-icon-page-chevron is-up"
+          icon={ChevronDown}
           disabled={locked || index === 0}
           onClick={() => moveTo(index - 1)}
-        >
-          <span className="tvk-icon tvk-icon-page-chevron is-up" aria-hidden="true">
-            <ChevronDown size={ICON_SIZE} />
-          </span>
-        </button>
+        />
       </span>
       <span className="tvk-page-actions">
-        <button
-          type="button"
+        <IconActionButton
           className="tvk-page-action"
-          title={t("editor.pages.duplicate")}
-          aria-label={t("editor.pages.duplicate")}
+          label={t("editor.pages.duplicate")}
+          iconClass="tvk-icon-page-copy"
+          icon={Copy}
           disabled={!canAddPage}
           onClick={() => props.onDuplicate(page.id)}
-        >
-          <span className="tvk-icon tvk-icon-page-copy" aria-hidden="true">
-            <Copy size={ICON_SIZE} />
-          </span>
-        </button>
-        <button
-          type="button"
-          className={classes("tvk-page-action", locked && "is-on")}
-          aria-pressed={locked}
-          title={t(locked ? "editor.pages.unlock" : "editor.pages.lock")}
-          aria-label={t(locked ? "editor.pages.unlock" : "editor.pages.lock")}
+        />
+        <IconActionButton
+          className={classNames("tvk-page-action", locked && "is-on")}
+          pressed={locked}
+          label={t(locked ? "editor.pages.unlock" : "editor.pages.lock")}
+          iconClass="tvk-icon-page-lock"
+          icon={Lock}
           onClick={() => props.onLockedChange(page.id, !locked)}
-        >
-          <span className="tvk-icon tvk-icon-page-lock" aria-hidden="true">
-            <Lock size={ICON_SIZE} />
-          </span>
-        </button>
-        <button
-          type="button"
+        />
+        <IconActionButton
           className="tvk-page-action is-danger"
+          label={t("editor.pages.remove")}
           title={t(locked ? "editor.pages.locked" : "editor.pages.remove")}
-          aria-label={t("editor.pages.remove")}
+          iconClass="tvk-icon-page-trash"
+          icon={Trash2}
           disabled={locked || count === 1}
           onClick={() => props.onRemove(page.id)}
-        >
-          <span className="tvk-icon tvk-icon-page-trash" aria-hidden="true">
-            <Trash2 size={ICON_SIZE} />
-          </span>
-        </button>
+        />
       </span>
     </li>
   );
