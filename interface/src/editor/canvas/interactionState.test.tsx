@@ -3,9 +3,9 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { Layer, ProjectDocument, RequiredPack } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
 import { buildPackRegistry, type PackRegistry } from "../../packs/registry";
-import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
 import { artworkLayer, textLayer } from "./testLayers";
+import { editorTestProps } from "../context/editorTesting";
 
 function registryWith(categories: [string, AssetKind][] = [], installed: string[] = []): PackRegistry {
   return { ...buildPackRegistry([], "en"), assetCategories: new Map(categories), ids: new Set(installed) };
@@ -18,14 +18,7 @@ const ARTWORK: [string, AssetKind][] = [
 ];
 
 function setup(registry: PackRegistry = registryWith(ARTWORK)) {
-  const props: EditorProps = {
-    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
-    registry,
-    requestedPath: null,
-    startupError: null,
-    onRequestedPathHandled: () => {},
-    onOpenPacks: () => {},
-  };
+  const props = editorTestProps({ registry });
   return renderHook((p: EditorProps) => useEditorController(p), { initialProps: props });
 }
 

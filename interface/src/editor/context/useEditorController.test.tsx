@@ -1,18 +1,10 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { buildPackRegistry } from "../../packs/registry";
-import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
-import { useEditorController, type EditorProps } from "./useEditorController";
+import { useEditorController } from "./useEditorController";
+import { editorTestProps } from "./editorTesting";
 
 function setup() {
-  const props: EditorProps = {
-    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
-    registry: buildPackRegistry([], "ja"),
-    requestedPath: null,
-    startupError: null,
-    onRequestedPathHandled: () => {},
-    onOpenPacks: () => {},
-  };
+  const props = editorTestProps();
   return renderHook(() => useEditorController(props));
 }
 

@@ -1,12 +1,9 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { Layer } from "../../document/schema";
 import { i18n, initI18n } from "../../i18n";
-import { buildPackRegistry } from "../../packs/registry";
-import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { pictureLayer, textLayer } from "../canvas/testLayers";
-import { EditorProvider, type EditorContext } from "../context/EditorContext";
-import { useEditorController, type EditorProps } from "../context/useEditorController";
+import { renderInEditor } from "../context/editorTesting";
 import { stubPreviewUrls } from "../store/previewUrlStub";
 import { createAssetFile, withPageImage } from "../store/projectAssets";
 import { STATUS } from "../store/statusKeys";
@@ -22,28 +19,10 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const props: EditorProps = {
-  appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
-  registry: buildPackRegistry([], "en"),
-  requestedPath: null,
-  startupError: null,
-  onRequestedPathHandled: () => {},
-  onOpenPacks: () => {},
-};
 
 function setup(layers: Layer[]) {
-  const seen: { context: EditorContext | null } = { context: null };
-  function Editor() {
-    const context = useEditorController(props);
-    seen.context = context;
-    return (
-      <EditorProvider value={context}>
-        <LayersToolPanel />
-      </EditorProvider>
-    );
-  }
-  render(<Editor />);
-  const editor = () => seen.context!.editor;
+  const context = renderInEditor(<LayersToolPanel />);
+  const editor = () => context().editor;
   act(() => {
     editor().setLayers(() => layers);
     // The page starts with these layers; only the panel's own steps count.

@@ -1,11 +1,8 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { i18n, initI18n } from "../../i18n";
-import { buildPackRegistry } from "../../packs/registry";
-import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { confirmAction } from "../../shared/confirmAction";
-import { EditorProvider, type EditorContext } from "../context/EditorContext";
-import { useEditorController, type EditorProps } from "../context/useEditorController";
+import { renderInEditor } from "../context/editorTesting";
 import { PagesTool } from "./PagesTool";
 
 vi.mock("../../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
@@ -19,29 +16,10 @@ afterEach(() => {
   vi.mocked(confirmAction).mockReset();
 });
 
-const props: EditorProps = {
-  appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
-  registry: buildPackRegistry([], "en"),
-  requestedPath: null,
-  startupError: null,
-  onRequestedPathHandled: () => {},
-  onOpenPacks: () => {},
-};
 
 /** A project of `count` pages named "1", "2", ... with the last one active and no undo steps. */
 function setup(count: number) {
-  const seen: { context: EditorContext | null } = { context: null };
-  function Editor() {
-    const context = useEditorController(props);
-    seen.context = context;
-    return (
-      <EditorProvider value={context}>
-        <PagesTool />
-      </EditorProvider>
-    );
-  }
-  render(<Editor />);
-  const context = () => seen.context!;
+  const context = renderInEditor(<PagesTool />);
   const editor = () => context().editor;
   act(() => {
     for (let i = 1; i < count; i += 1) editor().addPage();

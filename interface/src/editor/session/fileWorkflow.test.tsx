@@ -6,10 +6,10 @@ import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { CommandArgs } from "../../bridge/transport";
 import { createPage, createProject, type ProjectDocument } from "../../document";
 import { i18n, initI18n } from "../../i18n";
-import { buildPackRegistry } from "../../packs/registry";
 import { stubHost, type HostStub } from "../../project-files/hostStub";
 import { ProjectFileTooNewError } from "../../project-files/projectVersions";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
+import { editorTestProps } from "../context/editorTesting";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
 import { actionErrorMessage } from "./actionErrors";
@@ -108,15 +108,11 @@ function fakeHost(files: Map<string, StoredArchive>, options: FakeHostOptions = 
 function renderEditor(overrides: Partial<EditorProps> = {}) {
   urls = stubPreviewUrls();
   const handled: string[] = [];
-  const props: EditorProps = {
+  const props = editorTestProps({
     appSettings: { settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" }, loaded: true, update: () => {} },
-    registry: buildPackRegistry([], "en"),
-    requestedPath: null,
-    startupError: null,
     onRequestedPathHandled: () => handled.push("handled"),
-    onOpenPacks: () => {},
     ...overrides,
-  };
+  });
   const rendered = renderHook((current: EditorProps) => useEditorController(current), {
     initialProps: props,
     wrapper: ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>,

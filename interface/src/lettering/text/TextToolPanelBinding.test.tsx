@@ -1,11 +1,8 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { TextLayer } from "../../document/schema";
-import { EditorProvider, type EditorContext } from "../../editor/context/EditorContext";
-import { useEditorController, type EditorProps } from "../../editor/context/useEditorController";
+import { renderInEditor } from "../../editor/context/editorTesting";
 import { i18n, initI18n } from "../../i18n";
-import { buildPackRegistry } from "../../packs/registry";
-import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { TEXT_FONT_PICKER_SLOT, TextToolPanelBinding } from "./TextToolPanelBinding";
 
 beforeAll(async () => {
@@ -14,28 +11,9 @@ beforeAll(async () => {
 });
 afterEach(cleanup);
 
-const props: EditorProps = {
-  appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
-  registry: buildPackRegistry([], "en"),
-  requestedPath: null,
-  startupError: null,
-  onRequestedPathHandled: () => {},
-  onOpenPacks: () => {},
-};
 
 function setup() {
-  const seen: { context: EditorContext | null } = { context: null };
-  function Editor() {
-    const context = useEditorController(props);
-    seen.context = context;
-    return (
-      <EditorProvider value={context}>
-        <TextToolPanelBinding />
-      </EditorProvider>
-    );
-  }
-  render(<Editor />);
-  return () => seen.context!;
+  return renderInEditor(<TextToolPanelBinding />);
 }
 
 describe("the text tool in the editor", () => {

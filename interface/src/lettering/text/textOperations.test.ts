@@ -1,12 +1,11 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import type { Layer, TextForm, TextLayer } from "../../document/schema";
-import { useEditorController, type EditorProps } from "../../editor/context/useEditorController";
+import { useEditorController } from "../../editor/context/useEditorController";
 import { createEditorStore } from "../../editor/store/editorStore";
-import { buildPackRegistry } from "../../packs/registry";
-import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { DEFAULT_TEXT_FORM } from "./textConstants";
 import { createTextOperations } from "./textOperations";
+import { editorTestProps } from "../../editor/context/editorTesting";
 
 const form = (changes: Partial<TextForm> = {}): TextForm => ({ ...DEFAULT_TEXT_FORM, text: "ゴゴゴ", ...changes });
 
@@ -171,14 +170,7 @@ describe("form and selection", () => {
 
 describe("the text-required outcome in the editor", () => {
   it("flashes every time it is reported", () => {
-    const props: EditorProps = {
-      appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
-      registry: buildPackRegistry([], "ja"),
-      requestedPath: null,
-      startupError: null,
-      onRequestedPathHandled: () => {},
-      onOpenPacks: () => {},
-    };
+    const props = editorTestProps();
     const { result } = renderHook(() => useEditorController(props));
     const text = () => createTextOperations(result.current.editor);
     act(() => text().insertText(form({ text: "  " }), false));

@@ -1,0 +1,31 @@
+// Test helpers: the editor as the root would start it, with no packs and default settings.
+import { render } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { buildPackRegistry } from "../../packs/registry";
+import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
+import { EditorProvider, type EditorContext } from "./EditorContext";
+import { useEditorController, type EditorProps } from "./useEditorController";
+
+export function editorTestProps(overrides: Partial<EditorProps> = {}): EditorProps {
+  return {
+    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, update: () => {} },
+    registry: buildPackRegistry([], "ja"),
+    requestedPath: null,
+    startupError: null,
+    onRequestedPathHandled: () => {},
+    onOpenPacks: () => {},
+    ...overrides,
+  };
+}
+
+/** Renders `children` inside a real editor; answers the context of the latest render. */
+export function renderInEditor(children: ReactNode, props: EditorProps = editorTestProps()): () => EditorContext {
+  const seen: { context: EditorContext | null } = { context: null };
+  function Editor() {
+    const context = useEditorController(props);
+    seen.context = context;
+    return <EditorProvider value={context}>{children}</EditorProvider>;
+  }
+  render(<Editor />);
+  return () => seen.context!;
+}
