@@ -1,4 +1,5 @@
 import type { LucideIcon } from "lucide-react";
+import "../styles/iconAction.css";
 
 const ICON_SIZE = 16;
 

@@ -3,6 +3,7 @@
 
 import { KeyboardSensor, PointerSensor, useSensor, useSensors, type Modifier } from "@dnd-kit/core";
 import { sortableKeyboardCoordinates } from "@dnd-kit/sortable";
+import "../styles/sortableList.css";
 
 // Plain clicks on a grip must never start a drag.
 const DRAG_START_DISTANCE_PX = 6;
