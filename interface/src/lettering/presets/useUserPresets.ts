@@ -1,6 +1,7 @@
 // The editor's user presets: read once when the editor starts, written whole after every change.
 
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo } from "react";
+import { usePersistedRecord } from "../../shared/usePersistedRecord";
 import {
   EMPTY_USER_PRESETS,
   MAX_HIDDEN_PACK_PRESETS,
@@ -45,43 +46,15 @@ function withName<T extends object>(preset: T, name: string | undefined): T & { 
   return name === undefined ? preset : { ...preset, name };
 }
 
+/** The schema guards every write: a record it refuses is not sent (the change still stands in memory). */
+async function writeCheckedPresets(presets: UserPresets): Promise<void> {
+  const checked = UserPresetsSchema.safeParse(presets);
+  if (checked.success) await writeUserPresets(checked.data);
+}
+
 export function useUserPresets(): UserPresetsStore {
-  const [presets, setPresets] = useState<UserPresets>(EMPTY_USER_PRESETS);
-  // Operations in one event build on each other, not on the last rendered record.
-  const latest = useRef(presets);
-  const readStarted = useRef(false);
-  const alive = useRef(true);
-
-  useEffect(() => {
-    alive.current = true;
-    // One read per editor, even when development effects run twice.
-    if (!readStarted.current) {
-      readStarted.current = true;
-      readUserPresets().then(
-        (read) => {
-          if (!alive.current) return;
-          latest.current = read;
-          setPresets(read);
-        },
-        // A missing host file answers the empty record; anything else keeps the empty defaults.
-        () => {},
-      );
-    }
-    return () => {
-      alive.current = false;
-    };
-  }, []);
-
-  /** Makes the change current and sends the whole record without waiting; a failed write is ignored. */
-  const commit = useCallback((change: (current: UserPresets) => UserPresets | null): boolean => {
-    const next = change(latest.current);
-    if (next === null) return false;
-    latest.current = next;
-    setPresets(next);
-    const checked = UserPresetsSchema.safeParse(next);
-    if (checked.success) writeUserPresets(checked.data).catch(() => {});
-    return true;
-  }, []);
+  // A missing host file answers the empty record; a failed read keeps the empty defaults.
+  const { record: presets, change: commit } = usePersistedRecord(EMPTY_USER_PRESETS, readUserPresets, writeCheckedPresets);
 
   const addColor = useCallback(
     ({ fill, stroke, name }: ColorPresetInput) =>

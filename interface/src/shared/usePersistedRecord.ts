@@ -1,0 +1,61 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+
+export interface PersistedRecord<T> {
+  record: T;
+  /** True once the first read has finished, whether or not it succeeded. */
+  loaded: boolean;
+  /**
+   * Makes `change(latest)` current and writes it whole without waiting; a null change keeps the
+   * record and writes nothing. Answers whether anything changed.
+   */
+  change: (change: (current: T) => T | null) => boolean;
+}
+
+/**
+ * A record the host keeps in a file: read once when the component mounts (a failed read keeps
+ * `initial`), then written whole after every change, a failed write ignored. `read` and `write`
+ * must be the same functions at every render.
+ */
+export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write: (record: T) => Promise<void>): PersistedRecord<T> {
+  const [record, setRecord] = useState<T>(initial);
+  const [loaded, setLoaded] = useState(false);
+  // Several changes in one event build on each other, not on the last rendered record.
+  const latest = useRef(record);
+  const readStarted = useRef(false);
+  const alive = useRef(true);
+
+  useEffect(() => {
+    alive.current = true;
+    // A development double effect must not read twice: the second answer could overwrite a change.
+    if (!readStarted.current) {
+      readStarted.current = true;
+      read()
+        .then((answer) => {
+          if (!alive.current) return;
+          latest.current = answer;
+          setRecord(answer);
+        })
+        .catch(() => {})
+        .finally(() => {
+          if (alive.current) setLoaded(true);
+        });
+    }
+    return () => {
+      alive.current = false;
+    };
+  }, [read]);
+
+  const change = useCallback(
+    (next: (current: T) => T | null): boolean => {
+      const changed = next(latest.current);
+      if (changed === null) return false;
+      latest.current = changed;
+      setRecord(changed);
+      write(changed).catch(() => {});
+      return true;
+    },
+    [write],
+  );
+
+  return { record, loaded, change };
+}
