@@ -1,0 +1,50 @@
+// The editor context's members for pack artwork: the effect style of the selection, the asset
+// commands and the layer sources.
+
+import { useMemo } from "react";
+import type { EditorStoreView } from "../../editor/store/editorStore";
+import type { AssetOrientation } from "../../packs/assetLoading";
+import type { PackRegistry, RegistryAsset } from "../../packs/registry";
+import { createAssetOperations } from "./assetOperations";
+import { currentEffectStyle, type EffectStyle } from "./effectStyle";
+import { useLayerSources, type ResolveLayerSrc } from "./useLayerSources";
+
+export interface EffectStyleMember {
+  /** The first selected asset's style, or the defaults for new assets. */
+  style: EffectStyle;
+  updateStyle(style: EffectStyle): void;
+}
+
+export interface SfxMember {
+  /** Places an asset; rejects when its artwork cannot be read, so run it through the session's `run`. */
+  addSfx(asset: RegistryAsset, style: EffectStyle, orientation: AssetOrientation): Promise<void>;
+}
+
+export interface ArtworkMembers {
+  effectStyle: EffectStyleMember;
+  resolveLayerSrc: ResolveLayerSrc;
+  sfx: SfxMember;
+}
+
+/** `editor` is the context's store view, whose `setPageStatus` flashes the page lock. */
+export function useArtworkMembers(editor: EditorStoreView, registry: PackRegistry): ArtworkMembers {
+  const { getState, setLayers, setProject, setSelectedId, newLayerId, setPageStatus } = editor;
+  const operations = useMemo(
+    () => createAssetOperations({ getState, setLayers, setProject, setSelectedId, newLayerId, setPageStatus }),
+    [getState, setLayers, setProject, setSelectedId, newLayerId, setPageStatus],
+  );
+
+  const { project, page, selectedIds } = editor;
+  const style = useMemo(() => currentEffectStyle(project.editor, page.layers, selectedIds), [project.editor, page.layers, selectedIds]);
+  const effectStyle = useMemo(() => ({ style, updateStyle: operations.updateStyle }), [style, operations]);
+  const sfx = useMemo(() => ({ addSfx: operations.addSfx }), [operations]);
+
+  const resolveLayerSrc = useLayerSources({
+    layers: page.layers,
+    images: editor.pageAssets.images,
+    installedPackIds: registry.ids,
+    assetCategories: registry.assetCategories,
+  });
+
+  return { effectStyle, resolveLayerSrc, sfx };
+}
