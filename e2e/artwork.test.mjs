@@ -9,6 +9,8 @@ import { after, before, describe, test } from "node:test";
 import { SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
 import { projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 const CORE = "quorvel-core-v1";
 const BLUE = [0x2e, 0x86, 0xde];
 const RED = [0xe8, 0x41, 0x18];
@@ -115,7 +117,7 @@ describe("pack artwork of an opened project", () => {
     await session.waitFor(`return !!document.querySelector(".tvk-dialog-footer button");`);
     await session.click(".tvk-dialog-footer button");
     await session.click(".tutorial-close");
-    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog");`);
+    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
   });
   after(() => session?.close());
 
@@ -139,9 +141,15 @@ describe("pack artwork of an opened project", () => {
     }
 
     // A page pixel is about 0.5 screen pixels here: the bubble's ring is about 10 screen pixels wide.
-    // The pixels are read from the very picture kept in the artifacts.
-    const png = readFileSync(await session.screenshot("artwork-recoloured")).toString("base64");
-    const seen = await session.evaluate(COLOURS, png, layout.bubble, layout.lettering, { fill: GREEN, outline: YELLOW, artwork: ARTWORK_DARK }, BLUE, RED);
+    // Without a GPU the window may present an older frame (or one of a fading overlay) for a while:
+    // the screenshot is taken again until it shows what is expected, or the time is up. The pixels
+    // are read from the very picture kept in the artifacts.
+    let seen;
+    for (const started = Date.now(); Date.now() - started < 10000; await sleep(300)) {
+      const png = readFileSync(await session.screenshot("artwork-recoloured")).toString("base64");
+      seen = await session.evaluate(COLOURS, png, layout.bubble, layout.lettering, { fill: GREEN, outline: YELLOW, artwork: ARTWORK_DARK }, BLUE, RED);
+      if (seen.near.centre && seen.near.ring && seen.lettering.fill > 300 && seen.lettering.outline > 150 && seen.lettering.artwork === 0) break;
+    }
     assert.ok(seen.near.centre, `the bubble is filled with its stored colour: ${seen.centre}`);
     assert.deepEqual(seen.nearTop, seen.centre, "all over");
     assert.ok(seen.near.ring, `the bubble's outline shows in its stored colour: ${seen.ring}`);
