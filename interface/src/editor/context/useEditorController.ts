@@ -1,12 +1,10 @@
 import { useMemo, useRef } from "react";
-import "../../lettering/artwork/contextMembers";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
 import { useLoadingVisibility } from "../../shared/loading/useLoadingVisibility";
-import "../canvas/contextMembers";
 import { useCanvasController } from "../canvas/useCanvasController";
 import { useDialogState } from "../canvas/useDialogState";
 import { useSelection } from "../canvas/useSelection";
@@ -86,8 +84,6 @@ export function useEditorController(props: EditorProps): EditorContext {
     tool,
     selectedPanelId: selection.selectedPanelId,
     selectedTextLayer: selection.selectedTextLayer,
-    // Dropped pictures go nowhere until image import and panel pictures are part of the editor.
-    dropRoutes: null,
   });
 
   const dialogs = useDialogState(editor, registry);

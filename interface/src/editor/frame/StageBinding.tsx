@@ -6,7 +6,7 @@ import type { StageSlots } from "../stage/StageViewport";
 
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
-  const { editor, canvas, dialogs, selection, resolveLayerSrc } = useEditor();
+  const { editor, canvas, dialogs, selection } = useEditor();
   const { setSelectedPanelId } = selection;
   const clearPanel = useCallback(() => setSelectedPanelId(null), [setSelectedPanelId]);
   const { textGhost } = canvas;
@@ -18,7 +18,6 @@ export function StageBinding() {
   );
   return (
     <EditorStage
-      resolveLayerSrc={resolveLayerSrc}
       dragPanelId={canvas.dragPanelId}
       onLayerContextMenu={dialogs.openLayerMenu}
       onDeselect={clearPanel}

@@ -1,5 +1,5 @@
-// The layers panel fed from the editor context: every action is an operation of the editor store,
-// so page locks, undo steps and status messages are the store's.
+// The layers panel fed from the editor context: every action runs an editor command, so page
+// locks, undo steps and status messages are the registry's and the store's.
 
 import { useEditor } from "../context/EditorContext";
 import { LayersPanel } from "./LayersPanel";
@@ -12,13 +12,13 @@ export function LayersToolPanel() {
       selectedId={editor.selectedId}
       selectedIds={editor.selectedIds}
       resolveSrc={resolveLayerSrc}
-      onSelect={editor.selectLayer}
-      onToggleSelect={editor.toggleSelectedLayer}
-      onReorder={editor.reorderLayer}
-      onMove={editor.moveLayerOrder}
-      onRemove={editor.removeLayer}
-      onLockedChange={editor.setLayerLocked}
-      onHiddenChange={editor.setLayerHidden}
+      onSelect={(id) => editor.run("selectLayer", id)}
+      onToggleSelect={(id) => editor.run("toggleSelectedLayer", id)}
+      onReorder={(id, index) => editor.run("reorderLayer", id, index)}
+      onMove={(id, move) => editor.run("moveLayerOrder", id, move)}
+      onRemove={(id) => editor.run("removeLayer", id)}
+      onLockedChange={(id, locked) => editor.run("setLayerLocked", id, locked)}
+      onHiddenChange={(id, hidden) => editor.run("setLayerHidden", id, hidden)}
     />
   );
 }

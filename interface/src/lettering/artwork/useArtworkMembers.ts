@@ -1,11 +1,11 @@
 // The editor context's members for pack artwork: the effect style of the selection, the asset
 // commands and the layer sources.
 
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import type { EditorStoreView } from "../../editor/store/editorStore";
 import type { AssetOrientation } from "../../packs/assetLoading";
 import type { PackRegistry, RegistryAsset } from "../../packs/registry";
-import { createAssetOperations } from "./assetOperations";
+import { SFX_INSERTED_STATUS } from "./assetCommands";
 import { currentEffectStyle, type EffectStyle } from "./effectStyle";
 import { useLayerSources, type ResolveLayerSrc } from "./useLayerSources";
 
@@ -28,16 +28,23 @@ export interface ArtworkMembers {
 
 /** `editor` is the context's store view, whose `setPageStatus` flashes the page lock. */
 export function useArtworkMembers(editor: EditorStoreView, registry: PackRegistry): ArtworkMembers {
-  const { getState, setLayers, setProject, setSelectedId, newLayerId, setPageStatus } = editor;
-  const operations = useMemo(
-    () => createAssetOperations({ getState, setLayers, setProject, setSelectedId, newLayerId, setPageStatus }),
-    [getState, setLayers, setProject, setSelectedId, newLayerId, setPageStatus],
-  );
+  const { run, setPageStatus, project, page, selectedIds } = editor;
+  // The flashing setter changes with the store's state; the member keeps its identity.
+  const reportPage = useRef(setPageStatus);
+  reportPage.current = setPageStatus;
 
-  const { project, page, selectedIds } = editor;
   const style = useMemo(() => currentEffectStyle(project.editor, page.layers, selectedIds), [project.editor, page.layers, selectedIds]);
-  const effectStyle = useMemo(() => ({ style, updateStyle: operations.updateStyle }), [style, operations]);
-  const sfx = useMemo(() => ({ addSfx: operations.addSfx }), [operations]);
+  const effectStyle = useMemo(() => ({ style, updateStyle: (next: EffectStyle) => run("updateStyle", next) }), [style, run]);
+  const sfx = useMemo<SfxMember>(
+    () => ({
+      async addSfx(asset, placedStyle, orientation) {
+        const outcome = await run("addSfx", asset, placedStyle, orientation);
+        // A full page says nothing; on a locked one the status and its flash read the lock.
+        if (outcome !== "full") reportPage.current(SFX_INSERTED_STATUS);
+      },
+    }),
+    [run],
+  );
 
   const resolveLayerSrc = useLayerSources({
     layers: page.layers,
