@@ -114,7 +114,7 @@ describe("pack artwork of an opened project", () => {
     await session.setWindowRect({ width: 1280, height: 900 });
     await session.waitFor(`return document.title === "art.tvk — Brindlework";`, { timeout: 20000 });
     // The absent pack is announced first; the guided tour of a first start lies over the window.
-    await session.waitFor(`return !!document.querySelector(".tvk-dialog-footer button");`);
+    await session.waitFor(`return !!document.querySelector(".tvk-dialog-footer button");`, { timeout: 20000 });
     await session.click(".tvk-dialog-footer button");
     await session.click(".tutorial-close");
     await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
@@ -157,5 +157,17 @@ describe("pack artwork of an opened project", () => {
     assert.ok(seen.lettering.fill > 300, `the lettering is filled with its stored colour: ${JSON.stringify(seen.lettering)}`);
     assert.ok(seen.lettering.outline > 150, `the lettering's outline shows in its stored colour: ${JSON.stringify(seen.lettering)}`);
     assert.equal(seen.lettering.artwork, 0, "nothing of the artwork's own colour is left");
+  });
+
+  test("the layers panel shows the same recoloured artwork as the rows' thumbnails", async () => {
+    await session.click(".tvk-rail .tvk-icon-rail-layers");
+    const thumbs = await session.waitFor(
+      `const rows = [...document.querySelectorAll(".tvk-layer-list .tvk-layer-row")];
+       if (rows.length !== 3) return null;
+       const thumb = (name) => rows.find((row) => row.querySelector(".tvk-layer-name").textContent === name)?.querySelector(".tvk-layer-thumb img")?.getAttribute("src") ?? null;
+       const stage = (id) => document.querySelector('.tvk-layer[data-layer-id="' + id + '"] img')?.getAttribute("src") ?? null;
+       return { bubble: thumb("bubble") === stage("bubble") && !!stage("bubble"), lettering: thumb("lettering") === stage("lettering") && !!stage("lettering"), missing: thumb("missing") };`,
+    );
+    assert.deepEqual(thumbs, { bubble: true, lettering: true, missing: null });
   });
 });
