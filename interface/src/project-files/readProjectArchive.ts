@@ -3,7 +3,8 @@
 import { z } from "zod";
 import { callCommand } from "../bridge/callCommand";
 import type { ProjectDocument } from "../document";
-import type { ArchiveEntry } from "./binaryFrame";
+import { assetBlob } from "../editor/store/projectAssets";
+import type { StoredEntry } from "./archiveLayout";
 import { parseProjectDocument } from "./projectVersions";
 
 const ProjectFileListingSchema = z.object({
@@ -13,8 +14,10 @@ const ProjectFileListingSchema = z.object({
 
 export interface ProjectArchive {
   project: ProjectDocument;
-  entries: ArchiveEntry[];
+  /** Each entry's bytes, already in a blob of the picture's type: the page holds every picture once. */
+  entries: StoredEntry[];
 }
+
 
 function replyBytes(reply: unknown, name: string): Uint8Array {
   // Tagged rather than `instanceof`: a buffer made in another realm is still a buffer.
@@ -25,25 +28,28 @@ function replyBytes(reply: unknown, name: string): Uint8Array {
 
 /**
  * Reads the project at `path`. No single reply holds the whole project: each image is its own
- * call. The document is interpreted only after every entry has been read; after a migration only
- * the entries it renamed are kept, under their new names.
+ * call, and each reply becomes a blob at once, so its bytes are not kept twice. The document is
+ * interpreted only after every entry has been read; after a migration only the entries it renamed
+ * are kept, under their new names.
  */
 export async function readProjectArchive(path: string): Promise<ProjectArchive> {
   const listed = ProjectFileListingSchema.safeParse(await callCommand("read_project_file", { path }));
   if (!listed.success) throw new Error("the host answered a malformed project listing");
 
-  const read: ArchiveEntry[] = [];
+  const read: StoredEntry[] = [];
   for (const { path: name } of listed.data.entries) {
-    read.push({ path: name, bytes: replyBytes(await callCommand("read_project_entry", { path, name }), name) });
+    const reply = await callCommand("read_project_entry", { path, name });
+    read.push({ path: name, blob: assetBlob(name, replyBytes(reply, name)) });
   }
 
   const { project, entryPaths } = parseProjectDocument(listed.data.project);
   if (entryPaths.size === 0) return { project, entries: read };
 
-  const entries: ArchiveEntry[] = [];
+  const entries: StoredEntry[] = [];
   for (const entry of read) {
     (entryPaths.get(entry.path) ?? []).forEach((newPath, index) => {
-      entries.push({ path: newPath, bytes: index === 0 ? entry.bytes : entry.bytes.slice() });
+      // A blob never changes: a second name refers to the same data through a blob of its own.
+      entries.push({ path: newPath, blob: index === 0 ? assetBlob(newPath, entry.blob) : new Blob([entry.blob], { type: entry.blob.type }) });
     });
   }
   return { project, entries };

@@ -834,7 +834,7 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     if (destination === null) return null;
     onPathChosen?.();
     const requiredPacks = collectRequiredPacks(documentLayers(project), project.requiredPacks, names);
-    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: entriesFromAssets(assets) });
+    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: await entriesFromAssets(assets) });
     // Writing takes a while and the keys stay live meanwhile: only the pack list of what was written
     // joins the document, so an edit made during the write is not undone.
     setProject((current) => ({ ...current, requiredPacks }));
