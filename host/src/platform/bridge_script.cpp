@@ -4,7 +4,9 @@ namespace brindlework {
 
 std::string bridge_script(const std::string& key) {
   // Replies: 200 resolves (JSON, or an ArrayBuffer for raw bytes); any other status rejects with the
-  // reply's JSON string. Events are delivered by the host calling __emit.
+  // reply's JSON string. Events are delivered by the host calling __emit. Calls with a raw body or a
+  // raw reply go by descriptor through our web-process extension when it is loaded; it leaves one
+  // function on the window, which is taken here before any page script runs.
   static const char* kSource = R"JS(
 (() => {
   if (location.protocol !== "brindlework:" || window.__brindlework) return;
@@ -12,9 +14,33 @@ std::string bridge_script(const std::string& key) {
   const endpoint = "brindlework://localhost/__bridge/";
   const listeners = new Map();
   let nextListenerId = 1;
+  const bulk = window.__brindleworkBulk && typeof window.__brindleworkBulk.call === "function" ? window.__brindleworkBulk : null;
+  delete window.__brindleworkBulk;
+  const rawReplies = new Set(["read_project_entry"]);
+
+  function invokeBulk(name, args, raw) {
+    return new Promise((resolve, reject) => {
+      const body = raw ? (args instanceof Uint8Array ? args : new Uint8Array(args)) : null;
+      const json = raw ? null : JSON.stringify(args === undefined ? {} : args);
+      // 0 JSON reply, 1 raw bytes, 2 rejection as JSON, 3 the transport's own failure text.
+      bulk.call(key, String(name), json, body, (status, value) => {
+        if (status === 1) return resolve(value);
+        if (status === 3) return reject(String(value));
+        let decoded;
+        try {
+          decoded = JSON.parse(value);
+        } catch (_) {
+          return reject("the host answered with a malformed reply");
+        }
+        if (status === 0) resolve(decoded);
+        else reject(typeof decoded === "string" ? decoded : JSON.stringify(decoded));
+      });
+    });
+  }
 
   async function invoke(name, args) {
     const raw = args instanceof Uint8Array || args instanceof ArrayBuffer;
+    if (bulk && (raw || rawReplies.has(String(name)))) return invokeBulk(name, args, raw);
     const body = raw ? args : JSON.stringify(args === undefined ? {} : args);
     let response;
     try {
@@ -70,7 +96,7 @@ std::string bridge_script(const std::string& key) {
   }
 
   Object.defineProperty(window, "__brindlework", {
-    value: Object.freeze({ invoke, listen, __emit: emit }),
+    value: Object.freeze({ invoke, listen, __emit: emit, bulk: bulk !== null }),
     writable: false,
     configurable: false,
     enumerable: false,
