@@ -138,7 +138,7 @@ try {
 
   // Peak resident memory of the program and its WebKit helpers, the project open.
   const program = descendants(session.driver.pid).find((pid) => command(pid) === "brindlework");
-  const processes = [program, ...descendants(program)].filter((pid) => /brindlework|WebKitWebProcess|WebKitNetworkPro/.test(command(pid)));
+  const processes = [program, ...descendants(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
   const peaks = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmHWM")]));
   const peakTotal = Object.values(peaks).reduce((sum, value) => sum + value, 0);
 

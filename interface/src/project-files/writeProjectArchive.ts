@@ -12,6 +12,9 @@ export interface ProjectArchiveContent {
   entries: readonly ReadEntry[];
 }
 
+// Entries read from their blobs ahead of the one being sent.
+const READS_AHEAD = 4;
+
 async function entryBytes(entry: ReadEntry): Promise<ArchiveEntry> {
   return "blob" in entry ? { path: entry.path, bytes: await readBlobBytes(entry.blob) } : entry;
 }
@@ -26,12 +29,21 @@ export async function writeProjectArchive(path: string, content: ProjectArchiveC
   const session = await callCommand<number>("begin_project_write", { path, project });
   try {
     // One at a time: the host writes appends in arrival order and each must succeed before the next.
-    // The next entry's bytes are read from its blob while the current one travels.
-    let upcoming = content.entries.length > 0 ? entryBytes(content.entries[0]) : null;
-    for (let index = 0; upcoming; index += 1) {
-      const entry = await upcoming;
-      upcoming = index + 1 < content.entries.length ? entryBytes(content.entries[index + 1]) : null;
-      upcoming?.catch(() => undefined);
+    // Reading a blob back is slow per call but not per byte, so a few of the next entries are read
+    // while the current one travels.
+    const reads: Promise<ArchiveEntry>[] = [];
+    let next = 0;
+    const readAhead = () => {
+      while (next < content.entries.length && reads.length < READS_AHEAD) {
+        const read = entryBytes(content.entries[next++]);
+        read.catch(() => undefined);
+        reads.push(read);
+      }
+    };
+    for (let index = 0; index < content.entries.length; index += 1) {
+      readAhead();
+      const entry = await reads.shift()!;
+      readAhead();
       await callCommand("append_archive_entry", buildBinaryFrame({ session }, [entry]));
     }
     await callCommand("finish_archive_write", { session });
