@@ -73,6 +73,17 @@ const EXERCISE = `
     ? { ok: true, buffer: Object.prototype.toString.call(entry.value), same: (await digest(entry.value)) === (await digest(picture)) }
     : entry;
   out.read_project_entry_missing = await call("read_project_entry", { path: projectPath, name: "nope.png" });
+  // As a blob, twice: the second reply reuses the buffer the first was copied through, and must not
+  // change the first blob.
+  const first = await bridge.invokeForBlob("read_project_entry", { path: projectPath, name: "pages/page-1/background.png" });
+  const small = await call("begin_project_write", { path: home + "/small.tvk", project });
+  await call("append_archive_entry", frame({ session: small.value }, [["a.png", new Uint8Array([1, 2, 3])]]));
+  await call("finish_archive_write", { session: small.value });
+  const second = await bridge.invokeForBlob("read_project_entry", { path: home + "/small.tvk", name: "a.png" });
+  out.read_project_entry_blobs = {
+    first: [first instanceof Blob, first.size, (await digest(await first.arrayBuffer())) === (await digest(picture))],
+    second: [second instanceof Blob, Array.from(new Uint8Array(await second.arrayBuffer()))],
+  };
 
   const exportSession = await call("begin_export_zip", { path: home + "/pages.zip", names: ["01.png"] });
   out.begin_export_zip = shape(exportSession);
@@ -119,6 +130,7 @@ function expected(home, bulk) {
     },
     read_project_entry: { ok: true, buffer: "[object ArrayBuffer]", same: true },
     read_project_entry_missing: { ok: false, error: "zip error: specified file not found in archive", type: "string" },
+    read_project_entry_blobs: { first: [true, 2 * 1024 * 1024, true], second: [true, [1, 2, 3]] },
     begin_export_zip: ok("number"),
     append_export: nullReply,
     finish_export: nullReply,

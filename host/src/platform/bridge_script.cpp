@@ -17,14 +17,26 @@ std::string bridge_script(const std::string& key) {
   const bulk = window.__brindleworkBulk && typeof window.__brindleworkBulk.call === "function" ? window.__brindleworkBulk : null;
   delete window.__brindleworkBulk;
   const rawReplies = new Set(["read_project_entry"]);
+  // Buffers that raw replies turned into blobs were copied into, kept for the next such reply: the
+  // page then makes no new array per reply for the collector to find later.
+  const spareReplyBuffers = [];
+  const kLargestSpare = 64 * 1024 * 1024;
 
-  function invokeBulk(name, args, raw) {
+  function viaBulk(name, args, raw, asBlob) {
     return new Promise((resolve, reject) => {
       const body = raw ? (args instanceof Uint8Array ? args : new Uint8Array(args)) : null;
       const json = raw ? null : JSON.stringify(args === undefined ? {} : args);
-      // 0 JSON reply, 1 raw bytes, 2 rejection as JSON, 3 the transport's own failure text.
-      bulk.call(key, String(name), json, body, (status, value) => {
-        if (status === 1) return resolve(value);
+      const target = asBlob ? spareReplyBuffers.pop() || null : null;
+      // 0 JSON reply, 1 raw bytes (the first `length` of the buffer), 2 rejection as JSON,
+      // 3 the transport's own failure text.
+      bulk.call(key, String(name), json, body, (status, value, length) => {
+        if (target && value !== target) spareReplyBuffers.push(target);
+        if (status === 1) {
+          if (!asBlob) return resolve(value);
+          const blob = new Blob([new Uint8Array(value, 0, length)], { type: "application/octet-stream" });
+          if (value.byteLength <= kLargestSpare && spareReplyBuffers.length < 2) spareReplyBuffers.push(value);
+          return resolve(blob);
+        }
         if (status === 3) return reject(String(value));
         let decoded;
         try {
@@ -34,13 +46,11 @@ std::string bridge_script(const std::string& key) {
         }
         if (status === 0) resolve(decoded);
         else reject(typeof decoded === "string" ? decoded : JSON.stringify(decoded));
-      });
+      }, target);
     });
   }
 
-  async function invoke(name, args) {
-    const raw = args instanceof Uint8Array || args instanceof ArrayBuffer;
-    if (bulk && (raw || rawReplies.has(String(name)))) return invokeBulk(name, args, raw);
+  async function viaScheme(name, args, raw, asBlob) {
     const body = raw ? args : JSON.stringify(args === undefined ? {} : args);
     let response;
     try {
@@ -59,7 +69,7 @@ std::string bridge_script(const std::string& key) {
     }
     const type = response.headers.get("Content-Type") || "";
     if (response.ok) {
-      if (type.startsWith("application/octet-stream")) return await response.arrayBuffer();
+      if (type.startsWith("application/octet-stream")) return asBlob ? await response.blob() : await response.arrayBuffer();
       return await response.json();
     }
     let text;
@@ -69,6 +79,22 @@ std::string bridge_script(const std::string& key) {
       text = "the host answered with status " + response.status;
     }
     throw typeof text === "string" ? text : JSON.stringify(text);
+  }
+
+  async function call(name, args, asBlob) {
+    const raw = args instanceof Uint8Array || args instanceof ArrayBuffer;
+    if (bulk && (raw || rawReplies.has(String(name)))) return viaBulk(name, args, raw, asBlob);
+    return viaScheme(name, args, raw, asBlob);
+  }
+
+  // Resolves with the JSON reply, or an ArrayBuffer for raw bytes.
+  function invoke(name, args) {
+    return call(name, args, false);
+  }
+
+  // The same, but raw bytes come as a Blob, for callers that keep them in one.
+  function invokeForBlob(name, args) {
+    return call(name, args, true);
   }
 
   async function listen(event, handler) {
@@ -96,7 +122,7 @@ std::string bridge_script(const std::string& key) {
   }
 
   Object.defineProperty(window, "__brindlework", {
-    value: Object.freeze({ invoke, listen, __emit: emit, bulk: bulk !== null }),
+    value: Object.freeze({ invoke, invokeForBlob, listen, __emit: emit, bulk: bulk !== null }),
     writable: false,
     configurable: false,
     enumerable: false,

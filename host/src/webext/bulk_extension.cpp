@@ -2,10 +2,13 @@
 // and the host as memfd descriptors carried by WebKitUserMessage, instead of the custom scheme's small
 // pieces. Loaded by WebKit into the web process from the program's web-extensions folder.
 //
-// The page sees one function, `window.__brindleworkBulk.call(key, name, args, body, done)`, which the
-// bridge script takes for itself at document start. `done(status, value)` is called once:
-//   0 resolved, value is the reply's JSON text     1 resolved, value is an ArrayBuffer of raw bytes
-//   2 rejected, value is the reply's JSON text     3 rejected, value is the transport's own text
+// The page sees one function, `window.__brindleworkBulk.call(key, name, args, body, done, target)`,
+// which the bridge script takes for itself at document start. `done(status, value, length)` is called once:
+//   0 resolved, value is the reply's JSON text     1 resolved, value is an ArrayBuffer whose first
+//   2 rejected, value is the reply's JSON text       `length` bytes are the raw reply
+//   3 rejected, value is the transport's own text
+// `target`, an ArrayBuffer or null, is where a raw reply is copied when it fits (the page reuses it);
+// otherwise the reply gets a new ArrayBuffer of its exact size.
 // The protocol with the host (message names and parameter layouts) is mirrored in
 // platform/bulk_transfer.cpp.
 
@@ -102,11 +105,13 @@ bool read_all(int fd, char* data, std::size_t size) {
 struct PendingCall {
   WebKitWebPage* page;
   JSCValue* done;
+  JSCValue* target;  // nullptr when the page gave none
   BodyBuffer* body;
 };
 
-void answer(JSCValue* done, int status, JSCValue* value) {
-  JSCValue* result = jsc_value_function_call(done, G_TYPE_INT, status, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+void answer(JSCValue* done, int status, JSCValue* value, guint64 length = 0) {
+  JSCValue* result = jsc_value_function_call(done, G_TYPE_INT, status, JSC_TYPE_VALUE, value, G_TYPE_DOUBLE,
+                                             static_cast<double>(length), G_TYPE_NONE);
   if (result) g_object_unref(result);
 }
 
@@ -116,31 +121,36 @@ void answer_text(JSCValue* done, int status, const char* text) {
   g_object_unref(value);
 }
 
-// Copies a raw reply out of the host's shared buffer into an array the page owns (JavaScriptCore
-// refuses array buffers over foreign memory), then hands the buffer back at once.
+// Copies a raw reply out of the host's shared buffer into memory the page owns (JavaScriptCore refuses
+// array buffers over foreign memory), the page's own target when it fits, then hands the buffer back
+// at once.
 JSCValue* copy_raw_reply(PendingCall* call, GUnixFDList* fds, gint32 handle, guint64 length, guint32 buffer_id,
                          std::string& failure) {
   JSCContext* context = jsc_value_get_context(call->done);
   int fd = fds && handle >= 0 ? g_unix_fd_list_get(fds, handle, nullptr) : -1;
-  JSCValue* array = nullptr;
+  JSCValue* buffer = nullptr;
   if (fd < 0 && length > 0) {
     failure = "the host did not answer: the reply's bytes are missing";
   } else {
-    array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, length);
     gsize size = 0;
-    void* data = jsc_value_typed_array_get_data(array, &size);
-    if (length > 0 && (size != length || !read_all(fd, static_cast<char*>(data), length))) {
-      failure = "the host did not answer: the reply's bytes could not be read";
+    void* data = nullptr;
+    if (call->target && (data = jsc_value_array_buffer_get_data(call->target, &size)) && size >= length) {
+      buffer = JSC_VALUE(g_object_ref(call->target));
+    } else {
+      JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, length);
+      data = jsc_value_typed_array_get_data(array, &size);
+      buffer = jsc_value_typed_array_get_buffer(array);
       g_object_unref(array);
-      array = nullptr;
+    }
+    if (length > 0 && !read_all(fd, static_cast<char*>(data), length)) {
+      failure = "the host did not answer: the reply's bytes could not be read";
+      g_object_unref(buffer);
+      buffer = nullptr;
     }
   }
   if (fd >= 0) close(fd);
   WebKitUserMessage* release = webkit_user_message_new(kReleaseMessage, g_variant_new("(u)", buffer_id));
   webkit_web_page_send_message_to_view(call->page, release, nullptr, nullptr, nullptr);
-  if (!array) return nullptr;
-  JSCValue* buffer = jsc_value_typed_array_get_buffer(array);
-  g_object_unref(array);
   return buffer;
 }
 
@@ -168,7 +178,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
         std::string failure;
         JSCValue* bytes = copy_raw_reply(call, webkit_user_message_get_fd_list(reply), handle, length, buffer_id, failure);
         if (bytes) {
-          answer(call->done, kResolvedRaw, bytes);
+          answer(call->done, kResolvedRaw, bytes, length);
           g_object_unref(bytes);
         } else {
           answer_text(call->done, kRejectedText, failure.c_str());
@@ -180,6 +190,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     g_object_unref(reply);
   }
   g_object_unref(call->done);
+  if (call->target) g_object_unref(call->target);
   delete call;
 }
 
@@ -197,10 +208,12 @@ bool byte_view(JSCValue* value, const char*& data, std::size_t& size) {
   return true;
 }
 
-void bulk_call(JSCValue* key, JSCValue* name, JSCValue* args, JSCValue* body, JSCValue* done, gpointer user_data) {
+void bulk_call(JSCValue* key, JSCValue* name, JSCValue* args, JSCValue* body, JSCValue* done, JSCValue* target,
+               gpointer user_data) {
   auto* page = static_cast<WebKitWebPage*>(user_data);
   if (!jsc_value_is_function(done)) return;
-  auto* call = new PendingCall{page, JSC_VALUE(g_object_ref(done)), nullptr};
+  auto* call = new PendingCall{page, JSC_VALUE(g_object_ref(done)),
+                               jsc_value_is_array_buffer(target) ? JSC_VALUE(g_object_ref(target)) : nullptr, nullptr};
   char* key_text = jsc_value_to_string(key);
   char* name_text = jsc_value_to_string(name);
   char* args_text = jsc_value_is_string(args) ? jsc_value_to_string(args) : g_strdup("");
@@ -226,6 +239,7 @@ void bulk_call(JSCValue* key, JSCValue* name, JSCValue* args, JSCValue* body, JS
     release_body_buffer(call->body);
     answer_text(call->done, kRejectedText, failure.c_str());
     g_object_unref(call->done);
+    if (call->target) g_object_unref(call->target);
     delete call;
   } else {
     GVariant* parameters = g_variant_new("(sssth)", key_text, name_text, args_text, length, handle);
@@ -245,8 +259,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     return;
   }
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* call = jsc_value_new_function(context, "call", G_CALLBACK(bulk_call), page, nullptr, G_TYPE_NONE, 5,
-                                          JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  JSCValue* call = jsc_value_new_function(context, "call", G_CALLBACK(bulk_call), page, nullptr, G_TYPE_NONE, 6,
+                                          JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
+                                          JSC_TYPE_VALUE);
   JSCValue* bulk = jsc_value_new_object(context, nullptr, nullptr);
   jsc_value_object_set_property(bulk, "call", call);
   jsc_context_set_value(context, "__brindleworkBulk", bulk);

@@ -1,7 +1,7 @@
 // Opening a project: the checked listing first, then each entry's bytes, one call at a time.
 
 import { z } from "zod";
-import { callCommand } from "../bridge/callCommand";
+import { callCommand, callCommandForBlob } from "../bridge/callCommand";
 import type { ProjectDocument } from "../document";
 import { assetBlob } from "../editor/store/projectAssets";
 import type { StoredEntry } from "./archiveLayout";
@@ -19,7 +19,8 @@ export interface ProjectArchive {
 }
 
 
-function replyBytes(reply: unknown, name: string): Uint8Array {
+function replyContent(reply: unknown, name: string): Uint8Array | Blob {
+  if (reply instanceof Blob) return reply;
   // Tagged rather than `instanceof`: a buffer made in another realm is still a buffer.
   if (Object.prototype.toString.call(reply) === "[object ArrayBuffer]") return new Uint8Array(reply as ArrayBuffer);
   if (ArrayBuffer.isView(reply)) return new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength);
@@ -38,8 +39,8 @@ export async function readProjectArchive(path: string): Promise<ProjectArchive> 
 
   const read: StoredEntry[] = [];
   for (const { path: name } of listed.data.entries) {
-    const reply = await callCommand("read_project_entry", { path, name });
-    read.push({ path: name, blob: assetBlob(name, replyBytes(reply, name)) });
+    const reply = await callCommandForBlob("read_project_entry", { path, name });
+    read.push({ path: name, blob: assetBlob(name, replyContent(reply, name)) });
   }
 
   const { project, entryPaths } = parseProjectDocument(listed.data.project);
