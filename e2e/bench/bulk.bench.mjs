@@ -6,7 +6,8 @@
 //     the page cache;
 //   - saving it again through the editor, beside host_bench's plain synced write of the same bytes;
 //   - the peak resident memory (VmHWM) of the program, its web process and its network process with
-//     that project open, beside the project's size.
+//     that project open, beside the project's size, in total and above what the three processes held
+//     before the open (WebKit's own share, a few hundred megabytes, is there without any project).
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { execFileSync, spawnSync } from "node:child_process";
@@ -76,6 +77,37 @@ try {
   const album = path.join(session.folders.root, "album.tvk");
   const albumSize = statSync(album).size;
 
+  // `cat` from the page cache: read once to warm it, then the best of three.
+  spawnSync("cat", [album], { stdio: ["ignore", "ignore", "ignore"] });
+  let catMs = Infinity;
+  for (let i = 0; i < 3; i++) {
+    const t = process.hrtime.bigint();
+    spawnSync("cat", [album], { stdio: ["ignore", "ignore", "ignore"] });
+    catMs = Math.min(catMs, Number(process.hrtime.bigint() - t) / 1e6);
+  }
+
+  // Each process's resident size before the project is opened: what WebKit and the page take anyway.
+  const program = descendants(session.driver.pid).find((pid) => command(pid) === "brindlework");
+  const processes = [program, ...descendants(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
+  const before = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmRSS")]));
+
+  const openMs = await session.evaluate(
+    `${EDITOR_CONTEXT}
+    const t = performance.now();
+    await editor.openProject(arguments[0]);
+    const ms = performance.now() - t;
+    const pages = editor.getState().assets.pages.size;
+    if (pages !== ${PAGES}) throw "opened " + pages + " pages";
+    return ms;`,
+    album,
+  );
+
+  // Peak resident memory of the program and its WebKit helpers, the project open; and how far each
+  // peak lies above where the process stood before the open.
+  const peaks = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmHWM")]));
+  const peakTotal = Object.values(peaks).reduce((sum, value) => sum + value, 0);
+  const beforeTotal = Object.values(before).reduce((sum, value) => sum + value, 0);
+
   const transfer = await session.evaluate(
     `
     const [dir, calls] = arguments;
@@ -116,31 +148,6 @@ try {
     CALLS,
   );
 
-  // `cat` from the page cache: read once to warm it, then the best of three.
-  spawnSync("cat", [album], { stdio: ["ignore", "ignore", "ignore"] });
-  let catMs = Infinity;
-  for (let i = 0; i < 3; i++) {
-    const t = process.hrtime.bigint();
-    spawnSync("cat", [album], { stdio: ["ignore", "ignore", "ignore"] });
-    catMs = Math.min(catMs, Number(process.hrtime.bigint() - t) / 1e6);
-  }
-
-  const openMs = await session.evaluate(
-    `${EDITOR_CONTEXT}
-    const t = performance.now();
-    await editor.openProject(arguments[0]);
-    const ms = performance.now() - t;
-    const pages = editor.getState().assets.pages.size;
-    if (pages !== ${PAGES}) throw "opened " + pages + " pages";
-    return ms;`,
-    album,
-  );
-
-  // Peak resident memory of the program and its WebKit helpers, the project open.
-  const program = descendants(session.driver.pid).find((pid) => command(pid) === "brindlework");
-  const processes = [program, ...descendants(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
-  const peaks = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmHWM")]));
-  const peakTotal = Object.values(peaks).reduce((sum, value) => sum + value, 0);
 
   const saveMs = await session.evaluate(
     `${EDITOR_CONTEXT}
@@ -163,10 +170,12 @@ try {
     "save 200 x 2 MiB, editor ms": saveMs,
     "host_bench plain synced write ms": plainWriteMs,
     "  save / plain write": saveMs / plainWriteMs,
-    ...Object.fromEntries(Object.entries(peaks).map(([name, bytes]) => [`VmHWM ${name} MB`, bytes / 1e6])),
+    ...Object.fromEntries(Object.entries(peaks).map(([name, bytes]) => [`VmHWM ${name} MB (before open ${(before[name] / 1e6).toFixed(0)})`, bytes / 1e6])),
     "VmHWM total MB": peakTotal / 1e6,
+    "VmRSS total before the open MB": beforeTotal / 1e6,
     "project size MB": albumSize / 1e6,
-    "  peak / project size": peakTotal / albumSize,
+    "  peak total / project size": peakTotal / albumSize,
+    "  (peak total - before) / project size": (peakTotal - beforeTotal) / albumSize,
     "descriptor transfer in use": String(transfer.bulk),
   };
   for (const [key, value] of Object.entries(report)) {

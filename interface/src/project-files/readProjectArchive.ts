@@ -38,10 +38,17 @@ export async function readProjectArchive(path: string): Promise<ProjectArchive> 
   if (!listed.success) throw new Error("the host answered a malformed project listing");
 
   const read: StoredEntry[] = [];
+  // A blob's bytes go to WebKit's network process in a message of their own; waiting for the previous
+  // blob to be readable there keeps the page from queueing up many pictures' bytes at once.
+  let previousStored: Promise<unknown> = Promise.resolve();
   for (const { path: name } of listed.data.entries) {
     const reply = await callCommandForBlob("read_project_entry", { path, name });
-    read.push({ path: name, blob: assetBlob(name, replyContent(reply, name)) });
+    await previousStored;
+    const blob = assetBlob(name, replyContent(reply, name));
+    previousStored = blob.slice(0, 1).arrayBuffer().catch(() => undefined);
+    read.push({ path: name, blob });
   }
+  await previousStored;
 
   const { project, entryPaths } = parseProjectDocument(listed.data.project);
   if (entryPaths.size === 0) return { project, entries: read };
