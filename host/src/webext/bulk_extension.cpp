@@ -15,6 +15,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -91,13 +92,51 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool read_all(int fd, char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t got = pread(fd, data + done, size - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
+// The host's reply buffers stay mapped here between replies: the host reuses a few of them, and a
+// mapping made anew for every reply costs a page fault per page each time. Known by their inode, since
+// every reply brings a new descriptor of the same file. Only small buffers are kept, and only a few,
+// as a kept mapping also keeps a buffer the host has given up.
+constexpr std::size_t kKeptMappings = 4;
+constexpr std::size_t kLargestKeptMapping = 16u << 20;
+
+struct ReplyMapping {
+  dev_t device;
+  ino_t inode;
+  const char* data;
+  std::size_t size;
+};
+
+std::vector<ReplyMapping> reply_mappings;  // most recently used last
+
+// Copies `size` bytes from the start of the host's buffer behind `fd`.
+bool copy_reply(int fd, char* out, std::size_t size) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) < size) return false;
+  for (auto it = reply_mappings.begin(); it != reply_mappings.end(); ++it) {
+    if (it->device != info.st_dev || it->inode != info.st_ino) continue;
+    ReplyMapping found = *it;
+    reply_mappings.erase(it);
+    if (found.size >= size) {
+      std::memcpy(out, found.data, size);
+      reply_mappings.push_back(found);
+      return true;
+    }
+    munmap(const_cast<char*>(found.data), found.size);  // the host grew it: mapped again below
+    break;
+  }
+  const std::size_t mapped = static_cast<std::size_t>(info.st_size);
+  if (mapped == 0) return size == 0;
+  void* map = mmap(nullptr, mapped, PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return false;
+  std::memcpy(out, map, size);
+  if (mapped > kLargestKeptMapping) {
+    munmap(map, mapped);
+    return true;
+  }
+  reply_mappings.push_back({info.st_dev, info.st_ino, static_cast<const char*>(map), mapped});
+  if (reply_mappings.size() > kKeptMappings) {
+    munmap(const_cast<char*>(reply_mappings.front().data), reply_mappings.front().size);
+    reply_mappings.erase(reply_mappings.begin());
   }
   return true;
 }
@@ -142,7 +181,7 @@ JSCValue* copy_raw_reply(PendingCall* call, GUnixFDList* fds, gint32 handle, gui
       buffer = jsc_value_typed_array_get_buffer(array);
       g_object_unref(array);
     }
-    if (length > 0 && !read_all(fd, static_cast<char*>(data), length)) {
+    if (length > 0 && !copy_reply(fd, static_cast<char*>(data), length)) {
       failure = "the host did not answer: the reply's bytes could not be read";
       g_object_unref(buffer);
       buffer = nullptr;

@@ -12,6 +12,9 @@ const ProjectFileListingSchema = z.object({
   entries: z.array(z.object({ path: z.string(), length: z.number() })),
 });
 
+// Pictures whose blobs may still be on their way to WebKit's network process.
+const BLOBS_UNSETTLED = 8;
+
 export interface ProjectArchive {
   project: ProjectDocument;
   /** Each entry's bytes, already in a blob of the picture's type: the page holds every picture once. */
@@ -38,17 +41,18 @@ export async function readProjectArchive(path: string): Promise<ProjectArchive> 
   if (!listed.success) throw new Error("the host answered a malformed project listing");
 
   const read: StoredEntry[] = [];
-  // A blob's bytes go to WebKit's network process in a message of their own; waiting for the previous
-  // blob to be readable there keeps the page from queueing up many pictures' bytes at once.
-  let previousStored: Promise<unknown> = Promise.resolve();
+  // A blob's bytes go to WebKit's network process in a message of their own. Waiting until the blob
+  // made a few pictures earlier can be read there keeps the page from queueing up many pictures' bytes
+  // at once, while the wait, slow per call, overlaps the next replies.
+  const stored: Promise<unknown>[] = [];
   for (const { path: name } of listed.data.entries) {
     const reply = await callCommandForBlob("read_project_entry", { path, name });
-    await previousStored;
+    if (stored.length >= BLOBS_UNSETTLED) await stored.shift();
     const blob = assetBlob(name, replyContent(reply, name));
-    previousStored = blob.slice(0, 1).arrayBuffer().catch(() => undefined);
+    stored.push(blob.slice(0, 1).arrayBuffer().catch(() => undefined));
     read.push({ path: name, blob });
   }
-  await previousStored;
+  await Promise.all(stored);
 
   const { project, entryPaths } = parseProjectDocument(listed.data.project);
   if (entryPaths.size === 0) return { project, entries: read };

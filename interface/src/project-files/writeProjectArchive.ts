@@ -13,7 +13,7 @@ export interface ProjectArchiveContent {
 }
 
 // Entries read from their blobs ahead of the one being sent.
-const READS_AHEAD = 4;
+const READS_AHEAD = 8;
 
 async function entryBytes(entry: ReadEntry): Promise<ArchiveEntry> {
   return "blob" in entry ? { path: entry.path, bytes: await readBlobBytes(entry.blob) } : entry;
