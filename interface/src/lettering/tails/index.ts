@@ -1,0 +1,2 @@
+// Speech-bubble tails: their geometry and edits.
+export * from "./tailGeometry";
