@@ -1,2 +1,3 @@
 // Speech-bubble tails: their geometry and edits.
 export * from "./tailGeometry";
+export * from "./BubbleTailSvg";

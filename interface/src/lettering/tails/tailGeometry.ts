@@ -200,8 +200,8 @@ export function tailExtremes(tail: TailLike): TailPoint[] {
 }
 
 /** The box that holds the artwork and the tail, padded for the outline, in artwork pixels. */
-export function tailBounds(layer: ImageLayer): TailBox {
-  const points = [{ x: 0, y: 0 }, { x: layer.width, y: layer.height }, ...(layer.bubbleTail ? tailExtremes(layer.bubbleTail) : [])];
+export function tailBounds(layer: ImageLayer, tail: TailLike | undefined = layer.bubbleTail): TailBox {
+  const points = [{ x: 0, y: 0 }, { x: layer.width, y: layer.height }, ...(tail ? tailExtremes(tail) : [])];
   const pad = (layer.outlineWidth ?? 0) + 2;
   const left = Math.min(...points.map((p) => p.x)) - pad;
   const top = Math.min(...points.map((p) => p.y)) - pad;
