@@ -74,6 +74,20 @@ describe("drawTextLayer", () => {
     expect(rounded(fills.map((call) => call[1]))).toEqual([21, 21, 21, 21, 0, 0, -21, -21, -21, -21]);
   });
 
+  it("sets upright glyphs where the web view sets them in their cells, by the font's baselines", () => {
+    // Middle to alphabetic baseline 28 at size 64: every glyph moves 32 - 28 = 4 right and down.
+    const recording = recordingContext(null, { alphabeticBaseline: -28 });
+    drawTextLayer(recording.context, textLayer({ text: "了解", orientation: "vertical", strokeWidth: 2 }));
+    expect(recording.calls("fillText")).toEqual([
+      ["了", 4, -28],
+      ["解", 4, 36],
+    ]);
+    expect(recording.calls("strokeText")).toEqual(recording.calls("fillText"));
+    const horizontal = recordingContext(null, { alphabeticBaseline: -28 });
+    drawTextLayer(horizontal.context, textLayer({ text: "了解" }));
+    expect(horizontal.calls("fillText")).toEqual([["了解", -32, 0]]);
+  });
+
   it('counts "𠮷a" as two characters', () => {
     const { fills, gradients } = drawn(textLayer({ text: "𠮷a", size: 40, orientation: "vertical", fillGradient: gradient(0) }));
     expect(fills).toEqual([

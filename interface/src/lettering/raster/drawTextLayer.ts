@@ -85,11 +85,25 @@ export function drawTextLayer(context: Drawing2D, layer: TextLayer | TextLook): 
   } else {
     context.fillStyle = layer.fill;
   }
-  context.textAlign = layer.orientation === "vertical" ? "center" : "left";
+  const vertical = layer.orientation === "vertical";
+  context.textAlign = vertical ? "center" : "left";
+  const shift = vertical ? uprightGlyphShift(context, layer.size) : 0;
   // Every outline first, then every fill: no line's outline may cover another line's glyphs.
   if (layer.strokeWidth > 0) {
     context.lineWidth = layer.strokeWidth * 2;
-    for (const piece of pieces) context.strokeText(piece.text, piece.x, piece.y);
+    for (const piece of pieces) context.strokeText(piece.text, piece.x + shift, piece.y + shift);
   }
-  for (const piece of pieces) context.fillText(piece.text, piece.x, piece.y);
+  for (const piece of pieces) context.fillText(piece.text, piece.x + shift, piece.y + shift);
+}
+
+/**
+ * Where the web view sets an upright glyph in its cell of a vertical line, against a canvas glyph
+ * centred on the cell with the middle baseline (measured): its alphabetic baseline lies on the
+ * cell's bottom edge, and it sits right of the column's centre by the same amount. That amount is
+ * half the size less the distance from the middle baseline down to the alphabetic one, read from
+ * the font (0 where the context does not tell, as in tests).
+ */
+export function uprightGlyphShift(context: Drawing2D, size: number): number {
+  const alphabetic = context.measureText("\u6c34").alphabeticBaseline;
+  return typeof alphabetic === "number" && Number.isFinite(alphabetic) ? size / 2 + alphabetic : 0;
 }
