@@ -1,3 +1,4 @@
 // Speech-bubble tails: their geometry and edits.
 export * from "./tailGeometry";
 export * from "./BubbleTailSvg";
+export * from "./tailCommands";
