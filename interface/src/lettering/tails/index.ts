@@ -2,3 +2,4 @@
 export * from "./tailGeometry";
 export * from "./BubbleTailSvg";
 export * from "./tailCommands";
+export * from "./BubbleGroups";
