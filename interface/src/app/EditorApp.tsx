@@ -5,6 +5,7 @@ import { EditorHeaderBinding } from "../editor/frame/EditorHeaderBinding";
 import { EditorOverlays } from "../editor/frame/EditorOverlays";
 import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
 // Feature modules put their stage views and tool panels into the frame as they load.
+import "../lettering/tails";
 import "../lettering/text";
 import "../editor/layers";
 import "../editor/pages";
