@@ -218,7 +218,7 @@ const COMPARE_GLYPHS = `
     context.fillStyle = "rgb(" + ground.join(",") + ")";
     context.fillRect(0, 0, region.width, region.height);
     context.translate(origin.x - region.left, origin.y - region.top);
-    window.__brindleworkTest.lettering.drawTextLayer(context, layer);
+    window.__brindleworkRaster.drawTextLayer(context, layer);
   });
   const at = (data, x, y) => (y * region.width + x) * 4;
   const isFill = (data, i) => data[i] - data[i + 2] > 100 && data[i] > 150;
@@ -263,7 +263,7 @@ describe("raster text", () => {
   let session;
   before(async () => {
     session = await launch();
-    await session.waitFor(`${EDITOR} return !!document.querySelector(".tvk-stage") && !!window.__brindleworkTest;`);
+    await session.waitFor(`${EDITOR} return !!document.querySelector(".tvk-stage") && !!window.__brindleworkRaster;`);
   });
   after(() => session?.close());
 
@@ -289,7 +289,7 @@ describe("raster text", () => {
     );
     const { layer } = placed;
     await session.waitFor(`return !!document.querySelector('[data-layer-id="raster-text"] svg.tvk-layer-text-stroke');`);
-    await session.evaluate(`await document.fonts.ready; await window.__brindleworkTest.lettering.loadVerticalFontFace(arguments[0]);
+    await session.evaluate(`await document.fonts.ready; await window.__brindleworkRaster.loadVerticalFontFace(arguments[0]);
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));`, layer.font);
 
     const origin = { x: placed.stage.left + layer.x, y: placed.stage.top + layer.y };

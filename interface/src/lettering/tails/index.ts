@@ -1,6 +1,6 @@
-// Speech-bubble tails: their geometry, commands and stage drawing. Loading this module puts the
-// bubble view, which draws tails, into the stage's pack-artwork slot.
-import { registerLayerView } from "../../editor/stage/layerViews";
+// Speech-bubble tails: their geometry, commands and stage drawing. The feature puts the bubble
+// view, which draws tails, into the stage's pack-artwork slot.
+import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { BubbleArtworkView } from "./BubbleArtworkView";
 
 export * from "./tailGeometry";
@@ -9,4 +9,4 @@ export * from "./BubbleTailSvg";
 export * from "./BubbleGroups";
 export * from "./BubbleArtworkView";
 
-registerLayerView("asset", BubbleArtworkView);
+export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView } };
