@@ -2,6 +2,7 @@
 // the rules that are the same for every command: a call that would change a locked page is refused
 // here, once, and the command's changes enter the history the way its mode says.
 
+import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
@@ -68,6 +69,8 @@ export const EDITOR_COMMANDS = [
   // text
   insertText,
   updateForm,
+  // bubble tails
+  ...TAIL_COMMANDS,
   // history
   undo,
   redo,
