@@ -10,3 +10,4 @@ export * from "./BubbleGroups";
 export * from "./BubbleArtworkView";
 
 export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView } };
+export * from "./TailPickerRow";
