@@ -8,6 +8,6 @@ export * from "./tailCommands";
 export * from "./BubbleTailSvg";
 export * from "./BubbleGroups";
 export * from "./BubbleArtworkView";
+export * from "./TailPickerRow";
 
 export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView } };
-export * from "./TailPickerRow";
