@@ -131,6 +131,25 @@ const CASES: Record<CommandName, Case> = {
     args: (e, call) => [{ ...state(e).project.editor.form, text: `edited ${call}` }],
     observe: (e) => (layer(e, "t1") as TextLayer).text,
   },
+  // Placing pack artwork, and restyling the selected artwork.
+  addSfx: {
+    setup: () => void installFakeHost({ read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>' }),
+    args: () => [
+      { key: "pack-a/don", packId: "pack-a", assetId: "don", name: "Don", category: "sfx", categoryIds: [], sortOrder: 0, hasHorizontal: false },
+      { color: "#161616", outlineColor: "#ffffff", outlineWidth: 3 },
+      "vertical",
+    ],
+    observe: layerIds,
+  },
+  updateStyle: {
+    setup: (e) => {
+      const artwork: Layer = { id: "a1", type: "image", name: "Don", x: 10, y: 10, scale: 1, rotation: 0, width: 20, height: 20, svgSource: "pack-a/don" };
+      e.replacePage(active(e), (page) => ({ ...page, layers: [...page.layers, artwork] }));
+      e.setSelection(["a1"]);
+    },
+    args: (_, call) => [{ color: `#00000${call}`, outlineColor: "#ffffff", outlineWidth: call }],
+    observe: (e) => layer(e, "a1")?.type === "image" && (layer(e, "a1") as { color?: string }).color,
+  },
   updateBubbleTail: bubbleCase((_, call) => ["b1", { baseStart: { x: call, y: 0 }, tip: { x: 9, y: 9 }, baseEnd: { x: 5, y: 0 }, shape: "thought" }]),
   // Each call after the first one needs a tail to replace: the setup's tail is bent, the default is not.
   addBubbleTail: bubbleCase(() => ["b1"]),
@@ -169,6 +188,8 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "setPageBackgroundColor",
   "insertText",
   "updateForm",
+  "addSfx",
+  "updateStyle",
   "updateBubbleTail",
   "addBubbleTail",
   "removeBubbleTail",
@@ -212,6 +233,9 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   insertText: "step",
   // Every change of the look is a step of its own.
   updateForm: "step",
+  addSfx: "step",
+  // The defaults of new assets are document state outside the history; only restyled layers are a step.
+  updateStyle: "step",
   updateBubbleTail: "step",
   addBubbleTail: "step",
   removeBubbleTail: "step",

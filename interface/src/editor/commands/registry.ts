@@ -2,6 +2,7 @@
 // the rules that are the same for every command: a call that would change a locked page is refused
 // here, once, and the command's changes enter the history the way its mode says.
 
+import { addSfx, updateStyle } from "../../lettering/artwork/assetCommands";
 import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
@@ -69,6 +70,9 @@ export const EDITOR_COMMANDS = [
   // text
   insertText,
   updateForm,
+  // pack artwork
+  addSfx,
+  updateStyle,
   // bubble tails
   ...TAIL_COMMANDS,
   // history

@@ -3,12 +3,11 @@
 import { cleanup, render, waitFor } from "@testing-library/react";
 import { useSyncExternalStore } from "react";
 import { afterEach, beforeAll, expect, it, vi } from "vitest";
-import { createEditorStore } from "../../editor/store/editorStore";
+import { createEditor } from "../../editor/commands/editor";
 import { StageViewport } from "../../editor/stage/StageViewport";
 import { i18n, initI18n } from "../../i18n";
 import type { AssetKind } from "../../packs/manifest";
 import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
-import { createAssetOperations } from "./assetOperations";
 import { useLayerSources } from "./useLayerSources";
 
 const HOSTILE =
@@ -27,9 +26,9 @@ afterEach(() => {
 
 it("artwork with a script and onload attributes is placed and shown as an image only", async () => {
   installFakeHost({ read_pack_asset: () => HOSTILE });
-  const store = createEditorStore();
+  const store = createEditor();
   const categories = new Map<string, AssetKind>([["pack-a/hostile", "sfx"]]);
-  await createAssetOperations(store).addSfx(
+  await store.addSfx(
     { key: "pack-a/hostile", packId: "pack-a", assetId: "hostile", name: "x", category: "sfx", categoryIds: [], sortOrder: 0, hasHorizontal: false },
     { color: "#ff0000", outlineColor: "#ffffff", outlineWidth: 4 },
     "vertical",

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { MAX_LAYERS, type ImageLayer, type Layer } from "../../document/schema";
-import { createEditorStore } from "../../editor/store/editorStore";
+import { createEditor } from "../../editor/commands/editor";
 import type { RegistryAsset } from "../../packs/registry";
-import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
-import { createAssetOperations, placedAssetLayer, placementScale } from "./assetOperations";
+import { deferred, installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
+import { placedAssetLayer, placementScale } from "./assetCommands";
 import { currentEffectStyle, withEffectStyle, type EffectStyle } from "./effectStyle";
 
 const STYLE: EffectStyle = { color: "#ff0000", outlineColor: "#0000ff", outlineWidth: 6 };
@@ -17,9 +17,10 @@ function assetLayer(id: string, changes: Partial<ImageLayer> = {}): ImageLayer {
 }
 
 function setup(layers: Layer[] = []) {
-  const store = createEditorStore();
+  const store = createEditor();
   store.setProject((project) => ({ ...project, pages: project.pages.map((page) => ({ ...page, layers })) }));
-  const operations = createAssetOperations(store);
+  // Through the command runner, as the editor runs them.
+  const operations = { addSfx: store.addSfx, updateStyle: store.updateStyle };
   return { store, operations, layers: () => store.getState().page.layers };
 }
 
@@ -42,11 +43,11 @@ describe("placementScale", () => {
 });
 
 describe("addSfx", () => {
-  it("places padded artwork centred at the scale that makes its long side 360 px, selects it and says so", async () => {
+  it("places padded artwork centred at the scale that makes its long side 360 px and selects it, in one step", async () => {
     const host = hostWithArtwork();
     const { store, operations, layers } = setup();
     const gradient = { type: "linear" as const, from: "#000000", to: "#ffffff", angle: 45 };
-    await operations.addSfx(asset("padded"), { ...STYLE, gradient, opacity: 0.5 }, "horizontal");
+    await expect(operations.addSfx(asset("padded"), { ...STYLE, gradient, opacity: 0.5 }, "horizontal")).resolves.toBe("placed");
     const [layer] = layers();
     const { canvas } = store.getState().page;
     expect(layer).toEqual({
@@ -70,7 +71,6 @@ describe("addSfx", () => {
     expect(layer.id).toMatch(/^[0-9a-f-]{36}$/);
     expect(host.callsOf("read_pack_asset")).toEqual([{ packId: "pack-a", assetId: "padded", orientation: "horizontal" }]);
     expect(store.getState().selectedIds).toEqual([layer.id]);
-    expect(store.getState().status).toBe("editor.status.sfxInserted");
     store.history.undo();
     expect(layers()).toEqual([]);
   });
@@ -86,15 +86,29 @@ describe("addSfx", () => {
     expect(layer).not.toHaveProperty("colorGradient");
   });
 
-  it("on a locked page adds nothing, keeps the selection and reports the lock", async () => {
-    hostWithArtwork();
+  it("on a locked page adds nothing, keeps the selection, reports the lock and does not ask the host", async () => {
+    const host = hostWithArtwork();
     const { store, operations, layers } = setup([assetLayer("kept")]);
     store.setPageLocked(store.getState().page.id, true);
     store.setSelectedId("kept");
     store.setStatus("editor.status.ready");
-    await operations.addSfx(asset("locked"), STYLE, "vertical");
+    // The runner refuses the call before it starts: there is no promise to wait for.
+    expect(operations.addSfx(asset("locked"), STYLE, "vertical")).toBeUndefined();
     expect(layers().map((layer) => layer.id)).toEqual(["kept"]);
     expect(store.getState().selectedIds).toEqual(["kept"]);
+    expect(store.getState().status).toBe("editor.status.pageLocked");
+    expect(host.callsOf("read_pack_asset")).toEqual([]);
+  });
+
+  it("refuses the page that was locked while the artwork loaded", async () => {
+    const answer = deferred<string>();
+    installFakeHost({ read_pack_asset: () => answer.promise });
+    const { store, operations, layers } = setup();
+    const placing = operations.addSfx(asset("locked-meanwhile"), STYLE, "vertical");
+    store.setPageLocked(store.getState().page.id, true);
+    answer.resolve('<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0"/></svg>');
+    await expect(placing).resolves.toBe("refused");
+    expect(layers()).toEqual([]);
     expect(store.getState().status).toBe("editor.status.pageLocked");
   });
 
@@ -103,7 +117,7 @@ describe("addSfx", () => {
     const full = Array.from({ length: MAX_LAYERS }, (_, i) => assetLayer(`l${i}`));
     const { store, operations, layers } = setup(full);
     store.setStatus("editor.status.ready");
-    await operations.addSfx(asset("full"), STYLE, "vertical");
+    await expect(operations.addSfx(asset("full"), STYLE, "vertical")).resolves.toBe("full");
     expect(layers()).toHaveLength(MAX_LAYERS);
     expect(store.getState().status).toBe("editor.status.ready");
     expect(store.getState().canUndo).toBe(false);

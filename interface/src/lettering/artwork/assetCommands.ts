@@ -1,7 +1,7 @@
-// The operations that place pack artwork on the page and restyle the selected artwork.
+// The editor commands that place pack artwork on the page and restyle the selected artwork.
 
 import { MAX_LAYERS, type ImageLayer, type Layer, type Page } from "../../document/schema";
-import type { EditorStore } from "../../editor/store/editorStore";
+import { defineCommand } from "../../editor/commands/command";
 import { loadPackAssetSvg, type AssetOrientation } from "../../packs/assetLoading";
 import type { RegistryAsset } from "../../packs/registry";
 import type { PackAssetLayer } from "./assetKey";
@@ -61,49 +61,53 @@ export function placedAssetLayer({ id, asset, style, orientation, size, canvas }
 }
 
 /**
- * The store facilities the operations are built from; `setPageStatus` is the editor's own, which
- * flashes the page lock.
+ * What placing did: "placed", "refused" (the page was locked by the time the artwork arrived) or
+ * "full" (the page holds the most layers it may). A call the runner refuses answers undefined.
  */
-export type AssetOperationsStore = Pick<
-  EditorStore,
-  "getState" | "setLayers" | "setProject" | "setSelectedId" | "newLayerId" | "setPageStatus"
->;
+export type PlacementOutcome = "placed" | "refused" | "full";
 
-export interface AssetOperations {
-  /** Loads the artwork and places it; rejects when the artwork cannot be read. */
-  addSfx(asset: RegistryAsset, style: EffectStyle, orientation: AssetOrientation): Promise<void>;
-  /** Restyles the selected unlocked artwork (one undo step) and makes the style the default for new assets. */
-  updateStyle(style: EffectStyle): void;
-}
-
-export function createAssetOperations(store: AssetOperationsStore): AssetOperations {
-  async function addSfx(asset: RegistryAsset, style: EffectStyle, orientation: AssetOrientation): Promise<void> {
+/**
+ * Loads the artwork and places it at the top of the active page, selected. Rejects when the artwork
+ * cannot be read. The status is the caller's: the editor context reports it through its flashing
+ * `setPageStatus`, so that a locked page is seen.
+ */
+export const addSfx = defineCommand({
+  name: "addSfx",
+  labelKey: null,
+  history: "step",
+  editsPage: (state, _asset: RegistryAsset, _style: EffectStyle, _orientation: AssetOrientation) => state.page,
+  async run(store, asset: RegistryAsset, style: EffectStyle, orientation: AssetOrientation): Promise<PlacementOutcome> {
     const svg = await loadPackAssetSvg(asset.packId, asset.assetId, orientation);
     const size = recolorAssetSvg(svg, style.color, style.outlineColor, style.outlineWidth, style.gradient);
     const { page } = store.getState();
-    // A full page takes nothing and says nothing; a locked one says why below.
-    if (!page.locked && page.layers.length >= MAX_LAYERS) return;
+    if (!page.locked && page.layers.length >= MAX_LAYERS) return "full";
     const layer = placedAssetLayer({ id: store.newLayerId(), asset, style, orientation, size, canvas: page.canvas });
-    if (store.setLayers((layers): Layer[] => [...layers, layer])) store.setSelectedId(layer.id);
-    store.setPageStatus(SFX_INSERTED_STATUS);
-  }
+    if (!store.setLayers((layers): Layer[] => [...layers, layer])) return "refused";
+    store.setSelection([layer.id]);
+    return "placed";
+  },
+});
 
-  function updateStyle(style: EffectStyle): void {
+/**
+ * Restyles the selected unlocked artwork (one step; a locked page refuses it) and, whatever the
+ * lock, makes the style the default of new assets: the defaults are document state outside the
+ * undo history. So the runner's lock rule does not apply; the page write is refused by the store.
+ */
+export const updateStyle = defineCommand({
+  name: "updateStyle",
+  labelKey: null,
+  history: "step",
+  run(store, style: EffectStyle): void {
     const { page, selectedIds } = store.getState();
     const targets = selectedAssetLayers(page.layers, selectedIds);
-    if (targets.length > 0) {
-      const restyled = new Map(targets.map((layer) => [layer.id, withEffectStyle(layer, style)]));
-      const changed = targets.some((layer) => !sameAssetStyle(layer, restyled.get(layer.id)!));
-      if (changed) {
-        store.setLayers((layers) => layers.map((layer): Layer => (restyled.get(layer.id) as ImageLayer | undefined) ?? layer));
-      }
+    const restyled = new Map(targets.map((layer) => [layer.id, withEffectStyle(layer, style)]));
+    // An unchanged look records no undo step.
+    if (targets.some((layer) => !sameAssetStyle(layer, restyled.get(layer.id)!))) {
+      store.setLayers((layers) => layers.map((layer): Layer => (restyled.get(layer.id) as ImageLayer | undefined) ?? layer));
     }
-    // The defaults are document state outside the undo history, written whatever the page's lock.
     store.setProject((project) => {
       const editor = withEffectDefaults(project.editor, style);
       return sameEffectDefaults(editor, project.editor) ? project : { ...project, editor };
     });
-  }
-
-  return { addSfx, updateStyle };
-}
+  },
+});
