@@ -3,6 +3,7 @@
 // here, once, and the command's changes enter the history the way its mode says.
 
 import { addSfx, updateStyle } from "../../lettering/artwork/assetCommands";
+import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
@@ -72,6 +73,8 @@ export const EDITOR_COMMANDS = [
   // pack artwork
   addSfx,
   updateStyle,
+  // bubble tails
+  ...TAIL_COMMANDS,
   // history
   undo,
   redo,

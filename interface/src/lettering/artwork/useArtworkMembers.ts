@@ -7,6 +7,7 @@ import type { AssetOrientation } from "../../packs/assetLoading";
 import type { PackRegistry, RegistryAsset } from "../../packs/registry";
 import { SFX_INSERTED_STATUS } from "./assetCommands";
 import { currentEffectStyle, type EffectStyle } from "./effectStyle";
+import { useTailMethods, type TailMethods } from "../tails/useTailMethods";
 import { useLayerSources, type ResolveLayerSrc } from "./useLayerSources";
 
 export interface EffectStyleMember {
@@ -15,7 +16,7 @@ export interface EffectStyleMember {
   updateStyle(style: EffectStyle): void;
 }
 
-export interface SfxMember {
+export interface SfxMember extends TailMethods {
   /** Places an asset; rejects when its artwork cannot be read, so run it through the session's `run`. */
   addSfx(asset: RegistryAsset, style: EffectStyle, orientation: AssetOrientation): Promise<void>;
 }
@@ -35,15 +36,17 @@ export function useArtworkMembers(editor: EditorStoreView, registry: PackRegistr
 
   const style = useMemo(() => currentEffectStyle(project.editor, page.layers, selectedIds), [project.editor, page.layers, selectedIds]);
   const effectStyle = useMemo(() => ({ style, updateStyle: (next: EffectStyle) => run("updateStyle", next) }), [style, run]);
+  const tails = useTailMethods(editor, registry.assetCategories);
   const sfx = useMemo<SfxMember>(
     () => ({
+      ...tails,
       async addSfx(asset, placedStyle, orientation) {
         const outcome = await run("addSfx", asset, placedStyle, orientation);
         // A full page says nothing; on a locked one the status and its flash read the lock.
         if (outcome !== "full") reportPage.current(SFX_INSERTED_STATUS);
       },
     }),
-    [run],
+    [run, tails],
   );
 
   const resolveLayerSrc = useLayerSources({
