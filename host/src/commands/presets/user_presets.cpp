@@ -6,6 +6,7 @@
 #include "commands/user_files/user_file.hpp"
 #include "lib/folders.hpp"
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -218,7 +219,7 @@ Status validate_user_presets(const UserPresets& presets) {
   }
   for (const auto& key : presets.hidden_pack_preset_keys) {
     if (!is_hidden_pack_preset_key(key)) {
-      return CommandError::invalid_input("hidden pack preset key " + quoted_for_message(key) + " must look like <packId>/<presetId>");
+      return CommandError::invalid_input("hidden pack preset key " + quoted_for_message(clip_for_message(key)) + " must look like <packId>/<presetId>");
     }
   }
   for (const auto& font : presets.favorite_fonts) {

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "zip/zip_writer.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
 CommandError io_error(int code, const std::filesystem::path& path) {
-  return CommandError::io(std::string(std::strerror(code)) + ": " + path.string());
+  return CommandError::io(std::string(std::strerror(code)) + ": " + clip_for_message(path.string()));
 }
 
 Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& path) {
@@ -77,7 +78,7 @@ Status write_replacing(const std::filesystem::path& destination, std::string_vie
     (void)sink.close();
     return success();
   }
-  return CommandError::io("every temporary file name beside " + destination.string() + " is in use");
+  return CommandError::io("every temporary file name beside " + clip_for_message(destination.string()) + " is in use");
 }
 
 void sync_folder(const std::filesystem::path& folder) {
