@@ -134,10 +134,14 @@ nlohmann::ordered_json recent_projects_to_json(const std::vector<RecentProject>&
 }
 
 Result<std::vector<RecentProject>> read_recent_projects(const fs::path& file) {
-  auto text = read_user_file(file, kMaxRecentProjectsFileSize);
-  if (!text) return text.error();
-  if (!*text) return std::vector<RecentProject>{};
-  return parse_recent_projects(**text);
+  bool kept_aside = false;
+  auto stored =
+      read_user_store<std::vector<RecentProject>>(file, kMaxRecentProjectsFileSize, parse_recent_projects, &kept_aside);
+  if (stored) return stored->value_or(std::vector<RecentProject>{});
+  // A list we cannot use is kept aside and the list starts again empty; a file we cannot read at
+  // all fails the command.
+  if (kept_aside) return std::vector<RecentProject>{};
+  return stored.error();
 }
 
 Status write_recent_projects(const fs::path& file, const std::vector<RecentProject>& list) {
