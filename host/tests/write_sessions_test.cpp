@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -419,6 +420,41 @@ TEST_F(WriteSessions, StaleTemporaryFileIsTruncatedAndReused) {
   ASSERT_TRUE(finish_archive_write(sessions_, *id));
   EXPECT_TRUE(leftovers({"ep.tvk"}).empty());
   EXPECT_LT(fs::file_size(path("ep.tvk")), 100000u);
+}
+
+TEST_F(WriteSessions, StaleTemporaryFilesAreSweptWhenASaveToTheirDestinationBegins) {
+  // Left by a crash: nobody holds them locked.
+  write_file(path("ep.tvk.7.part"), "stale");
+  write_file(path("ep.tvk.123.part"), "stale");
+  // Live in another instance, which holds its lock; and names that are not ours to touch.
+  write_file(path("ep.tvk.9.part"), "theirs");
+  const int theirs = ::open(path("ep.tvk.9.part").c_str(), O_RDWR);
+  ASSERT_GE(theirs, 0);
+  ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+  write_file(path("victim"), "precious");
+  fs::create_symlink(path("victim"), path("ep.tvk.8.part"));
+  for (const char* other : {"ep.tvk.x.part", "other.tvk.3.part", "ep.tvk.part", "xep.tvk.4.part"}) write_file(path(other), "kept");
+
+  auto id = begin("ep.tvk");
+  ASSERT_TRUE(id) << id.error().text();
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+  auto left = leftovers({"ep.tvk"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ep.tvk.8.part", "ep.tvk.9.part", "ep.tvk.part", "ep.tvk.x.part",
+                                            "other.tvk.3.part", "victim", "xep.tvk.4.part"}));
+  EXPECT_EQ(read_file(path("ep.tvk.9.part")), "theirs");
+  EXPECT_EQ(read_file(path("victim")), "precious");
+  ::close(theirs);
+}
+
+TEST_F(WriteSessions, EndingTheSessionsAtExitDeletesTheOpenSessionsFile) {
+  auto id = begin("exit.tvk");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(leftovers().size(), 1u);
+  end_write_sessions(sessions_);
+  EXPECT_TRUE(leftovers().empty());
+  EXPECT_EQ(append_session_entry(sessions_, *id, "a.png", "x").error().text(), "invalid input: write session is not open");
+  end_write_sessions(sessions_);  // nothing open: nothing happens
 }
 
 TEST_F(WriteSessions, LinkAtTheTemporaryNameIsNotFollowed) {

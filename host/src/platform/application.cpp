@@ -156,6 +156,8 @@ void run_application() {
   app->main = create_main_window(*app->context, web_context, content, app->automation);
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
   gtk_main();
+  // The window is gone: a save still open cannot finish, so its temporary file goes now.
+  end_write_sessions(app->state->sessions);
   std::fflush(nullptr);
   std::_Exit(0);
 }

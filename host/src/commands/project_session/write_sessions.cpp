@@ -92,6 +92,8 @@ Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::s
   if (!guard) return state_unavailable();
   guard->reset();
   if (auto checked = check_request(); !checked) return checked.error();
+  // What a crash or a killed instance left beside this destination goes before a new file is made.
+  sweep_stale_temp_files(path);
   auto session = open_write_session(sessions, id, path);
   if (!session) return session.error();
   if (auto filled = fill_session(*session); !filled) return filled.error();
@@ -277,6 +279,12 @@ Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {
   (void)session.writer->close();
   session.writer.reset();
   return success();
+}
+
+void end_write_sessions(ProjectWriteSessions& sessions) {
+  // Waits for a begin or append in progress. Even a poisoned state holds a session whose file must go.
+  auto guard = sessions.slot.lock();
+  guard->reset();
 }
 
 Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {

@@ -84,4 +84,9 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
 Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
 Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
 
+// Ends the open session, if any, deleting its temporary file: the program is about to exit. A save
+// being finished at that moment either completes its rename or leaves a file that the next save to
+// that destination sweeps away.
+void end_write_sessions(ProjectWriteSessions& sessions);
+
 }  // namespace brindlework
