@@ -32,10 +32,6 @@ UserFileRead read_user_file_checked(const fs::path& path, std::size_t limit) {
   return {std::optional<std::string>(std::move(text))};
 }
 
-Result<std::optional<std::string>> read_user_file(const fs::path& path, std::size_t limit) {
-  return read_user_file_checked(path, limit).text;
-}
-
 std::optional<fs::path> keep_damaged_user_file(const fs::path& path) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};

@@ -23,7 +23,6 @@ struct UserFileRead {
 
 // The file's UTF-8 text, or nothing when there is no file. A file that is not a regular file, is
 // larger than `limit` or is not UTF-8 is an Io error: it was not written by us.
-Result<std::optional<std::string>> read_user_file(const std::filesystem::path& path, std::size_t limit);
 UserFileRead read_user_file_checked(const std::filesystem::path& path, std::size_t limit);
 
 // Moves a store file that cannot be read for its content aside, to "<name>.damaged-<UTC time>" in
