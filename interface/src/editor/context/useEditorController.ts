@@ -1,4 +1,4 @@
-import { useMemo, useRef } from "react";
+import { useEffect, useMemo, useRef } from "react";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
@@ -16,7 +16,7 @@ import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
 import type { EditorContext, EditorRefs } from "./EditorContext";
-import { useStatusFlashing, withToolForStep } from "./statusFlashing";
+import { PRESETS_DAMAGED_STATUS, SETTINGS_DAMAGED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
 
 /** What the root hands to the editor. */
 export interface EditorProps {
@@ -28,6 +28,25 @@ export interface EditorProps {
   /** Called once opening the requested path has ended, whether or not it succeeded. */
   onRequestedPathHandled: () => void;
   onOpenPacks: () => void;
+}
+
+/** A store whose host file was unreadable and kept aside is reported once, through the status line. */
+function useDamagedStoreNotices(
+  editor: EditorStoreView,
+  settings: Pick<AppSettingsStore, "damaged" | "acknowledgeDamaged">,
+  presets: { damaged: boolean; acknowledgeDamaged: () => void },
+): void {
+  const { setStatus } = editor;
+  useEffect(() => {
+    if (!settings.damaged) return;
+    setStatus(SETTINGS_DAMAGED_STATUS);
+    settings.acknowledgeDamaged();
+  }, [settings, setStatus]);
+  useEffect(() => {
+    if (!presets.damaged) return;
+    setStatus(PRESETS_DAMAGED_STATUS);
+    presets.acknowledgeDamaged();
+  }, [presets, setStatus]);
 }
 
 /**
@@ -58,6 +77,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     [store, statusFlashing],
   );
 
+  useDamagedStoreNotices(editor, appSettings, userPresets);
   const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
 
   const stageRef = useRef<HTMLDivElement>(null);
