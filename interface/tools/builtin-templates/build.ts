@@ -83,6 +83,13 @@ function regionPoints(region: LayoutDescription["region"]): [number, number][] {
   ];
 }
 
+const round = (value: number) => {
+  const rounded = Math.round(value * 10000) / 10000;
+  return rounded === 0 ? 0 : rounded;
+};
+
+const roundPoints = (points: readonly Vec[]) => points.map(([x, y]) => [round(x), round(y)] as [number, number]);
+
 /** Cuts the layout the way the split command does: the split panel keeps its id, the list is re-sorted. */
 function cutLayout(description: LayoutDescription): { panels: WorkPanel[]; bleeds: Map<string, Side[]> } {
   let panels: WorkPanel[] = [{ id: "panel-1", points: regionPoints(description.region) }];
@@ -111,8 +118,10 @@ function cutLayout(description: LayoutDescription): { panels: WorkPanel[]; bleed
       const pieces = splitPolygon(pointsOf(rest), through, direction, gutterMm * PX_PER_MM);
       if (!pieces) throw new Error(`${description.id}: cut ${k + 1} of a ${node.axis} stack fails`);
 
-      const created: WorkPanel = { id: nextPanelId(panels), points: pieces.created };
-      const kept: WorkPanel = { id: rest, points: pieces.kept };
+      // Stored to four decimals after every cut, so that edges meant to be equal compare equal
+      // when the reading order is decided, and not by the last bits of the arithmetic.
+      const created: WorkPanel = { id: nextPanelId(panels), points: roundPoints(pieces.created) };
+      const kept: WorkPanel = { id: rest, points: roundPoints(pieces.kept) };
       panels = sortByReadingOrder([...panels.filter((entry) => entry.id !== rest), kept, created], (entry) => entry.points);
 
       // The part that comes first along the stack: the upper piece of rows, the right one of cols.
@@ -156,26 +165,24 @@ export function bleedPanel(points: [number, number][], side: Side, label: string
   });
 }
 
-const round = (value: number) => {
-  const rounded = Math.round(value * 10000) / 10000;
-  return rounded === 0 ? 0 : rounded;
-};
 
 export function buildLayout(description: LayoutDescription): TemplatePanel[] {
   const { panels, bleeds } = cutLayout(description);
   const bled = panels.map((entry) => ({
     ...entry,
-    points: (bleeds.get(entry.id) ?? []).reduce((points, side) => bleedPanel(points, side, `${description.id} ${entry.id}`), entry.points),
+    points: roundPoints(
+      (bleeds.get(entry.id) ?? []).reduce((points, side) => bleedPanel(points, side, `${description.id} ${entry.id}`), entry.points),
+    ),
   }));
   const resorted = sortByReadingOrder(bled, (entry) => entry.points);
   if (resorted.some((entry, index) => entry !== bled[index])) {
-    throw new Error(`${description.id}: bleeding changes the reading order`);
+    throw new Error(`${description.id}: the panels are not in reading order`);
   }
   return bled.map((entry, index) => {
     if (entry.points.length !== 4 || !isSimplePolygon(entry.points)) {
       throw new Error(`${description.id}: ${entry.id} is not a simple quadrilateral`);
     }
-    return { id: `panel-${index + 1}`, points: entry.points.map(([x, y]) => [round(x), round(y)] as [number, number]) };
+    return { id: `panel-${index + 1}`, points: entry.points };
   });
 }
 
