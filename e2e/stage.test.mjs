@@ -5,7 +5,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT, launch } from "./lib/harness.mjs";
 
 const SETTINGS = {
   theme: "light",
@@ -116,11 +116,7 @@ describe("the stage", () => {
   });
 
   test("layers sit centred on their point; a layer of a missing pack is the striped placeholder", async () => {
-    const placed = await session.evaluate(`
-      const viewport = document.querySelector(".tvk-viewport");
-      let fiber = viewport[Object.keys(viewport).find((k) => k.startsWith("__reactFiber$"))];
-      while (fiber && !fiber.memoizedProps?.value?.editor?.setLayers) fiber = fiber.return;
-      const { editor } = fiber.memoizedProps.value;
+    const placed = await session.evaluate(`${EDITOR_CONTEXT}
       editor.setZoom(0.45);
       editor.setLayers(() => [
         { id: "t", type: "text", name: "T", x: 533, y: 300, scale: 1.5, rotation: -10, text: "ドーン!", font: "sans-serif", size: 80, fill: "#161616", stroke: "#ffffff", strokeWidth: 6, orientation: "horizontal", align: "start", lineJoin: "round" },

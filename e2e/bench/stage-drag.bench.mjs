@@ -10,14 +10,11 @@ import { launch } from "../lib/harness.mjs";
 const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 300);
 const LAYERS = 100;
 
-// Finds the editor context through React's fiber of the viewport element: a bench-only way in.
+// The editor context of the latest render, from the handle the page publishes in automation mode.
 const FIND_EDITOR = `
   const context = () => {
-    const root = document.querySelector(".tvk-viewport");
-    let f = root[Object.keys(root).find((k) => k.startsWith("__reactFiber$"))];
-    while (f && !(f.memoizedProps && f.memoizedProps.value && f.memoizedProps.value.editor && f.memoizedProps.value.editor.setLayers)) f = f.return;
-    if (!f) throw new Error("editor context not found");
-    return f.memoizedProps.value;
+    if (!window.__brindleworkEditor) throw new Error("editor context not found");
+    return window.__brindleworkEditor;
   };
 `;
 

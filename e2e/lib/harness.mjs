@@ -284,22 +284,11 @@ export const SCREENSHOT_PIXELS = `
 `;
 
 /**
- * A script prefix that finds the editor context (`context`) and its store (`editor`) in the tree
- * React shows now: from the root's current fiber, since an element's own fiber link may be the
- * copy of an earlier render.
+ * A script prefix that takes the editor context (`context`) and its store (`editor`) from the handle
+ * the page publishes in automation mode: the context of the editor's latest render.
  */
 export const EDITOR_CONTEXT = `
-  const container = document.getElementById("root");
-  const containerKey = container && Object.keys(container).find((key) => key.startsWith("__reactContainer$"));
-  const pending = containerKey ? [container[containerKey].stateNode.current] : [];
-  let context = null;
-  while (pending.length > 0 && !context) {
-    const fiber = pending.pop();
-    const value = fiber.memoizedProps?.value;
-    if (value?.editor?.getState && value?.appSettings) context = value;
-    if (fiber.sibling) pending.push(fiber.sibling);
-    if (fiber.child) pending.push(fiber.child);
-  }
+  const context = window.__brindleworkEditor;
   if (!context) throw new Error("no editor context on the page");
   const editor = context.editor;
 `;

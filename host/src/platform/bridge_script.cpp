@@ -2,7 +2,7 @@
 
 namespace brindlework {
 
-std::string bridge_script(const std::string& key) {
+std::string bridge_script(const std::string& key, AutomationMode automation) {
   // Replies: 200 resolves (JSON, or an ArrayBuffer for raw bytes); any other status rejects with the
   // reply's JSON string. Events are delivered by the host calling __emit.
   static const char* kSource = R"JS(
@@ -70,7 +70,7 @@ std::string bridge_script(const std::string& key) {
   }
 
   Object.defineProperty(window, "__brindlework", {
-    value: Object.freeze({ invoke, listen, __emit: emit }),
+    value: Object.freeze({ invoke, listen, automation: @AUTOMATION@, __emit: emit }),
     writable: false,
     configurable: false,
     enumerable: false,
@@ -80,6 +80,9 @@ std::string bridge_script(const std::string& key) {
   std::string source = kSource;
   const std::string marker = "@KEY@";
   source.replace(source.find(marker), marker.size(), key);
+  const std::string automation_marker = "@AUTOMATION@";
+  source.replace(source.find(automation_marker), automation_marker.size(),
+                 automation == AutomationMode::On ? "true" : "false");
   return source;
 }
 

@@ -6,10 +6,9 @@
 #include <webkit2/webkit2.h>
 
 #include "lib/application_context.hpp"
+#include "platform/automation_mode.hpp"
 
 namespace brindlework {
-
-enum class AutomationMode { Off, On };
 
 struct MainWindow {
   GtkWidget* window = nullptr;

@@ -1,8 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useEditor } from "../editor/context/EditorContext";
-import { FRAME_SLOTS, type LayerMenuSlotProps } from "../editor/frame/frameSlots";
-import { CATEGORY_BROWSER_SLOT, TOOL_PANEL_BODIES, type CategoryBrowserProps } from "../editor/frame/toolPanelSlots";
+import type { CategoryBrowserProps, EditorFeature, LayerMenuProps } from "../editor/assembly/editorFeatures";
 import type { EditorContext } from "../editor/context/EditorContext";
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
@@ -10,6 +9,7 @@ import { DEFAULT_APP_SETTINGS } from "../settings/appSettings";
 import type { AppSettingsStore } from "../settings/useAppSettingsStore";
 import { TUTORIAL_COMPLETED_KEY } from "../editor/tour";
 import { EditorApp } from "./EditorApp";
+import { EDITOR_FEATURES } from "./editorFeatures";
 
 vi.mock("../shared/loading/lottiePlayer", () => ({ playLoadingAnimation: () => () => {} }));
 
@@ -37,9 +37,15 @@ vi.mock("../editor/frame/StageBinding", async () => {
   };
 });
 
-function renderEditor(props: { startupError?: string | null; onOpenPacks?: () => void; settings?: AppSettingsStore }) {
+function renderEditor(props: {
+  startupError?: string | null;
+  onOpenPacks?: () => void;
+  settings?: AppSettingsStore;
+  features?: readonly EditorFeature[];
+}) {
   return render(
     <EditorApp
+      features={props.features ?? EDITOR_FEATURES}
       appSettings={props.settings ?? settingsStore()}
       registry={buildPackRegistry([], "en")}
       requestedPath={null}
@@ -290,15 +296,11 @@ describe("the missing-packs notice", () => {
 });
 
 describe("the layer menu's place", () => {
-  afterEach(() => {
-    delete FRAME_SLOTS.layerMenu;
-  });
-
   it("shows the menu only while its layer is on the active page", () => {
-    FRAME_SLOTS.layerMenu = ({ menu, layer, onClose }: LayerMenuSlotProps) => (
+    const layerMenu = ({ menu, layer, onClose }: LayerMenuProps) => (
       <div role="menu" aria-label={`menu of ${layer.name} at ${menu.clientX},${menu.clientY}`} onClick={onClose} />
     );
-    renderEditor({});
+    renderEditor({ features: [...EDITOR_FEATURES, { name: "layer menu", frame: { layerMenu } }] });
     act(() =>
       void context.editor.setLayers(() => [
         { ...context.editor.project.editor.form, id: "t1", name: "Title", type: "text", x: 10, y: 10, scale: 1, rotation: 0 },
@@ -318,17 +320,11 @@ describe("the layer menu's place", () => {
 });
 
 describe("the tool panel's places", () => {
-  afterEach(() => {
-    delete CATEGORY_BROWSER_SLOT.browser;
-    delete TOOL_PANEL_BODIES.pages;
-  });
-
   it("puts a tool's body in its panel, and the category browser in place of a panel", () => {
-    TOOL_PANEL_BODIES.pages = () => <p>page list</p>;
-    CATEGORY_BROWSER_SLOT.browser = ({ category, tutorialTarget }: CategoryBrowserProps) => (
+    const categoryBrowser = ({ category, tutorialTarget }: CategoryBrowserProps) => (
       <section aria-label={`browser of ${category}`} data-tutorial-target={tutorialTarget} />
     );
-    renderEditor({});
+    renderEditor({ features: [{ name: "probe", toolPanels: { pages: () => <p>page list</p> }, categoryBrowser }] });
     act(() => screen.getByRole("tab", { name: "Pages" }).click());
     expect(document.querySelector(".tvk-tool-panel-body")!.textContent).toBe("page list");
 

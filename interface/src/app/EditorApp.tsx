@@ -1,36 +1,43 @@
+import { useMemo } from "react";
+import { assembleEditor, EditorAssemblyProvider, type EditorFeature } from "../editor/assembly/editorFeatures";
 import { useHtmlFileDropGuard } from "../editor/canvas/htmlFileDropGuard";
 import { EditorProvider } from "../editor/context/EditorContext";
 import { useEditorController, type EditorProps } from "../editor/context/useEditorController";
+import { useTestHandle } from "../editor/context/testHandle";
 import { EditorHeaderBinding } from "../editor/frame/EditorHeaderBinding";
 import { EditorOverlays } from "../editor/frame/EditorOverlays";
 import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
-// Feature modules put their stage views and tool panels into the frame as they load.
-import "../lettering/text";
-import "../editor/layers";
-import "../editor/pages";
-import "../settings";
-import "../editor/tour";
+import { EDITOR_FEATURES } from "./editorFeatures";
 // The frame's rules refine the base sheet, so the base must come first in the bundle.
 import "../styles/app.css";
 import "../styles/frame.css";
 
+export interface EditorAppProps extends EditorProps {
+  /** The features the editor is built with; the application's own list unless a test gives its own. */
+  features?: readonly EditorFeature[];
+}
+
 /** The editor view: builds the editor context from the root's props and lays out the frame. */
-export function EditorApp(props: EditorProps) {
+export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppProps) {
   const context = useEditorController(props);
+  const assembly = useMemo(() => assembleEditor(features), [features]);
   useHtmlFileDropGuard();
+  useTestHandle(context);
   const { settings } = context.appSettings;
   const classes = context.tool.panelCollapsed ? "tvk-app is-panel-collapsed" : "tvk-app";
   return (
-    <EditorProvider value={context}>
-      <div
-        className={classes}
-        data-canvas-bg={settings.canvasBackground}
-        data-canvas-grid={settings.canvasGrid ? "" : undefined}
-      >
-        <EditorHeaderBinding />
-        <EditorWorkspace />
-        <EditorOverlays />
-      </div>
-    </EditorProvider>
+    <EditorAssemblyProvider value={assembly}>
+      <EditorProvider value={context}>
+        <div
+          className={classes}
+          data-canvas-bg={settings.canvasBackground}
+          data-canvas-grid={settings.canvasGrid ? "" : undefined}
+        >
+          <EditorHeaderBinding />
+          <EditorWorkspace />
+          <EditorOverlays />
+        </div>
+      </EditorProvider>
+    </EditorAssemblyProvider>
   );
 }

@@ -1,6 +1,6 @@
-// The application settings. Loading this module puts the settings panel into the tool column; the
-// store itself belongs to the interface root.
-import { TOOL_PANEL_BODIES } from "../editor/frame/toolPanelSlots";
+// The application settings. The settings panel is the settings tool's panel in the tool column;
+// the store itself belongs to the interface root.
+import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { SettingsPanelBinding } from "./SettingsPanelBinding";
 
 export * from "./appSettings";
@@ -8,4 +8,4 @@ export * from "./useAppSettingsStore";
 export * from "./SettingsPanel";
 export * from "./SettingsPanelBinding";
 
-TOOL_PANEL_BODIES.settings = SettingsPanelBinding;
+export const settingsFeature: EditorFeature = { name: "settings", toolPanels: { settings: SettingsPanelBinding } };

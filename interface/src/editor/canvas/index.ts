@@ -11,4 +11,3 @@ export * from "./htmlFileDropGuard";
 export * from "./useCanvasController";
 export * from "./panelDeletion";
 export * from "./MissingPacksNotice";
-import "./contextMembers";

@@ -6,18 +6,10 @@ import { findPanelAt, type PagePoint } from "./panelHitTest";
 import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 
-/** The history controls of the mosaic tool, which keeps its own undo stack. */
-export interface MosaicHistoryControls {
-  canUndo: boolean;
-  canRedo: boolean;
-  undo: () => void;
-  redo: () => void;
-}
-
 /**
  * Where a dropped picture goes: read through the host, then into the panel under the point or
- * onto the page as a new layer. Supplied by the image import and panel picture features; until
- * they exist, drops are heard but change nothing.
+ * onto the page as a new layer. Supplied by the image import and panel picture features; without
+ * them, drops are heard but change nothing.
  */
 export interface FileDropRoutes {
   run: (action: () => Promise<void>) => Promise<void>;
@@ -32,13 +24,6 @@ export interface CanvasDrop {
 }
 
 export interface CanvasController {
-  // The gesture controllers of the layer, panel and mosaic tools take these places.
-  gesture: null;
-  layerCrop: null;
-  panelEdit: null;
-  panelCrop: null;
-  panelGesture: null;
-  mosaic: MosaicHistoryControls | null;
   mosaicPainting: boolean;
   canvasDrop: CanvasDrop;
   dragPanelId: string | null;
@@ -56,7 +41,7 @@ export interface CanvasControllerInputs {
   tool: Pick<ToolState, "tool" | "mosaicSelectMode">;
   selectedPanelId: string | null;
   selectedTextLayer: TextLayer | null;
-  dropRoutes: FileDropRoutes | null;
+  dropRoutes?: FileDropRoutes;
 }
 
 export function useCanvasController({
@@ -119,12 +104,6 @@ export function useCanvasController({
     tool.tool === "text" && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== "" ? form : null;
 
   return {
-    gesture: null,
-    layerCrop: null,
-    panelEdit: null,
-    panelCrop: null,
-    panelGesture: null,
-    mosaic: null,
     mosaicPainting,
     canvasDrop,
     dragPanelId,

@@ -3,6 +3,10 @@ import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
 import type { UserPresetsStore } from "../../lettering/presets/useUserPresets";
+import type { CanvasController } from "../canvas/useCanvasController";
+import type { DialogState } from "../canvas/useDialogState";
+import type { SelectionController } from "../canvas/useSelection";
+import type { ToolState } from "../canvas/useToolState";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import type { TutorialState } from "../tour/useTutorialState";
@@ -37,6 +41,10 @@ export interface EditorContext {
   loading: boolean;
   /** Open, save and new, the action runner and its error, the font list. */
   session: SessionController;
+  selection: SelectionController;
+  tool: ToolState;
+  canvas: CanvasController;
+  dialogs: DialogState;
 }
 
 const EditorContextValue = createContext<EditorContext | null>(null);

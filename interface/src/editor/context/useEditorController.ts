@@ -4,7 +4,6 @@ import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
 import { useLoadingVisibility } from "../../shared/loading/useLoadingVisibility";
-import "../canvas/contextMembers";
 import { useCanvasController } from "../canvas/useCanvasController";
 import { useDialogState } from "../canvas/useDialogState";
 import { useSelection } from "../canvas/useSelection";
@@ -82,8 +81,6 @@ export function useEditorController(props: EditorProps): EditorContext {
     tool,
     selectedPanelId: selection.selectedPanelId,
     selectedTextLayer: selection.selectedTextLayer,
-    // Dropped pictures go nowhere until image import and panel pictures are part of the editor.
-    dropRoutes: null,
   });
 
   const dialogs = useDialogState(editor, registry);

@@ -1,33 +1,30 @@
 import { useTranslation } from "react-i18next";
 import { useEditor } from "../context/EditorContext";
-import { EditorHeader, type ExportFormat, type HeaderActions, type HistoryControls } from "./EditorHeader";
+import { EditorHeader, type HeaderActions, type HistoryControls } from "./EditorHeader";
 import { fileNameOf } from "./fileName";
 
-/** The header fed from the editor context. */
+/** The header fed from the editor context; its buttons run the editor's commands. */
 export function EditorHeaderBinding() {
   const { t } = useTranslation();
-  const { editor, tutorial, tool, canvas, dialogs, session, onOpenPacks } = useEditor();
-  // The export commands join as the editor gains them.
+  const { editor, tutorial, tool, dialogs, session, onOpenPacks } = useEditor();
+  // Open, save and new go through the session, which reports failures and asks before New.
   const actions: HeaderActions = {
     newProject: () => void session.newProject(),
     openProject: () => void session.run(session.openProject),
     saveProject: () => void session.run(session.saveProject),
     restartTutorial: tutorial.restart,
   };
-  // The mosaic tool keeps its own history; the header follows whichever is in charge.
+  // The mosaic tool keeps a history of its own, which the header follows while that tool is chosen;
+  // the page history is not undone from there.
   const history: HistoryControls | null =
     tool.tool === "mosaic"
-      ? canvas.mosaic
+      ? null
       : {
-          canUndo: editor.canUndo,
-          canRedo: editor.canRedo,
-          undo: () => void editor.history.undo(),
-          redo: () => void editor.history.redo(),
+          canUndo: editor.isEnabled("undo"),
+          canRedo: editor.isEnabled("redo"),
+          undo: () => void editor.run("undo"),
+          redo: () => void editor.run("redo"),
         };
-  const setExportFormat = (format: ExportFormat) =>
-    editor.setProject((project) =>
-      project.editor.exportFormat === format ? project : { ...project, editor: { ...project.editor, exportFormat: format } },
-    );
   return (
     <EditorHeader
       currentPath={editor.currentPath}
@@ -35,7 +32,7 @@ export function EditorHeaderBinding() {
       pageCount={editor.project.pages.length}
       history={history}
       exportFormat={editor.project.editor.exportFormat}
-      onExportFormatChange={setExportFormat}
+      onExportFormatChange={(format) => editor.run("setExportFormat", format)}
       onOpenPreview={() => dialogs.setSpreadOpen(true)}
       onOpenPacks={onOpenPacks}
       actions={actions}

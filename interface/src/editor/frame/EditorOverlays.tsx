@@ -3,14 +3,14 @@ import { MissingPacksNotice } from "../canvas/MissingPacksNotice";
 import { useEditor } from "../context/EditorContext";
 import { FlashView } from "../../shared/flash/FlashView";
 import { LoadingOverlay } from "../../shared/loading/LoadingOverlay";
-import { FRAME_SLOTS } from "./frameSlots";
+import { useEditorAssembly } from "../assembly/editorFeatures";
 
 /** Everything drawn above the frame, in stacking order. */
 export function EditorOverlays() {
   const { t } = useTranslation();
   const { loading, flash, dialogs, editor, session } = useEditor();
   const { panelMenu: PanelMenu, saveTemplateDialog: SaveTemplateDialog, layerMenu: LayerMenu, spreadPreview: SpreadPreview, tour: Tour } =
-    FRAME_SLOTS;
+    useEditorAssembly().frame;
   const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
   // A menu left open for a layer of another page (or a deleted one) is not shown.
   const menuLayer = layerMenu ? editor.page.layers.find((layer) => layer.id === layerMenu.layerId) : undefined;

@@ -1,6 +1,6 @@
 import { useEditor } from "../context/EditorContext";
 import { PanelToggle } from "./PanelToggle";
-import { FRAME_SLOTS } from "./frameSlots";
+import { useEditorAssembly } from "../assembly/editorFeatures";
 import { StageBinding } from "./StageBinding";
 import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
@@ -45,7 +45,7 @@ function ViewPillBinding() {
 /** The rail, the current tool's panel and the stage column. */
 export function EditorWorkspace() {
   const { tool } = useEditor();
-  const { propertiesBar: PropertiesBar, panelEditToolbar: PanelEditToolbar } = FRAME_SLOTS;
+  const { propertiesBar: PropertiesBar, panelEditToolbar: PanelEditToolbar } = useEditorAssembly().frame;
   return (
     <>
       <ToolRail tool={tool.tool} onToolChange={tool.setTool} />

@@ -6,8 +6,6 @@ export * from "./EditorHeaderBinding";
 export * from "./ToolRail";
 export * from "./ToolPanel";
 export * from "./ToolPanelRouter";
-export * from "./toolPanelSlots";
-export * from "./frameSlots";
 export * from "./PanelToggle";
 export * from "./ViewPill";
 export * from "./EditorWorkspace";

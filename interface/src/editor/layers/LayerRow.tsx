@@ -6,7 +6,7 @@ import { ArrowUpToLine, ChevronDown, Eye, EyeOff, GripVertical, Image, Lock, Tra
 import type { CSSProperties, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Layer } from "../../document/schema";
-import type { LayerMove } from "../store/editorStore";
+import type { LayerMove } from "../commands/layers/moveLayerOrder";
 import { classNames } from "../../shared/classNames";
 import { IconActionButton } from "../../shared/IconActionButton";
 import { sortableRowTransform } from "../../shared/sortableList";

@@ -1,33 +1,29 @@
-// The layers panel fed from the editor context: every action is an operation of the editor store,
-// so page locks, undo steps and status messages are the store's.
+// The layers panel fed from the editor context: every action runs an editor command, so page
+// locks, undo steps and status messages are the registry's and the store's.
 
 import { useMemo } from "react";
-import { useEditor, type EditorContext } from "../context/EditorContext";
+import { useEditor } from "../context/EditorContext";
 import { LayersPanel } from "./LayersPanel";
-import { storedImageSource, type LayerSourceResolver } from "./storedImageSource";
-
-/** The editor's picture sources, once the lettering provides them; stored images stand in until then. */
-interface LayerSourceMember {
-  resolveLayerSrc?: LayerSourceResolver;
-}
+import { storedImageSource } from "./storedImageSource";
 
 export function LayersToolPanel() {
-  const { editor, resolveLayerSrc } = useEditor() as EditorContext & LayerSourceMember;
+  const { editor } = useEditor();
   const images = editor.pageAssets.images;
+  // Stored pictures show as they are; pack artwork has no thumbnail source here.
   const storedImages = useMemo(() => storedImageSource(images), [images]);
   return (
     <LayersPanel
       layers={editor.page.layers}
       selectedId={editor.selectedId}
       selectedIds={editor.selectedIds}
-      resolveSrc={resolveLayerSrc ?? storedImages}
-      onSelect={editor.selectLayer}
-      onToggleSelect={editor.toggleSelectedLayer}
-      onReorder={editor.reorderLayer}
-      onMove={editor.moveLayerOrder}
-      onRemove={editor.removeLayer}
-      onLockedChange={editor.setLayerLocked}
-      onHiddenChange={editor.setLayerHidden}
+      resolveSrc={storedImages}
+      onSelect={(id) => editor.run("selectLayer", id)}
+      onToggleSelect={(id) => editor.run("toggleSelectedLayer", id)}
+      onReorder={(id, index) => editor.run("reorderLayer", id, index)}
+      onMove={(id, move) => editor.run("moveLayerOrder", id, move)}
+      onRemove={(id) => editor.run("removeLayer", id)}
+      onLockedChange={(id, locked) => editor.run("setLayerLocked", id, locked)}
+      onHiddenChange={(id, hidden) => editor.run("setLayerHidden", id, hidden)}
     />
   );
 }

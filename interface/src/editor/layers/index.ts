@@ -1,5 +1,5 @@
-// The layers panel. Loading this module puts it into the tool column as the layers tool's panel.
-import { TOOL_PANEL_BODIES } from "../frame/toolPanelSlots";
+// The layers panel: the layers tool's panel in the tool column.
+import type { EditorFeature } from "../assembly/editorFeatures";
 import { LayersToolPanel } from "./LayersToolPanel";
 
 export * from "./layerLabel";
@@ -9,4 +9,4 @@ export * from "./LayerRow";
 export * from "./LayersPanel";
 export * from "./LayersToolPanel";
 
-TOOL_PANEL_BODIES.layers = LayersToolPanel;
+export const layersFeature: EditorFeature = { name: "layers", toolPanels: { layers: LayersToolPanel } };

@@ -1,6 +1,6 @@
 // The stacking moves of the layers list, in the order of their buttons.
 
-import type { LayerMove } from "../store/editorStore";
+import type { LayerMove } from "../commands/layers/moveLayerOrder";
 
 export interface LayerMoveEntry {
   move: LayerMove;

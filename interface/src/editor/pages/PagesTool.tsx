@@ -1,8 +1,7 @@
-// The pages manager fed from the editor context. Every change is an editor store operation; the
-// tool adds the delete confirmation and clears the selected panel where the page under it changes.
+// The pages manager fed from the editor context. Every change runs an editor command; the tool adds
+// the delete confirmation and clears the selected panel where the page under it changes.
 
 import { useTranslation } from "react-i18next";
-import { MAX_PAGES } from "../../document/schema";
 import { confirmAction } from "../../shared/confirmAction";
 import { useEditor } from "../context/EditorContext";
 import { activePageOf } from "../store/editorStore";
@@ -20,39 +19,38 @@ export function PagesTool() {
     session.run(async () => {
       if (!(await confirmAction(t("editor.pages.removeConfirm")))) return;
       clearPanel();
-      editor.removePage(pageId);
+      editor.run("removePage", pageId);
     });
 
   return (
     <PagesManager
       pages={project.pages}
       activePageId={activePageId}
-      // The context has no page images reader of its own yet; the store's is the same data.
       assetsFor={editor.pageAssetsFor}
       readingDirection={project.readingDirection}
-      onReadingDirectionChange={editor.setReadingDirection}
+      onReadingDirectionChange={(direction) => editor.run("setReadingDirection", direction)}
       hasCover={project.hasCover !== false}
-      onHasCoverChange={editor.setHasCover}
+      onHasCoverChange={(value) => editor.run("setHasCover", value)}
       hasBackCover={project.hasBackCover === true}
-      onHasBackCoverChange={editor.setHasBackCover}
-      canAddPage={project.pages.length < MAX_PAGES}
+      onHasBackCoverChange={(value) => editor.run("setHasBackCover", value)}
+      canAddPage={editor.isEnabled("addPage")}
       onSelect={(pageId) => {
         clearPanel();
-        editor.selectPage(pageId);
+        editor.run("selectPage", pageId);
       }}
       onAdd={(position) => {
         clearPanel();
-        editor.addPage(position);
+        editor.run("addPage", position);
       }}
-      onDuplicate={editor.duplicatePage}
+      onDuplicate={(pageId) => editor.run("duplicatePage", pageId)}
       onRemove={(pageId) => void remove(pageId)}
-      onReorder={editor.reorderPage}
-      onRename={editor.renamePage}
+      onReorder={(pageId, index) => editor.run("reorderPage", pageId, index)}
+      onRename={(pageId, name) => editor.run("renamePage", pageId, name)}
       onLockedChange={(pageId, locked) => {
         if (locked && pageId === activePageId) clearPanel();
-        editor.setPageLocked(pageId, locked);
+        editor.run("setPageLocked", pageId, locked);
       }}
-      onBackgroundColorChange={(pageId, color) => editor.setPageBackgroundColor(pageId, color ?? "")}
+      onBackgroundColorChange={(pageId, color) => editor.run("setPageBackgroundColor", pageId, color ?? "")}
       onBackgroundColorCommit={() => editor.history.endGesture()}
     />
   );

@@ -1,5 +1,5 @@
-// The pages manager. Loading this module puts it into the tool column as the pages tool's panel.
-import { TOOL_PANEL_BODIES } from "../frame/toolPanelSlots";
+// The pages manager: the pages tool's panel in the tool column.
+import type { EditorFeature } from "../assembly/editorFeatures";
 import { PagesTool } from "./PagesTool";
 
 export * from "./pageMarks";
@@ -8,4 +8,4 @@ export * from "./PageCard";
 export * from "./PagesManager";
 export * from "./PagesTool";
 
-TOOL_PANEL_BODIES.pages = PagesTool;
+export const pagesFeature: EditorFeature = { name: "pages", toolPanels: { pages: PagesTool } };

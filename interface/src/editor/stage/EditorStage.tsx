@@ -2,6 +2,7 @@
 
 import { useCallback } from "react";
 import type { Layer } from "../../document/schema";
+import { useEditorAssembly } from "../assembly/editorFeatures";
 import { useEditor } from "../context/EditorContext";
 import { StageViewport, type StageViewportProps } from "./StageViewport";
 
@@ -23,6 +24,7 @@ export function EditorStage(props: EditorStageProps) {
   const { editor, refs, registry } = useEditor();
   const { page, pageAssets, selectedIds, selectLayer, setZoom } = editor;
   const { onDeselect: alsoDeselect } = props;
+  const { layerViews } = useEditorAssembly();
 
   // Raster layers show their own image; pack artwork waits for the lettering's resolver.
   const images = pageAssets.images;
@@ -54,7 +56,7 @@ export function EditorStage(props: EditorStageProps) {
       pointer={props.pointer}
       dragPanelId={props.dragPanelId}
       slots={props.slots}
-      layerViews={props.layerViews}
+      layerViews={props.layerViews ?? layerViews}
     />
   );
 }

@@ -4,7 +4,7 @@ import { pageCanvasSize } from "../../document/paper";
 import type { ImageLayer, Layer, PageTemplate, TextLayer } from "../../document/schema";
 import { i18n, initI18n } from "../../i18n";
 import type { AssetKind } from "../../packs/manifest";
-import { registerLayerView, type TextLayerContentProps } from "./layerViews";
+import type { TextLayerContentProps } from "./layerViews";
 import { StageViewport, type StageViewportProps } from "./StageViewport";
 
 // jsdom has no PointerEvent: without one, button, buttons and pointerId never reach the handlers.
@@ -209,26 +209,22 @@ describe("layers", () => {
     expect(props.onDeselect).not.toHaveBeenCalled();
   });
 
-  it("a registered view draws its kind, and an unchanged layer is not drawn again", () => {
+  it("a feature's view draws its kind, and an unchanged layer is not drawn again", () => {
     const renders: string[] = [];
     const Probe = ({ layer, form }: TextLayerContentProps) => {
       renders.push(layer.id);
       expect(form).toBe(layer);
       return <span className="probe">{layer.text}</span>;
     };
-    const unregister = registerLayerView("text", Probe);
-    try {
-      const first = text({ id: "t1" });
-      const second = text({ id: "t2", text: "Yo" });
-      const { container, rerender, props } = renderStage({ layers: [first, second] });
-      expect(container.querySelectorAll(".probe")).toHaveLength(2);
-      renders.length = 0;
-      // A change of one layer redraws that layer only, even though the whole stage renders again.
-      rerender(<StageViewport {...props} layers={[first, { ...second, x: 999 }]} onDeselect={vi.fn()} />);
-      expect(renders).toEqual(["t2"]);
-    } finally {
-      unregister();
-    }
+    const layerViews = { text: Probe };
+    const first = text({ id: "t1" });
+    const second = text({ id: "t2", text: "Yo" });
+    const { container, rerender, props } = renderStage({ layers: [first, second], layerViews });
+    expect(container.querySelectorAll(".probe")).toHaveLength(2);
+    renders.length = 0;
+    // A change of one layer redraws that layer only, even though the whole stage renders again.
+    rerender(<StageViewport {...props} layers={[first, { ...second, x: 999 }]} onDeselect={vi.fn()} />);
+    expect(renders).toEqual(["t2"]);
   });
 });
 

@@ -1,6 +1,6 @@
 // The viewport and the stage: the active page at its zoom, panned by Space-drag, zoomed by
 // Ctrl+wheel about the pointer. It draws from explicit inputs only; EditorStage feeds it from the
-// editor. Features plug in through the slots below and the layer-view registry (layerViews.tsx).
+// editor. Features plug in through the slots below and the `layerViews` they bring (layerViews.tsx).
 
 import {
   useCallback,
@@ -20,7 +20,7 @@ import type { Size } from "../../document/paper";
 import type { Layer, PageTemplate } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
 import "../../styles/stage.css";
-import { isBubbleLayer, LayerView, registeredLayerViews, type LayerViews } from "./layerViews";
+import { DEFAULT_LAYER_VIEWS, isBubbleLayer, LayerView, type LayerViews } from "./layerViews";
 import { PanelShapes } from "./PanelShapes";
 import { Pasteboard, PrintGuides } from "./PrintOverlays";
 import { usePanReady } from "./spacePan";
@@ -349,12 +349,11 @@ export function StageViewport(props: StageViewportProps) {
   );
 }
 
-/** Registered views with the caller's overrides; the same object while neither changes. */
+/** The plain views with the caller's; the same object while those do not change. */
 function useLayerViews(overrides: Partial<LayerViews> | undefined): LayerViews {
-  const registered = registeredLayerViews();
-  const memo = useRef<{ registered: LayerViews; overrides: Partial<LayerViews> | undefined; views: LayerViews } | null>(null);
-  if (!memo.current || memo.current.registered !== registered || memo.current.overrides !== overrides) {
-    memo.current = { registered, overrides, views: overrides ? { ...registered, ...overrides } : registered };
+  const memo = useRef<{ overrides: Partial<LayerViews> | undefined; views: LayerViews } | null>(null);
+  if (!memo.current || memo.current.overrides !== overrides) {
+    memo.current = { overrides, views: overrides ? { ...DEFAULT_LAYER_VIEWS, ...overrides } : DEFAULT_LAYER_VIEWS };
   }
   return memo.current.views;
 }

@@ -11,12 +11,9 @@
  *              full size in artwork pixels. A bubble's tail belongs in this slot too.
  *   - "image": a raster picture (`imageFile`); same props as "asset".
  *
- * A feature registers its view once, when its module loads:
- *
- *   registerLayerView("text", TextLayerView);
- *
- * `StageViewport` also takes a `layerViews` prop that overrides the registered slots (tests,
- * previews). A layer whose source is not available (pack not installed, artwork still loading,
+ * A feature brings its views in its `layerViews` (see editor/assembly/editorFeatures.ts), and the
+ * editor passes them to `StageViewport` as its `layerViews` prop, over the plain defaults below (a
+ * test or a preview passes its own). A layer whose source is not available (pack not installed, artwork still loading,
  * bytes missing) never reaches the "asset" or "image" slot: the stage draws the striped
  * placeholder at its visible size instead.
  */
@@ -51,7 +48,7 @@ export function layerViewKind(layer: Layer): LayerViewKind {
   return layer.svgSource !== undefined ? "asset" : "image";
 }
 
-/** Until the lettering view is plugged in, text shows in its font, size and fill. */
+/** Without the lettering view, text shows in its font, size and fill. */
 function PlainTextContent({ layer }: TextLayerContentProps) {
   const style: CSSProperties = {
     fontFamily: `"${layer.font}"`,
@@ -79,29 +76,8 @@ function PictureContent({ layer, src }: ImageLayerContentProps) {
   );
 }
 
-const DEFAULT_VIEWS: LayerViews = { text: PlainTextContent, asset: PictureContent, image: PictureContent };
-const registered: Partial<LayerViews> = {};
-let version = 0;
-
-/** Plugs a feature's view into the slot of a layer kind; returns the undo of that registration. */
-export function registerLayerView<K extends LayerViewKind>(kind: K, view: LayerViews[K]): () => void {
-  registered[kind] = view;
-  version += 1;
-  return () => {
-    if (registered[kind] === view) {
-      delete registered[kind];
-      version += 1;
-    }
-  };
-}
-
-let cached: { version: number; views: LayerViews } | null = null;
-
-/** The slots in force: registered views over the defaults. Stable between registrations. */
-export function registeredLayerViews(): LayerViews {
-  if (!cached || cached.version !== version) cached = { version, views: { ...DEFAULT_VIEWS, ...registered } };
-  return cached.views;
-}
+/** What the stage draws for a kind no feature has a view for. */
+export const DEFAULT_LAYER_VIEWS: LayerViews = { text: PlainTextContent, asset: PictureContent, image: PictureContent };
 
 export function isBubbleLayer(layer: Layer, assetCategories: ReadonlyMap<string, AssetKind>): boolean {
   return layer.type === "image" && layer.svgSource !== undefined && assetCategories.get(layer.svgSource) === "bubble";

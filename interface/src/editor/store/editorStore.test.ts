@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { layerImageEntryPath, backgroundEntryPath, panelImageEntryPath } from "../../document/entryPaths";
 import { createPage } from "../../document/project";
 import { parseProject, type ImageLayer, type Layer, type Page, type TextLayer } from "../../document/schema";
-import { createEditorStore, type EditorStore } from "./editorStore";
+import { createEditor as createEditorStore, type Editor as EditorStore } from "../commands/editor";
 import { stubPreviewUrls, type PreviewUrlLedger } from "./previewUrlStub";
 import { createAssetFile, withPageImage, withoutPageImages, withUploadAsset, type AssetFile } from "./projectAssets";
 

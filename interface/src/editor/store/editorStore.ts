@@ -1,54 +1,32 @@
 // The editor's single source of truth: the open document, its images, the active page, the layer
-// selection, the file path, the last outcome and the undo history. Every change of a page goes
-// through `updatePage` (refused on a locked page) and every change of its images through
-// `updateAssets`, so page locks and undo cover all edits alike.
+// selection, the file path, the last outcome and the undo history. It holds state and the
+// facilities that change it; the user operations are commands (../commands) built on them.
+// Every change of a page goes through `updatePage` (refused on a locked page) and every change of
+// its images through `updateAssets`, so page locks and undo cover all edits alike.
 //
 // The document is immutable: a change builds new objects along the changed path only, and
 // untouched pages and layers keep their identity. The history's restore rules rely on that.
 
-import { callCommand } from "../../bridge/callCommand";
-import { layerImageEntryPath } from "../../document/entryPaths";
-import { newLayerId, newPageId } from "../../document/ids";
+import { newLayerId } from "../../document/ids";
 import type { PrintPreset } from "../../document/paper";
-import { clonePage, createPage, createProject, type ProjectDefaults } from "../../document/project";
-import {
-  MAX_LAYERS,
-  MAX_NAME_LENGTH,
-  MAX_PAGES,
-  type ImageLayer,
-  type Layer,
-  type LocalizedText,
-  type Page,
-  type ProjectDocument,
-  type ReadingDirection,
-  type TextForm,
-} from "../../document/schema";
-import { cutToUtf16Length } from "../../document/textLimits";
-import { defaultPageTemplate } from "../../lib/tavrinok/templates";
-import { assetsFromEntries, entriesFromAssets } from "../../project-files/archiveLayout";
-import { chooseProjectSavePath } from "../../project-files/projectDialogs";
-import { readProjectArchive } from "../../project-files/readProjectArchive";
-import { collectRequiredPacks, documentLayers } from "../../project-files/requiredPacks";
-import { writeProjectArchive } from "../../project-files/writeProjectArchive";
+import { createProject, type ProjectDefaults } from "../../document/project";
+import type { ImageLayer, Layer, Page, ProjectDocument, TextForm } from "../../document/schema";
+import type { Editor } from "../commands/editor";
 import { PageHistory, releaseUnused, restoreAllowed, restoredPages, type PageSnapshot, type RecordOptions } from "./pageHistory";
 import {
   EMPTY_PAGE_ASSETS,
-  copyAssetFile,
   emptyProjectAssets,
   pageAssetFiles,
   pageAssetsOf,
   releaseProjectAssets,
   withPageAssets,
-  withPageImage,
   withoutPageAssets,
-  withoutPageImages,
   type AssetFile,
   type PageAssets,
   type ProjectAssets,
 } from "./projectAssets";
 import { STATUS } from "./statusKeys";
 
-export type LayerMove = "front" | "back" | "forward" | "backward";
 export type PageChange = (page: Page) => Page;
 export type LayersChange = (layers: Layer[]) => Layer[];
 export type PageAssetsChange = (pageAssets: PageAssets) => PageAssets;
@@ -98,53 +76,18 @@ export interface PageScope {
 }
 
 export type EditorStore = ReturnType<typeof createEditorStore>;
-/** What the React hook hands out: the state of its render and every operation. */
-export type EditorStoreView = EditorStoreState & EditorStore;
+/** What the editor hands out: the state of its render, the store's facilities and every command. */
+export type EditorStoreView = EditorStoreState & Editor;
 
-const DUPLICATE_OFFSET_SCREEN_PX = 28;
-const COPY_SUFFIX = " copy";
+/**
+ * How the changes of one running command enter the history: "step" makes one undo step of all of
+ * them, "gesture" folds them into the open gesture (closed by the history's endGesture), "none"
+ * records nothing.
+ */
+export type HistoryMode = "step" | "gesture" | "none";
 
 export function activePageOf(project: ProjectDocument): Page {
   return project.pages.find((page) => page.id === project.editor.activePageId) ?? project.pages[0];
-}
-
-export function canMoveLayer(layers: readonly Layer[], id: string, move: LayerMove): boolean {
-  const index = layers.findIndex((layer) => layer.id === id);
-  if (index < 0) return false;
-  return move === "front" || move === "forward" ? index < layers.length - 1 : index > 0;
-}
-
-function moveTarget(index: number, count: number, move: LayerMove): number {
-  switch (move) {
-    case "front":
-      return count - 1;
-    case "back":
-      return 0;
-    case "forward":
-      return index + 1;
-    case "backward":
-      return index - 1;
-  }
-}
-
-function moved<T>(items: readonly T[], from: number, to: number): T[] {
-  const next = items.slice();
-  const [item] = next.splice(from, 1);
-  next.splice(to, 0, item);
-  return next;
-}
-
-const clampIndex = (index: number, count: number) => Math.min(Math.max(Math.trunc(index), 0), count - 1);
-
-function withFlag<T extends { locked?: boolean; hidden?: boolean }>(item: T, key: "locked" | "hidden", on: boolean): T {
-  if (Boolean(item[key]) === on) return item;
-  if (on) return { ...item, [key]: true };
-  const { [key]: _removed, ...rest } = item;
-  return rest as T;
-}
-
-function paperOf(page: Page | undefined, project: ProjectDocument): PrintPreset | undefined {
-  return page?.template?.printPreset ?? project.editor.standardPaper;
 }
 
 /** Changes kept outside the history that a replacement of an untitled project would lose. */
@@ -190,6 +133,8 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
   // Images replaced or removed during the current task; released at its end unless a step holds them.
   let releaseCandidates: AssetFile[] = [];
   let settleScheduled = false;
+  // The history mode of the command running now, and whether it has marked its step yet.
+  let commandHistory: { mode: HistoryMode; recorded: boolean } | null = null;
 
   const listeners = new Set<() => void>();
 
@@ -349,9 +294,38 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     }, updateOptions);
   }
 
+  /**
+   * Marks an undo step before a change. Inside a running command the command's history mode
+   * decides; elsewhere (the gestures of the tools) the options do.
+   */
   function recordStep(recordOptions: RecordOptions = {}): void {
-    history.record(recordOptions);
+    switch (commandHistory?.mode) {
+      case "none":
+        return;
+      case "gesture":
+        history.record({ coalesce: true });
+        break;
+      case "step":
+        // The first change of the command takes the snapshot; the later ones belong to the same step.
+        if (commandHistory.recorded) return;
+        history.record();
+        commandHistory.recorded = true;
+        break;
+      default:
+        history.record(recordOptions);
+    }
     assetsBeforeWrite = null;
+  }
+
+  /** Runs the synchronous part of a command under its history mode. */
+  function withHistoryMode<R>(mode: HistoryMode, run: () => R): R {
+    const outer = commandHistory;
+    commandHistory = { mode, recorded: false };
+    try {
+      return run();
+    } finally {
+      commandHistory = outer;
+    }
   }
 
   // --- images -------------------------------------------------------------------------------
@@ -416,6 +390,18 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     };
   }
 
+  // --- selection ----------------------------------------------------------------------------
+
+  function setSelection(ids: readonly string[]): void {
+    if (ids.length === selectedIds.length && ids.every((id, i) => id === selectedIds[i])) return;
+    selectedIds = ids;
+    publish();
+  }
+
+  function isPageLocked(pageId: string): boolean {
+    return project.pages.find((page) => page.id === pageId)?.locked === true;
+  }
+
   // --- history ------------------------------------------------------------------------------
 
   function restore(snapshot: PageSnapshot): void {
@@ -431,339 +417,7 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     publish();
   }
 
-  // --- selection ----------------------------------------------------------------------------
-
-  function setSelection(ids: readonly string[]): void {
-    if (ids.length === selectedIds.length && ids.every((id, i) => id === selectedIds[i])) return;
-    selectedIds = ids;
-    publish();
-  }
-
-  function setSelectedId(id: string | null): void {
-    setSelection(id === null ? [] : [id]);
-  }
-
-  function toggleSelectedLayer(id: string): void {
-    setSelection(selectedIds.includes(id) ? selectedIds.filter((selected) => selected !== id) : [...selectedIds, id]);
-  }
-
-  function selectLayer(id: string | null): void {
-    setSelectedId(id);
-    const layer = id === null ? undefined : activePageOf(project).layers.find((candidate) => candidate.id === id);
-    setForm((form) => {
-      if (layer?.type === "text") {
-        const { fillGradient: _previous, ...rest } = form;
-        return {
-          ...rest,
-          text: layer.text,
-          font: layer.font,
-          size: layer.size,
-          fill: layer.fill,
-          ...(layer.fillGradient ? { fillGradient: layer.fillGradient } : {}),
-          stroke: layer.stroke,
-          strokeWidth: layer.strokeWidth,
-          orientation: layer.orientation,
-          align: layer.align,
-          lineJoin: layer.lineJoin,
-        };
-      }
-      return form.text === "" ? form : { ...form, text: "" };
-    });
-  }
-
-  // --- layers -------------------------------------------------------------------------------
-
-  function duplicateLayer(layer: Layer): void {
-    const page = activePageOf(project);
-    if (page.layers.length >= MAX_LAYERS) return;
-    const id = newLayerId();
-    const offset = DUPLICATE_OFFSET_SCREEN_PX / project.editor.zoom;
-    const { locked: _locked, ...unlocked } = layer;
-    // The suffix must not push the name past the document's limit.
-    const name = cutToUtf16Length(layer.name, MAX_NAME_LENGTH - COPY_SUFFIX.length) + COPY_SUFFIX;
-    let copy: Layer = { ...unlocked, id, name, x: layer.x + offset, y: layer.y + offset };
-    if (copy.type === "image" && copy.imageFile !== undefined) {
-      const path = layerImageEntryPath(page.id, id);
-      copy = { ...copy, imageFile: path };
-      const source = readAssets().images.get(layer.id);
-      if (source) updateAssets((pageAssets) => withPageImage(pageAssets, id, copyAssetFile(source, path)));
-    }
-    const added = copy;
-    if (setLayers((layers) => [...layers, added])) setSelectedId(id);
-  }
-
-  function removeLayer(id: string): void {
-    const page = activePageOf(project);
-    const layer = page.layers.find((candidate) => candidate.id === id);
-    if (!layer) return;
-    if (layer.locked) {
-      reportPageStatus(STATUS.layerLocked);
-      return;
-    }
-    updateAssets((pageAssets) => withoutPageImages(pageAssets, [id]));
-    if (!setLayers((layers) => layers.filter((candidate) => candidate.id !== id))) return;
-    setSelection(selectedIds.filter((selected) => selected !== id));
-    reportPageStatus(STATUS.layerRemoved);
-  }
-
-  function removeLayers(ids: readonly string[]): void {
-    const wanted = new Set(ids);
-    const layers = activePageOf(project).layers.filter((layer) => wanted.has(layer.id));
-    const kept = new Set(layers.filter((layer) => !layer.locked).map((layer) => layer.id));
-    if (kept.size < layers.length) reportPageStatus(STATUS.layerLocked);
-    if (kept.size === 0) return;
-    updateAssets((pageAssets) => withoutPageImages(pageAssets, kept));
-    if (!setLayers((current) => current.filter((layer) => !kept.has(layer.id)))) return;
-    setSelection([]);
-    reportPageStatus(STATUS.layerRemoved);
-  }
-
-  function reorderLayer(id: string, index: number): void {
-    const layers = activePageOf(project).layers;
-    const from = layers.findIndex((layer) => layer.id === id);
-    if (from < 0) return;
-    const to = clampIndex(index, layers.length);
-    if (to === from) return;
-    setLayers((current) => moved(current, from, to));
-  }
-
-  function moveLayerOrder(id: string, move: LayerMove): void {
-    const layers = activePageOf(project).layers;
-    const index = layers.findIndex((layer) => layer.id === id);
-    if (index < 0) return;
-    reorderLayer(id, moveTarget(index, layers.length, move));
-  }
-
-  /** Lock and hidden flags are no step of their own; an undo brings back the flags of its snapshot. */
-  function setLayerFlag(id: string, key: "locked" | "hidden", on: boolean): boolean {
-    const page = activePageOf(project);
-    if (page.locked) {
-      storeStatus(STATUS.pageLocked);
-      return false;
-    }
-    if (!page.layers.some((layer) => layer.id === id)) return false;
-    replacePage(page.id, (current) => {
-      let changed = false;
-      const layers = current.layers.map((layer) => {
-        if (layer.id !== id) return layer;
-        const next = withFlag(layer, key, on);
-        changed ||= next !== layer;
-        return next;
-      });
-      return changed ? { ...current, layers } : current;
-    });
-    return true;
-  }
-
-  function setLayerLocked(id: string, locked: boolean): void {
-    setLayerFlag(id, "locked", locked);
-  }
-
-  function setLayerHidden(id: string, hidden: boolean): void {
-    if (setLayerFlag(id, "hidden", hidden) && hidden) setSelection(selectedIds.filter((selected) => selected !== id));
-  }
-
-  function clearPage(): void {
-    const page = activePageOf(project);
-    if (page.locked) {
-      storeStatus(STATUS.pageLocked);
-      return;
-    }
-    const { canvas, template } = defaultPageTemplate(paperOf(page, project) ?? "B5");
-    updateAssets(() => EMPTY_PAGE_ASSETS);
-    const cleared = updatePage((current) => ({
-      id: current.id,
-      ...(current.name !== undefined ? { name: current.name } : {}),
-      canvas,
-      template,
-      layers: [],
-    }));
-    if (!cleared) return;
-    setSelection([]);
-    reportPageStatus(STATUS.pageCleared);
-  }
-
-  // --- pages --------------------------------------------------------------------------------
-
-  function selectPage(pageId: string): void {
-    setSelection([]);
-    if (project.pages.some((page) => page.id === pageId)) setActivePageId(pageId);
-  }
-
-  function stepPage(delta: number): void {
-    setSelection([]);
-    const index = project.pages.indexOf(activePageOf(project));
-    setActivePageId(project.pages[clampIndex(index + delta, project.pages.length)].id);
-  }
-
-  function insertPage(page: Page, index: number): void {
-    setProject((current) => {
-      const pages = current.pages.slice();
-      pages.splice(index, 0, page);
-      return { ...current, pages, editor: { ...current.editor, activePageId: page.id } };
-    });
-  }
-
-  function addPage(position?: "start" | string): void {
-    if (project.pages.length >= MAX_PAGES) {
-      storeStatus(STATUS.pageLimitReached);
-      return;
-    }
-    recordStep();
-    const pages = project.pages;
-    let index: number;
-    if (position === "start") {
-      index = 0;
-    } else {
-      const after = position === undefined ? activePageOf(project) : pages.find((page) => page.id === position);
-      index = after ? pages.indexOf(after) + 1 : pages.length;
-    }
-    const paper = paperOf(position === "start" ? pages[0] : pages[index - 1], project);
-    insertPage(createPage(newPageId(), paper), index);
-    setSelection([]);
-    storeStatus(STATUS.pageAdded);
-  }
-
-  function duplicatePage(pageId: string): void {
-    if (project.pages.length >= MAX_PAGES) {
-      storeStatus(STATUS.pageLimitReached);
-      return;
-    }
-    const index = project.pages.findIndex((page) => page.id === pageId);
-    if (index < 0) return;
-    const source = project.pages[index];
-    const copy = clonePage(source, newPageId());
-    recordStep();
-
-    const from = pageAssetsOf(assets, source.id);
-    const images = new Map<string, AssetFile>();
-    copy.layers.forEach((layer, position) => {
-      if (layer.type !== "image" || layer.imageFile === undefined) return;
-      const file = from.images.get(source.layers[position].id);
-      if (file) images.set(layer.id, copyAssetFile(file, layer.imageFile));
-    });
-    for (const panel of copy.template?.panels ?? []) {
-      const file = from.images.get(panel.id);
-      if (panel.imageFile !== undefined && file) images.set(panel.id, copyAssetFile(file, panel.imageFile));
-    }
-    const copyIf = (file: AssetFile | null, sourcePath: string | undefined, path: string | undefined) =>
-      file && sourcePath !== undefined && path !== undefined ? copyAssetFile(file, path) : null;
-    const copied: PageAssets = {
-      background: copyIf(from.background, source.backgroundFile, copy.backgroundFile),
-      images,
-      mosaicMask: copyIf(from.mosaicMask, source.mosaic?.maskFile, copy.mosaic?.maskFile),
-      mosaicNori: copyIf(from.mosaicNori, source.mosaic?.noriFile, copy.mosaic?.noriFile),
-    };
-    if (pageAssetFiles(copied).length > 0) commitAssets(withPageAssets(assets, copy.id, copied));
-
-    insertPage(copy, index + 1);
-    setSelection([]);
-    storeStatus(STATUS.pageDuplicated);
-  }
-
-  function removePage(pageId: string): void {
-    const index = project.pages.findIndex((page) => page.id === pageId);
-    const page = project.pages[index];
-    if (page?.locked) {
-      storeStatus(STATUS.pageLocked);
-      return;
-    }
-    if (!page || project.pages.length === 1) return;
-    recordStep();
-    const wasActive = activePageOf(project).id === pageId;
-    // The images stay alive in the recorded step; the history releases them when it lets go.
-    commitAssets(withoutPageAssets(assets, pageId));
-    setProject((current) => {
-      const pages = current.pages.filter((candidate) => candidate.id !== pageId);
-      const active = wasActive ? (pages[index] ?? pages[index - 1] ?? pages[0]).id : current.editor.activePageId;
-      return { ...current, pages, editor: { ...current.editor, activePageId: active } };
-    });
-    setSelection([]);
-    storeStatus(STATUS.pageRemoved);
-  }
-
-  function reorderPage(pageId: string, index: number): void {
-    const from = project.pages.findIndex((page) => page.id === pageId);
-    if (project.pages[from]?.locked) {
-      storeStatus(STATUS.pageLocked);
-      return;
-    }
-    if (from < 0) return;
-    const to = clampIndex(index, project.pages.length);
-    if (to === from) return;
-    recordStep();
-    setProject((current) => ({ ...current, pages: moved(current.pages, from, to) }));
-  }
-
-  function renamePage(pageId: string, name: string): void {
-    const page = project.pages.find((candidate) => candidate.id === pageId);
-    if (!page) return;
-    if (page.locked) {
-      storeStatus(STATUS.pageLocked);
-      return;
-    }
-    const trimmed = cutToUtf16Length(name.trim(), MAX_NAME_LENGTH);
-    if (trimmed === (page.name ?? "")) return;
-    recordStep();
-    replacePage(pageId, (current) => {
-      if (trimmed !== "") return { ...current, name: trimmed };
-      const { name: _removed, ...rest } = current;
-      return rest;
-    });
-  }
-
-  function setPageBackgroundColor(pageId: string, color: string): void {
-    const page = project.pages.find((candidate) => candidate.id === pageId);
-    if (!page) return;
-    if (page.locked) {
-      storeStatus(STATUS.pageLocked);
-      return;
-    }
-    const next = color === "" ? undefined : color;
-    if (next === page.backgroundColor) return;
-    // A continuous colour pick is one step, closed by the caller's endGesture.
-    recordStep({ coalesce: true });
-    replacePage(pageId, (current) => {
-      if (next !== undefined) return { ...current, backgroundColor: next };
-      const { backgroundColor: _removed, ...rest } = current;
-      return rest;
-    });
-  }
-
-  function isPageLocked(pageId: string): boolean {
-    return project.pages.find((page) => page.id === pageId)?.locked === true;
-  }
-
-  function setPageLocked(pageId: string, locked: boolean): void {
-    if (!project.pages.some((page) => page.id === pageId)) return;
-    replacePage(pageId, (page) => withFlag(page, "locked", locked));
-    if (locked && activePageOf(project).id === pageId) setSelection([]);
-    storeStatus(locked ? STATUS.pageLocked : STATUS.pageUnlocked);
-  }
-
   // --- project ------------------------------------------------------------------------------
-
-  function setReadingDirection(direction: ReadingDirection): void {
-    if (project.readingDirection === direction) return;
-    setProject((current) => ({ ...current, readingDirection: direction }));
-  }
-
-  function setHasCover(value: boolean): void {
-    setProject((current) => {
-      const { hasCover: _previous, ...rest } = current;
-      // Absent means a cover: only false is stored.
-      if (value) return current.hasCover === undefined ? current : rest;
-      return current.hasCover === false ? current : { ...rest, hasCover: false };
-    });
-  }
-
-  function setHasBackCover(value: boolean): void {
-    setProject((current) => {
-      const { hasBackCover: _previous, ...rest } = current;
-      if (value) return current.hasBackCover === true ? current : { ...rest, hasBackCover: true };
-      return current.hasBackCover === undefined ? current : rest;
-    });
-  }
 
   /**
    * An untitled project nobody has worked on follows the default paper and gutter of the settings.
@@ -803,53 +457,6 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setCurrentPath(path);
   }
 
-  // --- project files --------------------------------------------------------------------------
-
-  /** Keeps the recent-projects list; a list that cannot be written costs nothing else. */
-  async function recordRecentProject(path: string): Promise<void> {
-    try {
-      await callCommand("record_recent_project", { path });
-    } catch {
-      // The file itself was opened or saved; only the list missed it.
-    }
-  }
-
-  /** Opens the project at `path`. A file that cannot be read changes nothing. */
-  async function openProject(path: string): Promise<void> {
-    const archive = await readProjectArchive(path);
-    const opened = archive.project;
-    // The stored active page is not restored: a project always opens on its first page.
-    const next = { ...opened, editor: { ...opened.editor, activePageId: opened.pages[0].id } };
-    replaceProject(next, assetsFromEntries(next, archive.entries), path);
-    setStatus(STATUS.projectOpened);
-    await recordRecentProject(path);
-  }
-
-  /**
-   * Saves to the current path, asking for one when there is none. Returns the path written, or
-   * null when the dialog was cancelled. A failed save leaves the document, path and status alone.
-   */
-  async function saveProject(names: ReadonlyMap<string, LocalizedText>, onPathChosen?: () => void): Promise<string | null> {
-    const destination = currentPath ?? (await chooseProjectSavePath("project.tvk"));
-    if (destination === null) return null;
-    onPathChosen?.();
-    const requiredPacks = collectRequiredPacks(documentLayers(project), project.requiredPacks, names);
-    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: entriesFromAssets(assets) });
-    // Writing takes a while and the keys stay live meanwhile: only the pack list of what was written
-    // joins the document, so an edit made during the write is not undone.
-    setProject((current) => ({ ...current, requiredPacks }));
-    setCurrentPath(destination);
-    setStatus(STATUS.projectSaved);
-    await recordRecentProject(destination);
-    return destination;
-  }
-
-  /** Replaces the project with a new one on the settings' default paper and gutter. */
-  function newProject(): void {
-    replaceProject(createProject(projectDefaults ?? undefined), emptyProjectAssets(), null);
-    setStatus(STATUS.newProject);
-  }
-
   applyUntouchedProjectRule();
 
   return {
@@ -869,42 +476,21 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setForm,
     updatePage,
     setLayers,
+    replacePage,
+    setActivePageId,
+    recordStep,
+    withHistoryMode,
     updateAssets,
     readAssets,
     pageAssetsFor,
     commitAssets,
     replaceAssets,
     pageScope,
-    setSelectedId,
-    toggleSelectedLayer,
-    selectLayer,
-    duplicateLayer,
-    removeLayer,
-    removeLayers,
-    reorderLayer,
-    moveLayerOrder,
-    canMoveLayer,
-    setLayerLocked,
-    setLayerHidden,
-    clearPage,
-    selectPage,
-    stepPage,
-    addPage,
-    duplicatePage,
-    removePage,
-    reorderPage,
-    renamePage,
-    setPageBackgroundColor,
+    setSelection,
     isPageLocked,
-    setPageLocked,
-    setReadingDirection,
-    setHasCover,
-    setHasBackCover,
     setProjectDefaults,
     setCurrentPath,
     replaceProject,
-    openProject,
-    saveProject,
-    newProject,
+    currentProjectDefaults: (): ProjectDefaults | null => projectDefaults,
   };
 }

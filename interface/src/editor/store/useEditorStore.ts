@@ -1,17 +1,14 @@
-// The editor store for React: one store per mounted editor, re-rendering on every change.
+// The editor store for React: one store per mounted editor with every command bound to it,
+// re-rendering on every change.
 
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import type { ProjectDefaults } from "../../document/project";
-import { createEditorStore, type EditorStore, type EditorStoreView } from "./editorStore";
+import { createEditor, editorView } from "../commands/editor";
+import type { EditorStoreView } from "./editorStore";
 
 export interface UseEditorStoreOptions {
   /** Hears every status the store reports by itself, so the editor's flash can show some of them. */
   onStatus?: (key: string) => void;
-}
-
-/** Builds the view handed to components: the current state with every operation. */
-export function editorStoreView(store: EditorStore): EditorStoreView {
-  return { ...store, ...store.getState() };
 }
 
 /**
@@ -26,16 +23,14 @@ export function useEditorStore(
   useLayoutEffect(() => {
     onStatus.current = options.onStatus;
   });
-  const [store] = useState(() =>
-    createEditorStore({ projectDefaults, onStatus: (key) => onStatus.current?.(key) }),
-  );
+  const [editor] = useState(() => createEditor({ projectDefaults, onStatus: (key) => onStatus.current?.(key) }));
 
   const paper = projectDefaults?.paper;
   const gutterMm = projectDefaults?.gutterMm;
   useEffect(() => {
-    store.setProjectDefaults(paper !== undefined && gutterMm !== undefined ? { paper, gutterMm } : null);
-  }, [store, paper, gutterMm]);
+    editor.setProjectDefaults(paper !== undefined && gutterMm !== undefined ? { paper, gutterMm } : null);
+  }, [editor, paper, gutterMm]);
 
-  const state = useSyncExternalStore(store.subscribe, store.getState);
-  return useMemo(() => editorStoreView(store), [store, state]);
+  const state = useSyncExternalStore(editor.subscribe, editor.getState);
+  return useMemo(() => editorView(editor, state), [editor, state]);
 }

@@ -1,5 +1,5 @@
-// The guided tour. Loading this module puts it into the editor's overlays.
-import { FRAME_SLOTS } from "../frame/frameSlots";
+// The guided tour, one of the editor's overlays.
+import type { EditorFeature } from "../assembly/editorFeatures";
 import { TutorialTour } from "./TutorialTour";
 import "../../styles/tour.css";
 
@@ -8,4 +8,4 @@ export * from "./tutorialGeometry";
 export * from "./useTutorialState";
 export * from "./TutorialOverlay";
 
-FRAME_SLOTS.tour = TutorialTour;
+export const tourFeature: EditorFeature = { name: "tour", frame: { tour: TutorialTour } };

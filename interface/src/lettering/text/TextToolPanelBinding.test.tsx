@@ -3,7 +3,7 @@ import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { TextLayer } from "../../document/schema";
 import { renderInEditor } from "../../editor/context/editorTesting";
 import { i18n, initI18n } from "../../i18n";
-import { TEXT_FONT_PICKER_SLOT, TextToolPanelBinding } from "./TextToolPanelBinding";
+import { TextToolPanelBinding } from "./TextToolPanelBinding";
 
 beforeAll(async () => {
   initI18n();
@@ -43,12 +43,7 @@ describe("the text tool in the editor", () => {
   });
 
   it("shows the lettering font picker once one is plugged in", () => {
-    TEXT_FONT_PICKER_SLOT.picker = ({ value }) => <output>picker {value}</output>;
-    try {
-      setup();
-      expect(screen.getByText("picker Hiragino Kaku Gothic ProN")).toBeTruthy();
-    } finally {
-      TEXT_FONT_PICKER_SLOT.picker = null;
-    }
+    renderInEditor(<TextToolPanelBinding renderFontPicker={({ value }) => <output>picker {value}</output>} />);
+    expect(screen.getByText("picker Hiragino Kaku Gothic ProN")).toBeTruthy();
   });
 });

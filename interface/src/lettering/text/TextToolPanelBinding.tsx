@@ -1,31 +1,16 @@
 // The text tool's panel fed from the editor context.
 
-import { useMemo, type ComponentType, type ReactNode } from "react";
-import { useEditor, type EditorContext } from "../../editor/context/EditorContext";
-import { createTextOperations } from "./textOperations";
+import type { ReactNode } from "react";
+import { useEditor } from "../../editor/context/EditorContext";
 import { TextToolPanel, type TextFontPickerProps } from "./TextToolPanel";
 
-/** Members of the context that the text tool uses once their controllers are part of the editor. */
-interface TextToolContextMembers {
-  canvas?: { setComposingText?: (composing: boolean) => void };
-}
-
-/** Where the lettering tools' font picker plugs into the text tool; a plain list stands in until then. */
-export const TEXT_FONT_PICKER_SLOT: { picker: ComponentType<TextFontPickerProps> | null } = { picker: null };
-
-function slotFontPicker(props: TextFontPickerProps): ReactNode {
-  const Picker = TEXT_FONT_PICKER_SLOT.picker;
-  return Picker ? <Picker {...props} /> : null;
-}
-
 export interface TextToolPanelBindingProps {
+  /** The lettering tools' font picker; without one the panel shows a plain list. */
   renderFontPicker?: (props: TextFontPickerProps) => ReactNode;
 }
 
 export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingProps) {
-  const context = useEditor() as EditorContext & TextToolContextMembers;
-  const { editor, session, canvas, userPresets } = context;
-  const operations = useMemo(() => createTextOperations(editor), [editor]);
+  const { editor, session, canvas, userPresets } = useEditor();
   const form = editor.project.editor.form;
   const selected = editor.selected;
 
@@ -40,15 +25,15 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
       editingSelection={selected?.type === "text" && !selected.locked}
       pageLocked={editor.page.locked === true}
       canRemoveSelection={selected !== null}
-      onChange={operations.updateForm}
+      onChange={(next) => editor.run("updateForm", next)}
       onLoadFonts={loadFonts}
-      onInsert={() => operations.insertText(editor.getState().project.editor.form, editor.getState().selected?.type === "text")}
+      onInsert={() => editor.run("insertText", editor.getState().project.editor.form, editor.getState().selected?.type === "text")}
       onRemoveSelection={() => {
         const id = editor.getState().selectedId;
-        if (id !== null) editor.removeLayer(id);
+        if (id !== null) editor.run("removeLayer", id);
       }}
-      onEditingChange={(editing) => canvas?.setComposingText?.(editing)}
-      renderFontPicker={renderFontPicker ?? (TEXT_FONT_PICKER_SLOT.picker ? slotFontPicker : undefined)}
+      onEditingChange={canvas.setComposingText}
+      renderFontPicker={renderFontPicker}
     />
   );
 }

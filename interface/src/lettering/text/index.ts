@@ -1,7 +1,5 @@
-// Text layers and the text tool. Loading this module puts the text view on the stage and the text
-// tool's panel into the tool column.
-import { TOOL_PANEL_BODIES } from "../../editor/frame/toolPanelSlots";
-import { registerLayerView } from "../../editor/stage/layerViews";
+// Text layers and the text tool: the text view on the stage and the text tool's panel.
+import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { TextLayerView } from "./TextLayerView";
 import { TextToolPanelBinding } from "./TextToolPanelBinding";
 
@@ -12,5 +10,8 @@ export * from "./TextGhost";
 export * from "./TextToolPanel";
 export * from "./TextToolPanelBinding";
 
-registerLayerView("text", TextLayerView);
-TOOL_PANEL_BODIES.text = TextToolPanelBinding;
+export const textFeature: EditorFeature = {
+  name: "text",
+  layerViews: { text: TextLayerView },
+  toolPanels: { text: TextToolPanelBinding },
+};

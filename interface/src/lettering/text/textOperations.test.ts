@@ -2,16 +2,15 @@ import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import type { Layer, TextForm, TextLayer } from "../../document/schema";
 import { useEditorController } from "../../editor/context/useEditorController";
-import { createEditorStore } from "../../editor/store/editorStore";
+import { createEditor as createEditorStore } from "../../editor/commands/editor";
 import { DEFAULT_TEXT_FORM } from "./textConstants";
-import { createTextOperations } from "./textOperations";
 import { editorTestProps } from "../../editor/context/editorTesting";
 
 const form = (changes: Partial<TextForm> = {}): TextForm => ({ ...DEFAULT_TEXT_FORM, text: "ゴゴゴ", ...changes });
 
 function setup() {
   const store = createEditorStore();
-  const text = createTextOperations(store);
+  const text = store;
   const layers = () => store.getState().page.layers;
   const insert = (changes: Partial<TextForm> = {}) => {
     const value = form(changes);
@@ -172,7 +171,7 @@ describe("the text-required outcome in the editor", () => {
   it("flashes every time it is reported", () => {
     const props = editorTestProps();
     const { result } = renderHook(() => useEditorController(props));
-    const text = () => createTextOperations(result.current.editor);
+    const text = () => result.current.editor;
     act(() => text().insertText(form({ text: "  " }), false));
     expect(result.current.flash.flash?.messageKey).toBe("editor.status.textRequired");
     const first = result.current.flash.flash?.id;

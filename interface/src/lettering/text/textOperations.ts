@@ -1,22 +1,9 @@
-// The text tool's operations on the editor store: inserting a text layer from the form and
-// live-editing the selected text layer through the form.
+// The text tool's commands on the editor: inserting a text layer from the form, and live-editing the
+// selected text layer through the form.
 
 import { MAX_LAYERS, type Layer, type TextForm, type TextLayer } from "../../document/schema";
-import type { EditorStore } from "../../editor/store/editorStore";
+import { defineCommand } from "../../editor/commands/command";
 import { TEXT_FORM_KEYS, TEXT_STATUS, isBlankText, textLayerName } from "./textConstants";
-
-/** The store facilities the text operations are built from. */
-export type TextOperationsStore = Pick<
-  EditorStore,
-  "getState" | "setForm" | "setLayers" | "setSelectedId" | "newLayerId" | "reportStatus" | "reportPageStatus"
->;
-
-export interface TextOperations {
-  /** Inserts the form as a new text layer, or ends editing of the selected text layer. */
-  insertText(form: TextForm, selectedIsText: boolean): void;
-  /** Writes the form, and applies it to the one selected unlocked text layer. */
-  updateForm(form: TextForm): void;
-}
 
 /**
  * The layer with the form's look. The form's optional keys replace the layer's, absent or not:
@@ -41,8 +28,14 @@ function sameTextLayer(a: TextLayer, b: TextLayer): boolean {
   );
 }
 
-export function createTextOperations(store: TextOperationsStore): TextOperations {
-  function insertText(form: TextForm, selectedIsText: boolean): void {
+/** Inserts the form as a new text layer, or ends editing of the selected text layer. */
+export const insertText = defineCommand({
+  name: "insertText",
+  labelKey: (_form: TextForm, selectedIsText: boolean) => (selectedIsText ? "editor.text.update" : "editor.text.insert"),
+  history: "step",
+  // Only a new layer changes the page: blank text and the end of an edit report what they report.
+  editsPage: (state, form: TextForm, selectedIsText: boolean) => (isBlankText(form.text) || selectedIsText ? undefined : state.page),
+  run(store, form: TextForm, selectedIsText: boolean): void {
     if (isBlankText(form.text)) {
       // Stored as it is, lock or not: the user pressed insert and must see why nothing happened.
       store.reportStatus(TEXT_STATUS.required);
@@ -50,7 +43,7 @@ export function createTextOperations(store: TextOperationsStore): TextOperations
     }
     if (selectedIsText) {
       // The form has been applied while the user typed; the button only ends the editing.
-      store.setSelectedId(null);
+      store.setSelection([]);
       store.reportPageStatus(TEXT_STATUS.updated);
       return;
     }
@@ -68,11 +61,20 @@ export function createTextOperations(store: TextOperationsStore): TextOperations
       ...form,
     };
     if (!store.setLayers((layers): Layer[] => [...layers, layer])) return;
-    store.setSelectedId(id);
+    store.setSelection([id]);
     store.reportPageStatus(TEXT_STATUS.inserted);
-  }
+  },
+});
 
-  function updateForm(form: TextForm): void {
+/**
+ * Writes the form, and applies it to the one selected unlocked text layer: one step per change that
+ * changes the layer. The form itself is no page content, so a locked page still takes it.
+ */
+export const updateForm = defineCommand({
+  name: "updateForm",
+  labelKey: null,
+  history: "step",
+  run(store, form: TextForm): void {
     store.setForm(form);
     const { selectedIds, selected } = store.getState();
     if (selectedIds.length !== 1 || selected?.type !== "text" || selected.locked) return;
@@ -80,7 +82,5 @@ export function createTextOperations(store: TextOperationsStore): TextOperations
     // An unchanged look records no undo step.
     if (sameTextLayer(selected, next)) return;
     store.setLayers((layers) => layers.map((layer) => (layer.id === selected.id ? next : layer)));
-  }
-
-  return { insertText, updateForm };
-}
+  },
+});

@@ -1,0 +1,112 @@
+// How the editor is put together: from a list of the features that exist, given where the editor
+// is assembled (the application passes its list to `EditorApp`; a test passes the few it needs).
+// A feature says which places of the frame it fills: tool panel bodies, the category browser, layer
+// views on the stage and pieces of the frame (bars and overlays). Nothing registers itself when a
+// module is imported, and a place no feature fills renders nothing. The operations of the editor
+// are commands of the command registry (../commands/registry.ts), not part of a feature.
+
+import { createContext, useContext, type ComponentType } from "react";
+import type { Layer } from "../../document/schema";
+import type { ToolId } from "../canvas/tools";
+import type { LayerMenuRequest } from "../canvas/useDialogState";
+import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
+
+export type CategoryTool = "bubble" | "effect";
+export type PanelTool = Exclude<ToolId, CategoryTool>;
+
+/** A panel body reads what it needs from the editor context. */
+export type ToolPanelBody = ComponentType;
+
+export interface CategoryBrowserProps {
+  category: CategoryTool;
+  tutorialTarget: string;
+}
+
+export interface LayerMenuProps {
+  menu: LayerMenuRequest;
+  layer: Layer;
+  onClose: () => void;
+}
+
+/** Pieces of the frame around the stage. */
+export interface FramePieces {
+  /** The properties bar above the stage. */
+  propertiesBar?: ComponentType;
+  /** The panel editing toolbar; it decides itself whether editing is on. */
+  panelEditToolbar?: ComponentType;
+  /** The panel context menu; it renders only while one is open. */
+  panelMenu?: ComponentType;
+  /** The save-as-template dialog, shown while its flag is set. */
+  saveTemplateDialog?: ComponentType<{ onClose: () => void }>;
+  layerMenu?: ComponentType<LayerMenuProps>;
+  /** The spread preview, shown while its flag is set. */
+  spreadPreview?: ComponentType<{ onClose: () => void }>;
+  /** The guided tour, always mounted; it shows itself while open. */
+  tour?: ComponentType;
+}
+
+export interface EditorFeature {
+  /** A name for error messages. */
+  readonly name: string;
+  readonly toolPanels?: Partial<Record<PanelTool, ToolPanelBody>>;
+  /**
+   * The browser of one asset category ("bubble" or "effect"), which brings its own panel shell: its
+   * root is an element with the id "tvk-tool-panel" and the class "tvk-tool-panel", so that it takes
+   * the panel column and the toggle controls it.
+   */
+  readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
+  /** Views of layer kinds on the stage, drawn in place of the plain defaults. */
+  readonly layerViews?: Partial<LayerViews>;
+  readonly frame?: FramePieces;
+}
+
+/** Every place of the frame with the feature that fills it. */
+export interface EditorAssembly {
+  readonly toolPanels: Partial<Record<PanelTool, ToolPanelBody>>;
+  readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
+  readonly layerViews: LayerViews;
+  readonly frame: FramePieces;
+}
+
+/** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
+export function assembleEditor(features: readonly EditorFeature[]): EditorAssembly {
+  const owners = new Map<string, string>();
+  const claim = (place: string, feature: EditorFeature) => {
+    const owner = owners.get(place);
+    if (owner !== undefined) throw new Error(`editor features ${owner} and ${feature.name} both fill ${place}`);
+    owners.set(place, feature.name);
+  };
+  const toolPanels: Partial<Record<PanelTool, ToolPanelBody>> = {};
+  const layerViews: Partial<LayerViews> = {};
+  const frame: Record<string, unknown> = {};
+  let categoryBrowser: ComponentType<CategoryBrowserProps> | undefined;
+  for (const feature of features) {
+    for (const [tool, body] of Object.entries(feature.toolPanels ?? {})) {
+      claim(`the ${tool} panel`, feature);
+      toolPanels[tool as PanelTool] = body;
+    }
+    for (const [kind, view] of Object.entries(feature.layerViews ?? {})) {
+      claim(`the ${kind} layer view`, feature);
+      (layerViews as Record<string, unknown>)[kind] = view;
+    }
+    for (const [piece, component] of Object.entries(feature.frame ?? {})) {
+      claim(`the frame's ${piece}`, feature);
+      frame[piece] = component;
+    }
+    if (feature.categoryBrowser) {
+      claim("the category browser", feature);
+      categoryBrowser = feature.categoryBrowser;
+    }
+  }
+  return { toolPanels, categoryBrowser, layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews }, frame: frame as FramePieces };
+}
+
+const EMPTY_ASSEMBLY = assembleEditor([]);
+const AssemblyContext = createContext<EditorAssembly>(EMPTY_ASSEMBLY);
+
+export const EditorAssemblyProvider = AssemblyContext.Provider;
+
+/** The places of the frame as the editor was assembled; outside an assembled editor, all empty. */
+export function useEditorAssembly(): EditorAssembly {
+  return useContext(AssemblyContext);
+}

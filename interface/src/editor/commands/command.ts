@@ -1,0 +1,49 @@
+// What an editor command is. Every user operation of the editor is one command: the header, the
+// panels, the stage and (later) menus and keys all run it through the registry by its name.
+//
+// Adding a command: write one module beside its kind (`layers/`, `pages/`, `project/`, or the
+// feature's own folder) that exports `defineCommand({ name, labelKey, history, editsPage?,
+// enabled?, run })`, and add it to `EDITOR_COMMANDS` in `registry.ts`; it then appears on the
+// context member `editor` under its name with its arguments. `run(store, ...args)` changes the
+// document only through the store's facilities (`updatePage`, `setLayers`, `updateAssets`,
+// `replacePage`, `setProject`, `recordStep`, `setSelection`) and reports through
+// `reportStatus` / `reportPageStatus`. `history` says how its changes enter the undo history:
+// "step" (all of them one step), "gesture" (folded into the open gesture until `endGesture`) or
+// "none"; the runner holds the store to it, so `run` never decides this itself. `editsPage` names
+// the page the call would change: when that page is locked the runner refuses the call with
+// "editor.status.pageLocked" and `run` never starts, so no command checks the lock on its own; leave
+// it out for commands that any lock lets through (page locks, selection, project settings).
+// `enabled` tells a button or menu item whether to offer the command; a command run anyway still
+// explains itself (the page limit, for instance). `labelKey` is the translation key of its button
+// or menu text (a function of the arguments where it depends on them), null where nothing names it.
+// Each command's test sits beside it; `registry.test.ts` checks the lock rule and the history mode
+// of every command in the list, so a new command joins its tables.
+
+import type { EditorStore, EditorStoreState, HistoryMode } from "../store/editorStore";
+import type { Page } from "../../document/schema";
+
+export type { HistoryMode };
+
+export interface EditorCommand<Name extends string = string, Args extends unknown[] = never[], Result = unknown> {
+  readonly name: Name;
+  readonly labelKey: string | null | ((...args: Args) => string);
+  readonly history: HistoryMode;
+  /** The page this call would change; a locked one refuses it. Undefined when the call names no page there is. */
+  readonly editsPage?: (state: EditorStoreState, ...args: Args) => Page | undefined;
+  /** Whether a control should offer the call; the lock rule is added by the registry. */
+  readonly enabled?: (state: EditorStoreState, ...args: Args) => boolean;
+  readonly run: (store: EditorStore, ...args: Args) => Result;
+}
+
+// `any` in the argument position: a list of commands with different arguments must fit one type.
+export type AnyCommand = EditorCommand<string, any[], unknown>;
+
+export type CommandArgs<C> = C extends { run: (store: EditorStore, ...args: infer Args) => unknown } ? Args : never;
+export type CommandResult<C> = C extends { run: (store: EditorStore, ...args: never[]) => infer Result } ? Result : never;
+
+/** Defines a command, keeping its name, arguments and result in its type. */
+export function defineCommand<Name extends string, Args extends unknown[], Result>(
+  command: EditorCommand<Name, Args, Result>,
+): EditorCommand<Name, Args, Result> {
+  return command;
+}

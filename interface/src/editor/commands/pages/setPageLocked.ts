@@ -1,0 +1,16 @@
+import { STATUS } from "../../store/statusKeys";
+import { defineCommand } from "../command";
+import { withFlag } from "../pageLookup";
+
+/** Locks or unlocks any page, without a step; locking the active page empties the layer selection. */
+export const setPageLocked = defineCommand({
+  name: "setPageLocked",
+  labelKey: (_pageId: string, locked: boolean) => (locked ? "editor.pages.lock" : "editor.pages.unlock"),
+  history: "none",
+  run(store, pageId: string, locked: boolean): void {
+    if (!store.getState().project.pages.some((page) => page.id === pageId)) return;
+    store.replacePage(pageId, (page) => withFlag(page, "locked", locked));
+    if (locked && store.getState().page.id === pageId) store.setSelection([]);
+    store.reportStatus(locked ? STATUS.pageLocked : STATUS.pageUnlocked);
+  },
+});

@@ -1,0 +1,15 @@
+import { createProject } from "../../../document/project";
+import { emptyProjectAssets } from "../../store/projectAssets";
+import { STATUS } from "../../store/statusKeys";
+import { defineCommand } from "../command";
+
+/** Replaces the project with a new one on the settings' default paper and gutter. */
+export const newProject = defineCommand({
+  name: "newProject",
+  labelKey: "editor.header.newProject",
+  history: "none",
+  run(store): void {
+    store.replaceProject(createProject(store.currentProjectDefaults() ?? undefined), emptyProjectAssets(), null);
+    store.setStatus(STATUS.newProject);
+  },
+});

@@ -1,0 +1,22 @@
+import { assetsFromEntries } from "../../../project-files/archiveLayout";
+import { readProjectArchive } from "../../../project-files/readProjectArchive";
+import { STATUS } from "../../store/statusKeys";
+import { defineCommand } from "../command";
+import { recordRecentProject } from "./recentProjects";
+
+/** Opens the project at `path` with a fresh history. A file that cannot be read changes nothing. */
+export const openProject = defineCommand({
+  name: "openProject",
+  labelKey: "editor.header.open",
+  // Replacing the document resets the history; nothing is recorded.
+  history: "none",
+  async run(store, path: string): Promise<void> {
+    const archive = await readProjectArchive(path);
+    const opened = archive.project;
+    // The stored active page is not restored: a project always opens on its first page.
+    const next = { ...opened, editor: { ...opened.editor, activePageId: opened.pages[0].id } };
+    store.replaceProject(next, assetsFromEntries(next, archive.entries), path);
+    store.setStatus(STATUS.projectOpened);
+    await recordRecentProject(path);
+  },
+});

@@ -1,0 +1,257 @@
+// Every command of the registry, in two tables: what a locked page does to it, and how its changes
+// enter the undo history. A new command has to join both (the case table is keyed by every name).
+
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { layerImageEntryPath } from "../../document/entryPaths";
+import { createPage } from "../../document/project";
+import type { Layer, TextLayer } from "../../document/schema";
+import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
+import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
+import { createAssetFile, withPageImage } from "../store/projectAssets";
+import { createEditor, type Editor } from "./editor";
+import type { HistoryMode } from "./command";
+import { EDITOR_COMMANDS, commandNamed, type CommandName } from "./registry";
+
+let urls: PreviewUrlLedger;
+let host: ReturnType<typeof installFakeHost>;
+beforeEach(() => {
+  urls = stubPreviewUrls();
+  // Open and save ask the host, which answers nothing: that they asked shows that they ran.
+  host = installFakeHost({});
+});
+afterEach(() => {
+  urls.restore();
+  removeFakeHost();
+});
+
+function text(id: string): TextLayer {
+  return {
+    id,
+    type: "text",
+    name: `Text ${id}`,
+    x: 100,
+    y: 100,
+    scale: 1,
+    rotation: 0,
+    text: `text ${id}`,
+    font: "Serif",
+    size: 40,
+    fill: "#111111",
+    stroke: "#222222",
+    strokeWidth: 2,
+    orientation: "vertical",
+    align: "center",
+    lineJoin: "miter",
+  };
+}
+
+/** Pages page-1 (active), page-b and page-c; page-1 holds t1, t2 and the picture i1; t1 is selected; no history. */
+function fixture(): Editor {
+  const editor = createEditor();
+  editor.setProject((project) => ({ ...project, pages: [project.pages[0], createPage("page-b"), createPage("page-c")] }));
+  const pageId = editor.getState().page.id;
+  const picture: Layer = { id: "i1", type: "image", name: "Pic", x: 50, y: 60, scale: 1, rotation: 0, width: 40, height: 30, imageFile: layerImageEntryPath(pageId, "i1") };
+  editor.updateAssets((assets) => withPageImage(assets, "i1", createAssetFile(picture.imageFile!, new Uint8Array([137, 80]))));
+  editor.replacePage(pageId, (page) => ({ ...page, layers: [text("t1"), text("t2"), picture] }));
+  editor.setSelection(["t1"]);
+  return editor;
+}
+
+interface Case {
+  /** Brings the fixture to where the command has something to do. */
+  setup?: (editor: Editor) => void;
+  /** The arguments of the n-th call; calls after the first must change something again. */
+  args: (editor: Editor, call: number) => unknown[];
+  /** What the command changes, to tell whether it ran. */
+  observe: (editor: Editor) => unknown;
+}
+
+const state = (editor: Editor) => editor.getState();
+const active = (editor: Editor) => state(editor).page.id;
+const layerIds = (editor: Editor) => state(editor).page.layers.map((layer) => layer.id).join(",");
+const pageIds = (editor: Editor) => state(editor).project.pages.map((page) => page.id).join(",");
+const layer = (editor: Editor, id: string) => state(editor).page.layers.find((candidate) => candidate.id === id);
+const pageB = (editor: Editor) => state(editor).project.pages[1];
+
+const CASES: Record<CommandName, Case> = {
+  setSelectedId: { args: () => ["t2"], observe: (e) => state(e).selectedIds.join() },
+  toggleSelectedLayer: { args: () => ["t2"], observe: (e) => state(e).selectedIds.join() },
+  selectLayer: { args: () => ["t2"], observe: (e) => state(e).selectedIds.join() },
+  duplicateLayer: { args: (e, call) => [state(e).page.layers[call % 2]], observe: layerIds },
+  removeLayer: { args: (_, call) => [["i1", "t2", "t1"][call]], observe: layerIds },
+  removeLayers: { args: () => [["t1", "i1"]], observe: layerIds },
+  reorderLayer: { args: (_, call) => ["t1", 2 - call], observe: layerIds },
+  moveLayerOrder: { args: (_, call) => ["t1", call % 2 === 0 ? "front" : "back"], observe: layerIds },
+  setLayerLocked: { args: (e) => ["t1", !layer(e, "t1")?.locked], observe: (e) => layer(e, "t1")?.locked },
+  setLayerHidden: { args: (e) => ["t1", !layer(e, "t1")?.hidden], observe: (e) => layer(e, "t1")?.hidden },
+  clearPage: { args: () => [], observe: layerIds },
+  selectPage: { args: (_, call) => [["page-b", "page-c"][call % 2]], observe: active },
+  stepPage: { args: () => [1], observe: active },
+  addPage: { args: () => [], observe: (e) => state(e).project.pages.length },
+  duplicatePage: { args: (e) => [active(e)], observe: (e) => state(e).project.pages.length },
+  removePage: { args: (e) => [active(e)], observe: pageIds },
+  reorderPage: { args: (e, call) => [active(e), 2 - call], observe: pageIds },
+  renamePage: { args: (e, call) => [active(e), `Name ${call}`], observe: (e) => state(e).page.name },
+  setPageBackgroundColor: { args: (e, call) => [active(e), `#00000${call}`], observe: (e) => state(e).page.backgroundColor },
+  setPageLocked: { args: (e) => [active(e), !e.isPageLocked(active(e))], observe: (e) => e.isPageLocked(active(e)) },
+  setReadingDirection: { args: (e) => [state(e).project.readingDirection === "rtl" ? "ltr" : "rtl"], observe: (e) => state(e).project.readingDirection },
+  setHasCover: { args: (e) => [state(e).project.hasCover === false], observe: (e) => state(e).project.hasCover },
+  setHasBackCover: { args: (e) => [state(e).project.hasBackCover !== true], observe: (e) => state(e).project.hasBackCover },
+  setExportFormat: { args: (e) => [state(e).project.editor.exportFormat === "png" ? "jpeg" : "png"], observe: (e) => state(e).project.editor.exportFormat },
+  openProject: { args: () => ["/comics/vol1.tvk"], observe: () => host.invoke.mock.calls.length },
+  saveProject: { args: () => [new Map()], observe: () => host.invoke.mock.calls.length },
+  newProject: { args: () => [], observe: pageIds },
+  // A step made on another page than the one the test locks.
+  // Inserting on the page, and editing the selected text layer through the form.
+  insertText: { args: (e, call) => [{ ...state(e).project.editor.form, text: `new ${call}` }, false], observe: layerIds },
+  updateForm: {
+    setup: (e) => e.selectLayer("t1"),
+    args: (e, call) => [{ ...state(e).project.editor.form, text: `edited ${call}` }],
+    observe: (e) => (layer(e, "t1") as TextLayer).text,
+  },
+  undo: { setup: (e) => e.renamePage("page-b", "Named"), args: () => [], observe: (e) => pageB(e).name },
+  redo: {
+    setup: (e) => {
+      e.renamePage("page-b", "Named");
+      e.history.undo();
+    },
+    args: () => [],
+    observe: (e) => pageB(e).name,
+  },
+};
+
+/**
+ * The commands whose change of a locked page is refused: the pages stay as they were. Page locks,
+ * selection, new and duplicated pages and project settings go through; the text form is no page
+ * content, so a form change still lands in the form.
+ */
+const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
+  "duplicateLayer",
+  "removeLayer",
+  "removeLayers",
+  "reorderLayer",
+  "moveLayerOrder",
+  "setLayerLocked",
+  "setLayerHidden",
+  "clearPage",
+  "removePage",
+  "reorderPage",
+  "renamePage",
+  "setPageBackgroundColor",
+  "insertText",
+  "updateForm",
+]);
+
+/** How each command's changes enter the history, as the editor promises it. */
+const HISTORY: Record<CommandName, HistoryMode> = {
+  setSelectedId: "none",
+  toggleSelectedLayer: "none",
+  selectLayer: "none",
+  duplicateLayer: "step",
+  removeLayer: "step",
+  removeLayers: "step",
+  reorderLayer: "step",
+  moveLayerOrder: "step",
+  // Lock and hidden flags are no step; an undo brings back the flags of its snapshot.
+  setLayerLocked: "none",
+  setLayerHidden: "none",
+  clearPage: "step",
+  selectPage: "none",
+  stepPage: "none",
+  addPage: "step",
+  duplicatePage: "step",
+  removePage: "step",
+  reorderPage: "step",
+  renamePage: "step",
+  // A continuous colour pick is one step, closed when the picker is left.
+  setPageBackgroundColor: "gesture",
+  setPageLocked: "none",
+  setReadingDirection: "none",
+  setHasCover: "none",
+  setHasBackCover: "none",
+  setExportFormat: "none",
+  // Opening and New start a fresh history; saving changes nothing that undo would bring back.
+  openProject: "none",
+  saveProject: "none",
+  newProject: "none",
+  insertText: "step",
+  // Every change of the look is a step of its own.
+  updateForm: "step",
+  undo: "none",
+  redo: "none",
+};
+
+async function run(editor: Editor, name: CommandName, call = 0): Promise<void> {
+  const args = CASES[name].args(editor, call);
+  try {
+    await (editor.run as (name: CommandName, ...args: unknown[]) => unknown)(name, ...args);
+  } catch {
+    // The fake host refuses every call; that the command asked is what counts here.
+  }
+}
+
+const held = (editor: Editor) => editor.history.heldSnapshots().length;
+const names = EDITOR_COMMANDS.map((command) => command.name);
+
+describe("the command registry", () => {
+  it("has one case per command, each name once", () => {
+    expect(new Set(names).size).toBe(names.length);
+    expect(Object.keys(CASES).sort()).toEqual([...names].sort());
+  });
+
+  it.each(names)("%s on a locked page", async (name) => {
+    const editor = fixture();
+    editor.setPageLocked(active(editor), true);
+    // After the lock, which empties the selection.
+    CASES[name].setup?.(editor);
+    editor.setStatus("editor.status.ready");
+    const before = { observed: CASES[name].observe(editor), pages: state(editor).project.pages, held: held(editor) };
+
+    await run(editor, name);
+
+    if (REFUSED_ON_A_LOCKED_PAGE.has(name)) {
+      expect(state(editor).status).toBe("editor.status.pageLocked");
+      expect(state(editor).project.pages).toBe(before.pages);
+      expect(held(editor)).toBe(before.held);
+      expect(CASES[name].observe(editor)).toEqual(before.observed);
+    } else {
+      expect(CASES[name].observe(editor)).not.toEqual(before.observed);
+    }
+  });
+
+  it.each(names.map((name) => [name, HISTORY[name]] as const))(
+    "%s enters the history as %s",
+    async (name, mode) => {
+      expect(commandNamed(name).history).toBe(mode);
+      const editor = fixture();
+      CASES[name].setup?.(editor);
+      const start = { observed: CASES[name].observe(editor), held: held(editor) };
+
+      await run(editor, name, 0);
+      expect(CASES[name].observe(editor)).not.toEqual(start.observed);
+      if (mode === "none") {
+        expect(held(editor)).toBe(start.held);
+      } else if (mode === "step") {
+        // One step however many changes the command made, and undoing it brings back what it changed.
+        expect(held(editor)).toBe(start.held + 1);
+        editor.history.undo();
+        expect(CASES[name].observe(editor)).toEqual(start.observed);
+      } else {
+        await run(editor, name, 1);
+        expect(held(editor)).toBe(start.held + 1);
+        editor.history.endGesture();
+        await run(editor, name, 2);
+        expect(held(editor)).toBe(start.held + 2);
+      }
+    },
+  );
+
+  it("answers a locked page's refusal in its enabled rule too", () => {
+    const editor = fixture();
+    expect(editor.isEnabled("removeLayer", "t1")).toBe(true);
+    editor.setPageLocked(active(editor), true);
+    expect(editor.isEnabled("removeLayer", "t1")).toBe(false);
+    expect(editor.isEnabled("addPage")).toBe(true);
+    expect(commandNamed("removeLayer").labelKey).toBe("editor.layers.remove");
+  });
+});
