@@ -101,6 +101,8 @@ const CASES: Record<CommandName, Case> = {
   openProject: { args: () => ["/comics/vol1.tvk"], observe: () => host.invoke.mock.calls.length },
   saveProject: { args: () => [new Map()], observe: () => host.invoke.mock.calls.length },
   newProject: { args: () => [], observe: pageIds },
+  applyTemplate: { args: (_, call) => [["2koma-03", "4koma-04", "8koma-01"][call], null, "B5"], observe: (e) => state(e).page.template?.id },
+  clearTemplate: { args: () => [], observe: (e) => state(e).page.template?.id ?? null },
   // A step made on another page than the one the test locks.
   // Inserting on the page, and editing the selected text layer through the form.
   insertText: { args: (e, call) => [{ ...state(e).project.editor.form, text: `new ${call}` }, false], observe: layerIds },
@@ -138,6 +140,8 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "reorderPage",
   "renamePage",
   "setPageBackgroundColor",
+  "applyTemplate",
+  "clearTemplate",
   "insertText",
   "updateForm",
 ]);
@@ -174,6 +178,8 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   openProject: "none",
   saveProject: "none",
   newProject: "none",
+  applyTemplate: "step",
+  clearTemplate: "step",
   insertText: "step",
   // Every change of the look is a step of its own.
   updateForm: "step",

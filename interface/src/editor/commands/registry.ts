@@ -3,6 +3,8 @@
 // here, once, and the command's changes enter the history the way its mode says.
 
 import { insertText, updateForm } from "../../lettering/text/textOperations";
+import { applyTemplate } from "../../panels/commands/applyTemplate";
+import { clearTemplate } from "../../panels/commands/clearTemplate";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -65,6 +67,9 @@ export const EDITOR_COMMANDS = [
   openProject,
   saveProject,
   newProject,
+  // panel layout
+  applyTemplate,
+  clearTemplate,
   // text
   insertText,
   updateForm,
