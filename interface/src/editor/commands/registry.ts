@@ -5,6 +5,7 @@
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
+import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -70,6 +71,7 @@ export const EDITOR_COMMANDS = [
   // panel layout
   applyTemplate,
   clearTemplate,
+  setLayoutDefaults,
   // text
   insertText,
   updateForm,
