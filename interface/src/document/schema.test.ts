@@ -130,6 +130,9 @@ describe("document schema", () => {
     ["canvas 4097", (d) => { d.pages[0].canvas.width = 4097; }, ["pages", 0, "canvas", "width"]],
     ["canvas 0", (d) => { d.pages[0].canvas.height = 0; }, ["pages", 0, "canvas", "height"]],
     ["canvas 1066.5", (d) => { d.pages[0].canvas.width = 1066.5; }, ["pages", 0, "canvas", "width"]],
+    ["template id of 130", (d) => { d.pages[0].template.id = "t".repeat(130); }, ["pages", 0, "template", "id"]],
+    ["empty template id", (d) => { d.pages[0].template.id = ""; }, ["pages", 0, "template", "id"]],
+    ["panel id of 65", (d) => { d.pages[0].template.panels[0].id = "p".repeat(65); }, ["pages", 0, "template", "panels", 0, "id"]],
     ["page id of 65", (d) => { d.pages[0].id = "p".repeat(65); d.editor.activePageId = d.pages[0].id; }, ["pages", 0, "id"]],
     ["empty upload id", (d) => { d.uploads[0].id = ""; }, ["uploads", 0, "id"]],
     ["201 uploads", (d) => { d.uploads = Array.from({ length: 201 }, () => d.uploads[0]); }, ["uploads"]],
@@ -197,6 +200,12 @@ describe("document schema", () => {
     expect(issuesOf(doc)).toContainEqual(
       expect.objectContaining({ message: IMAGE_SOURCE_MESSAGE, path: ["pages", 0, "layers", 1] }),
     );
+  });
+
+  it("accepts a page laid out from a pack template with the longest key a pack can have", () => {
+    const doc = fixture();
+    doc.pages[0].template.id = `${"p".repeat(64)}/${"t".repeat(64)}`;
+    expect(parseProject(doc).pages[0].template?.id).toHaveLength(129);
   });
 
   it("accepts pack artwork, a very long layer id and a stored true cover", () => {

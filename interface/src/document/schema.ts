@@ -20,6 +20,8 @@ export const MAX_NAME_LENGTH = 255;
 export const MAX_TEXT_LENGTH = 500;
 export const MAX_ENTRY_PATH_LENGTH = 500;
 export const MAX_ID_LENGTH = 64;
+/** A page's template id may be a pack template key: pack id, "/" and the pack's template id. */
+export const MAX_TEMPLATE_ID_LENGTH = 2 * MAX_ID_LENGTH + 1;
 
 export const TRAVERSAL_MESSAGE = "archive entry must not contain traversal segments";
 export const IMAGE_SOURCE_MESSAGE = "exactly one of imageFile or svgSource must be set";
@@ -119,7 +121,7 @@ export const PanelSchema = z.object({
 });
 
 export const PageTemplateSchema = z.object({
-  id: IdSchema,
+  id: z.string().min(1).max(MAX_TEMPLATE_ID_LENGTH),
   panels: z.array(PanelSchema).min(1).max(MAX_PANELS),
   printPreset: PrintPresetSchema.optional(),
 });

@@ -5,6 +5,10 @@
 import { addSfx, updateStyle } from "../../lettering/artwork/assetCommands";
 import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
+import { applyTemplate } from "../../panels/commands/applyTemplate";
+import { clearTemplate } from "../../panels/commands/clearTemplate";
+import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
+import { splitPanel } from "../../panels/commands/splitPanel";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -67,6 +71,11 @@ export const EDITOR_COMMANDS = [
   openProject,
   saveProject,
   newProject,
+  // panel layout
+  applyTemplate,
+  clearTemplate,
+  setLayoutDefaults,
+  splitPanel,
   // text
   insertText,
   updateForm,

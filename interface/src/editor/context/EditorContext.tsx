@@ -12,6 +12,7 @@ import type { ToolState } from "../canvas/useToolState";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import type { TutorialState } from "../tour/useTutorialState";
+import type { TemplateCommands } from "../../panels/useTemplateCommands";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -52,6 +53,8 @@ export interface EditorContext {
   canvas: CanvasController;
   /** Commands on placed pack artwork. */
   sfx: SfxMember;
+  /** Choosing the page's panel layout and clearing the page. */
+  template: TemplateCommands;
   dialogs: DialogState;
 }
 

@@ -29,6 +29,7 @@ describe("the editor context", () => {
       "tool",
       "canvas",
       "sfx",
+      "template",
       "dialogs",
     ]);
   });

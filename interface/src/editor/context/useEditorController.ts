@@ -15,6 +15,7 @@ import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
+import { useTemplateCommands } from "../../panels/useTemplateCommands";
 import type { EditorContext, EditorRefs } from "./EditorContext";
 import { PRESETS_DAMAGED_STATUS, SETTINGS_DAMAGED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
 
@@ -106,6 +107,8 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedTextLayer: selection.selectedTextLayer,
   });
 
+  const template = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+
   const dialogs = useDialogState(editor, registry);
 
   usePanelToggleShortcut(tool.togglePanel);
@@ -131,6 +134,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     tool,
     canvas,
     sfx,
+    template,
     dialogs,
   };
 }
