@@ -27,6 +27,37 @@ std::string library_message(const std::exception& error) {
 // Keys may hold any UTF-8; a message naming one stays readable without escaping the whole key.
 std::string quoted(const std::string& key) { return nlohmann::json(key).dump(); }
 
+// Where the `ordinal`-th object key (from 0, in document order) begins, as " at line L column C"
+// (column in bytes, both from 1). The text up to that key has already been parsed, so the scan only
+// has to tell keys from string values: a key is a string followed by ':'.
+std::string key_position(std::string_view text, std::size_t ordinal) {
+  std::size_t keys_seen = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '"') continue;
+    const std::size_t start = at;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+      if (text[at] == '\\') ++at;
+    }
+    std::size_t next = at + 1;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) {
+      ++next;
+    }
+    if (next >= text.size() || text[next] != ':') continue;
+    if (keys_seen++ != ordinal) continue;
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < start; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    return " at line " + std::to_string(line) + " column " + std::to_string(column);
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<nlohmann::json> parse_strict_json(std::string_view text) {
@@ -36,6 +67,7 @@ Result<nlohmann::json> parse_strict_json(std::string_view text) {
   // One set of seen keys per open object; arrays push nothing but count towards the depth.
   std::vector<std::set<std::string>> open_objects;
   std::size_t depth = 0;
+  std::size_t keys_read = 0;
   auto check = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) -> bool {
     using Event = nlohmann::json::parse_event_t;
     switch (event) {
@@ -56,7 +88,10 @@ Result<nlohmann::json> parse_strict_json(std::string_view text) {
         break;
       case Event::key: {
         const auto& key = parsed.get_ref<const std::string&>();
-        if (!open_objects.back().insert(key).second) throw StrictJsonRefusal{"duplicate key " + quoted(key)};
+        if (!open_objects.back().insert(key).second) {
+          throw StrictJsonRefusal{"duplicate key " + quoted(key) + key_position(text, keys_read)};
+        }
+        ++keys_read;
         break;
       }
       case Event::value:

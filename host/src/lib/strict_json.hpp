@@ -16,7 +16,8 @@ namespace brindlework {
 inline constexpr std::size_t kMaxJsonDepth = 512;
 
 // Parses exactly one JSON value (white space around it allowed). Refused, as a Json error: invalid
-// UTF-8, a key repeated within one object at any depth, nesting deeper than kMaxJsonDepth, and
+// UTF-8, a key repeated within one object at any depth (named with the
+// line and column where the repeat begins), nesting deeper than kMaxJsonDepth, and
 // anything after the value. Never throws.
 Result<nlohmann::json> parse_strict_json(std::string_view text);
 
