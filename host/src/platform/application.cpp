@@ -21,6 +21,7 @@
 #include "lib/worker_pool.hpp"
 #include "platform/app_scheme.hpp"
 #include "platform/bridge_script.hpp"
+#include "platform/graphics_probe.hpp"
 #include "platform/main_window.hpp"
 #include "platform/native_dialogs.hpp"
 
@@ -101,6 +102,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 void run_application() {
+  // Before any other thread exists (setenv is not thread-safe) and long before the web context.
+  choose_web_renderer();
   auto* app = new Application;
 
   const std::vector<std::string> arguments = read_process_arguments();
