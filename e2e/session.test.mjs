@@ -60,9 +60,9 @@ describe("a project named on the command line", () => {
         writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(3), pictures);
       },
       args: (folders) => [path.join(folders.home, "vol1.tvk")],
-      // Xvfb has no GPU, and there WebKit's default (DMA-BUF) renderer presents a frame only every
-      // second or two, so an animation would look frozen; the software renderer draws every frame.
-      env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+      // Xvfb has no GPU: the program itself falls back to software drawing (with WebKit's default
+      // DMA-BUF renderer the animation would present a frame only every second or two and look frozen).
+      env: { WEBKIT_DISABLE_DMABUF_RENDERER: undefined },
     });
     try {
       await opened.setScriptTimeout(5000);
@@ -83,8 +83,11 @@ describe("a project named on the command line", () => {
         return {
           file: document.querySelector(".tvk-header")?.textContent ?? "",
           alert: document.querySelector(".tvk-error")?.textContent ?? null,
-          resources: performance.getEntriesByType("resource").map((entry) => entry.name),
         };`);
+      // Every request the web view started, as the host recorded it (the page's own resource timing
+      // leaves out the app's scheme).
+      const requested = await opened.invoke("plugin:automation|resource_loads");
+      assert.ok(requested.ok, requested.error);
       assert.equal(state.alert, null);
       assert.match(state.file, /vol1\.tvk/);
       // The opened file joined the recent-projects list.
@@ -93,7 +96,11 @@ describe("a project named on the command line", () => {
         recent.map((entry) => [entry.path, entry.name]),
         [[path.join(opened.folders.home, "vol1.tvk"), "vol1.tvk"]],
       );
-      for (const url of state.resources) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
+      const loads = requested.value;
+      for (const kind of [/\/assets\/[^/]+\.js$/, /\/assets\/[^/]+\.css$/, /\.wasm$/, /^brindlework:\/\/localhost\/loading\.lottie$/]) {
+        assert.ok(loads.some((url) => kind.test(url)), `a request matching ${kind} in ${loads.join(", ")}`);
+      }
+      for (const url of loads) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
     } finally {
       await opened.close();
     }

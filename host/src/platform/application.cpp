@@ -24,6 +24,7 @@
 #include "platform/graphics_probe.hpp"
 #include "platform/main_window.hpp"
 #include "platform/native_dialogs.hpp"
+#include "platform/resource_load_record.hpp"
 
 namespace brindlework {
 
@@ -60,6 +61,7 @@ struct Application {
   std::unique_ptr<AppState> state;
   WorkerPool pool;
   NativeDialogs dialogs;
+  std::unique_ptr<ResourceLoadRecord> resource_loads;  // automation mode only
   std::optional<ApplicationContext> context;
   std::unique_ptr<AppScheme> scheme;
   MainWindow main;
@@ -142,7 +144,12 @@ void run_application() {
 
   WebKitWebContext* web_context = create_web_context(*app);
   const std::string bridge_key = generate_bridge_key();
-  app->scheme = std::make_unique<AppScheme>(*app->context, *app->state, app->pool, app->dialogs, bridge_key);
+  PluginServices* plugins = &app->dialogs;
+  if (automation) {
+    app->resource_loads = std::make_unique<ResourceLoadRecord>(app->dialogs);
+    plugins = app->resource_loads.get();
+  }
+  app->scheme = std::make_unique<AppScheme>(*app->context, *app->state, app->pool, *plugins, bridge_key);
   app->scheme->register_on(web_context);
   if (automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
@@ -158,6 +165,8 @@ void run_application() {
 
   app->main = create_main_window(*app->context, web_context, content, app->automation);
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
+  // The first load starts only once the loop runs, so nothing is missed.
+  if (app->resource_loads) app->resource_loads->watch(app->main.view);
   gtk_main();
   std::fflush(nullptr);
   std::_Exit(0);
