@@ -1,7 +1,7 @@
 // The file workflow in the real window: a project named on the command line opens behind the
 // loading animation, and Save and New go through the native dialogs.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -125,6 +125,7 @@ describe("saving and starting over", () => {
     // the dialog adds the filter's.
     session.xdotool("key", "--clearmodifiers", "ctrl+a");
     session.xdotool("type", "--delay", "5", target);
+    const shownWithDialog = programWindows();
     session.xdotool("key", "--clearmodifiers", "Return");
 
     await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
@@ -149,5 +150,74 @@ describe("saving and starting over", () => {
       assert.ok(asked, "the confirmation appeared");
       await session.waitFor(`return document.title === ${JSON.stringify(title)} && !document.querySelector(".tvk-loading");`);
     }
+  });
+});
+
+describe("the save dialog", () => {
+  let session;
+  before(async () => {
+    // The page speaks English; GTK's own texts follow the system's language (here Japanese).
+    session = await launch({
+      localStorage: { "tavrinok.language": "en" },
+      env: { LANGUAGE: "ja" },
+      setup: (folders) => writeFileSync(path.join(folders.home, "vol3.tvk"), "an older file"),
+    });
+    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+  });
+  after(() => session?.close());
+
+  // The program's visible windows besides the main one (dialogs and GTK's questions carry its class).
+  const programWindows = () => {
+    try {
+      return session.xdotool("search", "--onlyvisible", "--classname", "org.brindlework.editor").trim().split("\n").filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+  // The first program window that was not there before, once it shows; "" when none shows.
+  const newWindow = async (before) => {
+    for (let i = 0; i < 100; i++) {
+      const added = programWindows().find((id) => !before.includes(id));
+      if (added) return added;
+      await sleep(100);
+    }
+    return "";
+  };
+  const closed = async (id) => {
+    for (let i = 0; i < 100 && programWindows().includes(id); i++) await sleep(100);
+    return !programWindows().includes(id);
+  };
+
+  test("speaks GTK's language and asks GTK's question before replacing a file", async () => {
+    const target = path.join(session.folders.home, "vol3");
+    await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
+    // GTK's own "Save" label, translated: "保存".
+    const dialog = await session.nativeWindow("保存");
+    assert.ok(dialog, "the save dialog has GTK's Japanese title");
+    assert.equal(session.nativeWindows("Save").length, 0);
+    session.xdotool("windowfocus", "--sync", dialog);
+    session.xdotool("key", "--clearmodifiers", "ctrl+a");
+    // No extension: the filter's is added, and the file then exists.
+    session.xdotool("type", "--delay", "5", target);
+    const shownWithDialog = programWindows();
+    session.xdotool("key", "--clearmodifiers", "Return");
+
+    const question = await newWindow(shownWithDialog);
+    assert.ok(question, "GTK asks before replacing vol3.tvk");
+    session.xdotool("windowfocus", "--sync", question);
+    session.xdotool("key", "--clearmodifiers", "Escape");
+    assert.ok(await closed(question));
+    assert.equal(session.nativeWindows("保存").length, 1, "declining keeps the save dialog open");
+    assert.equal(readFileSync(`${target}.tvk`, "utf8"), "an older file");
+
+    // Asked again, and this time replaced ("置き換える(_R)").
+    session.xdotool("windowfocus", "--sync", dialog);
+    session.xdotool("key", "--clearmodifiers", "Return");
+    const again = await newWindow(shownWithDialog);
+    assert.ok(again, "asked again");
+    session.xdotool("windowfocus", "--sync", again);
+    session.xdotool("key", "--clearmodifiers", "alt+r");
+    await session.waitFor(`return document.title === "vol3.tvk — Brindlework";`, { timeout: 20000 });
+    assert.equal(readFileSync(`${target}.tvk`).readUInt32LE(0), 0x04034b50, "the project replaced the older file");
   });
 });
