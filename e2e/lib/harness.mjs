@@ -61,19 +61,63 @@ export async function ensureDisplay() {
   throw new Error("could not start Xvfb");
 }
 
-async function request(base, method, route, body) {
-  const response = await fetch(base + route, {
-    method,
-    headers: body === undefined ? {} : { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const reply = await response.json();
+// A failure before any reply came back: the connection could not be made or was dropped. fetch says only
+// "fetch failed"; what failed is in its cause.
+class ConnectionError extends Error {}
+
+// Answers the response and its JSON body, read whole (a large screenshot can be cut off mid-way too).
+async function send(base, method, route, body) {
+  try {
+    const response = await fetch(base + route, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    return { response, text };
+  } catch (error) {
+    const cause = error.cause ? `${error.cause.code ?? ""} ${error.cause.message ?? error.cause}`.trim() : "";
+    throw new ConnectionError(`${method} ${route}: ${error.message}${cause ? ` (${cause})` : ""}`, { cause: error });
+  }
+}
+
+/**
+ * One WebDriver command. `driver`, when given, is the driver's process: a dropped connection is then
+ * reported with whether the driver is still running and what it last wrote. A read (GET) whose
+ * connection dropped while the driver still runs is sent once more: it changes nothing, and on a
+ * loaded machine a kept-alive connection can be dropped under it. Commands that act are never resent,
+ * and a second drop fails the test.
+ */
+async function request(base, method, route, body, driver) {
+  let sent;
+  try {
+    sent = await send(base, method, route, body);
+  } catch (error) {
+    if (!(error instanceof ConnectionError) || !driver) throw error;
+    const running = driver.exitCode === null && driver.signalCode === null;
+    if (!running || method !== "GET") throw new Error(`${error.message}; ${driverState(driver)}`, { cause: error });
+    await sleep(500);
+    try {
+      sent = await send(base, method, route, body);
+    } catch (again) {
+      throw new Error(`${again.message}, also when sent again; ${driverState(driver)}`, { cause: again });
+    }
+  }
+  const { response, text } = sent;
+  const reply = JSON.parse(text);
   if (!response.ok) {
     const error = new Error(`${method} ${route}: ${reply.value?.error}: ${reply.value?.message}`);
     error.webdriver = reply.value;
     throw error;
   }
   return reply.value;
+}
+
+function driverState(driver) {
+  const running = driver.exitCode === null && driver.signalCode === null;
+  const state = running ? "the driver is still running" : `the driver exited (${driver.exitCode ?? driver.signalCode})`;
+  const log = (driver.log?.() ?? "").trim().split("\n").slice(-5).join("\n");
+  return log ? `${state}; it last wrote:\n${log}` : state;
 }
 
 export class Session {
@@ -85,7 +129,7 @@ export class Session {
   }
 
   command(method, route, body) {
-    return request(this.base, method, `/session/${this.id}${route}`, body);
+    return request(this.base, method, `/session/${this.id}${route}`, body, this.driver);
   }
 
   /** Runs an async function body in the page; `done` is not needed: return a value or a promise. */
@@ -342,6 +386,7 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
   });
   let driverLog = "";
   driver.stderr.on("data", (chunk) => (driverLog += chunk));
+  driver.log = () => driverLog;
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i++) {
     try {
