@@ -240,7 +240,25 @@ export class Session {
     return this.command("POST", "/window/rect", rect);
   }
 
+  /**
+   * WebKit takes a screenshot after the view's next presentation. Drawing in software (as the program
+   * does on a display without a GPU), an idle page presents nothing, and the screenshot would wait
+   * until the connection is dropped. A 1-px mark, invisible over any background, changes every frame
+   * for a few seconds so that a frame comes.
+   */
   async screenshot(name) {
+    await this.evaluate(`
+      const mark = document.createElement("div");
+      mark.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
+      document.documentElement.append(mark);
+      const started = performance.now();
+      let frame = 0;
+      const tick = () => {
+        mark.style.background = frame++ % 2 ? "rgb(128 128 128 / 0.01)" : "rgb(128 128 128 / 0.02)";
+        if (performance.now() - started < 5000) requestAnimationFrame(tick);
+        else mark.remove();
+      };
+      requestAnimationFrame(tick);`);
     const png = await this.command("GET", "/screenshot");
     mkdirSync(artifactsDir, { recursive: true });
     const file = path.join(artifactsDir, `${name}.png`);
