@@ -125,7 +125,6 @@ describe("saving and starting over", () => {
     // the dialog adds the filter's.
     session.xdotool("key", "--clearmodifiers", "ctrl+a");
     session.xdotool("type", "--delay", "5", target);
-    const shownWithDialog = programWindows();
     session.xdotool("key", "--clearmodifiers", "Return");
 
     await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
