@@ -2,7 +2,6 @@
 // every control of the header, rail and view pill inside the window, no label broken inside a word
 // or cut off, nothing scrolled sideways. Each case leaves a screenshot in e2e/artifacts.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
 import { SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
@@ -52,6 +51,8 @@ const LAYOUT_FAULTS = `
     .filter((element) => element && element.scrollLeft !== 0)
     .map((element) => element.id || element.className || element.tagName);
   const stage = document.querySelector(".tvk-stage-column").getBoundingClientRect();
+  const pill = document.querySelector(".tvk-view-pill").getBoundingClientRect();
+  if (pill.left < stage.left - 0.5) outside.push("the view pill leaves the stage column");
   return {
     outside, broken, cut, scrolled,
     wider: document.documentElement.scrollWidth > innerWidth,
@@ -73,6 +74,11 @@ for (const language of ["ja", "en", "zh"]) {
     before(async () => {
       session = await launch({ localStorage: { "tavrinok.language": language } });
       await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions") && !!document.querySelector(".tvk-stage");`);
+      // A second page, so that the view pill shows its page group too (the pages manager's first button adds one).
+      await session.click(".tvk-rail-item:has(.tvk-icon-rail-pages)");
+      await session.waitFor(`return !!document.querySelector("#tvk-tool-panel .tvk-page-card");`);
+      await session.click("#tvk-tool-panel button:first-of-type");
+      await session.waitFor(`return !!document.querySelector(".tvk-view-pill-group + .tvk-view-pill-divider, .tvk-view-pill-prev");`);
     });
     after(() => session?.close());
 
@@ -168,7 +174,8 @@ describe("the stage", () => {
     await session.click('.tvk-page-card button[aria-label="Lock page"]');
     await session.waitFor(`return !!document.querySelector(".tvk-stage.is-locked");`);
     await sleep(300);
-    const shot = readFileSync(await session.screenshot("layout-locked-page")).toString("base64");
+    await session.screenshot("layout-locked-page");
+    const shot = await session.screenshotData();
     const pixel = await session.evaluate(`${SCREENSHOT_PIXELS}
       const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
       return pixelAt(stage.left - 1, stage.top + stage.height / 2);`, shot);

@@ -244,9 +244,9 @@ export class Session {
    * WebKit takes a screenshot after the view's next presentation. Drawing in software (as the program
    * does on a display without a GPU), an idle page presents nothing, and the screenshot would wait
    * until the connection is dropped. A 1-px mark, invisible over any background, changes every frame
-   * for a few seconds so that a frame comes.
+   * for a few seconds so that a frame comes. Answers the PNG as base64.
    */
-  async screenshot(name) {
+  async screenshotData() {
     await this.evaluate(`
       const mark = document.createElement("div");
       mark.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
@@ -259,7 +259,12 @@ export class Session {
         else mark.remove();
       };
       requestAnimationFrame(tick);`);
-    const png = await this.command("GET", "/screenshot");
+    return this.command("GET", "/screenshot");
+  }
+
+  /** Takes a screenshot into e2e/artifacts/<name>.png and answers the file's path. */
+  async screenshot(name) {
+    const png = await this.screenshotData();
     mkdirSync(artifactsDir, { recursive: true });
     const file = path.join(artifactsDir, `${name}.png`);
     writeFileSync(file, Buffer.from(png, "base64"));
