@@ -125,6 +125,13 @@ describe("saving and starting over", () => {
     // the dialog adds the filter's.
     session.xdotool("key", "--clearmodifiers", "ctrl+a");
     session.xdotool("type", "--delay", "5", target);
+    // Every flash message shown from now on (one lasts 2.6 s: a loaded machine could miss it polling).
+    await session.evaluate(`
+      window.__flashesSeen = [];
+      new MutationObserver(() => {
+        const text = document.querySelector(".tvk-flash")?.textContent;
+        if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
     session.xdotool("key", "--clearmodifiers", "Return");
 
     await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
@@ -132,7 +139,7 @@ describe("saving and starting over", () => {
     const bytes = readFileSync(`${target}.tvk`);
     assert.equal(bytes.readUInt32LE(0), 0x04034b50, "a zip archive");
     assert.ok(bytes.includes(Buffer.from("project.json")));
-    assert.equal(await session.evaluate(`return document.querySelector(".tvk-flash")?.textContent ?? "";`), "Project data saved");
+    assert.deepEqual(await session.waitFor(`return window.__flashesSeen.length > 0 && window.__flashesSeen;`), ["Project data saved"]);
 
     // The second save goes to the same file without a dialog.
     const before = readFileSync(`${target}.tvk`).length;
