@@ -107,7 +107,7 @@ describe("the editor frame", () => {
       return { labelWidth: label.getBoundingClientRect().width, brandWidth: brand.width, gap: getComputedStyle(document.querySelector(".tvk-header")).columnGap, openNamed: !!open };`;
     const wide = await session.evaluate(header);
     assert.ok(wide.labelWidth > 10 && wide.brandWidth > 10, JSON.stringify(wide));
-    assert.equal(wide.gap, "12px");
+    assert.equal(wide.gap, "8px");
     try {
       await session.setWindowRect({ width: 1100, height: 800 });
       const narrow = await session.waitFor(`const s = (() => { ${header} })(); return s.gap === "6px" ? s : null;`);
@@ -116,7 +116,7 @@ describe("the editor frame", () => {
     } finally {
       await session.setWindowRect({ width: 1280, height: 800 });
     }
-    await session.waitFor(`return getComputedStyle(document.querySelector(".tvk-header")).columnGap === "12px";`);
+    await session.waitFor(`return getComputedStyle(document.querySelector(".tvk-header")).columnGap === "8px";`);
   });
 
   test("files dropped through the page's own drag and drop never reach the stage", async () => {

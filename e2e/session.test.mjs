@@ -2,7 +2,7 @@
 // loading animation, and Save and New go through the native dialogs.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -61,9 +61,9 @@ describe("a project named on the command line", () => {
         writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(3), pictures);
       },
       args: (folders) => [path.join(folders.home, "vol1.tvk")],
-      // Xvfb has no GPU, and there WebKit's default (DMA-BUF) renderer presents a frame only every
-      // second or two, so an animation would look frozen; the software renderer draws every frame.
-      env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+      // Xvfb has no GPU: the program itself falls back to software drawing (with WebKit's default
+      // DMA-BUF renderer the animation would present a frame only every second or two and look frozen).
+      env: { WEBKIT_DISABLE_DMABUF_RENDERER: undefined },
     });
     try {
       await opened.setScriptTimeout(5000);
@@ -84,8 +84,11 @@ describe("a project named on the command line", () => {
         return {
           file: document.querySelector(".tvk-header")?.textContent ?? "",
           alert: document.querySelector(".tvk-error")?.textContent ?? null,
-          resources: performance.getEntriesByType("resource").map((entry) => entry.name),
         };`);
+      // Every request the web view started, as the host recorded it (the page's own resource timing
+      // leaves out the app's scheme).
+      const requested = await opened.invoke("plugin:automation|resource_loads");
+      assert.ok(requested.ok, requested.error);
       assert.equal(state.alert, null);
       assert.match(state.file, /vol1\.tvk/);
       // The opened file joined the recent-projects list.
@@ -94,7 +97,11 @@ describe("a project named on the command line", () => {
         recent.map((entry) => [entry.path, entry.name]),
         [[path.join(opened.folders.home, "vol1.tvk"), "vol1.tvk"]],
       );
-      for (const url of state.resources) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
+      const loads = requested.value;
+      for (const kind of [/\/assets\/[^/]+\.js$/, /\/assets\/[^/]+\.css$/, /\.wasm$/, /^brindlework:\/\/localhost\/loading\.lottie$/]) {
+        assert.ok(loads.some((url) => kind.test(url)), `a request matching ${kind} in ${loads.join(", ")}`);
+      }
+      for (const url of loads) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
     } finally {
       await opened.close();
     }
@@ -119,6 +126,13 @@ describe("saving and starting over", () => {
     // the dialog adds the filter's.
     session.xdotool("key", "--clearmodifiers", "ctrl+a");
     session.xdotool("type", "--delay", "5", target);
+    // Every flash message shown from now on (one lasts 2.6 s: a loaded machine could miss it polling).
+    await session.evaluate(`
+      window.__flashesSeen = [];
+      new MutationObserver(() => {
+        const text = document.querySelector(".tvk-flash")?.textContent;
+        if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
     session.xdotool("key", "--clearmodifiers", "Return");
 
     await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
@@ -126,7 +140,7 @@ describe("saving and starting over", () => {
     const bytes = readFileSync(`${target}.tvk`);
     assert.equal(bytes.readUInt32LE(0), 0x04034b50, "a zip archive");
     assert.ok(bytes.includes(Buffer.from("project.json")));
-    assert.equal(await session.evaluate(`return document.querySelector(".tvk-flash")?.textContent ?? "";`), "Project data saved");
+    assert.deepEqual(await session.waitFor(`return window.__flashesSeen.length > 0 && window.__flashesSeen;`), ["Project data saved"]);
 
     // The second save goes to the same file without a dialog.
     const before = readFileSync(`${target}.tvk`).length;
@@ -180,5 +194,74 @@ describe("closing the window during a save", () => {
     assert.equal(session.nativeWindows("Brindlework").length, 0, "the window closed");
     await sleep(500);
     assert.deepEqual(parts(), []);
+  });
+});
+
+describe("the save dialog", () => {
+  let session;
+  before(async () => {
+    // The page speaks English; GTK's own texts follow the system's language (here Japanese).
+    session = await launch({
+      localStorage: { "tavrinok.language": "en" },
+      env: { LANGUAGE: "ja" },
+      setup: (folders) => writeFileSync(path.join(folders.home, "vol3.tvk"), "an older file"),
+    });
+    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+  });
+  after(() => session?.close());
+
+  // The program's visible windows besides the main one (dialogs and GTK's questions carry its class).
+  const programWindows = () => {
+    try {
+      return session.xdotool("search", "--onlyvisible", "--classname", "org.brindlework.editor").trim().split("\n").filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+  // The first program window that was not there before, once it shows; "" when none shows.
+  const newWindow = async (before) => {
+    for (let i = 0; i < 100; i++) {
+      const added = programWindows().find((id) => !before.includes(id));
+      if (added) return added;
+      await sleep(100);
+    }
+    return "";
+  };
+  const closed = async (id) => {
+    for (let i = 0; i < 100 && programWindows().includes(id); i++) await sleep(100);
+    return !programWindows().includes(id);
+  };
+
+  test("speaks GTK's language and asks GTK's question before replacing a file", async () => {
+    const target = path.join(session.folders.home, "vol3");
+    await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
+    // GTK's own "Save" label, translated: "保存".
+    const dialog = await session.nativeWindow("保存");
+    assert.ok(dialog, "the save dialog has GTK's Japanese title");
+    assert.equal(session.nativeWindows("Save").length, 0);
+    session.xdotool("windowfocus", "--sync", dialog);
+    session.xdotool("key", "--clearmodifiers", "ctrl+a");
+    // No extension: the filter's is added, and the file then exists.
+    session.xdotool("type", "--delay", "5", target);
+    const shownWithDialog = programWindows();
+    session.xdotool("key", "--clearmodifiers", "Return");
+
+    const question = await newWindow(shownWithDialog);
+    assert.ok(question, "GTK asks before replacing vol3.tvk");
+    session.xdotool("windowfocus", "--sync", question);
+    session.xdotool("key", "--clearmodifiers", "Escape");
+    assert.ok(await closed(question));
+    assert.equal(session.nativeWindows("保存").length, 1, "declining keeps the save dialog open");
+    assert.equal(readFileSync(`${target}.tvk`, "utf8"), "an older file");
+
+    // Asked again, and this time replaced ("置き換える(_R)").
+    session.xdotool("windowfocus", "--sync", dialog);
+    session.xdotool("key", "--clearmodifiers", "Return");
+    const again = await newWindow(shownWithDialog);
+    assert.ok(again, "asked again");
+    session.xdotool("windowfocus", "--sync", again);
+    session.xdotool("key", "--clearmodifiers", "alt+r");
+    await session.waitFor(`return document.title === "vol3.tvk — Brindlework";`, { timeout: 20000 });
+    assert.equal(readFileSync(`${target}.tvk`).readUInt32LE(0), 0x04034b50, "the project replaced the older file");
   });
 });

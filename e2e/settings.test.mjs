@@ -26,7 +26,7 @@ async function openSettingsPanel(session) {
  */
 async function backgroundPixels(session) {
   await session.evaluate(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`);
-  const png = await session.command("GET", "/screenshot");
+  const png = await session.screenshotData();
   return session.evaluate(
     `const viewport = document.querySelector(".tvk-viewport");
      const box = viewport.getBoundingClientRect();

@@ -78,7 +78,7 @@ describe("the guided tour", () => {
       const centre = (node) => { const r = node.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; };
       const viewport = document.querySelector(".tvk-viewport").getBoundingClientRect();
       return [centre(document.querySelector(".tvk-brand")), [viewport.left + 30, viewport.bottom - 90]];`);
-    return session.evaluate(BRIGHTNESS, await session.command("GET", "/screenshot"), points);
+    return session.evaluate(BRIGHTNESS, await session.screenshotData(), points);
   }
 
   test("opens at a first start and walks its steps with the spotlight on each step's element", async () => {

@@ -61,19 +61,63 @@ export async function ensureDisplay() {
   throw new Error("could not start Xvfb");
 }
 
-async function request(base, method, route, body) {
-  const response = await fetch(base + route, {
-    method,
-    headers: body === undefined ? {} : { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const reply = await response.json();
+// A failure before any reply came back: the connection could not be made or was dropped. fetch says only
+// "fetch failed"; what failed is in its cause.
+class ConnectionError extends Error {}
+
+// Answers the response and its JSON body, read whole (a large screenshot can be cut off mid-way too).
+async function send(base, method, route, body) {
+  try {
+    const response = await fetch(base + route, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    return { response, text };
+  } catch (error) {
+    const cause = error.cause ? `${error.cause.code ?? ""} ${error.cause.message ?? error.cause}`.trim() : "";
+    throw new ConnectionError(`${method} ${route}: ${error.message}${cause ? ` (${cause})` : ""}`, { cause: error });
+  }
+}
+
+/**
+ * One WebDriver command. `driver`, when given, is the driver's process: a dropped connection is then
+ * reported with whether the driver is still running and what it last wrote. A read (GET) whose
+ * connection dropped while the driver still runs is sent once more: it changes nothing, and on a
+ * loaded machine a kept-alive connection can be dropped under it. Commands that act are never resent,
+ * and a second drop fails the test.
+ */
+async function request(base, method, route, body, driver) {
+  let sent;
+  try {
+    sent = await send(base, method, route, body);
+  } catch (error) {
+    if (!(error instanceof ConnectionError) || !driver) throw error;
+    const running = driver.exitCode === null && driver.signalCode === null;
+    if (!running || method !== "GET") throw new Error(`${error.message}; ${driverState(driver)}`, { cause: error });
+    await sleep(500);
+    try {
+      sent = await send(base, method, route, body);
+    } catch (again) {
+      throw new Error(`${again.message}, also when sent again; ${driverState(driver)}`, { cause: again });
+    }
+  }
+  const { response, text } = sent;
+  const reply = JSON.parse(text);
   if (!response.ok) {
     const error = new Error(`${method} ${route}: ${reply.value?.error}: ${reply.value?.message}`);
     error.webdriver = reply.value;
     throw error;
   }
   return reply.value;
+}
+
+function driverState(driver) {
+  const running = driver.exitCode === null && driver.signalCode === null;
+  const state = running ? "the driver is still running" : `the driver exited (${driver.exitCode ?? driver.signalCode})`;
+  const log = (driver.log?.() ?? "").trim().split("\n").slice(-5).join("\n");
+  return log ? `${state}; it last wrote:\n${log}` : state;
 }
 
 export class Session {
@@ -85,7 +129,7 @@ export class Session {
   }
 
   command(method, route, body) {
-    return request(this.base, method, `/session/${this.id}${route}`, body);
+    return request(this.base, method, `/session/${this.id}${route}`, body, this.driver);
   }
 
   /** Runs an async function body in the page; `done` is not needed: return a value or a promise. */
@@ -196,8 +240,31 @@ export class Session {
     return this.command("POST", "/window/rect", rect);
   }
 
+  /**
+   * WebKit takes a screenshot after the view's next presentation. Drawing in software (as the program
+   * does on a display without a GPU), an idle page presents nothing, and the screenshot would wait
+   * until the connection is dropped. A 1-px mark, invisible over any background, changes every frame
+   * for a few seconds so that a frame comes. Answers the PNG as base64.
+   */
+  async screenshotData() {
+    await this.evaluate(`
+      const mark = document.createElement("div");
+      mark.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
+      document.documentElement.append(mark);
+      const started = performance.now();
+      let frame = 0;
+      const tick = () => {
+        mark.style.background = frame++ % 2 ? "rgb(128 128 128 / 0.01)" : "rgb(128 128 128 / 0.02)";
+        if (performance.now() - started < 5000) requestAnimationFrame(tick);
+        else mark.remove();
+      };
+      requestAnimationFrame(tick);`);
+    return this.command("GET", "/screenshot");
+  }
+
+  /** Takes a screenshot into e2e/artifacts/<name>.png and answers the file's path. */
   async screenshot(name) {
-    const png = await this.command("GET", "/screenshot");
+    const png = await this.screenshotData();
     mkdirSync(artifactsDir, { recursive: true });
     const file = path.join(artifactsDir, `${name}.png`);
     writeFileSync(file, Buffer.from(png, "base64"));
@@ -331,6 +398,7 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
   });
   let driverLog = "";
   driver.stderr.on("data", (chunk) => (driverLog += chunk));
+  driver.log = () => driverLog;
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i++) {
     try {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -154,6 +157,28 @@ TEST(CommandDispatcher, MatchesNamesExactly) {
   EXPECT_EQ(reply.body, R"(["a.tvk","b.tvk"])");
 }
 
+TEST(CommandDispatcher, PackCommandsLeaveTheMainThreadForOneSerialQueue) {
+  for (const char* name :
+       {"list_installed_packs", "list_bundled_pack_ids", "install_pack_from_zip", "uninstall_pack", "read_pack_asset"}) {
+    ASSERT_NE(find_command(name), nullptr) << name;
+    EXPECT_EQ(find_command(name)->kind, CommandKind::Serial) << name;
+  }
+
+  AppState state({});
+  WorkerPool pool(2);
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<std::thread::id> answered_on;
+  ASSERT_TRUE(command_dispatcher({"list_bundled_pack_ids", json::object()}, state, pool, [&](Reply) {
+    std::lock_guard<std::mutex> lock(mutex);
+    answered_on = std::this_thread::get_id();
+    done.notify_all();
+  }));
+  std::unique_lock<std::mutex> lock(mutex);
+  done.wait(lock, [&] { return answered_on.has_value(); });
+  EXPECT_NE(*answered_on, std::this_thread::get_id());
+}
+
 TEST(CommandDispatcher, EveryTableEntryIsUniqueAndNamedWithinTheKnownLengths) {
   std::set<std::string_view> names;
   for (const auto& spec : command_table()) {
@@ -195,6 +220,38 @@ TEST(WorkerPool, RunsEveryTaskOffTheCallingThread) {
   std::unique_lock<std::mutex> lock(mutex);
   done.wait(lock, [&] { return finished == 50; });
   EXPECT_FALSE(any_on_caller);
+}
+
+TEST(WorkerPool, SerialTasksRunOneAtATimeInOrderBesideOtherWork) {
+  WorkerPool pool(4);
+  std::mutex mutex;
+  std::condition_variable done;
+  std::vector<int> order;
+  std::atomic<int> running{0};
+  std::atomic<int> most_at_once{0};
+  int others = 0;
+  for (int i = 0; i < 200; ++i) {
+    pool.submit_serial([&, i] {
+      const int now = ++running;
+      int seen = most_at_once.load();
+      while (now > seen && !most_at_once.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      --running;
+      std::lock_guard<std::mutex> lock(mutex);
+      order.push_back(i);
+      done.notify_all();
+    });
+    pool.submit([&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++others;
+      done.notify_all();
+    });
+  }
+  std::unique_lock<std::mutex> lock(mutex);
+  done.wait(lock, [&] { return order.size() == 200 && others == 200; });
+  EXPECT_EQ(most_at_once.load(), 1);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(order[i], i);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(ReadPackAsset, CommandTakesItsArgumentsAndAnswersAJsonString) {
   AppState state({}, std::move(roots));
   const CommandSpec* command = find_command("read_pack_asset");
   ASSERT_NE(command, nullptr);
-  EXPECT_EQ(command->kind, CommandKind::Immediate);
+  EXPECT_EQ(command->kind, CommandKind::Serial);
 
   auto run = [&](json arguments) {
     Invocation invocation{"read_pack_asset", std::move(arguments)};

@@ -233,7 +233,7 @@ TEST(PackCommands, InstallAndUninstallThroughTheCommandTable) {
   auto run = [&](const char* name, json arguments) {
     const CommandSpec* command = find_command(name);
     EXPECT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->kind, CommandKind::Immediate) << name;
+    EXPECT_EQ(command->kind, CommandKind::Serial) << name;
     Invocation invocation{name, std::move(arguments)};
     CommandCall call(invocation, state);
     return command->handler(call);

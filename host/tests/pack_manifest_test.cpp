@@ -225,7 +225,9 @@ TEST(PackManifestReading, FailuresNameTheFieldAndPlace) {
   }
 
   // A repeated key is refused by the strict reader before any field is looked at.
-  EXPECT_EQ(outcome(R"({"manifestVersion":1,"id":"pack-a","id":"pack-a"})").rfind("JSON error: ", 0), 0u);
+  // It names the line and column of the repeat like every other reader failure.
+  EXPECT_EQ(outcome("{\"manifestVersion\":1,\n \"id\":\"pack-a\",\n \"id\":\"pack-a\"}"),
+            "JSON error: duplicate key \"id\" at line 3 column 2");
 }
 
 TEST(PackManifestReading, PositionsCountLinesAndColumns) {

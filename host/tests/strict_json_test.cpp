@@ -48,6 +48,24 @@ TEST(StrictJson, RefusedTexts) {
   }
 }
 
+TEST(StrictJson, RepeatedKeyNamesWhereTheRepeatBegins) {
+  struct Case {
+    const char* text;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"a":2})", "duplicate key \"a\" at line 1 column 8"},
+      // Keys inside strings, escaped quotes and values that look like keys do not throw the count off.
+      {"{\n  \"x\": \"k:\\\"\",\n  \"list\": [{\"k\": 1}, {\"k\": \"a\", \"k\": 2}]\n}",
+       "duplicate key \"k\" at line 3 column 33"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_strict_json(c.text);
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.error().detail, c.detail);
+  }
+}
+
 TEST(StrictJson, DepthAtTheLimitIsAccepted) {
   std::string text = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
   EXPECT_TRUE(parse_strict_json(text));

@@ -39,7 +39,12 @@ bool command_dispatcher(Invocation invocation, AppState& state, WorkerPool& pool
     return true;
   }
   auto shared = std::make_shared<Invocation>(std::move(invocation));
-  pool.submit([spec, shared, &state, respond = std::move(respond)] { respond(run_handler(*spec, *shared, state)); });
+  auto task = [spec, shared, &state, respond = std::move(respond)] { respond(run_handler(*spec, *shared, state)); };
+  if (spec->kind == CommandKind::Serial) {
+    pool.submit_serial(std::move(task));
+  } else {
+    pool.submit(std::move(task));
+  }
   return true;
 }
 

@@ -9,7 +9,10 @@
 
 namespace brindlework {
 
-enum class CommandKind { Immediate, Background };
+// Immediate: on the main thread, inside the dispatcher. Background: one task of the worker pool each.
+// Serial: on the pool's serial queue, one after another (the material-pack commands, which read and
+// write the pack folders and may take long: an archive of up to 256 MiB, artwork of up to 64 MiB).
+enum class CommandKind { Immediate, Background, Serial };
 
 using CommandHandler = Reply (*)(CommandCall& call);
 
@@ -24,8 +27,8 @@ const std::vector<CommandSpec>& command_table();
 const CommandSpec* find_command(std::string_view name);
 
 // Routes one call by exact name. False when no command has that name (the caller then rejects the
-// call with "Command {} not found"). Immediate commands answer before this returns; background
-// commands are handed to the pool and answer from a worker.
+// call with "Command {} not found"). Immediate commands answer before this returns; background and
+// serial commands are handed to the pool and answer from a worker.
 bool command_dispatcher(Invocation invocation, AppState& state, WorkerPool& pool, Responder respond);
 
 std::string command_not_found_text(std::string_view name);

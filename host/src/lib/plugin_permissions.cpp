@@ -8,7 +8,7 @@ namespace {
 
 // "plugin:<service>|<command>". The core services' default permissions cover their queries; of the
 // dialog service the message boxes and the open and save dialogs.
-constexpr std::array<std::string_view, 36> kAllowed = {
+constexpr std::array<std::string_view, 37> kAllowed = {
     "app|version", "app|name", "app|identifier",
     "event|listen", "event|unlisten", "event|emit", "event|emit_to",
     "image|new", "image|from_bytes", "image|from_path", "image|rgba", "image|size",
@@ -20,6 +20,8 @@ constexpr std::array<std::string_view, 36> kAllowed = {
     "webview|get_all_webviews", "webview|webview_position", "webview|webview_size",
     "window|get_all_windows", "window|scale_factor", "window|inner_size", "window|outer_size",
     "dialog|open", "dialog|save", "dialog|message",
+    // Answered only in automation mode (the record of requests the view made); else not found.
+    "automation|resource_loads",
 };
 constexpr std::array<std::string_view, 2> kAllowedDialogAsks = {"dialog|ask", "dialog|confirm"};
 

@@ -34,13 +34,44 @@ std::string library_message(const std::exception& error) {
 // Keys may hold any UTF-8; a message naming one stays readable without escaping the whole key.
 std::string quoted_key(const std::string& key) { return json(clip_for_message(key)).dump(); }
 
+// Where the `ordinal`-th object key (from 0, in document order) begins, as " at line L column C"
+// (column in bytes, both from 1). The text up to that key has already been parsed, so the scan only
+// has to tell keys from string values: a key is a string followed by ':'.
+std::string key_position(std::string_view text, std::size_t ordinal) {
+  std::size_t keys_seen = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '"') continue;
+    const std::size_t start = at;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+      if (text[at] == '\\') ++at;
+    }
+    std::size_t next = at + 1;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) {
+      ++next;
+    }
+    if (next >= text.size() || text[next] != ':') continue;
+    if (keys_seen++ != ordinal) continue;
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < start; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    return " at line " + std::to_string(line) + " column " + std::to_string(column);
+  }
+  return {};
+}
+
 // Builds the value event by event (nlohmann's SAX interface), so each byte of the text is looked at
 // once: the parser's callback interface re-scans an object's members whenever one closes, which
 // made reading quadratic in the number of objects. A repeated key is found in the object being built.
 class DomBuilder {
  public:
-  DomBuilder(json& root, bool refuse_duplicate_keys, std::size_t max_depth)
-      : root_(root), refuse_duplicate_keys_(refuse_duplicate_keys), max_depth_(max_depth) {}
+  DomBuilder(std::string_view text, json& root, bool refuse_duplicate_keys, std::size_t max_depth)
+      : text_(text), root_(root), refuse_duplicate_keys_(refuse_duplicate_keys), max_depth_(max_depth) {}
 
   const std::optional<std::string>& refusal() const { return refusal_; }
 
@@ -61,10 +92,11 @@ class DomBuilder {
     auto& members = open_.back()->get_ref<json::object_t&>();
     auto [member, inserted] = members.try_emplace(key);
     if (!inserted) {
-      if (refuse_duplicate_keys_) return refuse("duplicate key " + quoted_key(key));
+      if (refuse_duplicate_keys_) return refuse("duplicate key " + quoted_key(key) + key_position(text_, keys_read_));
       member->second = nullptr;  // the last one wins
     }
     member_ = &member->second;
+    ++keys_read_;
     return true;
   }
 
@@ -113,17 +145,19 @@ class DomBuilder {
     return true;
   }
 
+  std::string_view text_;
   json& root_;
   const bool refuse_duplicate_keys_;
   const std::size_t max_depth_;
   std::vector<json*> open_;  // the arrays and objects not yet closed, innermost last
   json* member_ = nullptr;   // where the value after the last key goes
+  std::size_t keys_read_ = 0;  // in document order, to tell where a repeated key stands
   std::optional<std::string> refusal_;
 };
 
 Result<json> parse_with(std::string_view text, bool refuse_duplicate_keys, std::size_t max_depth) {
   json root;
-  DomBuilder builder(root, refuse_duplicate_keys, max_depth);
+  DomBuilder builder(text, root, refuse_duplicate_keys, max_depth);
   try {
     const bool parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
                                         /*strict=*/true, /*ignore_comments=*/false);

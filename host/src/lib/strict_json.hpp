@@ -16,8 +16,9 @@ namespace brindlework {
 inline constexpr std::size_t kMaxJsonDepth = 512;
 
 // Parses exactly one JSON value (white space around it allowed). Refused, as a Json error: invalid
-// UTF-8, a key repeated within one object at any depth, nesting deeper than kMaxJsonDepth, and
-// anything after the value. Never throws; time and memory grow linearly with the text.
+// UTF-8, a key repeated within one object at any depth (named with the line and column where the
+// repeat begins), nesting deeper than kMaxJsonDepth, and anything after the value. Never throws; time
+// and memory grow linearly with the text.
 Result<nlohmann::json> parse_strict_json(std::string_view text);
 
 // The same reader for a command call's arguments: one JSON value nested at most `max_depth` levels

@@ -29,6 +29,35 @@ void WorkerPool::submit(std::function<void()> task) {
   wake_.notify_one();
 }
 
+void WorkerPool::submit_serial(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serial_tasks_.push_back(std::move(task));
+    if (serial_draining_) return;
+    serial_draining_ = true;
+    if (workers_.empty()) start_locked();
+    tasks_.push_back([this] { drain_serial(); });
+  }
+  wake_.notify_one();
+}
+
+// Runs serial tasks until none is left; a task submitted meanwhile joins this run.
+void WorkerPool::drain_serial() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (serial_tasks_.empty()) {
+        serial_draining_ = false;
+        return;
+      }
+      task = std::move(serial_tasks_.front());
+      serial_tasks_.pop_front();
+    }
+    task();
+  }
+}
+
 void WorkerPool::run() {
   for (;;) {
     std::function<void()> task;

@@ -22,8 +22,10 @@
 #include "platform/app_scheme.hpp"
 #include "platform/bridge_script.hpp"
 #include "platform/bulk_transfer.hpp"
+#include "platform/graphics_probe.hpp"
 #include "platform/main_window.hpp"
 #include "platform/native_dialogs.hpp"
+#include "platform/resource_load_record.hpp"
 
 namespace brindlework {
 
@@ -60,6 +62,7 @@ struct Application {
   std::unique_ptr<AppState> state;
   WorkerPool pool;
   NativeDialogs dialogs;
+  std::unique_ptr<ResourceLoadRecord> resource_loads;  // automation mode only
   std::optional<ApplicationContext> context;
   std::unique_ptr<AppScheme> scheme;
   std::unique_ptr<BulkTransfer> bulk;
@@ -107,6 +110,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 void run_application() {
+  // Before any other thread exists (setenv is not thread-safe) and long before the web context.
+  choose_web_renderer();
   auto* app = new Application;
 
   const std::vector<std::string> arguments = read_process_arguments();
@@ -145,7 +150,12 @@ void run_application() {
 
   WebKitWebContext* web_context = create_web_context(*app);
   const std::string bridge_key = generate_bridge_key();
-  app->scheme = std::make_unique<AppScheme>(*app->context, *app->state, app->pool, app->dialogs, bridge_key);
+  PluginServices* plugins = &app->dialogs;
+  if (automation) {
+    app->resource_loads = std::make_unique<ResourceLoadRecord>(app->dialogs);
+    plugins = app->resource_loads.get();
+  }
+  app->scheme = std::make_unique<AppScheme>(*app->context, *app->state, app->pool, *plugins, bridge_key);
   app->scheme->register_on(web_context);
   app->bulk = std::make_unique<BulkTransfer>(*app->state, app->pool, bridge_key);
   if (automation) {
@@ -163,6 +173,8 @@ void run_application() {
   app->main = create_main_window(*app->context, web_context, content, app->automation);
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
   app->bulk->attach(app->main.view);
+  // The first load starts only once the loop runs, so nothing is missed.
+  if (app->resource_loads) app->resource_loads->watch(app->main.view);
   gtk_main();
   // The window is gone: a save still open cannot finish, so its temporary file goes now.
   end_write_sessions(app->state->sessions);

@@ -6,6 +6,7 @@
 #include "lib/app_config.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "lib/mnemonic_label.hpp"
 
 namespace brindlework {
 
@@ -67,17 +68,11 @@ std::string chosen_path(GtkFileChooser* chooser) {
   return path;
 }
 
-bool confirm_replace(GtkWindow* parent, const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-                                          "A file named \"%s\" already exists. Do you want to replace it?",
-                                          name.c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
-  // A short nested loop only for this yes/no question, while the save dialog is still up.
-  gint answer = gtk_dialog_run(GTK_DIALOG(box));
-  gtk_widget_destroy(box);
-  return answer == GTK_RESPONSE_ACCEPT;
+// GTK's own labels, in the system's language as GTK's own dialogs show them.
+const char* gtk_text(const char* label) { return g_dgettext("gtk30", label); }
+
+std::string dialog_title(const nlohmann::json& options, const char* gtk_label) {
+  return string_or(options, "title", label_without_mnemonic(gtk_text(gtk_label)));
 }
 
 }  // namespace
@@ -108,10 +103,11 @@ void NativeDialogs::handle(const std::string& name, const nlohmann::json& args, 
 
 void NativeDialogs::open_file(const nlohmann::json& options, Responder respond) {
   const bool directory = options.is_object() && options.value("directory", false);
+  const char* accept = directory ? "_Select" : "_Open";
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      string_or(options, "title", "Open").c_str(), parent_,
-      directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-      GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+      dialog_title(options, accept).c_str(), parent_,
+      directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, gtk_text("_Cancel"),
+      GTK_RESPONSE_CANCEL, gtk_text(accept), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, FALSE);
@@ -130,13 +126,14 @@ void NativeDialogs::open_file(const nlohmann::json& options, Responder respond) 
 
 void NativeDialogs::save_file(const nlohmann::json& options, Responder respond) {
   GtkWidget* dialog =
-      gtk_file_chooser_dialog_new(string_or(options, "title", "Save").c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                  "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+      gtk_file_chooser_dialog_new(dialog_title(options, "_Save").c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                  gtk_text("_Cancel"), GTK_RESPONSE_CANCEL, gtk_text("_Save"), GTK_RESPONSE_ACCEPT,
+                                  nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  // We confirm overwriting ourselves, after the filter's extension has been added to the name.
-  gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
+  // GTK's own question before a file is replaced; it runs again once the filter's extension is added.
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   std::string default_path = string_or(options, "defaultPath", "");
   if (!default_path.empty()) {
     std::filesystem::path suggested(default_path);
@@ -153,9 +150,13 @@ void NativeDialogs::save_file(const nlohmann::json& options, Responder respond) 
                        if (path.empty()) return;  // nothing typed yet: keep the dialog open
                        std::filesystem::path chosen(path);
                        if (!chosen.has_extension() && !request->first_extensions.empty()) {
+                         // Answer again with the full name, so that GTK asks before replacing that file. The
+                         // whole path goes into the name field as if typed: changing folders is asynchronous.
                          path += "." + request->first_extensions.front();
+                         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), path.c_str());
+                         gtk_dialog_response(d, GTK_RESPONSE_ACCEPT);
+                         return;
                        }
-                       if (std::filesystem::exists(path) && !confirm_replace(GTK_WINDOW(d), path)) return;
                        gtk_widget_destroy(GTK_WIDGET(d));
                        request->respond(Reply::json(encode_json(path)));
                      } else {

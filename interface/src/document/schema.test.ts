@@ -140,6 +140,7 @@ describe("document schema", () => {
     ["pack id with capitals", (d) => { d.requiredPacks[0].id = "Core"; }, ["requiredPacks", 0, "id"]],
     ["empty localized name", (d) => { d.requiredPacks[0].name.ja = ""; }, ["requiredPacks", 0, "name", "ja"]],
     ["name of 256", (d) => { d.pages[0].layers[0].name = "n".repeat(256); }, ["pages", 0, "layers", 0, "name"]],
+    ["name of 128 emoji (256 UTF-16 units)", (d) => { d.pages[0].layers[0].name = "😀".repeat(128); }, ["pages", 0, "layers", 0, "name"]],
     ["text of 501", (d) => { d.pages[0].layers[0].text = "t".repeat(501); }, ["pages", 0, "layers", 0, "text"]],
     ["size 7", (d) => { d.pages[0].layers[0].size = 7; }, ["pages", 0, "layers", 0, "size"]],
     ["size 64.5", (d) => { d.pages[0].layers[0].size = 64.5; }, ["pages", 0, "layers", 0, "size"]],

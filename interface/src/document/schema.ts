@@ -6,6 +6,7 @@
 
 import { z } from "zod";
 import { PRINT_PRESETS } from "./paper";
+import { utf16String } from "./textLimits";
 
 export const PROJECT_FORMAT = "tavrinok-studio";
 export const PROJECT_VERSION = 3;
@@ -32,15 +33,13 @@ const scaleValue = () => z.number().min(0.05).max(10);
 const positive = () => z.number().gt(0);
 const unitInterval = () => z.number().min(0).max(1);
 
-export const IdSchema = z.string().min(1).max(MAX_ID_LENGTH);
-export const NameSchema = z.string().max(MAX_NAME_LENGTH);
+export const IdSchema = utf16String(MAX_ID_LENGTH).min(1);
+export const NameSchema = utf16String(MAX_NAME_LENGTH);
 /** Free form: the interface writes "#" and six or eight hex digits, but the model does not check. */
-export const ColorSchema = z.string().max(20);
+export const ColorSchema = utf16String(20);
 
-export const EntryPathSchema = z
-  .string()
+export const EntryPathSchema = utf16String(MAX_ENTRY_PATH_LENGTH)
   .min(1)
-  .max(MAX_ENTRY_PATH_LENGTH)
   .regex(/^[^/\\]+(?:\/[^/\\]+)*$/, { message: "archive entry must be non-empty segments joined by single \"/\" without \"\\\"" })
   .refine((path) => !path.split("/").some((segment) => segment === "." || segment === ".."), {
     message: TRAVERSAL_MESSAGE,
@@ -53,7 +52,7 @@ export const AssetKeySchema = z
 
 export const PrintPresetSchema = z.enum(PRINT_PRESETS);
 
-const localizedName = () => z.string().min(1).max(MAX_NAME_LENGTH);
+const localizedName = () => utf16String(MAX_NAME_LENGTH).min(1);
 export const LocalizedTextSchema = z.object({
   ja: localizedName(),
   en: localizedName().optional(),
@@ -138,8 +137,8 @@ export const OrientationSchema = z.enum(["horizontal", "vertical"]);
 
 // The text fields shared by text layers and the text tool's form.
 const textFields = {
-  text: z.string().max(MAX_TEXT_LENGTH),
-  font: z.string().max(MAX_NAME_LENGTH),
+  text: utf16String(MAX_TEXT_LENGTH),
+  font: utf16String(MAX_NAME_LENGTH),
   size: z.number().int().min(8).max(400),
   fill: ColorSchema,
   fillGradient: GradientSchema.optional(),

@@ -120,6 +120,8 @@ describe("parsePackManifest", () => {
     ["a version of two numbers", v1({ version: "1.0" })],
     ["a version with a leading zero", v1({ version: "1.02.0" })],
     ["an author of 256 characters", v1({ author: "a".repeat(256) })],
+    // Bounds count UTF-16 units, as the host does: 128 emoji are 256 units.
+    ["a name of 128 emoji", v1({ name: { ja: "😀".repeat(128) } })],
     ["an empty author", v1({ author: "" })],
     ["an empty English name", v1({ name: { ja: "名", en: "" } })],
     ["an upper-case pack id", v1({ id: "Pack" })],
@@ -139,6 +141,10 @@ describe("parsePackManifest", () => {
     ["a zero-width template", v1({ templates: [{ ...template("t"), width: 0 }] })],
   ])("refuses %s", (_label, manifest) => {
     expect(issuesOf(manifest).length).toBeGreaterThan(0);
+  });
+
+  it("accepts a name of 127 emoji, 254 UTF-16 units", () => {
+    expect(parsePackManifest(v1({ name: { ja: "😀".repeat(127) } })).name.ja).toBe("😀".repeat(127));
   });
 
   it("accepts a semantic version with pre-release and build parts", () => {

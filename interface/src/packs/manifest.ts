@@ -1,4 +1,5 @@
 import { z } from "zod";
+import { utf16String } from "../document/textLimits";
 
 /** The pack shipped with the program: first in every pack order, and the stem of the fallback preset keys. */
 export const CORE_PACK_ID = "quorvel-core-v1";
@@ -38,7 +39,7 @@ const identifier = z.string().regex(/^[a-z0-9-]{1,64}$/, "must be 1-64 character
 const SEMANTIC_VERSION =
   /^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z-]+(\.[0-9A-Za-z-]+)*)?(\+[0-9A-Za-z-]+(\.[0-9A-Za-z-]+)*)?$/;
 
-const shortText = z.string().min(1).max(255);
+const shortText = utf16String(255).min(1);
 
 const localizedText = z.object({
   ja: shortText,
@@ -46,9 +47,7 @@ const localizedText = z.object({
   zh: shortText.optional(),
 });
 
-const assetPath = z
-  .string()
-  .max(500)
+const assetPath = utf16String(500)
   .refine(isSafeAssetPath, { message: "file must be a safe relative path" });
 
 const sortOrder = z
@@ -127,13 +126,13 @@ const template = z.object({
   height: positive,
   panels: z.array(templatePanel).min(1).max(20),
   sortOrder,
-  printPreset: z.string().max(64).optional(),
+  printPreset: utf16String(64).optional(),
 });
 
 const manifestFields = {
   id: identifier,
   version: z.string().regex(SEMANTIC_VERSION, "must be a semantic version"),
-  author: z.string().min(1).max(255),
+  author: utf16String(255).min(1),
   name: localizedText,
   description: localizedText.optional(),
   categories: z.array(category).default([]),

@@ -6,6 +6,7 @@ import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
 import { ViewPill } from "./ViewPill";
 import { clampZoom, fitZoom, viewportSize, zoomIn, zoomOut } from "../stage/zoom";
+import { recentreStage } from "../stage/StageViewport";
 
 function ErrorBanner() {
   const { session, startupError } = useEditor();
@@ -26,7 +27,10 @@ function ViewPillBinding() {
   const pageIndex = Math.max(0, project.pages.findIndex((candidate) => candidate.id === page.id));
   const fit = () => {
     const size = viewportSize(refs.viewportRef.current);
-    if (size) editor.setZoom(clampZoom(fitZoom(page.canvas, size)));
+    if (!size) return;
+    // The fitted page is centred: a pan would leave it off centre and partly outside the view.
+    recentreStage(refs.viewportRef.current);
+    editor.setZoom(clampZoom(fitZoom(page.canvas, size)));
   };
   return (
     <ViewPill

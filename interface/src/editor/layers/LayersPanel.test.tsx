@@ -103,7 +103,8 @@ describe("LayersPanel", () => {
 
     const show = shut.getByRole("button", { name: "Show" });
     const unlock = shut.getByRole("button", { name: "Unlock" });
-    expect([show.className, show.getAttribute("aria-pressed")]).toEqual(["tvk-layer-action is-on", "true"]);
+    // The tooltip names what a press does now, as the label does.
+    expect([show.className, show.getAttribute("aria-pressed"), show.getAttribute("title")]).toEqual(["tvk-layer-action is-on", "true", "Show"]);
     expect([unlock.className, unlock.getAttribute("aria-pressed")]).toEqual(["tvk-layer-action is-on", "true"]);
     const remove = shut.getByRole("button", { name: "Delete" });
     expect([remove.hasAttribute("disabled"), remove.getAttribute("title")]).toEqual([true, "Locked"]);

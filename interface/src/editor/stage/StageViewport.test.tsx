@@ -5,7 +5,7 @@ import type { ImageLayer, Layer, PageTemplate, TextLayer } from "../../document/
 import { i18n, initI18n } from "../../i18n";
 import type { AssetKind } from "../../packs/manifest";
 import type { TextLayerContentProps } from "./layerViews";
-import { StageViewport, type StageViewportProps } from "./StageViewport";
+import { StageViewport, recentreStage, type StageViewportProps } from "./StageViewport";
 
 // jsdom has no PointerEvent: without one, button, buttons and pointerId never reach the handlers.
 class TestPointerEvent extends MouseEvent {
@@ -265,6 +265,14 @@ describe("zoom and pan", () => {
     // 200 px right of and 100 px above the centre: the offset becomes d − d × 1.05.
     wheel(viewport, { ctrlKey: true, deltaY: -1, clientX: 600, clientY: 200 });
     expect(stage.style.transform).toBe("translate(calc(-50% + -10px), calc(-50% + 5px))");
+  });
+
+  it("a recentre request drops the pan", () => {
+    const { viewport, stage } = renderStage({ zoom: 1 });
+    viewport.getBoundingClientRect = () => ({ left: 0, top: 0, width: 800, height: 600, right: 800, bottom: 600, x: 0, y: 0, toJSON: () => ({}) });
+    wheel(viewport, { ctrlKey: true, deltaY: -1, clientX: 600, clientY: 200 });
+    act(() => recentreStage(viewport));
+    expect(stage.style.transform).toBe("translate(calc(-50% + 0px), calc(-50% + 0px))");
   });
 
   const keyOn = (target: Element | Window, type: "keydown" | "keyup") => {

@@ -106,6 +106,12 @@ interface PanDrag {
 
 const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes("Files");
 
+/** Asks the stage in this viewport to drop its pan and sit centred again ("Fit to screen"). */
+export const STAGE_RECENTRE_EVENT = "tvk-stage-recentre";
+export function recentreStage(viewport: HTMLElement | null | undefined): void {
+  viewport?.dispatchEvent(new Event(STAGE_RECENTRE_EVENT));
+}
+
 export function StageViewport(props: StageViewportProps) {
   const { t } = useTranslation();
   const {
@@ -166,6 +172,14 @@ export function StageViewport(props: StageViewportProps) {
     }
     setOffset(NO_PAN);
   }, [canvas.width, canvas.height, backgroundUrl, setOffset]);
+
+  useEffect(() => {
+    const viewport = viewportRef.current;
+    if (!viewport) return;
+    const recentre = () => setOffset(NO_PAN);
+    viewport.addEventListener(STAGE_RECENTRE_EVENT, recentre);
+    return () => viewport.removeEventListener(STAGE_RECENTRE_EVENT, recentre);
+  }, [viewportRef, setOffset]);
 
   // React's wheel listener is passive and could not stop the web view from scrolling.
   useEffect(() => {
