@@ -119,7 +119,8 @@ export function CategoryCards({ cards, onOpen }: { cards: readonly CategoryCard[
   return (
     <div className="tvk-category-cards" role="list" aria-label={t("editor.category.list")}>
       {cards.map((card) => (
-        <button key={card.key} type="button" role="listitem" className="tvk-category-card" data-category-key={card.key} onClick={() => onOpen(card.key)}>
+        <div key={card.key} role="listitem">
+        <button type="button" className="tvk-category-card" data-category-key={card.key} onClick={() => onOpen(card.key)}>
           <span className="tvk-category-card-tile">
             {card.items.slice(0, TILE_THUMBNAILS).map((asset) => {
               const src = thumbnails.get(asset.key);
@@ -132,6 +133,7 @@ export function CategoryCards({ cards, onOpen }: { cards: readonly CategoryCard[
           </span>
           <span className="tvk-category-card-name">{card.name}</span>
         </button>
+        </div>
       ))}
     </div>
   );
