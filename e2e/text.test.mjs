@@ -263,6 +263,8 @@ describe("raster text", () => {
   let session;
   before(async () => {
     session = await launch();
+    // The whole column of text must fit in the viewport under the properties bar.
+    await session.setWindowRect({ width: 1400, height: 1000 });
     await session.waitFor(`${EDITOR} return !!document.querySelector(".tvk-stage") && !!window.__brindleworkRaster;`);
   });
   after(() => session?.close());

@@ -62,6 +62,11 @@ TEST(UserPresets, ValidationFollowsTheLimitsInOrder) {
       {"61 colour presets", colors(repeated(color("a"), 61)), "invalid input: at most 60 presets of each kind"},
       {"201 hidden keys", {{"hiddenPackPresetKeys", repeated("p/c", 201)}}, "invalid input: at most 200 hidden pack presets"},
       {"a good hidden key", {{"hiddenPackPresetKeys", {"pack/preset"}}}, ""},
+      {"the longest key a pack makes (129 bytes)",
+       {{"hiddenPackPresetKeys", {std::string(64, 'p') + "/" + std::string(64, 'c')}}}, ""},
+      {"a key one byte longer", {{"hiddenPackPresetKeys", {std::string(65, 'p') + "/" + std::string(64, 'c')}}},
+       "invalid input: hidden pack preset key \"" + std::string(65, 'p') + "/" + std::string(64, 'c') +
+           "\" must look like <packId>/<presetId>"},
       {"a hidden key ending in /", {{"hiddenPackPresetKeys", {"pack/"}}},
        "invalid input: hidden pack preset key \"pack/\" must look like <packId>/<presetId>"},
       {"a hidden key starting with /", {{"hiddenPackPresetKeys", {"/preset"}}},

@@ -4,7 +4,9 @@ import { layersFeature } from "../editor/layers";
 import { pagesFeature } from "../editor/pages";
 import { tourFeature } from "../editor/tour";
 import { tailsFeature } from "../lettering/tails";
+import { assetBrowsersFeature } from "../packs/browsers";
+import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
 import { settingsFeature } from "../settings";
 
-export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, layersFeature, pagesFeature, settingsFeature, tourFeature];
+export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, assetBrowsersFeature, propertiesBarFeature, layersFeature, pagesFeature, settingsFeature, tourFeature];

@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kMaxPresetIdBytes = 64;
 constexpr std::size_t kMaxPresetNameChars = 40;
 constexpr std::size_t kMaxFavoriteFontChars = 128;
-constexpr std::size_t kMaxHiddenKeyBytes = 128;
+// The longest key a legal pack makes: a pack id of 64, "/", a preset id of 64.
+constexpr std::size_t kMaxHiddenKeyBytes = 64 + 1 + 64;
 // A full record is a few tens of kilobytes; a much larger file was not written by us.
 constexpr std::size_t kMaxPresetsFileSize = 4 << 20;
 

@@ -145,6 +145,18 @@ const CASES: Record<CommandName, Case> = {
     ],
     observe: layerIds,
   },
+  clearBubbleGradients: {
+    setup: (e) => {
+      const artwork: Layer = {
+        id: "a1", type: "image", name: "Don", x: 10, y: 10, scale: 1, rotation: 0, width: 20, height: 20, svgSource: "pack-a/don",
+        colorGradient: { type: "linear", from: "#ffffff", to: "#000000", angle: 90 },
+      };
+      e.replacePage(active(e), (page) => ({ ...page, layers: [...page.layers, artwork] }));
+      e.setSelection(["a1"]);
+    },
+    args: () => [],
+    observe: (e) => JSON.stringify((layer(e, "a1") as { colorGradient?: unknown } | undefined)?.colorGradient ?? null),
+  },
   updateStyle: {
     setup: (e) => {
       const artwork: Layer = { id: "a1", type: "image", name: "Don", x: 10, y: 10, scale: 1, rotation: 0, width: 20, height: 20, svgSource: "pack-a/don" };
@@ -197,6 +209,7 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "updateForm",
   "addSfx",
   "updateStyle",
+  "clearBubbleGradients",
   "updateBubbleTail",
   "addBubbleTail",
   "removeBubbleTail",
@@ -248,6 +261,8 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   addSfx: "step",
   // The defaults of new assets are document state outside the history; only restyled layers are a step.
   updateStyle: "step",
+  // Only when a layer loses its gradient; the defaults are outside the history.
+  clearBubbleGradients: "step",
   updateBubbleTail: "step",
   addBubbleTail: "step",
   removeBubbleTail: "step",

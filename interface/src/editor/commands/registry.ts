@@ -2,6 +2,7 @@
 // the rules that are the same for every command: a call that would change a locked page is refused
 // here, once, and the command's changes enter the history the way its mode says.
 
+import { clearBubbleGradients } from "../../lettering/props/bubbleGradients";
 import { addSfx, updateStyle } from "../../lettering/artwork/assetCommands";
 import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
@@ -82,6 +83,7 @@ export const EDITOR_COMMANDS = [
   // pack artwork
   addSfx,
   updateStyle,
+  clearBubbleGradients,
   // bubble tails
   ...TAIL_COMMANDS,
   // history

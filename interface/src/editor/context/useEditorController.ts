@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef } from "react";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
-import { useUserPresets } from "../../lettering/presets/useUserPresets";
+import { PRESETS_SAVE_FAILED_STATUS, useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
@@ -59,7 +59,7 @@ export function useEditorController(props: EditorProps): EditorContext {
 
   const flash = useFlash();
   const tutorialState = useTutorialState();
-  const userPresets = useUserPresets();
+  const userPresets = useUserPresets({ onSaveFailed: () => flash.show(PRESETS_SAVE_FAILED_STATUS) });
   const statusFlashing = useStatusFlashing(flash.show);
 
   const store = useEditorStore(

@@ -26,8 +26,8 @@ function presetsHost(stored: Partial<UserPresets> = {}, read?: () => unknown) {
 
 const reads = () => host!.calls.filter((call) => call.name === "read_user_presets").length;
 
-async function renderStore() {
-  const rendered = renderHook(() => useUserPresets(), { wrapper: strict });
+async function renderStore(onSaveFailed?: () => void) {
+  const rendered = renderHook(() => useUserPresets({ onSaveFailed }), { wrapper: strict });
   await waitFor(() => expect(reads()).toBe(1));
   await act(async () => {});
   return rendered;
@@ -108,5 +108,34 @@ describe("the user presets store", () => {
     expect(result.current.colors).toHaveLength(1);
     await act(async () => {});
     expect(writes).toHaveLength(2);
+  });
+
+  it("stores the longest key a pack makes and says so when a change cannot be written", async () => {
+    const writes = presetsHost();
+    const failures: string[] = [];
+    const { result } = await renderStore(() => failures.push("failed"));
+    const longest = `${"p".repeat(64)}/${"c".repeat(64)}`;
+    act(() => result.current.hidePackPreset(longest));
+    await waitFor(() => expect(writes).toHaveLength(1));
+    expect(writes[0].hiddenPackPresetKeys).toEqual([longest]);
+
+    // A later change is still written after it.
+    act(() => void result.current.toggleFavoriteFont("Noto Sans"));
+    await waitFor(() => expect(writes).toHaveLength(2));
+    expect(failures).toEqual([]);
+
+    // A key no pack could make is refused outright, so it cannot block later writes.
+    act(() => result.current.hidePackPreset(`${"p".repeat(65)}/${"c".repeat(64)}`));
+    expect(result.current.hiddenPackPresetKeys).toEqual([longest]);
+
+    // A record outside the schema, and a refused write on the host, are both reported.
+    act(() => void result.current.addColor({ fill: "red", stroke: "#000" }));
+    await waitFor(() => expect(failures).toHaveLength(1));
+    host!.remove();
+    host = stubHost(() => {
+      throw "I/O error: disk full";
+    });
+    act(() => result.current.removeColor(result.current.colors[0].id));
+    await waitFor(() => expect(failures).toHaveLength(2));
   });
 });

@@ -1,9 +1,10 @@
 // The editor's user presets: read once when the editor starts, written whole after every change.
 
-import { useCallback, useMemo } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { usePersistedRecord } from "../../shared/usePersistedRecord";
 import {
   EMPTY_USER_PRESETS,
+  HiddenPackPresetKeySchema,
   MAX_HIDDEN_PACK_PRESETS,
   MAX_PRESETS_OF_EACH_KIND,
   UserPresetsSchema,
@@ -49,20 +50,43 @@ function withName<T extends object>(preset: T, name: string | undefined): T & { 
   return name === undefined ? preset : { ...preset, name };
 }
 
-/** The schema guards every write: a record it refuses is not sent (the change still stands in memory). */
+/** The status that says a change of the presets did not reach the file. */
+export const PRESETS_SAVE_FAILED_STATUS = "editor.status.presetsSaveFailed";
+
+/**
+ * The schema guards every write: a record it refuses is not sent (the change still stands in
+ * memory). Either way a record that was not stored rejects, so the user hears of it.
+ */
 async function writeCheckedPresets(presets: UserPresets): Promise<void> {
   const checked = UserPresetsSchema.safeParse(presets);
-  if (checked.success) await writeUserPresets(checked.data);
+  if (!checked.success) throw new Error("the user presets do not fit their schema");
+  await writeUserPresets(checked.data);
 }
 
-export function useUserPresets(): UserPresetsStore {
+export interface UserPresetsOptions {
+  /** Told when a change could not be written. */
+  onSaveFailed?: () => void;
+}
+
+export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserPresetsStore {
+  const saveFailed = useRef(onSaveFailed);
+  saveFailed.current = onSaveFailed;
+  // The persisted record wants the same writer at every render.
+  const write = useCallback(async (presets: UserPresets) => {
+    try {
+      await writeCheckedPresets(presets);
+    } catch (error) {
+      saveFailed.current?.();
+      throw error;
+    }
+  }, []);
   // A missing host file answers the empty record; a failed read keeps the empty defaults.
   const {
     record: presets,
     damaged,
     acknowledgeDamaged,
     change: commit,
-  } = usePersistedRecord(EMPTY_USER_PRESETS, readUserPresets, writeCheckedPresets);
+  } = usePersistedRecord(EMPTY_USER_PRESETS, readUserPresets, write);
 
   const addColor = useCallback(
     ({ fill, stroke, name }: ColorPresetInput) =>
@@ -130,6 +154,8 @@ export function useUserPresets(): UserPresetsStore {
   );
   const hidePackPreset = useCallback(
     (key: string) => {
+      // A key that could not be stored would make every later write fail; no pack makes one.
+      if (!HiddenPackPresetKeySchema.safeParse(key).success) return;
       commit((current) =>
         current.hiddenPackPresetKeys.includes(key) || current.hiddenPackPresetKeys.length >= MAX_HIDDEN_PACK_PRESETS
           ? null

@@ -7,10 +7,18 @@ import { callCommand } from "../../bridge/callCommand";
 export const MAX_PRESETS_OF_EACH_KIND = 60;
 export const MAX_HIDDEN_PACK_PRESETS = 200;
 export const MAX_PRESET_NAME_LENGTH = 40;
+/** The longest key a legal pack makes: a pack id of 64 characters, "/", a preset id of 64. */
+export const MAX_HIDDEN_PACK_PRESET_KEY_LENGTH = 64 + 1 + 64;
 
 const ColourSchema = z.string().regex(/^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/);
 const PresetIdSchema = z.string().min(1).max(64);
 const PresetNameSchema = z.string().max(MAX_PRESET_NAME_LENGTH).optional();
+
+export const HiddenPackPresetKeySchema = z
+  .string()
+  .min(3)
+  .max(MAX_HIDDEN_PACK_PRESET_KEY_LENGTH)
+  .regex(/^[^/]+\/[^/]+$/);
 
 export const UserColorPresetSchema = z.object({
   id: PresetIdSchema,
@@ -32,7 +40,7 @@ export const UserPresetsSchema = z.object({
   gradients: z.array(UserGradientPresetSchema).max(MAX_PRESETS_OF_EACH_KIND).default([]),
   favoriteFonts: z.array(z.string().min(1).max(128)).max(MAX_PRESETS_OF_EACH_KIND).default([]),
   hiddenPackPresetKeys: z
-    .array(z.string().min(3).max(128).regex(/^[^/]+\/[^/]+$/))
+    .array(HiddenPackPresetKeySchema)
     .max(MAX_HIDDEN_PACK_PRESETS)
     .default([]),
 });

@@ -2,7 +2,13 @@
 
 import type { ReactNode } from "react";
 import { useEditor } from "../../editor/context/EditorContext";
+import { FontPicker } from "../props/FontPicker";
 import { TextToolPanel, type TextFontPickerProps } from "./TextToolPanel";
+
+/** The lettering tools' font picker with search and favourite stars. */
+export function renderLetteringFontPicker({ value, fonts, favoriteFonts, onChange, onReload, onToggleFavorite }: TextFontPickerProps): ReactNode {
+  return <FontPicker value={value} fonts={fonts} favorites={favoriteFonts} onChange={onChange} onReload={onReload} onToggleFavorite={onToggleFavorite} />;
+}
 
 export interface TextToolPanelBindingProps {
   /** The lettering tools' font picker; without one the panel shows a plain list. */
@@ -33,7 +39,7 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
         if (id !== null) editor.run("removeLayer", id);
       }}
       onEditingChange={canvas.setComposingText}
-      renderFontPicker={renderFontPicker}
+      renderFontPicker={renderFontPicker ?? renderLetteringFontPicker}
     />
   );
 }

@@ -1,0 +1,302 @@
+// The properties bar above the stage: the look of the selected text (through the text form) or of
+// the selected pack artwork (through the effect style), with presets and, for text, font, writing
+// direction and alignment.
+
+import { AlignCenter, AlignLeft, AlignRight, AlignVerticalJustifyCenter, AlignVerticalJustifyEnd, AlignVerticalJustifyStart, type LucideIcon } from "lucide-react";
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import type { Gradient, TextForm } from "../../document/schema";
+import { useEditor } from "../../editor/context/EditorContext";
+import { Popover, PopoverContent, PopoverTrigger } from "../../shared/popover";
+import { DEFAULT_FONTS } from "../text/textConstants";
+import { bubbleGradientSignature } from "./bubbleGradients";
+import { FontPicker } from "./FontPicker";
+import { PaintPicker } from "./PaintPicker";
+import { PresetsRow } from "./PresetsRow";
+import {
+  ASSET_OUTLINE_LIMIT,
+  TEXT_OUTLINE_LIMIT,
+  assetPropsStyle,
+  chooseBarMode,
+  effectWithProps,
+  fillValueText,
+  formWithProps,
+  gradientCss,
+  textPropsStyle,
+  type PropsStyle,
+} from "./propsStyle";
+import "../../styles/props.css";
+
+type Orientation = TextForm["orientation"];
+type Align = TextForm["align"];
+const ORIENTATIONS: readonly Orientation[] = ["vertical", "horizontal"];
+const ALIGNS: readonly Align[] = ["start", "center", "end"];
+const ALIGN_ICONS: Record<Orientation, Record<Align, LucideIcon>> = {
+  horizontal: { start: AlignLeft, center: AlignCenter, end: AlignRight },
+  vertical: { start: AlignVerticalJustifyStart, center: AlignVerticalJustifyCenter, end: AlignVerticalJustifyEnd },
+};
+
+/** Four bars, 18 x 18: columns from the right for vertical text, rows from the top for horizontal. */
+export function DirectionIcon({ orientation }: { orientation: Orientation }) {
+  const lengths = [18, 18, 14, 12];
+  return (
+    <svg width={18} height={18} viewBox="0 0 18 18" aria-hidden="true" className={`tvk-icon tvk-icon-writing-${orientation}`}>
+      {lengths.map((length, i) =>
+        orientation === "vertical" ? (
+          <rect key={i} x={18 - 3 - i * 5} y={0} width={3} height={length} fill="currentColor" />
+        ) : (
+          <rect key={i} x={0} y={i * 5} width={length} height={3} fill="currentColor" />
+        ),
+      )}
+    </svg>
+  );
+}
+
+function Group({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div className="tvk-props-group" role="group" aria-label={label}>
+      <span className="tvk-props-label">{label}</span>
+      {children}
+    </div>
+  );
+}
+
+function MenuButton({ title, icon, children, className }: { title: string; icon: ReactNode; children: (close: () => void) => ReactNode; className: string }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <button type="button" className={`tvk-props-icon-button ${className}`} title={title} aria-label={title}>
+          {icon}
+        </button>
+      </PopoverTrigger>
+      <PopoverContent className="tvk-props-menu" align="start">
+        {children(() => setOpen(false))}
+      </PopoverContent>
+    </Popover>
+  );
+}
+
+/**
+ * Runs the clean-up when what it would remove changes. It depends on one plain text, so a render
+ * that changes nothing, or a refused change, does not run it again; and a look brought back by undo
+ * is left as it is until the selection changes.
+ */
+function useBubbleGradientCleanup(signature: string, clear: () => void) {
+  const cleaned = useRef("");
+  const clearRef = useRef(clear);
+  clearRef.current = clear;
+  useEffect(() => {
+    if (signature === "" || signature === cleaned.current) return;
+    cleaned.current = signature;
+    clearRef.current();
+  }, [signature]);
+}
+
+export function PropertiesBar() {
+  const { t } = useTranslation();
+  const { editor, effectStyle, selection, tool, registry, userPresets, session } = useEditor();
+  const { page, project, selectedIds } = editor;
+  const mode = chooseBarMode(selection.selection, tool.tool, page.layers, registry.assetCategories);
+  const form = project.editor.form;
+  const isText = mode.variant === "text";
+  const style: PropsStyle = isText ? textPropsStyle(form) : assetPropsStyle(effectStyle.style);
+  const offerGradients = isText || !mode.bubbles;
+  const pageLocked = page.locked === true;
+
+  const signature = !isText && !mode.disabled && mode.bubbles && !pageLocked ? bubbleGradientSignature(page.layers, selectedIds, project.editor) : "";
+  useBubbleGradientCleanup(signature, () => editor.run("clearBubbleGradients"));
+
+  const write = (change: Partial<PropsStyle>) => {
+    const next: PropsStyle = { ...style, ...change };
+    if (isText) editor.run("updateForm", formWithProps(editor.getState().project.editor.form, next));
+    else effectStyle.updateStyle(effectWithProps(next));
+  };
+  const setForm = <K extends keyof TextForm>(key: K, value: TextForm[K]) =>
+    editor.run("updateForm", { ...editor.getState().project.editor.form, [key]: value });
+
+  const hidden = useMemo(() => new Set(userPresets.hiddenPackPresetKeys), [userPresets.hiddenPackPresetKeys]);
+  const packPresets = registry.colorPresets.filter((preset) => !hidden.has(preset.key));
+  const fonts = session.fonts.length > 0 ? session.fonts : DEFAULT_FONTS;
+  const limit = isText ? TEXT_OUTLINE_LIMIT : ASSET_OUTLINE_LIMIT;
+  const fillText = fillValueText(style, t("editor.text.linearGradient"));
+  const opacityPercent = Math.round(style.opacity * 100);
+  const gradientPresets = {
+    presets: userPresets.gradients,
+    onAdd: (value: { from: string; to: string; angle: number; name?: string }) => void userPresets.addGradient(value),
+    onUpdate: userPresets.updateGradient,
+    onRemove: userPresets.removeGradient,
+    canAdd: userPresets.canAddGradient,
+  };
+
+  return (
+    <fieldset className="tvk-props-bar" role="toolbar" aria-label={t("editor.props.label")} disabled={mode.disabled} data-variant={mode.variant}>
+      {isText ? (
+        <>
+          <Group label={t("editor.props.font")}>
+            <FontPicker
+              value={form.font}
+              fonts={fonts}
+              favorites={userPresets.favoriteFonts}
+              onChange={(family) => setForm("font", family)}
+              onReload={() => void session.run(session.loadFonts)}
+              onToggleFavorite={(family) => void userPresets.toggleFavoriteFont(family)}
+            />
+          </Group>
+          <span className="tvk-props-divider" />
+          <Group label={t("editor.props.direction")}>
+            <MenuButton
+              className="tvk-props-direction"
+              title={t(form.orientation === "vertical" ? "editor.text.vertical" : "editor.text.horizontal")}
+              icon={<DirectionIcon orientation={form.orientation} />}
+            >
+              {(close) =>
+                ORIENTATIONS.map((orientation) => (
+                  <button
+                    key={orientation}
+                    type="button"
+                    className="tvk-props-menu-item"
+                    data-orientation={orientation}
+                    aria-pressed={form.orientation === orientation}
+                    onClick={() => {
+                      setForm("orientation", orientation);
+                      close();
+                    }}
+                  >
+                    <DirectionIcon orientation={orientation} />
+                    {t(orientation === "vertical" ? "editor.text.vertical" : "editor.text.horizontal")}
+                  </button>
+                ))
+              }
+            </MenuButton>
+          </Group>
+          <Group label={t("editor.props.align")}>
+            <MenuButton
+              className="tvk-props-align"
+              title={t(`editor.text.align_${form.align}_${form.orientation}`)}
+              icon={(() => {
+                const Icon = ALIGN_ICONS[form.orientation][form.align];
+                return <Icon size={18} aria-hidden="true" />;
+              })()}
+            >
+              {(close) => (
+                <div className="tvk-props-menu-row">
+                  {ALIGNS.map((align) => {
+                    const Icon = ALIGN_ICONS[form.orientation][align];
+                    const label = t(`editor.text.align_${align}_${form.orientation}`);
+                    return (
+                      <button
+                        key={align}
+                        type="button"
+                        className="tvk-props-icon-button"
+                        data-align={align}
+                        aria-label={label}
+                        title={label}
+                        aria-pressed={form.align === align}
+                        onClick={() => {
+                          setForm("align", align);
+                          close();
+                        }}
+                      >
+                        <Icon size={18} aria-hidden="true" />
+                      </button>
+                    );
+                  })}
+                </div>
+              )}
+            </MenuButton>
+          </Group>
+          <span className="tvk-props-divider" />
+        </>
+      ) : null}
+
+      <Group label={t("editor.props.fill")}>
+        <Popover>
+          <PopoverTrigger asChild>
+            <button
+              type="button"
+              className="tvk-props-chip tvk-props-fill"
+              title={fillText}
+              aria-label={`${t("editor.props.fill")}: ${fillText}`}
+              style={{ background: style.gradient ? gradientCss(style.gradient) : style.fill }}
+            />
+          </PopoverTrigger>
+          <PopoverContent className="tvk-props-fill-popover" align="start">
+            {offerGradients ? (
+              <PaintPicker
+                solid={style.fill}
+                gradient={style.gradient}
+                onSolidChange={(fill) => write({ fill, gradient: undefined })}
+                onGradientChange={(gradient: Gradient | undefined) => write({ gradient })}
+                user={gradientPresets}
+              />
+            ) : (
+              <input type="color" className="tvk-swatch" aria-label={t("editor.text.fill")} value={style.fill} onChange={(event) => write({ fill: event.target.value, gradient: undefined })} />
+            )}
+            <p className="tvk-props-note">{t("editor.props.fillValue", { value: fillText })}</p>
+          </PopoverContent>
+        </Popover>
+      </Group>
+
+      <Group label={t("editor.props.opacity")}>
+        <input
+          type="range"
+          className="tvk-props-range tvk-props-opacity"
+          aria-label={t("editor.props.opacity")}
+          min={0}
+          max={100}
+          step={1}
+          value={opacityPercent}
+          onChange={(event) => write({ opacity: Number(event.target.value) / 100 })}
+        />
+        <span className="tvk-props-value">{opacityPercent}%</span>
+      </Group>
+      <span className="tvk-props-divider" />
+
+      <Group label={t("editor.props.outline")}>
+        <label className="tvk-props-chip is-outline" title={style.outline.toUpperCase()} style={{ borderColor: style.outline }}>
+          <input type="color" className="tvk-props-outline-color" aria-label={t("editor.props.outlineColor")} value={style.outline} onChange={(event) => write({ outline: event.target.value })} />
+        </label>
+      </Group>
+      <Group label={t("editor.props.outlineWidth")}>
+        <input
+          type="range"
+          className="tvk-props-range tvk-props-outline-width"
+          aria-label={t("editor.props.outlineWidth")}
+          min={0}
+          max={limit}
+          step={1}
+          value={Math.min(style.outlineWidth, limit)}
+          onChange={(event) => write({ outlineWidth: Number(event.target.value) })}
+        />
+        <span className="tvk-props-value">{style.outlineWidth}px</span>
+      </Group>
+      <span className="tvk-props-divider" />
+
+      <Group label={t("editor.props.presets")}>
+        <PresetsRow
+          presets={packPresets}
+          onSelect={(fill, stroke) => write({ fill, outline: stroke, gradient: undefined })}
+          onHidePack={(preset) => userPresets.hidePackPreset(preset.key)}
+          user={{
+            presets: userPresets.colors,
+            current: { fill: style.fill, stroke: style.outline },
+            onAdd: (value) => void userPresets.addColor(value),
+            onUpdate: userPresets.updateColor,
+            onRemove: userPresets.removeColor,
+            canAdd: userPresets.canAddColor,
+          }}
+          gradients={
+            offerGradients
+              ? {
+                  ...gradientPresets,
+                  current: style.gradient ? { from: style.gradient.from, to: style.gradient.to, angle: style.gradient.angle } : undefined,
+                  onSelect: (gradient) => write({ gradient }),
+                }
+              : undefined
+          }
+        />
+      </Group>
+    </fieldset>
+  );
+}

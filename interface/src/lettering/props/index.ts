@@ -1,0 +1,13 @@
+// The properties bar and its pickers: fill, opacity, outline, presets and fonts.
+import type { EditorFeature } from "../../editor/assembly/editorFeatures";
+import { PropertiesBar } from "./PropertiesBar";
+
+export * from "./propsStyle";
+export * from "./bubbleGradients";
+export * from "./FontPicker";
+export * from "./PaintPicker";
+export * from "./PresetPopover";
+export * from "./PresetsRow";
+export * from "./PropertiesBar";
+
+export const propertiesBarFeature: EditorFeature = { name: "properties bar", frame: { propertiesBar: PropertiesBar } };

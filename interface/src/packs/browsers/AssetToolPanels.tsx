@@ -1,0 +1,55 @@
+// The asset tools' panels fed from the editor context: placing runs the asset command through the
+// session's action runner, so a failure shows as the editor's action error.
+
+import { useCallback } from "react";
+import { useTranslation } from "react-i18next";
+import type { CategoryBrowserProps as FrameBrowserProps } from "../../editor/assembly/editorFeatures";
+import { useEditor } from "../../editor/context/EditorContext";
+import { TailPickerRow } from "../../lettering/tails/TailPickerRow";
+import { CategoryBrowser, SearchableAssetPanel } from "./AssetPanels";
+import type { PlaceAsset } from "./useAssetPicking";
+
+function usePlaceAsset(): PlaceAsset {
+  const { session, sfx, effectStyle } = useEditor();
+  const { run } = session;
+  const { addSfx } = sfx;
+  const { style } = effectStyle;
+  return useCallback((asset, orientation) => void run(() => addSfx(asset, style, orientation)), [run, addSfx, style]);
+}
+
+export function SfxToolPanel() {
+  const { registry } = useEditor();
+  const place = usePlaceAsset();
+  return <SearchableAssetPanel tab="sfx" assets={registry.sfx} categories={registry.categories} place={place} />;
+}
+
+function BubbleTailRow() {
+  const { selection, sfx } = useEditor();
+  const bubble = selection.selection.kind === "asset" ? selection.selectedBubbleLayer : null;
+  const tail = bubble?.bubbleTail;
+  return (
+    <TailPickerRow
+      bubble={bubble ? { hasTail: tail !== undefined, shape: tail?.shape ?? "triangle" } : null}
+      onShapeChange={(shape) => sfx.changeSelectedBubbleTailShape(shape)}
+      onAdd={() => sfx.addSelectedBubbleTail()}
+      onRemove={() => sfx.removeSelectedBubbleTail()}
+    />
+  );
+}
+
+export function CategoryToolPanel({ category, tutorialTarget }: FrameBrowserProps) {
+  const { t } = useTranslation();
+  const { registry } = useEditor();
+  const place = usePlaceAsset();
+  return (
+    <CategoryBrowser
+      tab={category}
+      title={t(`editor.rail.${category}`)}
+      tutorialTarget={tutorialTarget}
+      assets={registry.sfx}
+      categories={registry.categories}
+      place={place}
+      tailRow={category === "bubble" ? <BubbleTailRow /> : undefined}
+    />
+  );
+}
