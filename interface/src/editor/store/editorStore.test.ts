@@ -612,7 +612,7 @@ describe("page operations", () => {
 });
 
 describe("layer operations", () => {
-  it("duplicates a layer on top, unlocked, offset by 28 screen pixels, with its own picture", () => {
+  it("duplicates a layer on top, unlocked, offset by 28 screen pixels, with its own picture", async () => {
     const { store } = makeStore();
     const source = addPicture(store, "pic");
     store.setLayerLocked("pic", true);
@@ -625,8 +625,8 @@ describe("layer operations", () => {
     expect(copy.imageFile).toBe(layerImageEntryPath("page-1", copy.id));
     const file = pageAssets.images.get(copy.id)!;
     expect(file.path).toBe(copy.imageFile);
-    expect(file.bytes).not.toBe(source.bytes);
-    expect(file.bytes).toEqual(source.bytes);
+    expect(file.blob).not.toBe(source.blob);
+    expect(await file.bytes()).toEqual(await source.bytes());
     expect(selectedIds).toEqual([copy.id]);
     expect(status).toBe("editor.status.ready");
   });
