@@ -103,6 +103,8 @@ const CASES: Record<CommandName, Case> = {
   newProject: { args: () => [], observe: pageIds },
   applyTemplate: { args: (_, call) => [["2koma-03", "4koma-04", "8koma-01"][call], null, "B5"], observe: (e) => state(e).page.template?.id },
   clearTemplate: { args: () => [], observe: (e) => state(e).page.template?.id ?? null },
+  splitPanel: { args: (_, call) => ["panel-1", call % 2 === 0 ? "horizontal" : "vertical"], observe: (e) => state(e).page.template?.panels.length },
+  setLayoutDefaults: { args: (_, call) => [["A4", "B4", "A5"][call], call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardPaper },
   // A step made on another page than the one the test locks.
   // Inserting on the page, and editing the selected text layer through the form.
   insertText: { args: (e, call) => [{ ...state(e).project.editor.form, text: `new ${call}` }, false], observe: layerIds },
@@ -142,6 +144,7 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "setPageBackgroundColor",
   "applyTemplate",
   "clearTemplate",
+  "splitPanel",
   "insertText",
   "updateForm",
 ]);
@@ -180,6 +183,9 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   newProject: "none",
   applyTemplate: "step",
   clearTemplate: "step",
+  // Project settings, like the reading direction.
+  setLayoutDefaults: "none",
+  splitPanel: "step",
   insertText: "step",
   // Every change of the look is a step of its own.
   updateForm: "step",

@@ -5,6 +5,8 @@
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
+import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
+import { splitPanel } from "../../panels/commands/splitPanel";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -70,6 +72,8 @@ export const EDITOR_COMMANDS = [
   // panel layout
   applyTemplate,
   clearTemplate,
+  setLayoutDefaults,
+  splitPanel,
   // text
   insertText,
   updateForm,

@@ -10,6 +10,7 @@ import type { ToolState } from "../canvas/useToolState";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import type { TutorialState } from "../tour/useTutorialState";
+import type { TemplateCommands } from "../../panels/useTemplateCommands";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -44,6 +45,8 @@ export interface EditorContext {
   selection: SelectionController;
   tool: ToolState;
   canvas: CanvasController;
+  /** Choosing the page's panel layout and clearing the page. */
+  template: TemplateCommands;
   dialogs: DialogState;
 }
 

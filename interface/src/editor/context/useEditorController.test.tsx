@@ -26,6 +26,7 @@ describe("the editor context", () => {
       "selection",
       "tool",
       "canvas",
+      "template",
       "dialogs",
     ]);
   });

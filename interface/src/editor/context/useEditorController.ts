@@ -14,6 +14,7 @@ import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
+import { useTemplateCommands } from "../../panels/useTemplateCommands";
 import type { EditorContext, EditorRefs } from "./EditorContext";
 import { useStatusFlashing, withToolForStep } from "./statusFlashing";
 
@@ -83,6 +84,8 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedTextLayer: selection.selectedTextLayer,
   });
 
+  const template = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+
   const dialogs = useDialogState(editor, registry);
 
   usePanelToggleShortcut(tool.togglePanel);
@@ -105,6 +108,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     selection,
     tool,
     canvas,
+    template,
     dialogs,
   };
 }

@@ -1,5 +1,6 @@
 import { useCallback, useMemo } from "react";
 import { TextGhost } from "../../lettering/text";
+import { TemplateView } from "../../panels/TemplateView";
 import { useEditor } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
 import type { StageSlots } from "../stage/StageViewport";
@@ -7,21 +8,44 @@ import type { StageSlots } from "../stage/StageViewport";
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
   const { editor, canvas, dialogs, selection } = useEditor();
-  const { setSelectedPanelId } = selection;
+  const { selectedPanelId, setSelectedPanelId } = selection;
+  const { setSelectedId } = editor;
   const clearPanel = useCallback(() => setSelectedPanelId(null), [setSelectedPanelId]);
-  const { textGhost } = canvas;
-  const pageCanvas = editor.page.canvas;
+  const selectPanel = useCallback(
+    (panelId: string) => {
+      setSelectedId(null);
+      setSelectedPanelId(panelId);
+    },
+    [setSelectedId, setSelectedPanelId],
+  );
+  const { textGhost, dragPanelId } = canvas;
+  const { page, pageAssets } = editor;
+  const pageCanvas = page.canvas;
   const zoom = editor.project.editor.zoom;
+  const images = pageAssets.images;
+  const panelImage = useCallback((panelId: string) => images.get(panelId)?.previewUrl, [images]);
+
+  const { template, locked } = page;
+  const panels = useMemo(
+    () =>
+      template ? (
+        <TemplateView
+          template={template}
+          canvas={pageCanvas}
+          zoom={zoom}
+          locked={locked === true}
+          selectedPanelId={selectedPanelId}
+          dropTargetId={dragPanelId}
+          imageSrc={panelImage}
+          onSelectPanel={selectPanel}
+        />
+      ) : undefined,
+    [template, pageCanvas, zoom, locked, selectedPanelId, dragPanelId, panelImage, selectPanel],
+  );
+
   const slots = useMemo<StageSlots>(
-    () => ({ textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined }),
-    [textGhost, pageCanvas, zoom],
+    () => ({ panels, textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined }),
+    [panels, textGhost, pageCanvas, zoom],
   );
-  return (
-    <EditorStage
-      dragPanelId={canvas.dragPanelId}
-      onLayerContextMenu={dialogs.openLayerMenu}
-      onDeselect={clearPanel}
-      slots={slots}
-    />
-  );
+  return <EditorStage dragPanelId={dragPanelId} onLayerContextMenu={dialogs.openLayerMenu} onDeselect={clearPanel} slots={slots} />;
 }

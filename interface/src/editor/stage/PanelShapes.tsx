@@ -3,8 +3,7 @@
 import { memo } from "react";
 import type { Size } from "../../document/paper";
 import type { PageTemplate } from "../../document/schema";
-
-const PANEL_FILL = "#dcdddd";
+import { PANEL_FILL } from "../../lib/tavrinok/templates";
 
 export const PanelShapes = memo(function PanelShapes({ template, canvas, zoom, dropTargetId }: {
   template: PageTemplate;

@@ -1,0 +1,17 @@
+import type { PrintPreset } from "../../document/paper";
+import { defineCommand } from "../../editor/commands/command";
+import type { GutterMm } from "../../lib/tavrinok/templates";
+
+/** The project's paper and gutter for new pages and later template choices; no undo step. */
+export const setLayoutDefaults = defineCommand({
+  name: "setLayoutDefaults",
+  labelKey: null,
+  history: "none",
+  run(store, paper: PrintPreset, gutterMm: GutterMm): void {
+    store.setProject((project) => {
+      const editor = project.editor;
+      if (editor.standardPaper === paper && editor.standardGutterMm === gutterMm) return project;
+      return { ...project, editor: { ...editor, standardPaper: paper, standardGutterMm: gutterMm } };
+    });
+  },
+});
