@@ -2,6 +2,8 @@ import { createContext, useContext, type ReactNode, type RefObject } from "react
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
+import type { EffectStyleMember, SfxMember } from "../../lettering/artwork/useArtworkMembers";
+import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
 import type { UserPresetsStore } from "../../lettering/presets/useUserPresets";
 import type { CanvasController } from "../canvas/useCanvasController";
 import type { DialogState } from "../canvas/useDialogState";
@@ -32,6 +34,8 @@ export interface EditorContext {
   onOpenPacks: () => void;
   /** The editor store, its `setStatus` and `setPageStatus` flashing the keys that must be seen. */
   editor: EditorStoreView;
+  /** The effect style of the selected pack artwork, and the defaults of new assets. */
+  effectStyle: EffectStyleMember;
   /** The guided tour; its `setStep` also switches to the tool that a step shows. */
   tutorial: TutorialState;
   flash: FlashController;
@@ -40,11 +44,15 @@ export interface EditorContext {
   appSettings: AppSettingsStore;
   refs: EditorRefs;
   loading: boolean;
+  /** Layer to the image source that shows it: recoloured pack artwork or a stored picture. */
+  resolveLayerSrc: ResolveLayerSrc;
   /** Open, save and new, the action runner and its error, the font list. */
   session: SessionController;
   selection: SelectionController;
   tool: ToolState;
   canvas: CanvasController;
+  /** Commands on placed pack artwork. */
+  sfx: SfxMember;
   /** Choosing the page's panel layout and clearing the page. */
   template: TemplateCommands;
   dialogs: DialogState;

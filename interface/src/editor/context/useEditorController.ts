@@ -1,4 +1,5 @@
 import { useMemo, useRef } from "react";
+import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
@@ -58,6 +59,8 @@ export function useEditorController(props: EditorProps): EditorContext {
     [store, statusFlashing],
   );
 
+  const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
+
   const stageRef = useRef<HTMLDivElement>(null);
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
@@ -98,16 +101,19 @@ export function useEditorController(props: EditorProps): EditorContext {
     startupError,
     onOpenPacks,
     editor,
+    effectStyle,
     tutorial,
     flash,
     userPresets,
     appSettings,
     refs,
     loading,
+    resolveLayerSrc,
     session,
     selection,
     tool,
     canvas,
+    sfx,
     template,
     dialogs,
   };
