@@ -39,7 +39,7 @@ const categories = new Map<string, AssetKind>([
   ["pack-a/bubble", "bubble"],
   ["pack-a/don", "sfx"],
 ]);
-const images = new Map<string, AssetFile>([["raster", { path: "pages/p/r.png", bytes: new Uint8Array(), previewUrl: "blob:raster" }]]);
+const images = new Map<string, AssetFile>([["raster", { path: "pages/p/r.png", blob: new Blob(), bytes: async () => new Uint8Array(), previewUrl: "blob:raster" }]]);
 
 function inputs(layers: Layer[], installed = ["pack-a"]): LayerSourceInputs {
   return { layers, images, installedPackIds: new Set(installed), assetCategories: categories };
