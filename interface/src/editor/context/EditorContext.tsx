@@ -13,6 +13,7 @@ import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import type { TutorialState } from "../tour/useTutorialState";
 import type { TemplateCommands } from "../../panels/useTemplateCommands";
+import type { ExportingMember } from "../../export/useExportController";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -55,6 +56,8 @@ export interface EditorContext {
   sfx: SfxMember;
   /** Choosing the page's panel layout and clearing the page. */
   template: TemplateCommands;
+  /** Exporting the active page as a picture, or every page as a zip of pictures. */
+  exporting: ExportingMember;
   dialogs: DialogState;
 }
 

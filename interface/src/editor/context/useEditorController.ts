@@ -1,4 +1,4 @@
-import { useMemo, useRef } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
@@ -16,6 +16,8 @@ import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
 import { useTemplateCommands } from "../../panels/useTemplateCommands";
+import { useExportController } from "../../export/useExportController";
+import { pageAssetsOf } from "../store/projectAssets";
 import type { EditorContext, EditorRefs } from "./EditorContext";
 import { useStatusFlashing, withToolForStep } from "./statusFlashing";
 
@@ -89,6 +91,10 @@ export function useEditorController(props: EditorProps): EditorContext {
 
   const template = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
 
+  const assets = editor.assets;
+  const pageAssetsFor = useCallback((pageId: string) => pageAssetsOf(assets, pageId), [assets]);
+  const exporting = useExportController({ editor, registry, flash, resolveLayerSrc, pageAssetsFor });
+
   const dialogs = useDialogState(editor, registry);
 
   usePanelToggleShortcut(tool.togglePanel);
@@ -115,6 +121,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     canvas,
     sfx,
     template,
+    exporting,
     dialogs,
   };
 }
