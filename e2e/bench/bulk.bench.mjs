@@ -3,7 +3,7 @@
 //     custom scheme doing the same calls (build/host/scheme_echo_probe 2 100);
 //   - opening a project of 200 pictures of 2 MiB through the editor's own open (every entry read,
 //     each picture made into the store's blob and preview URL), beside `cat` of the same file from
-//     the page cache;
+//     the page cache, and beside the same open by a copy of the program without the extension;
 //   - saving it again through the editor, beside host_bench's plain synced write of the same bytes;
 //   - the peak resident memory (VmHWM) of the program, its web process and its network process with
 //     that project open, beside the project's size, in total and above what the three processes held
@@ -11,10 +11,11 @@
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { execFileSync, spawnSync } from "node:child_process";
-import { readFileSync, readdirSync, statSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { EDITOR_CONTEXT, ensureDisplay, launch, repoRoot } from "../lib/harness.mjs";
+import { EDITOR_CONTEXT, ensureDisplay, launch, programPath, repoRoot } from "../lib/harness.mjs";
 import { projectWithBackgrounds, writeProjectFile } from "../lib/projectFile.mjs";
 import { randomFillSync } from "node:crypto";
 
@@ -62,19 +63,45 @@ function descendants(pid) {
 const status = (pid, key) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0) * 1024;
 const command = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
 
-const session = await launch({
-  setup: (folders) => {
-    const entries = Array.from({ length: PAGES }, (_, i) => {
-      const bytes = Buffer.alloc(2 * MiB);
-      randomFillSync(bytes);
-      return { path: `pages/page-${i + 1}/background.png`, bytes };
-    });
-    writeProjectFile(path.join(folders.root, "album.tvk"), projectWithBackgrounds(PAGES), entries);
-  },
-});
+// The project, and a copy of the program without the extension beside it (the scheme carries
+// everything then), for opening the same project the old way in the same run.
+const scratch = mkdtempSync(path.join(tmpdir(), "brindlework-bulk-bench-"));
+const album = path.join(scratch, "album.tvk");
+writeProjectFile(
+  album,
+  projectWithBackgrounds(PAGES),
+  Array.from({ length: PAGES }, (_, i) => {
+    const bytes = Buffer.alloc(2 * MiB);
+    randomFillSync(bytes);
+    return { path: `pages/page-${i + 1}/background.png`, bytes };
+  }),
+);
+const schemeOnly = path.join(scratch, "brindlework");
+copyFileSync(programPath, schemeOnly);
+symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(scratch, "resources"));
+
+const OPEN = `${EDITOR_CONTEXT}
+    const t = performance.now();
+    await editor.openProject(arguments[0]);
+    const ms = performance.now() - t;
+    const pages = editor.getState().assets.pages.size;
+    if (pages !== ${PAGES}) throw "opened " + pages + " pages";
+    return ms;`;
+
+let schemeOpenMs;
+{
+  const old = await launch({ program: schemeOnly });
+  await old.setScriptTimeout(15 * 60 * 1000);
+  try {
+    schemeOpenMs = await old.evaluate(OPEN, album);
+  } finally {
+    await old.close();
+  }
+}
+
+const session = await launch();
 await session.setScriptTimeout(15 * 60 * 1000);
 try {
-  const album = path.join(session.folders.root, "album.tvk");
   const albumSize = statSync(album).size;
 
   // `cat` from the page cache: read once to warm it, then the best of three.
@@ -91,16 +118,7 @@ try {
   const processes = [program, ...descendants(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
   const before = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmRSS")]));
 
-  const openMs = await session.evaluate(
-    `${EDITOR_CONTEXT}
-    const t = performance.now();
-    await editor.openProject(arguments[0]);
-    const ms = performance.now() - t;
-    const pages = editor.getState().assets.pages.size;
-    if (pages !== ${PAGES}) throw "opened " + pages + " pages";
-    return ms;`,
-    album,
-  );
+  const openMs = await session.evaluate(OPEN, album);
 
   // Peak resident memory of the program and its WebKit helpers, the project open; and how far each
   // peak lies above where the process stood before the open.
@@ -167,6 +185,8 @@ try {
     "open 200 x 2 MiB, editor ms": openMs,
     "cat of the same file ms": catMs,
     "  open / cat": openMs / catMs,
+    "open, scheme only (no extension) ms": schemeOpenMs,
+    "  open scheme only / cat": schemeOpenMs / catMs,
     "save 200 x 2 MiB, editor ms": saveMs,
     "host_bench plain synced write ms": plainWriteMs,
     "  save / plain write": saveMs / plainWriteMs,
@@ -183,4 +203,5 @@ try {
   }
 } finally {
   await session.close();
+  rmSync(scratch, { recursive: true, force: true });
 }

@@ -12,8 +12,10 @@ const ProjectFileListingSchema = z.object({
   entries: z.array(z.object({ path: z.string(), length: z.number() })),
 });
 
-// Pictures whose blobs may still be on their way to WebKit's network process.
-const BLOBS_UNSETTLED = 8;
+// Of the pictures read, every fourth is checked to have reached WebKit's network process, and at most
+// two checks are outstanding: some twelve pictures' bytes at most are on their way there at once.
+const BLOBS_PER_CHECK = 4;
+const CHECKS_IN_FLIGHT = 2;
 
 export interface ProjectArchive {
   project: ProjectDocument;
@@ -41,16 +43,17 @@ export async function readProjectArchive(path: string): Promise<ProjectArchive> 
   if (!listed.success) throw new Error("the host answered a malformed project listing");
 
   const read: StoredEntry[] = [];
-  // A blob's bytes go to WebKit's network process in a message of their own. Waiting until the blob
-  // made a few pictures earlier can be read there keeps the page from queueing up many pictures' bytes
-  // at once, while the wait, slow per call, overlaps the next replies.
+  // A blob's bytes go to WebKit's network process in a message of their own. Waiting, now and then,
+  // until a blob made a few pictures earlier can be read there keeps the page from queueing up many
+  // pictures' bytes at once; the wait, slow per call, overlaps the next replies.
   const stored: Promise<unknown>[] = [];
   for (const { path: name } of listed.data.entries) {
     const reply = await callCommandForBlob("read_project_entry", { path, name });
-    if (stored.length >= BLOBS_UNSETTLED) await stored.shift();
     const blob = assetBlob(name, replyContent(reply, name));
-    stored.push(blob.slice(0, 1).arrayBuffer().catch(() => undefined));
     read.push({ path: name, blob });
+    if (read.length % BLOBS_PER_CHECK !== 0) continue;
+    if (stored.length >= CHECKS_IN_FLIGHT) await stored.shift();
+    stored.push(blob.slice(0, 1).arrayBuffer().catch(() => undefined));
   }
   await Promise.all(stored);
 

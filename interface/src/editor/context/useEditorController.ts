@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef } from "react";
+import { useMemo, useRef } from "react";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
@@ -17,7 +17,10 @@ import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
 import { useTemplateCommands } from "../../panels/useTemplateCommands";
 import { useExportController } from "../../export/useExportController";
-import { pageAssetsOf } from "../store/projectAssets";
+import { readImageAsFile } from "../../pictures/readImageAsFile";
+import { useBackgroundTemplate } from "../../pictures/useBackgroundTemplate";
+import { usePictureCommands } from "../../pictures/usePictureCommands";
+import type { FileDropRoutes } from "../canvas/useCanvasController";
 import type { EditorContext, EditorRefs } from "./EditorContext";
 import { useStatusFlashing, withToolForStep } from "./statusFlashing";
 
@@ -67,9 +70,12 @@ export function useEditorController(props: EditorProps): EditorContext {
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
 
+  const { pageAssetsFor } = store;
+
   const session = useSessionController({ editor, registry, flash, requestedPath, onRequestedPathHandled });
 
   const selection = useSelection(editor, registry);
+  const background = useBackgroundTemplate(editor.page, editor.pageAssets.background?.previewUrl ?? null);
   const tool = useToolState({
     clearLayerSelection: () => editor.setSelectedId(null),
     setSelectedPanelId: selection.setSelectedPanelId,
@@ -81,26 +87,33 @@ export function useEditorController(props: EditorProps): EditorContext {
     [tutorialState, tool.setTool],
   );
 
+  const { run } = session;
+  const { setPanelImage, addImageFile } = editor;
+  const dropRoutes = useMemo<FileDropRoutes>(
+    () => ({ run, readImageAsFile, setPanelImage, addImageFile }),
+    [run, setPanelImage, addImageFile],
+  );
+
   const canvas = useCanvasController({
     editor,
     refs,
     tool,
     selectedPanelId: selection.selectedPanelId,
     selectedTextLayer: selection.selectedTextLayer,
+    dropRoutes,
   });
 
-  const template = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const layoutCommands = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const pictureCommands = usePictureCommands({ editor, run, refs, selectedPanelId: selection.selectedPanelId });
+  const template = useMemo(() => ({ ...layoutCommands, ...pictureCommands }), [layoutCommands, pictureCommands]);
 
-  const assets = editor.assets;
-  const pageAssetsFor = useCallback((pageId: string) => pageAssetsOf(assets, pageId), [assets]);
   const exporting = useExportController({ editor, registry, flash, resolveLayerSrc, pageAssetsFor });
 
   const dialogs = useDialogState(editor, registry);
 
   usePanelToggleShortcut(tool.togglePanel);
 
-  // Until the page background exists, nothing measures pictures in the background.
-  const loading = useLoadingVisibility({ opening: session.opening, pageId: editor.page.id, pending: false });
+  const loading = useLoadingVisibility({ opening: session.opening, pageId: editor.page.id, pending: background.measuringBackground });
 
   return {
     registry,
@@ -114,9 +127,11 @@ export function useEditorController(props: EditorProps): EditorContext {
     appSettings,
     refs,
     loading,
+    pageAssetsFor,
     resolveLayerSrc,
     session,
     selection,
+    background,
     tool,
     canvas,
     sfx,
