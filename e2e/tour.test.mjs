@@ -91,20 +91,16 @@ describe("the guided tour", () => {
       assert.equal(state.backDisabled, step === 0);
       assert.equal(state.finish, step === STEPS.length - 1);
       assert.equal(state.tool, expected.tool, `the tool on step ${step + 1}`);
-      if (state.element) {
-        assert.equal(state.active, "true");
-        assert.equal(state.activeCount, 1, "only the step's element is marked");
-        assert.deepEqual(state.ring, state.expected);
-        const [x, y, width, height, radius] = state.hole;
-        assert.deepEqual([x, y, x + width, y + height].map(Math.round), state.expected);
-        assert.equal(radius, 10);
-        assert.equal(state.centred, false);
-        assert.ok(state.blocked, "the editor under the spotlight cannot be operated");
-      } else {
-        // The upload gallery may not be on this build: then the step is shown without a spotlight.
-        assert.equal(expected.target, "background");
-        assert.deepEqual([state.ring, state.hole, state.centred], [null, null, true]);
-      }
+      // Every step's element is on screen, the upload gallery's button included.
+      assert.ok(state.element, `the element of step ${step + 1} is on screen`);
+      assert.equal(state.active, "true");
+      assert.equal(state.activeCount, 1, "only the step's element is marked");
+      assert.deepEqual(state.ring, state.expected);
+      const [x, y, width, height, radius] = state.hole;
+      assert.deepEqual([x, y, x + width, y + height].map(Math.round), state.expected);
+      assert.equal(radius, 10);
+      assert.equal(state.centred, false);
+      assert.ok(state.blocked, "the editor under the spotlight cannot be operated");
       if (expected.target === "welcome" || expected.target === "canvas") {
         await new Promise((resolve) => setTimeout(resolve, 300));
         shading[step] = await brightness();

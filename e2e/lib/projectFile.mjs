@@ -45,6 +45,25 @@ export function noisePng(width, height) {
   ]);
 }
 
+/** An RGB picture whose colour at (x, y) is `colour(x, y)` ([r, g, b]), stored uncompressed. */
+export function pixelPng(width, height, colour) {
+  const row = 1 + width * 3;
+  const raw = Buffer.alloc(row * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) raw.set(colour(x, y), y * row + 1 + x * 3);
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk("IHDR", header),
+    pngChunk("IDAT", deflateSync(raw, { level: 0 })),
+    pngChunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
 /** A version 3 document whose pages each show the named background picture. */
 export function projectWithBackgrounds(count) {
   const page = (n) => ({

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -563,6 +565,25 @@ TEST_F(WriteSessions, ExportFileReplacesOnlyWhenComplete) {
   ASSERT_FALSE(missing_folder);
   EXPECT_EQ(missing_folder.error().kind, ErrorKind::Io);
   EXPECT_EQ(leftovers({"page.PNG", "folder.jpg"}), std::vector<std::string>{});
+}
+
+// A write that fails part way (here the process's file size limit, as a full disk would) leaves the
+// picture already at the destination whole, and nothing beside it.
+TEST_F(WriteSessions, ExportFileThatFailsToWriteKeepsTheExistingFile) {
+  ASSERT_TRUE(write_export_file(export_frame(path("page.png"), {"the old picture"})));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto written = write_export_file(export_frame(path("page.png"), {"a new picture longer than eight bytes"}));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().kind, ErrorKind::Io);
+  EXPECT_EQ(read_file(path("page.png")), "the old picture");
+  EXPECT_EQ(leftovers({"page.png"}), std::vector<std::string>{});
 }
 
 TEST_F(WriteSessions, ExportFileOfMoreThan256MiBIsRefused) {

@@ -2,6 +2,7 @@
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { layersFeature } from "../editor/layers";
 import { pagesFeature } from "../editor/pages";
+import { picturesFeature } from "../pictures";
 import { tourFeature } from "../editor/tour";
 import { tailsFeature } from "../lettering/tails";
 import { assetBrowsersFeature } from "../packs/browsers";
@@ -9,4 +10,14 @@ import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
 import { settingsFeature } from "../settings";
 
-export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, assetBrowsersFeature, propertiesBarFeature, layersFeature, pagesFeature, settingsFeature, tourFeature];
+export const EDITOR_FEATURES: readonly EditorFeature[] = [
+  textFeature,
+  tailsFeature,
+  assetBrowsersFeature,
+  propertiesBarFeature,
+  layersFeature,
+  pagesFeature,
+  settingsFeature,
+  picturesFeature,
+  tourFeature,
+];

@@ -10,6 +10,10 @@ import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
 import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
 import { splitPanel } from "../../panels/commands/splitPanel";
+import { addImageFile } from "../../pictures/commands/addImageFile";
+import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
+import { clearPanelImage, copyPanelImage, setPanelImage, updatePanel } from "../../pictures/commands/panelImages";
+import { addUpload, removeUpload } from "../../pictures/commands/uploads";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -77,6 +81,17 @@ export const EDITOR_COMMANDS = [
   clearTemplate,
   setLayoutDefaults,
   splitPanel,
+  // pictures
+  addImageFile,
+  setPanelImage,
+  clearPanelImage,
+  copyPanelImage,
+  updatePanel,
+  setBackgroundPicture,
+  clearBackground,
+  updateBackgroundTransform,
+  addUpload,
+  removeUpload,
   // text
   insertText,
   updateForm,

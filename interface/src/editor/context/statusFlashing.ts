@@ -17,6 +17,8 @@ export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
   "editor.status.customTemplateLimit",
   SETTINGS_DAMAGED_STATUS,
   PRESETS_DAMAGED_STATUS,
+  // A refused background changes nothing on the page, so the reason must be seen.
+  "editor.status.backgroundTooLarge",
 ]);
 
 /**

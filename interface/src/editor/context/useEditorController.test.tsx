@@ -23,13 +23,16 @@ describe("the editor context", () => {
       "appSettings",
       "refs",
       "loading",
+      "pageAssetsFor",
       "resolveLayerSrc",
       "session",
       "selection",
+      "background",
       "tool",
       "canvas",
       "sfx",
       "template",
+      "exporting",
       "dialogs",
     ]);
   });

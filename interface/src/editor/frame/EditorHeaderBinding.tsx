@@ -6,13 +6,15 @@ import { fileNameOf } from "./fileName";
 /** The header fed from the editor context; its buttons run the editor's commands. */
 export function EditorHeaderBinding() {
   const { t } = useTranslation();
-  const { editor, tutorial, tool, dialogs, session, onOpenPacks } = useEditor();
+  const { editor, tutorial, tool, dialogs, session, exporting, onOpenPacks } = useEditor();
   // Open, save and new go through the session, which reports failures and asks before New.
   const actions: HeaderActions = {
     newProject: () => void session.newProject(),
     openProject: () => void session.run(session.openProject),
     saveProject: () => void session.run(session.saveProject),
     restartTutorial: tutorial.restart,
+    exportImage: () => void session.run(() => session.exportWith(exporting.exportImage)),
+    exportAllPages: () => void session.run(() => session.exportWith(exporting.exportAllPages)),
   };
   // The mosaic tool keeps a history of its own, which the header follows while that tool is chosen;
   // the page history is not undone from there.

@@ -1,0 +1,240 @@
+// Exporting in the real window: the active page leaves through the export menu and the native
+// save dialog as a PNG that looks like the stage at 100 % zoom, and every page as a zip of page
+// pictures.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { EDITOR_CONTEXT, artifactsDir, launch } from "./lib/harness.mjs";
+import { pixelPng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const CORE = "quorvel-core-v1";
+const PICTURE_PATH = "pages/page-1/images/picture.png";
+
+// A picture of broad colour fields, so that resampling cannot hide a misplaced copy.
+const PICTURE = pixelPng(200, 150, (x, y) => (x < 100 ? (y < 75 ? [200, 40, 40] : [40, 160, 60]) : y < 75 ? [30, 60, 200] : [240, 200, 40]));
+
+const LAYERS = [
+  { id: "picture", type: "image", name: "picture", x: 170, y: 140, scale: 1, rotation: 0, width: 200, height: 150, imageFile: PICTURE_PATH },
+  {
+    id: "vertical", type: "text", name: "vertical", x: 560, y: 190, scale: 1, rotation: 0,
+    text: "縦書き", font: "Noto Sans CJK JP", size: 56, fill: "#1e3799", stroke: "#ffffff", strokeWidth: 6,
+    orientation: "vertical", align: "start", lineJoin: "round",
+  },
+  // speech-round.svg with an outline of 10 is 334 x 234; the tail is its default one.
+  {
+    id: "bubble", type: "image", name: "bubble", x: 300, y: 360, scale: 0.8, rotation: 0, svgSource: `${CORE}/speech-round`,
+    width: 334, height: 234, color: "#2e86de", outlineColor: "#e84118", outlineWidth: 10,
+    bubbleTail: { baseStart: { x: 126.92, y: 182.52 }, tip: { x: 240.48, y: 276.12 }, baseEnd: { x: 207.08, y: 182.52 }, shape: "triangle" },
+  },
+];
+
+function project() {
+  const base = projectWithBackgrounds(1);
+  const { backgroundFile: _none, ...page } = base.pages[0];
+  return {
+    ...base,
+    requiredPacks: [{ id: CORE, name: { ja: "クオーヴェル基本パック" } }],
+    pages: [{ ...page, canvas: { width: 700, height: 520 }, template: { ...page.template, panels: [{ ...page.template.panels[0], points: [[0, 0], [700, 0], [700, 520], [0, 520]] }] }, layers: LAYERS }],
+    editor: { ...base.editor, zoom: 1, activePageId: "page-1" },
+  };
+}
+
+/** Types a path into the native save dialog and confirms it. */
+async function answerSaveDialog(session, target) {
+  const dialog = await session.nativeWindow("Save");
+  assert.ok(dialog, "the save dialog appeared");
+  session.xdotool("windowfocus", "--sync", dialog);
+  session.xdotool("key", "--clearmodifiers", "ctrl+a");
+  session.xdotool("type", "--delay", "5", target);
+  session.xdotool("key", "--clearmodifiers", "Return");
+}
+
+/** Opens the header's export menu and chooses its `entry`-th item. */
+async function exportThroughMenu(session, entry) {
+  await session.click(".tvk-header-actions button:has(.tvk-icon-export)");
+  await session.waitFor(`return !!document.querySelector(".tvk-header-menu button");`);
+  await session.click(`.tvk-header-menu button:nth-of-type(${entry})`);
+}
+
+// Compares the stage screenshot (arguments[0]) with the exported PNG (arguments[1]) inside each
+// layer's screen box (arguments[2], relative to the page; arguments[3] is the page's place in the
+// window). Ink is what differs from the panel's grey; its extent in each picture must agree.
+const COMPARE = `
+  const decode = async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const drawing = canvas.getContext("2d");
+    drawing.drawImage(image, 0, 0);
+    return { width: image.width, height: image.height, data: drawing.getImageData(0, 0, image.width, image.height).data };
+  };
+  const shot = await decode(arguments[0]);
+  const exported = await decode(arguments[1]);
+  const boxes = arguments[2];
+  const page = arguments[3];
+  const scale = shot.width / innerWidth;
+  const shotAt = (x, y) => {
+    const i = (Math.round((page.top + y) * scale) * shot.width + Math.round((page.left + x) * scale)) * 4;
+    return [shot.data[i], shot.data[i + 1], shot.data[i + 2]];
+  };
+  const exportAt = (x, y) => {
+    const i = (y * exported.width + x) * 4;
+    return [exported.data[i], exported.data[i + 1], exported.data[i + 2]];
+  };
+  const grey = [0xdc, 0xdd, 0xdd];
+  const ink = (pixel) => pixel.some((value, i) => Math.abs(value - grey[i]) > 40);
+  const inkBox = (pixelAt, region) => {
+    let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
+    for (let y = Math.max(0, region.top); y < Math.min(exported.height, region.bottom); y++) {
+      for (let x = Math.max(0, region.left); x < Math.min(exported.width, region.right); x++) {
+        if (!ink(pixelAt(x, y))) continue;
+        left = Math.min(left, x); top = Math.min(top, y); right = Math.max(right, x + 1); bottom = Math.max(bottom, y + 1);
+      }
+    }
+    return { left, top, right, bottom };
+  };
+  const difference = new OffscreenCanvas(exported.width, exported.height);
+  const differenceDrawing = difference.getContext("2d");
+  const differencePixels = differenceDrawing.createImageData(exported.width, exported.height);
+  for (let y = 0; y < exported.height; y++) {
+    for (let x = 0; x < exported.width; x++) {
+      const a = shotAt(x, y), b = exportAt(x, y), i = (y * exported.width + x) * 4;
+      for (let c = 0; c < 3; c++) differencePixels.data[i + c] = Math.abs(a[c] - b[c]);
+      differencePixels.data[i + 3] = 255;
+    }
+  }
+  differenceDrawing.putImageData(differencePixels, 0, 0);
+  const differenceBytes = new Uint8Array(await (await difference.convertToBlob({ type: "image/png" })).arrayBuffer());
+  let binary = "";
+  for (let i = 0; i < differenceBytes.length; i += 0x8000) binary += String.fromCharCode(...differenceBytes.subarray(i, i + 0x8000));
+  const results = {};
+  for (const [id, box] of Object.entries(boxes)) {
+    const margin = 40;
+    const region = { left: Math.floor(box.left) - margin, top: Math.floor(box.top) - margin, right: Math.ceil(box.left + box.width) + margin, bottom: Math.ceil(box.top + box.height) + margin };
+    const onStage = inkBox(shotAt, region);
+    const inExport = inkBox(exportAt, region);
+    // The colours are compared at the best alignment within the 1 px that the boxes may differ by.
+    let meanDifference = Infinity;
+    let offset = null;
+    for (let dy = -1; dy <= 1; dy++) {
+      for (let dx = -1; dx <= 1; dx++) {
+        let sum = 0, count = 0;
+        for (let y = Math.max(0, Math.ceil(box.top)); y < Math.min(exported.height, Math.floor(box.top + box.height)); y++) {
+          for (let x = Math.max(0, Math.ceil(box.left)); x < Math.min(exported.width, Math.floor(box.left + box.width)); x++) {
+            const a = shotAt(x + dx, y + dy), b = exportAt(x, y);
+            sum += (Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2])) / 3;
+            count++;
+          }
+        }
+        if (sum / count < meanDifference) [meanDifference, offset] = [sum / count, [dx, dy]];
+      }
+    }
+    results[id] = { onStage, inExport, meanDifference, offset };
+  }
+  return { size: [exported.width, exported.height], results, difference: btoa(binary) };
+`;
+
+describe("exporting pages", () => {
+  let session;
+  before(async () => {
+    session = await launch({
+      firstStart: true,
+      setup: (folders) => writeProjectFile(path.join(folders.home, "exp.tvk"), project(), [{ path: PICTURE_PATH, bytes: PICTURE }]),
+      args: (folders) => [path.join(folders.home, "exp.tvk")],
+    });
+    await session.setWindowRect({ width: 1280, height: 900 });
+    await session.waitFor(`return document.title.startsWith("exp.tvk") || document.querySelector(".tvk-error")?.textContent;`, { timeout: 20000 });
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
+    await session.waitFor(`return !!document.querySelector(".tutorial-close");`, { timeout: 20000 });
+    await session.click(".tutorial-close");
+    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
+  });
+  after(() => session?.close());
+
+  test("the active page leaves as a PNG through the native dialog and looks like the stage at 100 %", async () => {
+    await session.waitFor(
+      `${EDITOR_CONTEXT}
+       if (editor.project.editor.zoom !== 1) editor.setZoom(1);
+       await document.fonts.ready;
+       const images = [...document.querySelectorAll("[data-layer-id] img")];
+       return images.length >= 2 && images.every((img) => img.complete && img.naturalWidth > 0) && !!document.querySelector('[data-layer-id="vertical"]');`,
+      { timeout: 20000 },
+    );
+    // The print guides and the empty panel's badge and button help on the stage and are no part
+    // of the page, so they are hidden for the comparison.
+    await session.evaluate(`
+      const style = document.createElement("style");
+      style.textContent = ".tvk-print-overlays, .tvk-panel-number, .tvk-panel-empty { visibility: hidden !important; }";
+      document.head.append(style);`);
+    await session.waitFor(
+      `const images = [...document.querySelectorAll(".tvk-stage img")];
+       return images.length >= 2 && !!document.querySelector(".tvk-stage img.tvk-bubble-body") && images.every((img) => img.complete && img.naturalWidth > 0);`,
+      { timeout: 20000 },
+    );
+    const layout = await session.evaluate(`
+      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+      const boxes = {};
+      for (const element of document.querySelectorAll(".tvk-stage [data-layer-id]")) {
+        const r = element.getBoundingClientRect();
+        boxes[element.dataset.layerId] = { left: r.left - stage.left, top: r.top - stage.top, width: r.width, height: r.height };
+      }
+      return { page: { left: stage.left, top: stage.top, width: stage.width, height: stage.height }, boxes };`);
+    assert.ok(Math.abs(layout.page.width - 700) < 0.5, `the stage shows the page at 100 %: ${JSON.stringify(layout.page)}`);
+    assert.deepEqual(Object.keys(layout.boxes).sort(), ["bubble", "picture", "vertical"]);
+
+    const target = path.join(session.folders.home, "exported-page.png");
+    await exportThroughMenu(session, 1);
+    await answerSaveDialog(session, target);
+    for (let i = 0; i < 100 && !existsSync(target); i++) await sleep(100);
+    assert.ok(existsSync(target), "the picture was written where the dialog said");
+    const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
+    assert.equal(alert, null);
+    const exported = readFileSync(target);
+    writeFileSync(path.join(artifactsDir, "export-page.png"), exported);
+
+    // Without a GPU the window may present an older frame for a while: the stage is photographed
+    // again until it agrees, or the time is up; the last pictures are kept in the artifacts.
+    const inPlace = ({ onStage, inExport, meanDifference }) =>
+      ["left", "top", "right", "bottom"].every((side) => Math.abs(onStage[side] - inExport[side]) <= 1) && meanDifference < 12;
+    let compared;
+    for (const started = Date.now(); Date.now() - started < 15000; await sleep(500)) {
+      const shotFile = await session.screenshot("export-stage");
+      compared = await session.evaluate(COMPARE, readFileSync(shotFile).toString("base64"), exported.toString("base64"), layout.boxes, layout.page);
+      if (Object.values(compared.results).every(inPlace)) break;
+    }
+    writeFileSync(path.join(artifactsDir, "export-difference.png"), Buffer.from(compared.difference, "base64"));
+    assert.deepEqual(compared.size, [700, 520], "the picture has the page's canvas size");
+    for (const [id, { onStage, inExport, meanDifference }] of Object.entries(compared.results)) {
+      for (const side of ["left", "top", "right", "bottom"]) {
+        assert.ok(Math.abs(onStage[side] - inExport[side]) <= 1, `${id}: ${side} in place within 1 px: stage ${JSON.stringify(onStage)}, export ${JSON.stringify(inExport)}`);
+      }
+      assert.ok(meanDifference < 12, `${id}: mean colour difference ${meanDifference.toFixed(2)} inside its box ${JSON.stringify(compared.results[id])}`);
+    }
+  });
+
+  test("every page leaves as one zip holding 01.png, 02.png and 03.png", async () => {
+    await session.evaluate(`${EDITOR_CONTEXT} editor.run("addPage"); editor.run("addPage");`);
+    await session.waitFor(`${EDITOR_CONTEXT} return editor.project.pages.length === 3;`);
+    const target = path.join(session.folders.home, "pages.zip");
+    await exportThroughMenu(session, 2);
+    await answerSaveDialog(session, target);
+    for (let i = 0; i < 200 && !existsSync(target); i++) await sleep(100);
+    assert.ok(existsSync(target), "the zip was written where the dialog said");
+    await session.waitFor(`return document.querySelector(".tvk-flash")?.textContent === "全ページをZIPに書き出しました";`, { timeout: 20000 });
+    const listing = execFileSync("python3", [
+      "-c",
+      `import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+for info in z.infolist():
+    data = z.read(info)
+    print(info.filename, info.compress_type, data[:8].hex())`,
+      target,
+    ]).toString().trim().split("\n");
+    assert.deepEqual(listing, ["01.png 0 89504e470d0a1a0a", "02.png 0 89504e470d0a1a0a", "03.png 0 89504e470d0a1a0a"]);
+  });
+});

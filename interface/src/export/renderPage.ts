@@ -1,0 +1,296 @@
+// The raster page renderer: one page with its pictures drawn onto an offscreen 2D canvas, and the
+// canvas encoded as PNG or JPEG. It is the one definition of what an exported page looks like.
+// `drawPageCanvas` receives every input explicitly; the page-level wrappers fill them from a page
+// and its assets.
+
+import type { ImageLayer, Layer, Page, PageTemplate, Panel } from "../document/schema";
+import type { PageAssets } from "../editor/store/projectAssets";
+import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../editor/store/layerGeometry";
+import type { BubblePart } from "../lettering/artwork/bubbleParts";
+import { isBubbleLayer, layerAlpha, type AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import { drawBubbleTailFill, drawBubbleTailOutline, drawTextLayer, drawTranslucentBubble } from "../lettering/raster";
+import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, tracePolygon } from "../lib/tavrinok/templates";
+import { loadImage } from "../shared/loadImage";
+import { CONTEXT_UNAVAILABLE, applyMaskedMosaic, drawNoriBars, mosaicSettingsOf, type MosaicFilterSettings } from "./mosaicFilters";
+
+export type ExportFormat = "png" | "jpeg";
+export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;
+export type ResolveBubblePart = (layer: Layer, part: BubblePart) => Promise<string | null | undefined>;
+
+/** Where a picture sits: its top-left corner, scales, a clockwise rotation about its centre and a crop. */
+export interface Placement {
+  offsetX: number;
+  offsetY: number;
+  scale: number;
+  scaleY?: number;
+  rotation: number;
+  crop?: { x: number; y: number; width: number; height: number };
+}
+
+export interface MosaicSources {
+  maskSrc: string | null;
+  noriSrc: string | null;
+  settings: MosaicFilterSettings;
+}
+
+export interface PageCanvasInput {
+  canvasWidth: number;
+  canvasHeight: number;
+  backgroundColor?: string;
+  backgroundSrc?: string | null;
+  backgroundTransform?: Placement;
+  layers: readonly Layer[];
+  format: ExportFormat;
+  resolveImageSrc: ResolveImageSrc;
+  assetCategories: AssetCategories;
+  resolveBubblePartSrc?: ResolveBubblePart;
+  template?: PageTemplate;
+  resolvePanelImageSrc?: (panelId: string) => string | null | undefined;
+  mosaic?: MosaicSources;
+  pixelScale?: number;
+}
+
+interface Size {
+  width: number;
+  height: number;
+}
+
+/** A picture that cannot be decoded fails the render with an error that names it. */
+async function decode(src: string): Promise<HTMLImageElement> {
+  try {
+    return await loadImage(src);
+  } catch {
+    throw new Error(`image could not be decoded: ${src}`);
+  }
+}
+
+function naturalSize(image: HTMLImageElement): Size {
+  return { width: image.naturalWidth || image.width, height: image.naturalHeight || image.height };
+}
+
+/** The crop of a placed picture clamped to it; none when it shows the whole picture. */
+function placedCrop(placement: Placement, natural: Size) {
+  if (!placement.crop) return undefined;
+  const clamped = clampCrop(placement.crop, natural);
+  return isWholeArtwork(clamped, natural) ? undefined : clamped;
+}
+
+export function drawPlacedImage(context: CanvasRenderingContext2D, image: CanvasImageSource, placement: Placement, natural: Size): void {
+  const { x: sx, y: sy } = axisScale(placement);
+  const drawnWidth = natural.width * sx;
+  const drawnHeight = natural.height * sy;
+  const crop = placedCrop(placement, natural);
+  const draw = (left: number, top: number) => {
+    if (crop) {
+      context.drawImage(image, crop.x, crop.y, crop.width, crop.height, left + crop.x * sx, top + crop.y * sy, crop.width * sx, crop.height * sy);
+    } else {
+      context.drawImage(image, left, top, drawnWidth, drawnHeight);
+    }
+  };
+  if (!placement.rotation) {
+    draw(placement.offsetX, placement.offsetY);
+    return;
+  }
+  context.save();
+  context.translate(placement.offsetX + drawnWidth / 2, placement.offsetY + drawnHeight / 2);
+  context.rotate((placement.rotation * Math.PI) / 180);
+  draw(-drawnWidth / 2, -drawnHeight / 2);
+  context.restore();
+}
+
+function panelHasPicture(panel: Panel): boolean {
+  return panel.imageFile !== undefined && !!panel.imageWidth && !!panel.imageHeight;
+}
+
+export async function drawTemplatePanels(
+  context: CanvasRenderingContext2D,
+  template: PageTemplate,
+  resolvePanelImageSrc: (panelId: string) => string | null | undefined,
+  canvas: Size,
+): Promise<void> {
+  for (const panel of template.panels) {
+    const src = panelHasPicture(panel) ? resolvePanelImageSrc(panel.id) : null;
+    // Decoded before the panel is drawn, so nothing is drawn out of order while it loads.
+    const image = src ? await decode(src) : null;
+    context.save();
+    tracePolygon(context, panel.points);
+    context.fillStyle = PANEL_FILL;
+    context.fill();
+    context.clip();
+    if (image) drawPlacedImage(context, image, panel, { width: panel.imageWidth!, height: panel.imageHeight! });
+    context.restore();
+  }
+  if (!template.printPreset) return;
+  context.save();
+  context.strokeStyle = FRAME_LINE_COLOR;
+  context.lineWidth = frameLineWidth(template.printPreset, canvas.width);
+  context.lineCap = "square";
+  for (const panel of template.panels) {
+    for (const [a, b] of frameLineEdges(panel.points, canvas)) {
+      context.beginPath();
+      context.moveTo(a[0], a[1]);
+      context.lineTo(b[0], b[1]);
+      context.stroke();
+    }
+  }
+  context.restore();
+}
+
+/** Draws a layer picture into the layer's visible box, centred on the layer's origin. */
+function drawLayerPicture(context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D, layer: ImageLayer, image: CanvasImageSource): void {
+  const crop = effectiveCrop(layer);
+  if (!crop) {
+    context.drawImage(image, -layer.width / 2, -layer.height / 2, layer.width, layer.height);
+    return;
+  }
+  const natural = image instanceof HTMLImageElement ? naturalSize(image) : { width: 0, height: 0 };
+  const kx = (natural.width || layer.width) / layer.width;
+  const ky = (natural.height || layer.height) / layer.height;
+  context.drawImage(image, crop.x * kx, crop.y * ky, crop.width * kx, crop.height * ky, -crop.width / 2, -crop.height / 2, crop.width, crop.height);
+}
+
+export interface DrawLayerOptions {
+  categories: AssetCategories;
+  resolveBubblePartSrc?: ResolveBubblePart;
+  pixelScale: number;
+}
+
+export async function drawLayer(context: CanvasRenderingContext2D, layer: Layer, src: string | null, options: DrawLayerOptions): Promise<void> {
+  context.save();
+  try {
+    context.globalAlpha = layerAlpha(layer, options.categories);
+    context.translate(layer.x, layer.y);
+    context.rotate((layer.rotation * Math.PI) / 180);
+    const scale = layerScale(layer);
+    context.scale(scale.x, scale.y);
+    if (layer.type === "text") {
+      drawTextLayer(context, layer);
+      return;
+    }
+    if (!src) return;
+    const image = await decode(src);
+    const opacity = layer.opacity ?? 1;
+    const translucentBubble = isBubbleLayer(layer, options.categories) && opacity < 1;
+    if (translucentBubble && layer.bubbleTail && options.resolveBubblePartSrc) {
+      const resolve = options.resolveBubblePartSrc;
+      const [fillSrc, outlineSrc, maskSrc] = await Promise.all([resolve(layer, "fill"), resolve(layer, "outline"), resolve(layer, "mask")]);
+      if (fillSrc && outlineSrc) {
+        const [fill, outline, mask] = await Promise.all([decode(fillSrc), decode(outlineSrc), maskSrc ? decode(maskSrc) : undefined]);
+        drawTranslucentBubble(context, layer, { fill, outline, mask }, opacity, options.pixelScale * Math.max(scale.x, scale.y), (target, part) =>
+          drawLayerPicture(target, layer, part),
+        );
+        return;
+      }
+    }
+    drawBubbleTailOutline(context, layer);
+    drawLayerPicture(context, layer, image);
+    if (translucentBubble) context.globalAlpha = opacity;
+    drawBubbleTailFill(context, layer);
+  } finally {
+    context.restore();
+  }
+}
+
+export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvasElement> {
+  const pixelScale = input.pixelScale ?? 1;
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.max(1, Math.round(input.canvasWidth * pixelScale));
+  canvas.height = Math.max(1, Math.round(input.canvasHeight * pixelScale));
+  const context = canvas.getContext("2d");
+  if (!context) throw new Error(CONTEXT_UNAVAILABLE);
+  context.scale(pixelScale, pixelScale);
+  context.imageSmoothingQuality = "high";
+  const { canvasWidth: width, canvasHeight: height } = input;
+
+  if (input.format === "jpeg") {
+    context.fillStyle = "#ffffff";
+    context.fillRect(0, 0, width, height);
+  }
+  if (input.backgroundColor) {
+    context.fillStyle = input.backgroundColor;
+    context.fillRect(0, 0, width, height);
+  }
+  if (input.backgroundSrc) {
+    const background = await decode(input.backgroundSrc);
+    if (input.backgroundTransform) drawPlacedImage(context, background, input.backgroundTransform, naturalSize(background));
+    else context.drawImage(background, 0, 0, width, height);
+  }
+  if (input.template) {
+    await drawTemplatePanels(context, input.template, input.resolvePanelImageSrc ?? (() => null), { width, height });
+  }
+  for (const layer of input.layers) {
+    if (layer.hidden) continue;
+    const src = layer.type === "image" ? ((await input.resolveImageSrc(layer)) ?? null) : null;
+    await drawLayer(context, layer, src, { categories: input.assetCategories, resolveBubblePartSrc: input.resolveBubblePartSrc, pixelScale });
+  }
+  if (input.mosaic) {
+    const { maskSrc, noriSrc, settings } = input.mosaic;
+    if (maskSrc) {
+      const mask = await decode(maskSrc);
+      applyMaskedMosaic(context, mask, { ...settings, blockSize: Math.max(1, Math.round(settings.blockSize * pixelScale)) });
+    }
+    if (noriSrc) {
+      const bars = await decode(noriSrc);
+      context.save();
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      drawNoriBars(context, bars, canvas.width, canvas.height);
+      context.restore();
+    }
+  }
+  return canvas;
+}
+
+/** The page's mosaic input; absent when it has neither a mask nor a bar bitmap. */
+export function pageMosaicSources(page: Page, assets: PageAssets): MosaicSources | undefined {
+  const maskSrc = page.mosaic?.maskFile && assets.mosaicMask ? assets.mosaicMask.previewUrl : null;
+  const noriSrc = page.mosaic?.noriFile && assets.mosaicNori ? assets.mosaicNori.previewUrl : null;
+  if (!maskSrc && !noriSrc) return undefined;
+  return { maskSrc, noriSrc, settings: mosaicSettingsOf(page) };
+}
+
+export interface PageRenderRequest {
+  page: Page;
+  assets: PageAssets;
+  format: ExportFormat;
+  resolveImageSrc: ResolveImageSrc;
+  assetCategories: AssetCategories;
+  resolveBubblePartSrc?: ResolveBubblePart;
+}
+
+export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
+  const { page, assets } = request;
+  return drawPageCanvas({
+    canvasWidth: page.canvas.width,
+    canvasHeight: page.canvas.height,
+    backgroundColor: page.backgroundColor,
+    backgroundSrc: assets.background?.previewUrl ?? null,
+    backgroundTransform: page.backgroundTransform,
+    layers: page.layers,
+    format: request.format,
+    resolveImageSrc: request.resolveImageSrc,
+    assetCategories: request.assetCategories,
+    resolveBubblePartSrc: request.resolveBubblePartSrc,
+    template: page.template,
+    resolvePanelImageSrc: (panelId) => assets.images.get(panelId)?.previewUrl ?? null,
+    mosaic: pageMosaicSources(page, assets),
+    pixelScale,
+  });
+}
+
+export function encodeCanvasBlob(canvas: HTMLCanvasElement, format: ExportFormat, quality = 0.94): Promise<Blob> {
+  return new Promise((resolve, reject) => {
+    canvas.toBlob(
+      (blob) => (blob && blob.size > 0 ? resolve(blob) : reject(new Error("canvas export failed"))),
+      `image/${format}`,
+      format === "jpeg" ? quality : undefined,
+    );
+  });
+}
+
+export async function renderPageBlob(request: PageRenderRequest, pixelScale = 1): Promise<Blob> {
+  return encodeCanvasBlob(await renderPageCanvas(request, pixelScale), request.format);
+}
+
+export async function renderPageBytes(request: PageRenderRequest): Promise<Uint8Array> {
+  return new Uint8Array(await (await renderPageBlob(request)).arrayBuffer());
+}

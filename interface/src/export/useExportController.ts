@@ -1,0 +1,102 @@
+// The context member `exporting`: the active page as one picture, or every page as a zip of page
+// pictures, rendered by the raster page renderer and written by the host.
+
+import { useMemo, useRef } from "react";
+import type { ImageLayer, Layer } from "../document/schema";
+import type { EditorStoreView } from "../editor/store/editorStore";
+import type { PageAssets } from "../editor/store/projectAssets";
+import type { ResolveLayerSrc } from "../lettering/artwork/useLayerSources";
+import type { PackRegistry } from "../packs/registry";
+import type { FlashController } from "../shared/flash/useFlash";
+import { chooseExportImagePath, chooseExportZipPath, writeExportImage, writeExportZip } from "./exportFiles";
+import { exportEntryNames, exportZipStem } from "./exportNames";
+import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
+import { renderPageBlob, renderPageBytes } from "./renderPage";
+
+export const EXPORT_STATUS = {
+  imageExported: "editor.status.imageExported",
+  allPagesExported: "editor.status.allPagesExported",
+  exportingPage: "editor.status.exportingPage",
+} as const;
+
+export interface ExportingMember {
+  /** Exports the active page; resolves with nothing, also when the dialog was cancelled. */
+  exportImage: (beginExporting: () => void) => Promise<void>;
+  /** Exports every page into one zip. */
+  exportAllPages: (beginExporting: () => void) => Promise<void>;
+}
+
+export interface ExportOptions {
+  editor: EditorStoreView;
+  registry: PackRegistry;
+  flash: FlashController;
+  resolveLayerSrc: ResolveLayerSrc;
+  pageAssetsFor: (pageId: string) => PageAssets;
+}
+
+export function useExportController(options: ExportOptions): ExportingMember {
+  // Every export reads the document, the path and the registry when it starts.
+  const latest = useRef(options);
+  latest.current = options;
+
+  return useMemo<ExportingMember>(() => {
+    const runSources = () => {
+      const { editor, registry } = latest.current;
+      return {
+        images: rasterImageSource(editor.assets, registry.ids, registry.assetCategories),
+        parts: rasterBubblePartSource(registry.ids),
+      };
+    };
+
+    const exportImage = async (beginExporting: () => void) => {
+      const { editor, registry, resolveLayerSrc, pageAssetsFor } = latest.current;
+      const format = editor.project.editor.exportFormat;
+      const page = editor.page;
+      const path = await chooseExportImagePath(format);
+      if (!path) return;
+      beginExporting();
+      // The editor's sources show what the stage shows; artwork it has not loaded yet is read and
+      // recoloured here, so the picture never lacks a layer the page holds.
+      const sources = runSources();
+      const pageImages = sources.images(page.id);
+      const resolveImageSrc = async (layer: ImageLayer) => resolveLayerSrc(layer) ?? pageImages(layer);
+      const blob = await renderPageBlob({
+        page,
+        assets: pageAssetsFor(page.id),
+        format,
+        resolveImageSrc,
+        assetCategories: registry.assetCategories,
+        resolveBubblePartSrc: (layer: Layer, part) => sources.parts(layer, part),
+      });
+      await writeExportImage(path, new Uint8Array(await blob.arrayBuffer()));
+      latest.current.editor.setStatus(EXPORT_STATUS.imageExported);
+    };
+
+    const exportAllPages = async (beginExporting: () => void) => {
+      const { editor, registry, pageAssetsFor, flash } = latest.current;
+      const format = editor.project.editor.exportFormat;
+      const pages = editor.project.pages;
+      const path = await chooseExportZipPath(exportZipStem(editor.currentPath));
+      if (!path) return;
+      beginExporting();
+      const sources = runSources();
+      const names = exportEntryNames(pages, format);
+      await writeExportZip(path, names, (index) => {
+        latest.current.editor.setStatus(EXPORT_STATUS.exportingPage);
+        const page = pages[index];
+        return renderPageBytes({
+          page,
+          assets: pageAssetsFor(page.id),
+          format,
+          resolveImageSrc: sources.images(page.id),
+          assetCategories: registry.assetCategories,
+          resolveBubblePartSrc: sources.parts,
+        });
+      });
+      latest.current.editor.setStatus(EXPORT_STATUS.allPagesExported);
+      flash.show(EXPORT_STATUS.allPagesExported);
+    };
+
+    return { exportImage, exportAllPages };
+  }, []);
+}
