@@ -1,11 +1,12 @@
 // The file workflow in the real window: a project named on the command line opens behind the
 // loading animation, and Save and New go through the native dialogs.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch } from "./lib/harness.mjs";
+import { ensureDisplay, launch, repoRoot } from "./lib/harness.mjs";
 import { noisePng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -142,5 +143,42 @@ describe("saving and starting over", () => {
       assert.ok(asked, "the confirmation appeared");
       await session.waitFor(`return document.title === ${JSON.stringify(title)} && !document.querySelector(".tvk-loading");`);
     }
+  });
+});
+
+describe("closing the window during a save", () => {
+  let session;
+  before(async () => {
+    session = await launch({ localStorage: { "tavrinok.language": "en" } });
+    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+  });
+  after(() => session?.close());
+
+  test("ends the open save: no temporary file outlives the program", async () => {
+    const home = session.folders.home;
+    const project = {
+      format: "tavrinok-studio",
+      version: 3,
+      requiredPacks: [],
+      editor: {},
+      pages: [{ id: "page-1", layers: [], canvas: { width: 10, height: 10 } }],
+    };
+    // A save begun and not finished, as when the window closes between two of its entries.
+    const begun = await session.invoke("begin_project_write", { path: path.join(home, "vol3.tvk"), project });
+    assert.ok(begun.ok, begun.error);
+    const parts = () => readdirSync(home).filter((name) => name.endsWith(".part"));
+    assert.deepEqual(parts(), [`vol3.tvk.${begun.value}.part`]);
+
+    // The way a window manager closes the window: a WM_DELETE_WINDOW message to it.
+    const closer = path.join(session.folders.root, "close_window");
+    execFileSync("cc", ["-o", closer, path.join(repoRoot, "e2e", "tools", "close_window.c"), "-lX11"]);
+    const [window] = session.nativeWindows("Brindlework");
+    assert.ok(window, "the program's window is on screen");
+    session.xdotool("windowfocus", "--sync", window);
+    execFileSync(closer, [window], { env: { ...process.env, DISPLAY: await ensureDisplay() } });
+    for (let i = 0; i < 100 && session.nativeWindows("Brindlework").length > 0; i++) await sleep(100);
+    assert.equal(session.nativeWindows("Brindlework").length, 0, "the window closed");
+    await sleep(500);
+    assert.deepEqual(parts(), []);
   });
 });

@@ -2,12 +2,13 @@
 // paper replaces the untouched new project, and every change lands in app-settings.json, which the
 // next start reads back.
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT as CONTEXT, SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const LOCAL_STORAGE = { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" };
 const settingsFile = (folders) => path.join(folders.config, "org.brindlework.editor", "app-settings.json");
 
@@ -180,4 +181,46 @@ describe("the settings panel", () => {
       await next.close();
     }
   });
+});
+
+describe("a settings or presets file that cannot be read", () => {
+  let session;
+  before(async () => {
+    session = await launch({ localStorage: LOCAL_STORAGE });
+    await session.waitFor(`return !!document.querySelector(".tvk-rail-item.is-settings");`);
+  });
+  after(() => session?.close());
+
+  const flashText = `return document.querySelector(".tvk-flash-text")?.textContent ?? "";`;
+  const keptAside = (folder, name) => readdirSync(folder).filter((file) => file.startsWith(`${name}.damaged-`));
+
+  for (const [name, content, message] of [
+    [
+      "app-settings.json",
+      '{"theme": "light", "canvasGrid": true, "defaultPaper": "A',
+      "The settings file could not be read; it was kept under another name and the defaults are used",
+    ],
+    [
+      "user-presets.json",
+      '{"colors": [{"id": "user-1", "fill": "#ff0000", "stroke": "#000000"}, {"id": "us',
+      "The presets file could not be read; it was kept under another name",
+    ],
+  ]) {
+    test(`keeps a damaged ${name} aside and says so once`, async () => {
+      const folder = path.join(session.folders.config, "org.brindlework.editor");
+      mkdirSync(folder, { recursive: true });
+      writeFileSync(path.join(folder, name), content);
+      await session.reload();
+      await session.waitFor(`return document.querySelector(".tvk-flash-text")?.textContent === arguments[0];`, {}, message);
+      const kept = keptAside(folder, name);
+      assert.equal(kept.length, 1);
+      assert.equal(readFileSync(path.join(folder, kept[0]), "utf8"), content);
+
+      // The next start finds no file and says nothing.
+      await session.reload();
+      await sleep(1500);
+      assert.notEqual(await session.evaluate(flashText), message);
+      assert.equal(keptAside(folder, name).length, 1);
+    });
+  }
 });

@@ -5,7 +5,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT, launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT, SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
 
 const SETTINGS = {
   theme: "light",
@@ -215,5 +215,73 @@ describe("the stage", () => {
     const typed = await session.evaluate(`return { value: document.querySelector(".tvk-text-area").value, armed: window.__panArmed };`);
     assert.equal(typed.armed, false);
     assert.ok(typed.value.endsWith("a b"), JSON.stringify(typed.value));
+  });
+});
+// speech-round.svg is an ellipse (centre 160, 110; radii 150, 100) in a 320 x 220 view box; an
+// outline of 10 pads it by 7, so the artwork is 334 x 234 and the ellipse's centre (167, 117).
+// Its default tail runs from the base (126.92, 182.52)-(207.08, 182.52) to the tip (240.48, 276.12).
+const TAILED_BUBBLE = {
+  type: "image", scale: 1, rotation: 0, svgSource: "quorvel-core-v1/speech-round", width: 334, height: 234,
+  outlineColor: "#e84118", outlineWidth: 10,
+};
+const DEFAULT_TAIL = { baseStart: { x: 126.92, y: 182.52 }, tip: { x: 240.48, y: 276.12 }, baseEnd: { x: 207.08, y: 182.52 }, shape: "triangle" };
+// Artwork points: inside the body; inside the tail near its tip; on the tail's centre line just
+// past the ellipse, where the body's outline ring would cross the tail's opening; 2.5 px outside
+// the tail's left side; on that side's line inside the body.
+// The ground beside the bubble, inside its artwork box but outside the ellipse.
+const TAIL_POINTS = { ground: [8, 8], body: [167, 117], tail: [225.8, 257.4], opening: [194.2, 217.1], side: [204.8, 249.9], inner: [143.9, 196.5] };
+
+describe("bubble tails on the stage", () => {
+  let session;
+  before(async () => {
+    session = await launch();
+    await session.setWindowRect({ width: 1280, height: 800 });
+  });
+  after(() => session?.close());
+
+  test("an opaque bubble and its tail read as one outlined shape; a translucent one as one even area over the page", async () => {
+    const placed = await session.waitFor(`${EDITOR_CONTEXT}
+      editor.setZoom(1);
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+      const viewport = document.querySelector(".tvk-viewport").getBoundingClientRect();
+      const y = Math.round(viewport.top + 200 - stage.top);
+      const left = Math.round(viewport.left + 200 - stage.left);
+      editor.setLayers(() => [
+        { ...arguments[0], id: "opaque", name: "opaque", x: left, y, color: "#2e86de" },
+        { ...arguments[0], id: "translucent", name: "translucent", x: left + 360, y, color: "#ffffff", opacity: 0.5 },
+      ]);
+      editor.addBubbleTail("opaque");
+      editor.addBubbleTail("translucent");
+      return {
+        tails: editor.getState().page.layers.map((layer) => layer.bubbleTail), stage: { left: stage.left, top: stage.top }, opaque: [left, y], translucent: [left + 360, y] };`, {}, TAILED_BUBBLE);
+    const rounded = (tail) => JSON.parse(JSON.stringify(tail, (_, v) => (typeof v === "number" ? Math.round(v * 100) / 100 : v)));
+    assert.deepEqual(placed.tails.map(rounded), [DEFAULT_TAIL, DEFAULT_TAIL]);
+    await session.waitFor(`return document.querySelectorAll(".tvk-bubble-body").length === 1 && document.querySelectorAll(".tvk-bubble-group img").length === 2
+      && [...document.querySelectorAll("[data-layer-id] img")].every((img) => img.complete && img.naturalWidth > 0);`);
+    await sleep(300);
+    const shot = await session.command("GET", "/screenshot");
+    await session.screenshot("stage-bubble-tails");
+    const colours = await session.evaluate(`${SCREENSHOT_PIXELS}
+      const [placed, points, size] = [arguments[1], arguments[2], arguments[3]];
+      const at = (id, [u, v]) => pixelAt(placed.stage.left + placed[id][0] - size.width / 2 + u, placed.stage.top + placed[id][1] - size.height / 2 + v);
+      return Object.fromEntries(["opaque", "translucent"].map((id) => [id, Object.fromEntries(Object.entries(points).map(([name, p]) => [name, at(id, p)]))]));`,
+      shot, placed, TAIL_POINTS, { width: TAILED_BUBBLE.width, height: TAILED_BUBBLE.height });
+
+    const near = (actual, expected, tolerance = 24) => actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
+    const BLUE = [0x2e, 0x86, 0xde];
+    const RED = [0xe8, 0x41, 0x18];
+    const { opaque, translucent } = colours;
+    const report = JSON.stringify(colours);
+    for (const name of ["body", "tail", "opening", "inner"]) assert.ok(near(opaque[name], BLUE), `opaque ${name}: ${report}`);
+    assert.ok(near(opaque.side, RED, 40), `opaque side: ${report}`);
+    // White at half opacity over the ground, the same everywhere, with no outline across the opening
+    // or inside the body.
+    const half = translucent.ground.map((v) => (255 + v) / 2);
+    for (const name of ["body", "tail", "opening", "inner"]) {
+      assert.ok(near(translucent[name], half, 4), `translucent ${name}: ${report}`);
+      assert.ok(near(translucent[name], translucent.body, 3), `translucent ${name} against the body: ${report}`);
+    }
+    assert.ok(near(translucent.side, RED, 40), `translucent side: ${report}`);
   });
 });

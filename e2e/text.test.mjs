@@ -3,11 +3,12 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
+import { writeFileSync, mkdirSync } from "node:fs";
+import path from "node:path";
+
+import { EDITOR_CONTEXT as EDITOR, artifactsDir, launch } from "./lib/harness.mjs";
 
 const TEXT = "ゴゴゴ…ー、。「了解」";
-
-
 
 describe("the text tool", () => {
   let session;
@@ -192,5 +193,120 @@ describe("the text tool", () => {
     await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
     await session.command("POST", `/element/${await session.element(".tvk-viewport")}/click`, {});
     assert.equal(await session.waitFor(`return !document.querySelector(".tvk-text-ghost") && "hidden";`), "hidden");
+  });
+});
+
+// The raster drawer runs in the web view itself; the stage's picture comes from a window screenshot.
+// Ink is told apart by colour: the fill is red, the outline blue.
+const RASTER_TEXT = "「了解、。」ゴゴゴ…ー";
+const COMPARE_GLYPHS = `
+  const [shot, layer, origin, region] = arguments;
+  const bytes = Uint8Array.from(atob(shot), (char) => char.charCodeAt(0));
+  const window_ = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+  const scale = window_.width / innerWidth;
+  const surface = (draw) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = region.width;
+    canvas.height = region.height;
+    const context = canvas.getContext("2d");
+    draw(context);
+    return { canvas, data: context.getImageData(0, 0, region.width, region.height).data };
+  };
+  const stage = surface((context) => context.drawImage(window_, region.left * scale, region.top * scale, region.width * scale, region.height * scale, 0, 0, region.width, region.height));
+  const ground = [...stage.data.slice(0, 3)];
+  const drawn = surface((context) => {
+    context.fillStyle = "rgb(" + ground.join(",") + ")";
+    context.fillRect(0, 0, region.width, region.height);
+    context.translate(origin.x - region.left, origin.y - region.top);
+    window.__brindleworkRaster.drawTextLayer(context, layer);
+  });
+  const at = (data, x, y) => (y * region.width + x) * 4;
+  const isFill = (data, i) => data[i] - data[i + 2] > 100 && data[i] > 150;
+  const isInk = (data, i) => Math.max(...[0, 1, 2].map((c) => Math.abs(data[i + c] - ground[c]))) > 60;
+  const rowFill = (data, y) => { let n = 0; for (let x = 0; x < region.width; x++) if (isFill(data, at(data, x, y))) n++; return n; };
+  // Glyph k owns the rows between the emptiest rows of the stage's picture near its cell edges.
+  const chars = [...layer.text];
+  const cellTop = origin.y - region.top - (chars.length * layer.size) / 2;
+  const search = Math.round(layer.size * 0.2);
+  const edges = chars.map((_, k) => {
+    if (k === 0) return 0;
+    const nominal = Math.round(cellTop + k * layer.size);
+    let best = nominal;
+    for (let y = nominal - search; y <= nominal + search; y++) if (rowFill(stage.data, y) < rowFill(stage.data, best)) best = y;
+    return best;
+  });
+  edges.push(region.height);
+  const box = (data, test, top, bottom) => {
+    let left = Infinity, right = -1, high = Infinity, low = -1;
+    for (let y = top; y < bottom; y++) for (let x = 0; x < region.width; x++) {
+      if (!test(data, at(data, x, y))) continue;
+      left = Math.min(left, x); right = Math.max(right, x); high = Math.min(high, y); low = Math.max(low, y);
+    }
+    return [left, high, right, low];
+  };
+  const glyphs = chars.map((char, k) => ({ char, stage: box(stage.data, isFill, edges[k], edges[k + 1]), canvas: box(drawn.data, isFill, edges[k], edges[k + 1]) }));
+  const outline = { stage: box(stage.data, isInk, 0, region.height), canvas: box(drawn.data, isInk, 0, region.height) };
+  const difference = surface((context) => {
+    const image = context.createImageData(region.width, region.height);
+    for (let i = 0; i < image.data.length; i += 4) {
+      for (let c = 0; c < 3; c++) image.data[i + c] = 255 - Math.min(255, 3 * Math.abs(stage.data[i + c] - drawn.data[i + c]));
+      image.data[i + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+  });
+  // Exporting the drawn canvas also shows that the derived font face left it untainted.
+  const png = (canvas) => canvas.toDataURL("image/png").split(",")[1];
+  return { glyphs, outline, images: { stage: png(stage.canvas), canvas: png(drawn.canvas), difference: png(difference.canvas) } };
+`;
+
+describe("raster text", () => {
+  let session;
+  before(async () => {
+    session = await launch();
+    await session.waitFor(`${EDITOR} return !!document.querySelector(".tvk-stage") && !!window.__brindleworkRaster;`);
+  });
+  after(() => session?.close());
+
+  test("draws vertical Japanese with an outline glyph by glyph where the stage shows it at 100%", async () => {
+    // Retried until the editor's context is found; nothing changes before that.
+    const placed = await session.waitFor(
+      `${EDITOR}
+      editor.setZoom(1);
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+      const viewport = document.querySelector(".tvk-viewport").getBoundingClientRect();
+      // Near the viewport's left edge, away from the empty page's icon in the middle.
+      const layer = {
+        id: "raster-text", type: "text", name: "raster", scale: 1, rotation: 0,
+        x: Math.round(viewport.left + 150 - stage.left), y: Math.round(viewport.top + viewport.height / 2 - stage.top),
+        text: arguments[0], font: "Noto Sans CJK JP", size: 56, fill: "#e02020", stroke: "#1040ff", strokeWidth: 3,
+        orientation: "vertical", align: "start", lineJoin: "round",
+      };
+      editor.setLayers((layers) => [...layers, layer]);
+      return { layer, stage: { left: stage.left, top: stage.top } };`,
+      {},
+      RASTER_TEXT,
+    );
+    const { layer } = placed;
+    await session.waitFor(`return !!document.querySelector('[data-layer-id="raster-text"] svg.tvk-layer-text-stroke');`);
+    await session.evaluate(`await document.fonts.ready; await window.__brindleworkRaster.loadVerticalFontFace(arguments[0]);
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));`, layer.font);
+
+    const origin = { x: placed.stage.left + layer.x, y: placed.stage.top + layer.y };
+    const half = { width: 80, height: Math.ceil(([...RASTER_TEXT].length * layer.size) / 2) + 20 };
+    const region = { left: Math.floor(origin.x - half.width), top: Math.floor(origin.y - half.height), width: 2 * half.width, height: 2 * half.height };
+    const shot = await session.command("GET", "/screenshot");
+    const compared = await session.evaluate(COMPARE_GLYPHS, shot, layer, origin, region);
+
+    mkdirSync(artifactsDir, { recursive: true });
+    for (const [name, data] of Object.entries(compared.images)) {
+      writeFileSync(path.join(artifactsDir, `raster-text-${name}.png`), Buffer.from(data, "base64"));
+    }
+    const drift = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+    for (const glyph of compared.glyphs) {
+      assert.ok(glyph.stage[2] >= glyph.stage[0], `${glyph.char} shows on the stage`);
+      assert.ok(drift(glyph.stage, glyph.canvas) <= 1, `${glyph.char}: stage ${glyph.stage} against canvas ${glyph.canvas}`);
+    }
+    assert.ok(drift(compared.outline.stage, compared.outline.canvas) <= 1, `outline: stage ${compared.outline.stage} against canvas ${compared.outline.canvas}`);
   });
 });

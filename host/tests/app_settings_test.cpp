@@ -111,9 +111,43 @@ TEST_F(AppSettingsCommands, AFileThatFailsMakesTheReadFailWithItsKind) {
 
 TEST_F(AppSettingsCommands, AFolderInPlaceOfTheFileIsAnIoErrorForBothCommands) {
   fs::create_directories(file());
-  EXPECT_EQ(error_of(call("read_app_settings")).rfind("I/O error: ", 0), 0u);
   EXPECT_EQ(error_of(call("write_app_settings", {{"settings", json::object()}})).rfind("I/O error: ", 0), 0u);
   EXPECT_TRUE(fs::is_directory(file()));
+  // Reading refuses it as not a file we wrote and moves it aside; then writing works.
+  EXPECT_EQ(error_of(call("read_app_settings")).rfind("I/O error: ", 0), 0u);
+  EXPECT_EQ(test_support::damaged_copies(folder(), "app-settings.json").size(), 1u);
+  EXPECT_EQ(call("write_app_settings", {{"settings", json::object()}}).body, "null");
+}
+
+TEST_F(AppSettingsCommands, ADamagedFileIsKeptAsideAndTheNextReadAnswersTheDefaults) {
+  const std::string six_of_seven =
+      R"({"theme":"dark","canvasBackground":"beige","canvasGrid":true,"defaultPaper":"A4","defaultGutterMm":3,)"
+      R"("previewSpread":false,"previewLayout":"scroll")";
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* error_start;
+  };
+  const Case cases[] = {
+      {"truncated", six_of_seven.substr(0, six_of_seven.size() - 9), "JSON error: "},
+      {"invalid UTF-8", "{\"theme\": \"\xff\"}", "I/O error: stream did not contain valid UTF-8"},
+      {"wrong type", R"({"canvasGrid": "yes"})", "JSON error: invalid type"},
+      {"value outside its list", R"({"defaultGutterMm": 4})", "invalid input: default gutter"},
+      {"too large", "{\"theme\":\"dark\"" + std::string(2 << 20, ' ') + "}", "I/O error: file is too large"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder());
+    write_file(file(), c.content);
+    EXPECT_EQ(error_of(call("read_app_settings")).rfind(c.error_start, 0), 0u) << c.name;
+    const auto kept = test_support::damaged_copies(folder(), "app-settings.json");
+    ASSERT_EQ(kept.size(), 1u) << c.name;
+    EXPECT_EQ(read_file(kept.front()), c.content) << c.name;
+    EXPECT_FALSE(fs::exists(file())) << c.name;
+    // The page then starts from the defaults, and its next change writes a new file beside the copy.
+    EXPECT_EQ(call("read_app_settings").body, kDefaultsReply) << c.name;
+    EXPECT_EQ(call("write_app_settings", {{"settings", {{"canvasGrid", true}}}}).body, "null");
+    EXPECT_EQ(read_file(kept.front()), c.content) << c.name;
+  }
 }
 
 TEST_F(AppSettingsCommands, ARefusedRecordWritesNothing) {

@@ -180,7 +180,8 @@ TEST(PackManifestValidation, RefusesWhatThePageRefuses) {
       {"sortOrder beyond 2^53 - 1", v1({{"sfx", {asset("a", {{"sortOrder", 1LL << 60}})}}}),
        "invalid input: sortOrder of asset a is out of range"},
       {"path of 501 characters", v1({{"sfx", {asset("a", {{"file", std::string(497, 'a') + ".svg"}})}}}),
-       "invalid input: asset path is too long: " + std::string(497, 'a') + ".svg"},
+       // The message quotes the first 200 characters of the refused path.
+       "invalid input: asset path is too long: " + std::string(200, 'a') + "\xE2\x80\xA6"},
       {"upper-case category on a v1 asset", v1({{"sfx", {asset("a", {{"categoryIds", {"Loud"}}})}}}),
        "invalid input: asset a has invalid categoryId: Loud"},
       {"repeated category on a v2 asset", v2({{"written", {asset("w", {{"categoryIds", {"loud", "loud"}}})}}}),

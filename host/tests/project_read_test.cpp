@@ -223,6 +223,32 @@ TEST_F(ProjectRead, HostileArchivesAreRefused) {
   }
 }
 
+TEST_F(ProjectRead, AProjectJsonAboveItsBoundIsRefusedBeforeParsing) {
+  // 128 MiB and a little of [0,0,...] deflate to a small archive; parsing it would cost gigabytes.
+  const std::uint64_t bound = ArchiveLimits{}.max_project_json_size;
+  std::string zeros = "[0";
+  zeros.reserve(bound + 8);
+  while (zeros.size() < bound) zeros += ",0";
+  zeros += "]";
+  const std::string file = (dir_ / "zeros.tvk").string();
+  test_support::write_zip(file, {{"project.json", zeros}});
+  EXPECT_LT(fs::file_size(file), 1u << 20);
+  auto listing = read_project_file(file);
+  ASSERT_FALSE(listing);
+  EXPECT_EQ(listing.error().text(),
+            "invalid archive: project.json is too large: " + std::to_string(zeros.size()) + " bytes");
+
+  // Exactly at the bound is read.
+  const std::string text = project_text();
+  ArchiveLimits limits;
+  limits.max_project_json_size = text.size();
+  const std::string at_bound = write_archive("at-bound.tvk", make_zip({project_entry(text)}));
+  EXPECT_TRUE(read_project_file(at_bound, limits));
+  limits.max_project_json_size = text.size() - 1;
+  EXPECT_EQ(read_project_file(at_bound, limits).error().text(),
+            "invalid archive: project.json is too large: " + std::to_string(text.size()) + " bytes");
+}
+
 TEST(ValidateProjectJson, ShapeRules) {
   struct Case {
     const char* text;

@@ -236,25 +236,21 @@ TEST_F(RecentProjects, ForgetMatchesTheLiteralPathIgnoringAsciiCaseAndAlwaysRewr
   EXPECT_EQ(stored().size(), 1u);
 }
 
-TEST_F(RecentProjects, AMalformedFileFailsEveryCommandButClear) {
+TEST_F(RecentProjects, AMalformedFileIsKeptAsideAndTheListStartsEmpty) {
   fs::path a = project("a.tvk");
   write_file(list_file(), "{}");
   auto listed = list_recent_projects(app);
-  ASSERT_FALSE(listed);
-  EXPECT_EQ(listed.error().kind, ErrorKind::Json);
-  EXPECT_TRUE(listed.error().text().starts_with("JSON error: "));
-  auto recorded = record_recent_project(app, a.string(), at_ms(1));
-  ASSERT_FALSE(recorded);
-  EXPECT_EQ(recorded.error().kind, ErrorKind::Json);
-  auto forgotten = forget_recent_project(app, a.string());
-  ASSERT_FALSE(forgotten);
-  EXPECT_EQ(forgotten.error().kind, ErrorKind::Json);
-  EXPECT_EQ(read_file(list_file()), "{}");
+  ASSERT_TRUE(listed) << listed.error().text();
+  EXPECT_TRUE(listed->empty());
+  const auto kept = test_support::damaged_copies(list_file().parent_path(), "recent-projects.json");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(read_file(kept.front()), "{}");
 
-  ASSERT_TRUE(clear_recent_projects(app));
-  EXPECT_EQ(read_file(list_file()), "[]\n");
+  // Recording no longer fails for good: the new list holds the new project.
+  write_file(list_file(), "[1]");
   record(a, 1);
   EXPECT_EQ(stored().size(), 1u);
+  EXPECT_EQ(test_support::damaged_copies(list_file().parent_path(), "recent-projects.json").size(), 2u);
 }
 
 TEST_F(RecentProjects, ReadAcceptsOnlyWellFormedEntries) {
@@ -280,11 +276,15 @@ TEST_F(RecentProjects, ReadAcceptsOnlyWellFormedEntries) {
   for (const auto& c : cases) {
     write_file(list_file(), c.text);
     auto list = read_recent_projects(list_file());
-    ASSERT_EQ(list.ok(), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_TRUE(list->empty() || *list == (std::vector<RecentProject>{{"/p/a.tvk", "a.tvk", 7}})) << c.text;
-    } else {
-      EXPECT_EQ(list.error().kind, ErrorKind::Json) << c.text;
+    ASSERT_TRUE(list) << c.text;
+    EXPECT_TRUE(list->empty() || *list == (std::vector<RecentProject>{{"/p/a.tvk", "a.tvk", 7}})) << c.text;
+    // A refused file is kept aside and reads as an empty list.
+    const auto kept = test_support::damaged_copies(list_file().parent_path(), "recent-projects.json");
+    EXPECT_EQ(kept.size(), c.ok ? 0u : 1u) << c.text;
+    if (!c.ok) {
+      EXPECT_TRUE(list->empty()) << c.text;
+      EXPECT_EQ(read_file(kept.front()), c.text);
+      fs::remove(kept.front());
     }
   }
 
@@ -297,15 +297,17 @@ TEST_F(RecentProjects, ReadAcceptsOnlyWellFormedEntries) {
 TEST_F(RecentProjects, UnreadableAndUnwritableFilesAreIoErrors) {
   // A folder at the file's name: its metadata reads, its content does not, and it cannot be replaced.
   fs::create_directories(list_file() / "inside");
-  auto read = read_recent_projects(list_file());
-  ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().kind, ErrorKind::Io);
   auto cleared = clear_recent_projects(app);
   ASSERT_FALSE(cleared);
   EXPECT_EQ(cleared.error().kind, ErrorKind::Io);
   EXPECT_TRUE(cleared.error().text().starts_with("I/O error: "));
   // The failed write left no temporary file beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(list_file().parent_path()), fs::directory_iterator()), 1);
+  // Reading refuses the folder as not a file we wrote: it is kept aside and the list starts empty.
+  auto read = read_recent_projects(list_file());
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->empty());
+  EXPECT_TRUE(fs::is_directory(test_support::damaged_copies(list_file().parent_path(), "recent-projects.json").at(0)));
 
   // A plain file where the folder should be: the folder cannot be created.
   fs::remove_all(scratch.path() / "config");

@@ -93,5 +93,59 @@ TEST(StrictJson, TypedMembers) {
   EXPECT_EQ(unsigned_member(nlohmann::json{{"n", -3}}, "n"), std::nullopt);
 }
 
+TEST(StrictJson, ReadsWhatItIsGivenWholeAndInOrder) {
+  // Values of every kind at several depths, built through the reader's own events.
+  auto parsed = parse_strict_json(R"({"b":[1,-2,3.5,"t",true,null,{"c":[[]],"d":{}}],"a":18446744073709551615})");
+  ASSERT_TRUE(parsed) << parsed.error().text();
+  EXPECT_EQ(parsed->dump(), R"({"a":18446744073709551615,"b":[1,-2,3.5,"t",true,null,{"c":[[]],"d":{}}]})");
+  EXPECT_TRUE((*parsed)["b"][1].is_number_integer());
+  EXPECT_TRUE((*parsed)["a"].is_number_unsigned());
+}
+
+TEST(StrictJson, ArgumentsKeepTheDepthLimitButNotTheKeyRule) {
+  const std::size_t limit = kMaxJsonDepth + 1;
+  EXPECT_TRUE(parse_json_within_depth(std::string(limit, '[') + std::string(limit, ']'), limit));
+  // 90,000 levels: refused while reading, before anything could copy the value recursively.
+  auto deep = parse_json_within_depth(std::string(90'000, '[') + std::string(90'000, ']'), limit);
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.error().text(), "JSON error: nesting is deeper than 512 levels");
+  auto repeated = parse_json_within_depth(R"({"a":1,"a":{"b":2}})", limit);
+  ASSERT_TRUE(repeated);
+  EXPECT_EQ(repeated->dump(), R"({"a":{"b":2}})");
+  EXPECT_FALSE(parse_json_within_depth("{", limit));
+}
+
+TEST(StrictJson, NestingDepthCountsContainers) {
+  EXPECT_EQ(json_nesting_depth(nlohmann::json(3)), 0u);
+  EXPECT_EQ(json_nesting_depth(nlohmann::json::array()), 1u);
+  EXPECT_EQ(json_nesting_depth(nlohmann::json::parse(R"({"a":[1,{"b":[]}],"c":{}})")), 4u);
+  // A value the reader accepts at the limit measures exactly the limit.
+  auto at_limit = parse_strict_json(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'));
+  ASSERT_TRUE(at_limit);
+  EXPECT_EQ(json_nesting_depth(*at_limit), kMaxJsonDepth);
+}
+
+TEST(StrictJson, MessagesQuoteAtMostTheStartOfAHugeValue) {
+  const std::string huge(1 << 20, 'k');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected_start;
+  };
+  const Case cases[] = {
+      {"duplicate key", "{\"" + huge + "\":1,\"" + huge + "\":2}", "duplicate key \"" + std::string(200, 'k') + "\xE2\x80\xA6\""},
+      {"unterminated string", "[\"" + huge, "parse error"},
+      {"bad literal", "[" + huge + "]", "parse error"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_strict_json(c.text);
+    ASSERT_FALSE(parsed) << c.name;
+    EXPECT_LT(parsed.error().detail.size(), 600u) << c.name;
+    EXPECT_EQ(parsed.error().detail.rfind(c.expected_start, 0), 0u) << c.name << ": " << parsed.error().detail;
+  }
+  EXPECT_EQ(describe_json_value(nlohmann::json(huge)), "string \"" + std::string(200, 'k') + "\xE2\x80\xA6\"");
+}
+
+
 }  // namespace
 }  // namespace brindlework

@@ -56,6 +56,16 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The files that a store kept aside in `folder` as "<name>.damaged-<UTC time>", by name.
+inline std::vector<std::filesystem::path> damaged_copies(const std::filesystem::path& folder, std::string_view name) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+    if (item.path().filename().string().starts_with(std::string(name) + ".damaged-")) found.push_back(item.path());
+  }
+  return found;
+}
+
 // Whether an outside program is on PATH; tests that compare with one skip without it.
 inline bool have_tool(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;

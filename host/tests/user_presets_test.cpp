@@ -169,5 +169,23 @@ TEST_F(UserPresetsCommands, RefusedRecordsAndBrokenFilesLeaveTheFileAlone) {
   }
 }
 
+TEST_F(UserPresetsCommands, ADamagedFileIsKeptAsideWithEveryPresetInIt) {
+  std::vector<json> twenty;
+  for (int i = 0; i < 20; ++i) twenty.push_back(color("c" + std::to_string(i)));
+  ASSERT_EQ(error_of(call("write_user_presets", {{"presets", colors(twenty)}})), "");
+  std::string saved = read_file(file());
+  const std::string truncated = saved.substr(0, saved.size() / 2);
+  write_file(file(), truncated);
+
+  EXPECT_EQ(error_of(call("read_user_presets")).rfind("JSON error: ", 0), 0u);
+  const auto kept = test_support::damaged_copies(file().parent_path(), "user-presets.json");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(read_file(kept.front()), truncated);
+  // The next change starts a new file; the kept copy is not touched.
+  EXPECT_EQ(call("read_user_presets").body, R"({"colors":[],"gradients":[],"favoriteFonts":[],"hiddenPackPresetKeys":[]})");
+  ASSERT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("new")})}})), "");
+  EXPECT_EQ(read_file(kept.front()), truncated);
+}
+
 }  // namespace
 }  // namespace brindlework

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/project_read/read_project.hpp"
 #include "commands/project_session/export_file.hpp"
 #include "commands/project_session/export_file_names.hpp"
 #include "lib/app_state.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "lib/strict_json.hpp"
 #include "test_support.hpp"
 #include "zip/zip_reader.hpp"
 
@@ -157,6 +160,45 @@ TEST(NormalizeProjectJson, RefusesOtherVersionsAndShapes) {
   EXPECT_EQ(normalize_project_json(no_pages).error().text(), "invalid input: project.json is missing required fields");
   EXPECT_EQ(normalize_project_json(nlohmann::json::array()).error().text(),
             "unsupported format: format must be tavrinok-studio");
+}
+
+// The minimal project with arrays nested under "editor" so that the whole document is `depth` deep.
+nlohmann::json project_nested(std::size_t depth) {
+  nlohmann::json deep = nlohmann::json::array();
+  for (std::size_t level = 3; level < depth; ++level) {
+    nlohmann::json wrapper = nlohmann::json::array();
+    wrapper.push_back(std::move(deep));
+    deep = std::move(wrapper);
+  }
+  nlohmann::json project = minimal_project();
+  project["editor"]["deep"] = std::move(deep);
+  return project;
+}
+
+TEST_F(WriteSessions, WhatOpeningRefusesIsNotSaved) {
+  auto too_deep = begin_project_write(sessions_, path("deep.tvk"), project_nested(600));
+  ASSERT_FALSE(too_deep);
+  EXPECT_EQ(too_deep.error().text(), "JSON error: nesting is deeper than 512 levels");
+  EXPECT_TRUE(leftovers().empty());
+
+  // At the limit the document is saved, and opens again.
+  auto id = begin_project_write(sessions_, path("deep.tvk"), project_nested(kMaxJsonDepth));
+  ASSERT_TRUE(id) << id.error().text();
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+  auto reopened = read_project_file(path("deep.tvk"));
+  ASSERT_TRUE(reopened) << reopened.error().text();
+  EXPECT_EQ(json_nesting_depth(reopened->project), kMaxJsonDepth);
+
+  // The size bound of project.json holds on both sides (a small bound stands in for 128 MiB).
+  nlohmann::json large = minimal_project();
+  large["editor"]["note"] = std::string(3000, 'n');
+  sessions_.limits.max_project_json_size = 3000;
+  auto too_large = begin_project_write(sessions_, path("large.tvk"), large);
+  ASSERT_FALSE(too_large);
+  const std::string printed = large.dump(2) + "\n";
+  EXPECT_EQ(too_large.error().text(),
+            "invalid archive: project.json is too large: " + std::to_string(printed.size()) + " bytes");
+  EXPECT_EQ(leftovers({"deep.tvk"}), std::vector<std::string>{});
 }
 
 TEST_F(WriteSessions, BeginDiscardsTheOpenSessionEvenWhenItFails) {
@@ -378,6 +420,41 @@ TEST_F(WriteSessions, StaleTemporaryFileIsTruncatedAndReused) {
   ASSERT_TRUE(finish_archive_write(sessions_, *id));
   EXPECT_TRUE(leftovers({"ep.tvk"}).empty());
   EXPECT_LT(fs::file_size(path("ep.tvk")), 100000u);
+}
+
+TEST_F(WriteSessions, StaleTemporaryFilesAreSweptWhenASaveToTheirDestinationBegins) {
+  // Left by a crash: nobody holds them locked.
+  write_file(path("ep.tvk.7.part"), "stale");
+  write_file(path("ep.tvk.123.part"), "stale");
+  // Live in another instance, which holds its lock; and names that are not ours to touch.
+  write_file(path("ep.tvk.9.part"), "theirs");
+  const int theirs = ::open(path("ep.tvk.9.part").c_str(), O_RDWR);
+  ASSERT_GE(theirs, 0);
+  ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+  write_file(path("victim"), "precious");
+  fs::create_symlink(path("victim"), path("ep.tvk.8.part"));
+  for (const char* other : {"ep.tvk.x.part", "other.tvk.3.part", "ep.tvk.part", "xep.tvk.4.part"}) write_file(path(other), "kept");
+
+  auto id = begin("ep.tvk");
+  ASSERT_TRUE(id) << id.error().text();
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+  auto left = leftovers({"ep.tvk"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ep.tvk.8.part", "ep.tvk.9.part", "ep.tvk.part", "ep.tvk.x.part",
+                                            "other.tvk.3.part", "victim", "xep.tvk.4.part"}));
+  EXPECT_EQ(read_file(path("ep.tvk.9.part")), "theirs");
+  EXPECT_EQ(read_file(path("victim")), "precious");
+  ::close(theirs);
+}
+
+TEST_F(WriteSessions, EndingTheSessionsAtExitDeletesTheOpenSessionsFile) {
+  auto id = begin("exit.tvk");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(leftovers().size(), 1u);
+  end_write_sessions(sessions_);
+  EXPECT_TRUE(leftovers().empty());
+  EXPECT_EQ(append_session_entry(sessions_, *id, "a.png", "x").error().text(), "invalid input: write session is not open");
+  end_write_sessions(sessions_);  // nothing open: nothing happens
 }
 
 TEST_F(WriteSessions, LinkAtTheTemporaryNameIsNotFollowed) {

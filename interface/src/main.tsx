@@ -2,10 +2,12 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
 import { initI18n } from "./i18n";
+import { publishRasterTestHandle } from "./lettering/raster/testHandle";
 import "./styles/app.css";
 
 // Translations first, so the very first render is already in the stored language.
 initI18n();
+publishRasterTestHandle();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -34,7 +34,42 @@ projects = {
     "unicode": json.dumps({**base, "version": 3, "pages": [page], "name": "\u7b2c\u4e00\u8a71"}, ensure_ascii=False).encode(),
 }
 
-for folder, seeds in (("frame_parser_fuzz", frames), ("project_validator_fuzz", projects)):
+manifest = {
+    "id": "seed-pack",
+    "name": {"ja": "\u7a2e", "en": "Seed"},
+    "version": "1.0.0",
+    "author": "seed",
+    "manifestVersion": 2,
+    "categories": [{"id": "loud", "name": {"ja": "\u5927"}, "group": "written"}],
+    "sfx": [{"id": "boom", "name": {"ja": "\u30c9\u30f3"}, "file": "sfx/boom.svg", "categoryIds": ["loud"]}],
+    "colorPresets": [{"id": "red", "fill": "#ff0000", "stroke": "#000000"}],
+}
+manifests = {
+    "version2": json.dumps(manifest, ensure_ascii=False).encode(),
+    "version1": json.dumps({**manifest, "manifestVersion": 1, "categories": [], "sfx": [{**manifest["sfx"][0], "categoryId": "loud"}]}).encode(),
+    "duplicate_key": b'{"id":"a","id":"b"}',
+    "empty_objects": b"[" + b",".join([b"{}"] * 200) + b"]",
+}
+arguments = {
+    "settings": json.dumps({"settings": {"theme": "dark", "defaultGutterMm": 3}}).encode(),
+    "presets": json.dumps({"presets": {"colors": [{"id": "a", "fill": "#fff", "stroke": "#000"}], "hiddenPackPresetKeys": ["p/c"]}}).encode(),
+    "project": json.dumps({"path": "/tmp/a.tvk", "project": {**base, "version": 3, "pages": [page]}}).encode(),
+    "mixed": json.dumps({"session": 3, "names": ["01.png"], "orientation": None, "replaceExisting": True, "path": "x"}).encode(),
+    "deep": b'{"project":' + b"[" * 600 + b"]" * 600 + b"}",
+    "repeated_key": b'{"path":"a","path":"b"}',
+}
+stores = {
+    "settings": json.dumps({"theme": "light", "canvasBackground": "beige", "canvasGrid": True, "defaultPaper": "A4",
+                            "defaultGutterMm": 5, "previewSpread": False, "previewLayout": "scroll"}, indent=2).encode(),
+    "presets": json.dumps({"colors": [{"id": "user-1", "fill": "#fff", "stroke": "#000000", "name": "\u8d64"}],
+                           "gradients": [{"id": "g", "from": "#000", "to": "#ffffffff", "angle": 90.0}],
+                           "favoriteFonts": ["Noto Sans JP"], "hiddenPackPresetKeys": ["pack/red"]}, ensure_ascii=False).encode(),
+    "recent": json.dumps([{"path": "/home/u/a.tvk", "name": "a.tvk", "lastOpenedAt": 1700000000000}], indent=2).encode(),
+    "truncated": b'{"colors": [{"id": "a", "fill": "#fff"',
+}
+
+for folder, seeds in (("frame_parser_fuzz", frames), ("project_validator_fuzz", projects), ("pack_manifest_fuzz", manifests),
+                      ("call_arguments_fuzz", arguments), ("store_validators_fuzz", stores)):
     target = here / folder
     target.mkdir(exist_ok=True)
     for name, data in seeds.items():

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -15,6 +16,23 @@ Reply Reply::rejected(const std::string& text) {
 }
 
 Reply reply_error(const CommandError& error) { return Reply::rejected(error.text()); }
+
+std::optional<std::string> parse_call_arguments(std::string_view name, std::string_view body,
+                                                nlohmann::json& arguments) {
+  if (body.empty()) {
+    arguments = nlohmann::json::object();
+    return std::nullopt;
+  }
+  // One level more than a document: the argument object around it.
+  auto parsed = parse_json_within_depth(body, kMaxJsonDepth + 1);
+  if (parsed) {
+    arguments = std::move(*parsed);
+    return std::nullopt;
+  }
+  const std::string reason =
+      parsed.error().detail == nesting_too_deep().detail ? parsed.error().detail : "the arguments are not JSON";
+  return "invalid args for command `" + clip_for_message(name) + "`: " + reason;
+}
 
 const nlohmann::json* CommandCall::lookup(std::string_view key) {
   if (failed()) return nullptr;

@@ -67,6 +67,12 @@ std::optional<T> CommandCall::record(std::string_view key, Convert&& convert) {
   return std::move(converted).value();
 }
 
+// The JSON arguments of a call named `name` from its request body (an empty body is an empty object)
+// into `arguments`; or the bridge's rejection text. Arguments nest at most as deep as a project
+// document inside its argument object, so no later copy of a value can exhaust a worker's stack.
+std::optional<std::string> parse_call_arguments(std::string_view name, std::string_view body,
+                                                nlohmann::json& arguments);
+
 // Reply encoders for command results.
 Reply reply_error(const CommandError& error);
 inline Reply reply_null(const Status& status) {

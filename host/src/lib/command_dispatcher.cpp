@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -13,7 +14,7 @@ const CommandSpec* find_command(std::string_view name) {
 }
 
 std::string command_not_found_text(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
+  return "Command " + clip_for_message(name) + " not found";
 }
 
 namespace {

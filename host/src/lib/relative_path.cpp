@@ -2,6 +2,7 @@
 
 #include <string>
 #include <vector>
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -45,7 +46,7 @@ bool is_safe_relative_path(std::string_view path) {
 }
 
 Status check_entry_path(std::string_view name) {
-  auto unsafe = [&] { return CommandError::invalid_archive("unsafe entry path: " + std::string(name)); };
+  auto unsafe = [&] { return CommandError::invalid_archive("unsafe entry path: " + clip_for_message(name)); };
   if (name.empty() || name.front() == '/' || has_forbidden_bytes(name)) return unsafe();
   const auto components = split_components(name);
   if (components.front() == ".") return unsafe();

@@ -17,8 +17,19 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 
 // Parses exactly one JSON value (white space around it allowed). Refused, as a Json error: invalid
 // UTF-8, a key repeated within one object at any depth, nesting deeper than kMaxJsonDepth, and
-// anything after the value. Never throws.
+// anything after the value. Never throws; time and memory grow linearly with the text.
 Result<nlohmann::json> parse_strict_json(std::string_view text);
+
+// The same reader for a command call's arguments: one JSON value nested at most `max_depth` levels
+// (a repeated key keeps its last value, as the bridge always had it). Refused as a Json error.
+Result<nlohmann::json> parse_json_within_depth(std::string_view text, std::size_t max_depth);
+
+// How deeply arrays and objects nest in `value` (a scalar is 0, `[]` and `[1]` are 1), counted the
+// way the readers above count it. Walks without recursion, so any value can be measured.
+std::size_t json_nesting_depth(const nlohmann::json& value);
+
+// The refusal of a value nested deeper than kMaxJsonDepth, as the readers word it.
+CommandError nesting_too_deep();
 
 // How an error names a JSON value of an unexpected type: null, boolean `true`, integer `3`,
 // floating point `1.5`, string "x", sequence, map.

@@ -41,4 +41,16 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string clip_for_message(std::string_view text, std::size_t max_chars) {
+  // Counts lead bytes (anything but 10xxxxxx), so the cut lands before the first byte of the
+  // character past the limit, whatever the text holds.
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars == max_chars) return std::string(text.substr(0, i)) + "\xE2\x80\xA6";
+    ++chars;
+  }
+  return std::string(text);
+}
+
 }  // namespace brindlework

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "lib/app_config.hpp"
+#include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
 #include "lib/plugin_permissions.hpp"
+#include "lib/request_body.hpp"
 #include "platform/bridge_script.hpp"
 
 namespace brindlework {
@@ -124,19 +126,16 @@ void AppScheme::serve_file(WebKitURISchemeRequest* request, const std::string& p
 
 namespace {
 
-// Reads a request body without blocking the main loop, into one buffer sized from Content-Length.
+// Reads a request body without blocking the main loop; memory follows the bytes that arrive.
 struct BodyReader {
   WebKitURISchemeRequest* request;
   GInputStream* stream;
-  Bytes buffer;
-  std::size_t filled = 0;
+  RequestBody body;
   std::string name;
   std::string content_type;
   AppScheme* scheme;
   std::function<void(WebKitURISchemeRequest*, std::string, std::string, Bytes)> done;
 };
-
-constexpr std::size_t kReadChunk = 4 * 1024 * 1024;
 
 void read_more(BodyReader* reader);
 
@@ -149,11 +148,10 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
                                                   (error ? error->message : "unknown error")));
     if (error) g_error_free(error);
   } else if (count == 0) {
-    reader->buffer.resize(reader->filled);
-    reader->done(reader->request, std::move(reader->name), std::move(reader->content_type),
-                 std::move(reader->buffer));
+    reader->done(reader->request, std::move(reader->name), std::move(reader->content_type), reader->body.take());
+  } else if (auto refused = reader->body.received(static_cast<std::size_t>(count))) {
+    finish_reply(reader->request, Reply::rejected(*refused));
   } else {
-    reader->filled += static_cast<std::size_t>(count);
     read_more(reader);
     return;
   }
@@ -163,13 +161,8 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void read_more(BodyReader* reader) {
-  // Grow, geometrically, only when the stated length was missing or wrong.
-  if (reader->buffer.size() == reader->filled) {
-    reader->buffer.resize(std::max(reader->buffer.size() * 2, reader->filled + kReadChunk));
-  }
-  std::size_t room = reader->buffer.size() - reader->filled;
-  g_input_stream_read_async(reader->stream, reader->buffer.data() + reader->filled, room, G_PRIORITY_DEFAULT,
-                            nullptr, on_read, reader);
+  std::span<char> room = reader->body.room();
+  g_input_stream_read_async(reader->stream, room.data(), room.size(), G_PRIORITY_DEFAULT, nullptr, on_read, reader);
 }
 
 }  // namespace
@@ -198,12 +191,9 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
     dispatch(request, std::move(name), std::move(content_type), Bytes());
     return;
   }
-  auto* reader = new BodyReader{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), stream, Bytes(), 0,
+  auto* reader = new BodyReader{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), stream,
+                                RequestBody(declared > 0 ? static_cast<std::uint64_t>(declared) : 0),
                                 std::move(name), std::move(content_type), this, nullptr};
-  // One byte of room past the stated length shows the end of the stream without another resize.
-  constexpr goffset kLargestUpfront = goffset(1) << 32;
-  reader->buffer.resize(declared > 0 && declared < kLargestUpfront ? static_cast<std::size_t>(declared) + 1
-                                                                   : kReadChunk);
   reader->done = [this](WebKitURISchemeRequest* r, std::string n, std::string t, Bytes b) {
     dispatch(r, std::move(n), std::move(t), std::move(b));
   };
@@ -218,8 +208,8 @@ void AppScheme::dispatch(WebKitURISchemeRequest* request, std::string name, std:
       finish_reply(request, Reply::rejected(plugin_not_allowed_text(name)));
       return;
     }
-    nlohmann::json args = raw ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
-    if (args.is_discarded()) args = nlohmann::json::object();
+    nlohmann::json args = nlohmann::json::object();
+    if (!raw && parse_call_arguments(name, body, args)) args = nlohmann::json::object();
     plugins_.handle(name, args, responder_for(request));
     return;
   }
@@ -228,9 +218,9 @@ void AppScheme::dispatch(WebKitURISchemeRequest* request, std::string name, std:
   if (raw) {
     invocation.payload = std::move(body);
   } else {
-    nlohmann::json args = body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
-    if (args.is_discarded()) {
-      finish_reply(request, Reply::rejected("invalid args for command `" + name + "`: the arguments are not JSON"));
+    nlohmann::json args;
+    if (auto refused = parse_call_arguments(name, body, args)) {
+      finish_reply(request, Reply::rejected(*refused));
       return;
     }
     invocation.payload = std::move(args);

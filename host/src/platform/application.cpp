@@ -164,6 +164,8 @@ void run_application() {
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
   app->bulk->attach(app->main.view);
   gtk_main();
+  // The window is gone: a save still open cannot finish, so its temporary file goes now.
+  end_write_sessions(app->state->sessions);
   std::fflush(nullptr);
   std::_Exit(0);
 }

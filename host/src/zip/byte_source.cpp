@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include "lib/utf8.hpp"
 
 namespace brindlework::zip {
 namespace {
@@ -60,7 +61,7 @@ class MemorySource final : public ByteSource {
 }  // namespace
 
 Result<std::shared_ptr<const ByteSource>> open_file_source(const std::filesystem::path& path) {
-  const std::string shown = path.string();
+  const std::string shown = clip_for_message(path.string());
   int fd;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused below as not a regular file.
   do {

@@ -13,6 +13,7 @@
 #include "zip/inflater.hpp"
 #include "zip/zip_format.hpp"
 #include "zip/zip_reader.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework::zip {
 namespace {
@@ -23,7 +24,7 @@ constexpr std::size_t kMaxStep = std::size_t{1} << 30;
 constexpr std::uint64_t kXzMemoryLimit = std::uint64_t{512} << 20;
 
 CommandError corrupt(const std::string& name, const std::string& reason) {
-  return CommandError::io("invalid compressed data (" + reason + "): " + name);
+  return CommandError::io("invalid compressed data (" + reason + "): " + clip_for_message(name));
 }
 CommandError truncated(const std::string& name) { return corrupt(name, "unexpected end of data"); }
 

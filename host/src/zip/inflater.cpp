@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+#include "lib/utf8.hpp"
 
 namespace brindlework::zip {
 namespace {
@@ -162,7 +163,7 @@ class Inflater {
   Status fail(const char* reason) const {
     if (!reader_.read_status()) return reader_.read_status();
     if (reader_.overrun()) reason = "unexpected end of data";
-    return CommandError::io(std::string("invalid compressed data (") + reason + "): " + name_);
+    return CommandError::io(std::string("invalid compressed data (") + reason + "): " + clip_for_message(name_));
   }
   Status check_input() const {
     if (!reader_.read_status()) return reader_.read_status();

@@ -7,6 +7,7 @@
 #include "zip/entry_stream.hpp"
 #include "zip/zip_format.hpp"
 #include "zip/zip_names.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework::zip {
 namespace {
@@ -208,7 +209,7 @@ Result<ZipReader> ZipReader::from_source(std::shared_ptr<const ByteSource> sourc
     if (host == format::kHostUnix || host == format::kHostMacOs) entry.unix_mode = external >> 16;
 
     if (!seen.emplace(entry.name, entries.size()).second) {
-      return CommandError::invalid_archive("duplicate entry: " + entry.name);
+      return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry.name));
     }
     entries.push_back(std::move(entry));
   }
@@ -281,7 +282,7 @@ Status ZipReader::check_entry(const EntryInfo& entry) const {
 Result<std::uint64_t> ZipReader::open_entry(const EntryInfo& entry) const {
   auto offset = data_offset(entry);
   if (!offset) return offset.error();
-  if (entry.encrypted) return CommandError::zip("encrypted entries are not supported: " + entry.name);
+  if (entry.encrypted) return CommandError::zip("encrypted entries are not supported: " + clip_for_message(entry.name));
   if (!is_supported_method(entry.method)) {
     return CommandError::zip("compression method " + std::to_string(entry.method) + " is not supported: " + entry.name);
   }
@@ -310,7 +311,7 @@ Result<Bytes> ZipReader::read(const EntryInfo& entry, std::uint64_t limit, std::
     return CommandError::io("invalid entry data (" + std::to_string(data.size()) + " bytes where the directory declares " +
                             std::to_string(entry.size) + "): " + entry.name);
   }
-  if (format::crc32_of(data) != entry.crc32) return CommandError::io("invalid entry data (crc-32 mismatch): " + entry.name);
+  if (format::crc32_of(data) != entry.crc32) return CommandError::io("invalid entry data (crc-32 mismatch): " + clip_for_message(entry.name));
   return data;
 }
 

@@ -4,7 +4,8 @@ import { layersFeature } from "../editor/layers";
 import { pagesFeature } from "../editor/pages";
 import { picturesFeature } from "../pictures";
 import { tourFeature } from "../editor/tour";
+import { tailsFeature } from "../lettering/tails";
 import { textFeature } from "../lettering/text";
 import { settingsFeature } from "../settings";
 
-export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, layersFeature, pagesFeature, settingsFeature, picturesFeature, tourFeature];
+export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, layersFeature, pagesFeature, settingsFeature, picturesFeature, tourFeature];

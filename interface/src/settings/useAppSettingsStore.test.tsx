@@ -45,6 +45,26 @@ describe("useAppSettingsStore", () => {
     const { result } = renderHook(() => useAppSettingsStore());
     await waitFor(() => expect(result.current.loaded).toBe(true));
     expect(result.current.settings).toEqual(DEFAULT_APP_SETTINGS);
+    // Failing twice: the host could not reach the file and left it where it was.
+    expect(result.current.damaged).toBe(false);
+  });
+
+  it("tells once that the host kept a damaged file aside: the first read fails, the second answers", async () => {
+    let reads = 0;
+    const host = installFakeHost({
+      read_app_settings: () => {
+        reads += 1;
+        if (reads === 1) throw "JSON error: EOF while parsing an object at line 1 column 20";
+        return { ...DEFAULT_APP_SETTINGS, canvasGrid: true };
+      },
+    });
+    const { result } = renderHook(() => useAppSettingsStore(), { wrapper: strict });
+    await waitFor(() => expect(result.current.loaded).toBe(true));
+    expect(result.current.damaged).toBe(true);
+    expect(result.current.settings).toEqual({ ...DEFAULT_APP_SETTINGS, canvasGrid: true });
+    expect(host.callsOf("read_app_settings")).toHaveLength(2);
+    act(() => result.current.acknowledgeDamaged());
+    expect(result.current.damaged).toBe(false);
   });
 
   it("writes the whole record on every change, each building on the one before", async () => {

@@ -6,6 +6,9 @@ export interface AppSettingsStore {
   settings: AppSettings;
   /** True once the first read has finished, whether or not it succeeded. */
   loaded: boolean;
+  /** The host kept an unreadable settings file aside; the page tells the user once, then acknowledges. */
+  damaged: boolean;
+  acknowledgeDamaged: () => void;
   update: (patch: Partial<AppSettings>) => void;
 }
 
@@ -15,7 +18,14 @@ export interface AppSettingsStore {
  * only shape the look and the defaults of new projects.
  */
 export function useAppSettingsStore(): AppSettingsStore {
-  const { record: settings, loaded, change } = usePersistedRecord(DEFAULT_APP_SETTINGS, readAppSettings, writeAppSettings);
+  const { record: settings, loaded, damaged, acknowledgeDamaged, change } = usePersistedRecord(
+    DEFAULT_APP_SETTINGS,
+    readAppSettings,
+    writeAppSettings,
+  );
   const update = useCallback((patch: Partial<AppSettings>) => void change((current) => ({ ...current, ...patch })), [change]);
-  return useMemo(() => ({ settings, loaded, update }), [settings, loaded, update]);
+  return useMemo(
+    () => ({ settings, loaded, damaged, acknowledgeDamaged, update }),
+    [settings, loaded, damaged, acknowledgeDamaged, update],
+  );
 }

@@ -5,6 +5,12 @@ export interface PersistedRecord<T> {
   /** True once the first read has finished, whether or not it succeeded. */
   loaded: boolean;
   /**
+   * True when the host could not use its file and kept it aside under another name (the record then
+   * starts from what the host answers without it), until `acknowledgeDamaged` is called.
+   */
+  damaged: boolean;
+  acknowledgeDamaged: () => void;
+  /**
    * Makes `change(latest)` current and writes it whole without waiting; a null change keeps the
    * record and writes nothing. Answers whether anything changed.
    */
@@ -15,10 +21,15 @@ export interface PersistedRecord<T> {
  * A record the host keeps in a file: read once when the component mounts (a failed read keeps
  * `initial`), then written whole after every change, a failed write ignored. `read` and `write`
  * must be the same functions at every render.
+ *
+ * A host that cannot use its file for what it holds moves the file aside before it answers with the
+ * failure, so a failed read is tried once more: when the second read succeeds, the file was damaged
+ * and kept aside, and `damaged` says so. A file the host cannot reach fails both reads and stays.
  */
 export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write: (record: T) => Promise<void>): PersistedRecord<T> {
   const [record, setRecord] = useState<T>(initial);
   const [loaded, setLoaded] = useState(false);
+  const [damaged, setDamaged] = useState(false);
   // Several changes in one event build on each other, not on the last rendered record.
   const latest = useRef(record);
   const readStarted = useRef(false);
@@ -29,12 +40,18 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
     // A development double effect must not read twice: the second answer could overwrite a change.
     if (!readStarted.current) {
       readStarted.current = true;
+      const take = (answer: T) => {
+        if (!alive.current) return;
+        latest.current = answer;
+        setRecord(answer);
+      };
       read()
-        .then((answer) => {
-          if (!alive.current) return;
-          latest.current = answer;
-          setRecord(answer);
-        })
+        .then(take, () =>
+          read().then((answer) => {
+            take(answer);
+            if (alive.current) setDamaged(true);
+          }),
+        )
         .catch(() => {})
         .finally(() => {
           if (alive.current) setLoaded(true);
@@ -57,5 +74,7 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
     [write],
   );
 
-  return { record, loaded, change };
+  const acknowledgeDamaged = useCallback(() => setDamaged(false), []);
+
+  return { record, loaded, damaged, acknowledgeDamaged, change };
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -84,7 +85,7 @@ Status validate_categories(const PackManifest& manifest, std::map<std::string, s
     bool valid_group = category.group == "effect" || category.group == "bubble" || category.group == "written";
     if (!is_pack_identifier(category.id) || is_blank(category.name.ja) || !valid_group ||
         groups.contains(category.id)) {
-      return invalid("invalid or duplicate category: " + category.id);
+      return invalid("invalid or duplicate category: " + clip_for_message(category.id));
     }
     groups.emplace(category.id, category.group);
   }
@@ -98,27 +99,27 @@ Status validate_templates(const PackManifest& manifest) {
   std::set<std::string> template_ids;
   for (const auto& tmpl : manifest.templates) {
     if (!is_pack_identifier(tmpl.id) || !template_ids.insert(tmpl.id).second) {
-      return invalid("invalid or duplicate template id: " + tmpl.id);
+      return invalid("invalid or duplicate template id: " + clip_for_message(tmpl.id));
     }
-    if (is_blank(tmpl.name.ja)) return invalid("template " + tmpl.id + " needs a Japanese name");
+    if (is_blank(tmpl.name.ja)) return invalid("template " + clip_for_message(tmpl.id) + " needs a Japanese name");
     if (!std::isfinite(tmpl.width) || !std::isfinite(tmpl.height) || tmpl.width <= 0 || tmpl.height <= 0) {
-      return invalid("template " + tmpl.id + " has an invalid size");
+      return invalid("template " + clip_for_message(tmpl.id) + " has an invalid size");
     }
     if (tmpl.panels.empty() || tmpl.panels.size() > kMaxPanels) {
-      return invalid("template " + tmpl.id + " must have 1-" + std::to_string(kMaxPanels) + " panels");
+      return invalid("template " + clip_for_message(tmpl.id) + " must have 1-" + std::to_string(kMaxPanels) + " panels");
     }
     std::set<std::string> panel_ids;
     for (const auto& panel : tmpl.panels) {
       if (!is_pack_identifier(panel.id) || !panel_ids.insert(panel.id).second) {
-        return invalid("invalid or duplicate panel id in template " + tmpl.id + ": " + panel.id);
+        return invalid("invalid or duplicate panel id in template " + clip_for_message(tmpl.id) + ": " + clip_for_message(panel.id));
       }
       if (panel.points.size() < kMinPoints || panel.points.size() > kMaxPoints) {
-        return invalid("panel " + panel.id + " in template " + tmpl.id + " must have " + std::to_string(kMinPoints) +
+        return invalid("panel " + clip_for_message(panel.id) + " in template " + clip_for_message(tmpl.id) + " must have " + std::to_string(kMinPoints) +
                        "-" + std::to_string(kMaxPoints) + " points");
       }
       for (const auto& point : panel.points) {
         if (!std::isfinite(point[0]) || !std::isfinite(point[1])) {
-          return invalid("panel " + panel.id + " in template " + tmpl.id + " has a non-finite point");
+          return invalid("panel " + clip_for_message(panel.id) + " in template " + clip_for_message(tmpl.id) + " has a non-finite point");
         }
       }
     }
@@ -130,10 +131,10 @@ Status validate_color_presets(const PackManifest& manifest) {
   std::set<std::string> preset_ids;
   for (const auto& preset : manifest.color_presets) {
     if (!is_pack_identifier(preset.id) || !preset_ids.insert(preset.id).second) {
-      return invalid("invalid or duplicate color preset id: " + preset.id);
+      return invalid("invalid or duplicate color preset id: " + clip_for_message(preset.id));
     }
     if (!is_pack_preset_colour(preset.fill) || !is_pack_preset_colour(preset.stroke)) {
-      return invalid("invalid color preset: " + preset.id);
+      return invalid("invalid color preset: " + clip_for_message(preset.id));
     }
   }
   return success();
@@ -145,7 +146,7 @@ class PageLimits {
  public:
   Status check(const PackManifest& manifest) {
     if (!is_semantic_version(manifest.version)) {
-      return invalid("pack version must be a semantic version such as 1.0.0: " + manifest.version);
+      return invalid("pack version must be a semantic version such as 1.0.0: " + clip_for_message(manifest.version));
     }
     if (!within_units(manifest.author, 1, kMaxTextUnits)) {
       return invalid("pack author must be at most " + std::to_string(kMaxTextUnits) + " characters");
@@ -153,19 +154,19 @@ class PageLimits {
     text(manifest.name, "pack name");
     if (manifest.description) text(*manifest.description, "pack description");
     for (const auto& category : manifest.categories) {
-      sort_order(category.sort_order, "category " + category.id);
-      text(category.name, "name of category " + category.id);
+      sort_order(category.sort_order, "category " + clip_for_message(category.id));
+      text(category.name, "name of category " + clip_for_message(category.id));
     }
     for (const auto& slot : manifest_assets(manifest)) asset(slot.asset, manifest.manifest_version);
     for (const auto& preset : manifest.color_presets) {
-      sort_order(preset.sort_order, "color preset " + preset.id);
-      if (preset.name) text(*preset.name, "name of color preset " + preset.id);
+      sort_order(preset.sort_order, "color preset " + clip_for_message(preset.id));
+      if (preset.name) text(*preset.name, "name of color preset " + clip_for_message(preset.id));
     }
     for (const auto& tmpl : manifest.templates) {
-      sort_order(tmpl.sort_order, "template " + tmpl.id);
-      text(tmpl.name, "name of template " + tmpl.id);
+      sort_order(tmpl.sort_order, "template " + clip_for_message(tmpl.id));
+      text(tmpl.name, "name of template " + clip_for_message(tmpl.id));
       if (tmpl.print_preset && utf16_length(*tmpl.print_preset) > kMaxPrintPresetUnits) {
-        fail("template " + tmpl.id + " has a print preset longer than " + std::to_string(kMaxPrintPresetUnits) +
+        fail("template " + clip_for_message(tmpl.id) + " has a print preset longer than " + std::to_string(kMaxPrintPresetUnits) +
              " characters");
       }
     }
@@ -185,20 +186,20 @@ class PageLimits {
     if (value < -kMaxSafeInteger || value > kMaxSafeInteger) fail("sortOrder of " + place + " is out of range");
   }
   void path(const std::string& value) {
-    if (utf16_length(value) > kMaxPathUnits) fail("asset path is too long: " + value);
+    if (utf16_length(value) > kMaxPathUnits) fail("asset path is too long: " + clip_for_message(value));
   }
   void asset(const SfxAsset& item, int manifest_version) {
-    sort_order(item.sort_order, "asset " + item.id);
-    text(item.name, "name of asset " + item.id);
+    sort_order(item.sort_order, "asset " + clip_for_message(item.id));
+    text(item.name, "name of asset " + clip_for_message(item.id));
     path(item.file);
     if (item.file_horizontal) path(*item.file_horizontal);
     std::set<std::string> seen;
     for (const auto& category_id : item.category_ids) {
       // Version 2 ids were matched against the pack's categories already; version 1 ids only need the form.
       if (manifest_version == 1 && !is_pack_identifier(category_id)) {
-        fail("asset " + item.id + " has invalid categoryId: " + category_id);
+        fail("asset " + clip_for_message(item.id) + " has invalid categoryId: " + clip_for_message(category_id));
       }
-      if (!seen.insert(category_id).second) fail("asset " + item.id + " has duplicate categoryId: " + category_id);
+      if (!seen.insert(category_id).second) fail("asset " + clip_for_message(item.id) + " has duplicate categoryId: " + clip_for_message(category_id));
     }
   }
 
@@ -252,25 +253,25 @@ std::string_view default_asset_category() { return "sfx"; }
 
 Status validate_asset(const SfxAsset& asset, std::string_view kind, std::set<std::string>& seen_ids) {
   if (!is_pack_identifier(asset.id) || !seen_ids.insert(asset.id).second) {
-    return invalid("invalid or duplicate asset id: " + asset.id);
+    return invalid("invalid or duplicate asset id: " + clip_for_message(asset.id));
   }
   if (kind != "sfx" && kind != "effect" && kind != "bubble") {
     return invalid("invalid asset category: " + std::string(kind));
   }
-  if (!is_safe_relative_path(asset.file)) return invalid("unsafe asset path: " + asset.file);
+  if (!is_safe_relative_path(asset.file)) return invalid("unsafe asset path: " + clip_for_message(asset.file));
   if (asset.file_horizontal && !is_safe_relative_path(*asset.file_horizontal)) {
-    return invalid("unsafe asset path: " + *asset.file_horizontal);
+    return invalid("unsafe asset path: " + clip_for_message(*asset.file_horizontal));
   }
   return success();
 }
 
 Status validate_asset_categories(const SfxAsset& asset, std::string_view group,
                                  const std::map<std::string, std::string>& categories) {
-  if (asset.category_ids.empty()) return invalid("asset " + asset.id + " requires categoryIds");
+  if (asset.category_ids.empty()) return invalid("asset " + clip_for_message(asset.id) + " requires categoryIds");
   for (const auto& category_id : asset.category_ids) {
     auto found = categories.find(category_id);
     if (found == categories.end() || found->second != group) {
-      return invalid("asset " + asset.id + " has invalid categoryId: " + category_id);
+      return invalid("asset " + clip_for_message(asset.id) + " has invalid categoryId: " + clip_for_message(category_id));
     }
   }
   return success();

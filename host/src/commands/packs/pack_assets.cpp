@@ -31,7 +31,7 @@ Result<std::string> read_pack_asset(const AppHandle& app, std::string_view pack_
   auto packs = load_all_packs(app);
   if (!packs) return packs.error();
   auto pack = packs->find(std::string(pack_id));
-  if (pack == packs->end()) return CommandError::invalid_input("pack is not installed: " + std::string(pack_id));
+  if (pack == packs->end()) return CommandError::invalid_input("pack is not installed: " + clip_for_message(pack_id));
 
   const SfxAsset* asset = nullptr;
   for (const auto& slot : manifest_assets(pack->second.manifest)) {
@@ -40,18 +40,18 @@ Result<std::string> read_pack_asset(const AppHandle& app, std::string_view pack_
       break;
     }
   }
-  if (!asset) return CommandError::invalid_input("asset is not installed: " + std::string(asset_id));
+  if (!asset) return CommandError::invalid_input("asset is not installed: " + clip_for_message(asset_id));
 
   const std::string* relative = nullptr;
   if (!orientation || *orientation == "vertical") {
     relative = &asset->file;
   } else if (*orientation == "horizontal") {
     if (!asset->file_horizontal) {
-      return CommandError::invalid_input("asset has no horizontal variant: " + std::string(asset_id));
+      return CommandError::invalid_input("asset has no horizontal variant: " + clip_for_message(asset_id));
     }
     relative = &*asset->file_horizontal;
   } else {
-    return CommandError::invalid_input("invalid orientation: " + *orientation);
+    return CommandError::invalid_input("invalid orientation: " + clip_for_message(*orientation));
   }
 
   std::error_code error;

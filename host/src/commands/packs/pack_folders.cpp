@@ -36,7 +36,7 @@ Result<PackManifest> load_pack_dir(const fs::path& folder) {
   for (const auto& slot : manifest_assets(*manifest)) {
     std::error_code error;
     if (!fs::is_regular_file(folder / slot.asset.file, error)) {
-      return CommandError::invalid_input("missing asset file: " + slot.asset.file);
+      return CommandError::invalid_input("missing asset file: " + clip_for_message(slot.asset.file));
     }
   }
   return manifest;

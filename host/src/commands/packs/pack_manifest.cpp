@@ -5,6 +5,7 @@
 
 #include "commands/packs/json_position.hpp"
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -19,7 +20,7 @@ std::string describe(const json& value) {
     case json::value_t::number_integer:
     case json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
     case json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case json::value_t::string: return "string " + value.dump();
+    case json::value_t::string: return "string " + json(clip_for_message(value.get_ref<const std::string&>())).dump();
     case json::value_t::array: return "sequence";
     case json::value_t::object: return "map";
     default: return "value";

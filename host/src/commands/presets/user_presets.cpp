@@ -6,6 +6,7 @@
 #include "commands/user_files/user_file.hpp"
 #include "lib/folders.hpp"
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -218,7 +219,7 @@ Status validate_user_presets(const UserPresets& presets) {
   }
   for (const auto& key : presets.hidden_pack_preset_keys) {
     if (!is_hidden_pack_preset_key(key)) {
-      return CommandError::invalid_input("hidden pack preset key " + quoted_for_message(key) + " must look like <packId>/<presetId>");
+      return CommandError::invalid_input("hidden pack preset key " + quoted_for_message(clip_for_message(key)) + " must look like <packId>/<presetId>");
     }
   }
   for (const auto& font : presets.favorite_fonts) {
@@ -249,15 +250,17 @@ Status validate_user_presets(const UserPresets& presets) {
 Result<UserPresets> read_user_presets(const AppHandle& app) {
   auto path = presets_path(app);
   if (!path) return path.error();
-  auto text = read_user_file(*path, kMaxPresetsFileSize);
-  if (!text) return text.error();
-  if (!*text) return UserPresets{};
-  auto json = parse_strict_json(**text);
-  if (!json) return json.error();
-  auto presets = user_presets_from_json(*json);
-  if (!presets) return presets.error();
-  if (auto valid = validate_user_presets(*presets); !valid) return valid.error();
-  return presets;
+  // A file we cannot use is kept aside, so the page's next change does not overwrite it.
+  auto stored = read_user_store<UserPresets>(*path, kMaxPresetsFileSize, [](std::string_view text) -> Result<UserPresets> {
+    auto json = parse_strict_json(text);
+    if (!json) return json.error();
+    auto presets = user_presets_from_json(*json);
+    if (!presets) return presets.error();
+    if (auto valid = validate_user_presets(*presets); !valid) return valid.error();
+    return presets;
+  });
+  if (!stored) return stored.error();
+  return stored->value_or(UserPresets{});
 }
 
 Status write_user_presets(const AppHandle& app, const UserPresets& presets) {

@@ -50,7 +50,8 @@ Status validate_preset_name(const std::optional<std::string>& name);
 // The limits of the record, first failure wins; failures are InvalidInput.
 Status validate_user_presets(const UserPresets& presets);
 
-// The stored presets, or four empty lists when there is no file.
+// The stored presets, or four empty lists when there is no file. A file refused for its content is
+// kept aside before the error is answered (see read_user_store).
 Result<UserPresets> read_user_presets(const AppHandle& app);
 // Validates, then replaces the file; nothing is written when validation fails.
 Status write_user_presets(const AppHandle& app, const UserPresets& presets);

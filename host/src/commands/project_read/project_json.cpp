@@ -33,4 +33,8 @@ Result<int> validate_project_json(const nlohmann::json& project) {
   return static_cast<int>(*version);
 }
 
+CommandError project_json_too_large(std::uint64_t size) {
+  return CommandError::invalid_archive("project.json is too large: " + std::to_string(size) + " bytes");
+}
+
 }  // namespace brindlework

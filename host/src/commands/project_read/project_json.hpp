@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "lib/command_error.hpp"
@@ -10,5 +12,8 @@ namespace brindlework {
 // full schema. Answers the version (2 or 3). Failures: unsupported format "format must be
 // tavrinok-studio" or "version must be 2 or 3"; invalid input "project.json is missing required fields".
 Result<int> validate_project_json(const nlohmann::json& project);
+
+// The refusal of a "project.json" of `size` bytes, above the bound of opening and saving alike.
+CommandError project_json_too_large(std::uint64_t size);
 
 }  // namespace brindlework

@@ -8,6 +8,7 @@
 #include "commands/project_read/project_json.hpp"
 #include "lib/relative_path.hpp"
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::string_view kProjectEntry = "project.json";
 
-CommandError too_large(const std::string& name) { return CommandError::invalid_archive("entry is too large: " + name); }
+CommandError too_large(const std::string& name) { return CommandError::invalid_archive("entry is too large: " + clip_for_message(name)); }
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -45,9 +46,12 @@ Result<ProjectFileListing> read_project_file(const std::string& path, const Arch
     if (entry.size > limits.max_entry_size) return too_large(entry.name);
     total = saturating_add(total, entry.size);
     if (total > limits.max_content_size) return CommandError::invalid_archive("archive content is too large");
-    if (!seen.insert(entry.name).second) return CommandError::invalid_archive("duplicate entry: " + entry.name);
+    if (!seen.insert(entry.name).second) return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry.name));
     if (entry.name == kProjectEntry) {
-      auto bytes = reader.read(entry, limits.max_entry_size, too_large(entry.name));
+      // Refused before anything is read or parsed: parsing costs several times the text's size.
+      if (entry.size > limits.max_project_json_size) return project_json_too_large(entry.size);
+      // A declared size that lies stops the read one byte past the bound.
+      auto bytes = reader.read(entry, limits.max_project_json_size, project_json_too_large(limits.max_project_json_size + 1));
       if (!bytes) return bytes.error();
       project_bytes = std::move(*bytes);
     } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/relative_path.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -35,7 +36,7 @@ bool has_export_image_extension(std::string_view path) {
 }
 
 Status check_export_file_name(std::string_view name) {
-  const std::string quoted(name);
+  const std::string quoted = clip_for_message(name);
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) {
     return CommandError::invalid_input("export file name must not contain a path: " + quoted);
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -12,11 +13,12 @@
 #include <string>
 
 #include "zip/zip_writer.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
 CommandError io_error(int code, const std::filesystem::path& path) {
-  return CommandError::io(std::string(std::strerror(code)) + ": " + path.string());
+  return CommandError::io(std::string(std::strerror(code)) + ": " + clip_for_message(path.string()));
 }
 
 Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& path) {
@@ -54,8 +56,49 @@ Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& pa
   return io_error(EAGAIN, path);
 }
 
+namespace {
+
+// "<name>.<digits>.part"
+bool is_temp_name_of(std::string_view candidate, std::string_view name) {
+  constexpr std::string_view kSuffix = ".part";
+  if (candidate.size() <= name.size() + 1 + kSuffix.size() || !candidate.starts_with(name) ||
+      candidate[name.size()] != '.' || !candidate.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view digits = candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kSuffix.size());
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void sweep_stale_temp_files(const std::filesystem::path& destination) {
+  const std::string name = destination.filename().string();
+  if (name.empty()) return;
+  const std::filesystem::path folder = destination.parent_path().empty() ? "." : destination.parent_path();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    const std::filesystem::path candidate = entry.path();
+    if (!is_temp_name_of(candidate.filename().native(), name)) continue;
+    // Opened without creating or truncating, and never through a link; O_NONBLOCK keeps a FIFO from blocking.
+    const int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // The lock tells a live file from a stale one: its writer holds it for the whole save. Unlinked
+    // while we hold the lock, and only if the name still points at the file we locked.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(candidate.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+      ::unlink(candidate.c_str());
+    }
+    ::close(fd);
+  }
+}
+
 Status write_replacing(const std::filesystem::path& destination, std::string_view bytes) {
   constexpr int kMaxTempFileAttempts = 64;
+  sweep_stale_temp_files(destination);
   static std::atomic<std::uint64_t> last_temp_id{0};
   for (int attempt = 0; attempt < kMaxTempFileAttempts; ++attempt) {
     std::filesystem::path temp = destination;
@@ -77,7 +120,7 @@ Status write_replacing(const std::filesystem::path& destination, std::string_vie
     (void)sink.close();
     return success();
   }
-  return CommandError::io("every temporary file name beside " + destination.string() + " is in use");
+  return CommandError::io("every temporary file name beside " + clip_for_message(destination.string()) + " is in use");
 }
 
 void sync_folder(const std::filesystem::path& folder) {

@@ -14,6 +14,11 @@ namespace brindlework {
 // long as the descriptor. Failures are I/O errors (a link or a non-regular file at the name included).
 Result<std::optional<int>> open_locked_temp_file(const std::filesystem::path& path);
 
+// Deletes the temporary files "<destination>.<number>.part" beside `destination` that no running
+// instance holds locked: what a crash or a killed process left behind. A live one (its writer holds
+// the lock) is left alone, and so is anything that is not a regular file. Best effort, errors ignored.
+void sweep_stale_temp_files(const std::filesystem::path& destination);
+
 // Writes `bytes` to a locked temporary file beside `destination` and renames it over the destination
 // once it is complete and on disk, so a failed or interrupted write leaves the old file as it was.
 Status write_replacing(const std::filesystem::path& destination, std::string_view bytes);

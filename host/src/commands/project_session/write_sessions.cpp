@@ -13,6 +13,7 @@
 #include "commands/project_session/locked_temp_file.hpp"
 #include "lib/relative_path.hpp"
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -69,7 +70,7 @@ Result<WriteSession> open_write_session(ProjectWriteSessions& sessions, std::uin
     session.writer = std::make_unique<zip::ZipWriter>(std::move(sink));
     return session;
   }
-  return CommandError::io("every temporary file name beside " + destination.string() + " is in use");
+  return CommandError::io("every temporary file name beside " + clip_for_message(destination.string()) + " is in use");
 }
 
 Result<WriteSession> take_write_session(ProjectWriteSessions& sessions, std::uint64_t id) {
@@ -91,6 +92,8 @@ Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::s
   if (!guard) return state_unavailable();
   guard->reset();
   if (auto checked = check_request(); !checked) return checked.error();
+  // What a crash or a killed instance left beside this destination goes before a new file is made.
+  sweep_stale_temp_files(path);
   auto session = open_write_session(sessions, id, path);
   if (!session) return session.error();
   if (auto filled = fill_session(*session); !filled) return filled.error();
@@ -147,16 +150,21 @@ bool should_compress_entry(std::string_view name) {
   return true;
 }
 
-Result<std::string> normalize_project_json(const nlohmann::json& project) {
+Result<std::string> normalize_project_json(const nlohmann::json& project, std::uint64_t max_size) {
   auto version = validate_project_json(project);
   if (!version) return version.error();
   if (*version != 3) return CommandError::unsupported_format("projects are saved as version 3");
+  // Measured before printing, which recurses once per level.
+  if (json_nesting_depth(project) > kMaxJsonDepth) return nesting_too_deep();
+  std::string text;
   try {
     // nlohmann objects are ordered maps over std::string, whose comparison is by unsigned byte.
-    return project.dump(2) + "\n";
+    text = project.dump(2) + "\n";
   } catch (const nlohmann::json::exception& error) {
     return CommandError::json(error.what());
   }
+  if (text.size() > max_size) return project_json_too_large(text.size());
+  return text;
 }
 
 Result<std::uint64_t> begin_project_write(ProjectWriteSessions& sessions, const std::string& path,
@@ -166,7 +174,7 @@ Result<std::uint64_t> begin_project_write(ProjectWriteSessions& sessions, const 
       sessions, path,
       [&]() -> Status {
         if (!ends_with_ascii_ci(path, ".tvk")) return CommandError::invalid_input("project path must end with .tvk");
-        auto normalized = normalize_project_json(project);
+        auto normalized = normalize_project_json(project, sessions.limits.max_project_json_size);
         if (!normalized) return normalized.error();
         text = std::move(*normalized);
         return success();
@@ -192,7 +200,7 @@ Result<std::uint64_t> begin_export_zip(ProjectWriteSessions& sessions, const std
         for (const auto& name : names) {
           if (auto checked = check_export_file_name(name); !checked) return checked.error();
           if (!declared.insert(name).second) {
-            return CommandError::invalid_archive("duplicate export file name: " + name);
+            return CommandError::invalid_archive("duplicate export file name: " + clip_for_message(name));
           }
         }
         return success();
@@ -224,7 +232,7 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
   zip::Compression compression = zip::Compression::Stored;
   if (session.declared_names) {
     if (!session.declared_names->contains(entry_name)) {
-      return CommandError::invalid_archive("undeclared export file name: " + entry_name);
+      return CommandError::invalid_archive("undeclared export file name: " + clip_for_message(entry_name));
     }
   } else {
     if (auto checked = check_entry_path(name); !checked) return checked.error();
@@ -233,13 +241,13 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
 
   const ArchiveLimits& limits = sessions.limits;
   if (session.written_names.size() >= limits.max_entries) return CommandError::invalid_archive("too many archive entries");
-  if (payload.size() > limits.max_entry_size) return CommandError::invalid_archive("entry is too large: " + entry_name);
+  if (payload.size() > limits.max_entry_size) return CommandError::invalid_archive("entry is too large: " + clip_for_message(entry_name));
   if (saturating_add(session.content_total, payload.size()) > limits.max_content_size) {
     return CommandError::invalid_archive("archive content is too large");
   }
   // Recorded before writing: a name whose write failed stays taken.
   if (!session.written_names.insert(entry_name).second) {
-    return CommandError::invalid_archive("duplicate entry: " + entry_name);
+    return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry_name));
   }
   if (!session.writer) return closed();
   if (auto added = session.writer->add_entry(name, payload, compression); !added) return added.error();
@@ -271,6 +279,12 @@ Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {
   (void)session.writer->close();
   session.writer.reset();
   return success();
+}
+
+void end_write_sessions(ProjectWriteSessions& sessions) {
+  // Waits for a begin or append in progress. Even a poisoned state holds a session whose file must go.
+  auto guard = sessions.slot.lock();
+  guard->reset();
 }
 
 Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {

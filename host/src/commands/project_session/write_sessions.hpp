@@ -24,6 +24,11 @@ struct ArchiveLimits {
   std::uint64_t max_entries = 32'768;             // "project.json" included
   std::uint64_t max_entry_size = 268'435'456;     // 256 MiB per payload
   std::uint64_t max_content_size = 2'147'483'648; // 2 GiB of payload per archive
+  // "project.json" as our writer prints it. The largest document the editor can make (every list and
+  // text at its bound, texts in three-byte characters) prints to about 106 MiB; see
+  // interface/src/document/largestDocument.test.ts. Checked before parsing, which costs
+  // several times the text's size.
+  std::uint64_t max_project_json_size = 134'217'728; // 128 MiB
 };
 
 // One archive being written (a project save or a zip export) into "<destination>.<id>.part" beside its
@@ -58,8 +63,11 @@ struct ProjectWriteSessions {
 void discard_write_session(WriteSession& session);
 
 // The document as saved: the shape check, version 3 only, then JSON with a two-space indent, the keys of
-// every object in ascending byte order and a final line feed.
-Result<std::string> normalize_project_json(const nlohmann::json& project);
+// every object in ascending byte order and a final line feed. A document that opening would refuse
+// (nested deeper than the JSON reader goes, or printing to more than `max_size` bytes) is refused
+// here too, so that no save produces a file that cannot be opened.
+Result<std::string> normalize_project_json(const nlohmann::json& project,
+                                           std::uint64_t max_size = ArchiveLimits{}.max_project_json_size);
 
 // False for names that are already compressed images (stored as they are).
 bool should_compress_entry(std::string_view name);
@@ -75,5 +83,10 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
                             std::string_view payload);
 Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
 Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
+
+// Ends the open session, if any, deleting its temporary file: the program is about to exit. A save
+// being finished at that moment either completes its rename or leaves a file that the next save to
+// that destination sweeps away.
+void end_write_sessions(ProjectWriteSessions& sessions);
 
 }  // namespace brindlework

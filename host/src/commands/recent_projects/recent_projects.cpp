@@ -72,7 +72,7 @@ std::string replace_invalid_utf8(std::string_view text) {
   return out;
 }
 
-Result<std::vector<RecentProject>> parse_recent_projects(std::string_view text) {
+Result<std::vector<RecentProject>> parse_recent_projects_text(std::string_view text) {
   auto parsed = parse_strict_json(text);
   if (!parsed) return parsed.error();
   if (!parsed->is_array()) return CommandError::json("the recent projects list must be a JSON array");
@@ -120,6 +120,10 @@ Result<fs::path> recent_projects_file(const AppHandle& app) {
 
 }  // namespace
 
+Result<std::vector<RecentProject>> parse_recent_projects(std::string_view text) {
+  return parse_recent_projects_text(text);
+}
+
 bool same_recent_path(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
@@ -134,10 +138,14 @@ nlohmann::ordered_json recent_projects_to_json(const std::vector<RecentProject>&
 }
 
 Result<std::vector<RecentProject>> read_recent_projects(const fs::path& file) {
-  auto text = read_user_file(file, kMaxRecentProjectsFileSize);
-  if (!text) return text.error();
-  if (!*text) return std::vector<RecentProject>{};
-  return parse_recent_projects(**text);
+  bool kept_aside = false;
+  auto stored =
+      read_user_store<std::vector<RecentProject>>(file, kMaxRecentProjectsFileSize, parse_recent_projects_text, &kept_aside);
+  if (stored) return stored->value_or(std::vector<RecentProject>{});
+  // A list we cannot use is kept aside and the list starts again empty; a file we cannot read at
+  // all fails the command.
+  if (kept_aside) return std::vector<RecentProject>{};
+  return stored.error();
 }
 
 Status write_recent_projects(const fs::path& file, const std::vector<RecentProject>& list) {

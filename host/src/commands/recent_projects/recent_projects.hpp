@@ -26,9 +26,13 @@ struct RecentProject {
   bool operator==(const RecentProject&) const = default;
 };
 
-// A file whose metadata cannot be read is an empty list; an unreadable file is an Io error and a
-// malformed one a Json error (other keys of an entry are ignored).
+// A file whose metadata cannot be read is an empty list; an unreadable file is an Io error. A file
+// whose content we cannot use (malformed, too large, not a regular file) is kept aside as
+// "<name>.damaged-<UTC time>" and the list starts empty. Other keys of an entry are ignored.
 Result<std::vector<RecentProject>> read_recent_projects(const std::filesystem::path& file);
+// The list as a file holds it: a JSON array of entries, other keys of an entry ignored; a Json error
+// otherwise.
+Result<std::vector<RecentProject>> parse_recent_projects(std::string_view text);
 // Creates the folder, then replaces the file whole through a temporary file beside it, so an
 // interrupted write never leaves a truncated list behind.
 Status write_recent_projects(const std::filesystem::path& file, const std::vector<RecentProject>& list);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lib/strict_json.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -96,18 +97,18 @@ nlohmann::ordered_json app_settings_to_json(const AppSettings& settings) {
 }
 
 Status validate_app_settings(const AppSettings& settings) {
-  if (!allowed(kThemes, settings.theme)) return CommandError::invalid_input("unknown app theme " + settings.theme);
+  if (!allowed(kThemes, settings.theme)) return CommandError::invalid_input("unknown app theme " + clip_for_message(settings.theme));
   if (!allowed(kCanvasBackgrounds, settings.canvas_background)) {
-    return CommandError::invalid_input("unknown canvas background " + settings.canvas_background);
+    return CommandError::invalid_input("unknown canvas background " + clip_for_message(settings.canvas_background));
   }
   if (!allowed(kPapers, settings.default_paper)) {
-    return CommandError::invalid_input("unknown default paper " + settings.default_paper);
+    return CommandError::invalid_input("unknown default paper " + clip_for_message(settings.default_paper));
   }
   if (!allowed(kGutters, settings.default_gutter_mm)) {
     return CommandError::invalid_input("default gutter must be one of " + gutter_list() + " mm");
   }
   if (!allowed(kPreviewLayouts, settings.preview_layout)) {
-    return CommandError::invalid_input("unknown preview layout " + settings.preview_layout);
+    return CommandError::invalid_input("unknown preview layout " + clip_for_message(settings.preview_layout));
   }
   return success();
 }

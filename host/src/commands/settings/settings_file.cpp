@@ -28,16 +28,17 @@ Result<fs::path> settings_path(const AppHandle& app) {
 Result<AppSettings> read_app_settings(const AppHandle& app) {
   auto path = settings_path(app);
   if (!path) return path.error();
-  auto text = read_user_file(*path, kMaxSettingsFileSize);
-  if (!text) return text.error();
-  if (!*text) return AppSettings{};
-
-  auto json = parse_strict_json(**text);
-  if (!json) return json.error();
-  auto settings = app_settings_from_json(*json);
-  if (!settings) return settings.error();
-  if (auto valid = validate_app_settings(*settings); !valid) return valid.error();
-  return settings;
+  // A file we cannot use is kept aside, so the page's next change does not overwrite it.
+  auto stored = read_user_store<AppSettings>(*path, kMaxSettingsFileSize, [](std::string_view text) -> Result<AppSettings> {
+    auto json = parse_strict_json(text);
+    if (!json) return json.error();
+    auto settings = app_settings_from_json(*json);
+    if (!settings) return settings.error();
+    if (auto valid = validate_app_settings(*settings); !valid) return valid.error();
+    return settings;
+  });
+  if (!stored) return stored.error();
+  return stored->value_or(AppSettings{});
 }
 
 Status write_app_settings(const AppHandle& app, const AppSettings& settings) {

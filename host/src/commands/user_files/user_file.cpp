@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <system_error>
 #include <variant>
 
@@ -14,19 +16,39 @@ namespace brindlework {
 
 namespace fs = std::filesystem;
 
-Result<std::optional<std::string>> read_user_file(const fs::path& path, std::size_t limit) {
+UserFileRead read_user_file_checked(const fs::path& path, std::size_t limit) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::optional<std::string>();
+  if (::stat(path.c_str(), &info) != 0) return {std::optional<std::string>()};
 
   auto content = read_regular_file(path, limit);
-  if (!content) return content.error();
+  if (!content) return {content.error()};
   if (const auto* refusal = std::get_if<RegularFileRefusal>(&*content)) {
-    if (*refusal == RegularFileRefusal::TooLarge) return CommandError::io("file is too large: " + path.string());
-    return S_ISDIR(info.st_mode) ? io_error(EISDIR, path) : CommandError::io("not a regular file: " + path.string());
+    if (*refusal == RegularFileRefusal::TooLarge) return {CommandError::io("file is too large: " + path.string()), true};
+    return {S_ISDIR(info.st_mode) ? io_error(EISDIR, path) : CommandError::io("not a regular file: " + path.string()),
+            true};
   }
   std::string& text = std::get<std::string>(*content);
-  if (!is_valid_utf8(text)) return CommandError::io("stream did not contain valid UTF-8: " + path.string());
-  return std::optional<std::string>(std::move(text));
+  if (!is_valid_utf8(text)) return {CommandError::io("stream did not contain valid UTF-8: " + path.string()), true};
+  return {std::optional<std::string>(std::move(text))};
+}
+
+std::optional<fs::path> keep_damaged_user_file(const fs::path& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = path.filename().string() + ".damaged-" + stamp;
+  // Two damaged files in one second keep both: the second name gets a counter.
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const fs::path aside = path.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(aside, error))) continue;
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+    sync_folder(path.parent_path());
+    return aside;
+  }
+  return std::nullopt;
 }
 
 Status write_user_file(const fs::path& path, std::string_view text) {

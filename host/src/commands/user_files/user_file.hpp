@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,48 @@ namespace brindlework {
 
 // The small JSON files of the application data folder (settings, presets, templates, recent projects).
 
+// What a read of a store file gave: its text, or nothing when there is no file, or why it failed.
+struct UserFileRead {
+  Result<std::optional<std::string>> text;
+  // The file is there but holds what we never write (not a regular file, too large, not UTF-8);
+  // false for failures to reach or read it at all.
+  bool content_refused = false;
+};
+
 // The file's UTF-8 text, or nothing when there is no file. A file that is not a regular file, is
 // larger than `limit` or is not UTF-8 is an Io error: it was not written by us.
-Result<std::optional<std::string>> read_user_file(const std::filesystem::path& path, std::size_t limit);
+UserFileRead read_user_file_checked(const std::filesystem::path& path, std::size_t limit);
+
+// Moves a store file that cannot be read for its content aside, to "<name>.damaged-<UTC time>" in
+// the same folder, so that the next write starts a new file instead of overwriting what the user may
+// still want back. Answers the new path, or nothing when the move failed (then the file stays).
+std::optional<std::filesystem::path> keep_damaged_user_file(const std::filesystem::path& path);
+
+// Reads a store: its text converted by `parse`, or nothing when there is no file. When the file is
+// there but its content is refused (by the checks above or by `parse`), it is kept aside with
+// keep_damaged_user_file before the error is answered unchanged; a file that cannot be reached or
+// read stays where it is. `kept_aside`, when given, tells whether the file was moved.
+template <typename T>
+Result<std::optional<T>> read_user_store(const std::filesystem::path& path, std::size_t limit,
+                                         const std::function<Result<T>(std::string_view)>& parse,
+                                         bool* kept_aside = nullptr) {
+  auto keep_aside = [&] {
+    const bool moved = keep_damaged_user_file(path).has_value();
+    if (kept_aside) *kept_aside = moved;
+  };
+  UserFileRead read = read_user_file_checked(path, limit);
+  if (!read.text) {
+    if (read.content_refused) keep_aside();
+    return read.text.error();
+  }
+  if (!*read.text) return std::optional<T>();
+  Result<T> parsed = parse(**read.text);
+  if (!parsed) {
+    keep_aside();
+    return parsed.error();
+  }
+  return std::optional<T>(std::move(parsed).value());
+}
 
 // Creates the folder when missing and replaces the file whole through a temporary file beside it,
 // so an interrupted write leaves the old content rather than a truncated file.

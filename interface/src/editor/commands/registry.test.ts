@@ -94,6 +94,28 @@ const pageIds = (editor: Editor) => state(editor).project.pages.map((page) => pa
 const layer = (editor: Editor, id: string) => state(editor).page.layers.find((candidate) => candidate.id === id);
 const pageB = (editor: Editor) => state(editor).project.pages[1];
 
+/** A bubble on the active page, b1, with a bent tail, added by the cases of the tail commands. */
+const withBubble = (e: Editor) =>
+  e.replacePage(active(e), (page) => ({
+    ...page,
+    layers: [
+      ...page.layers,
+      {
+        id: "b1", type: "image", name: "Bubble", x: 300, y: 300, scale: 1, rotation: 0, svgSource: "pack/bubble", width: 300, height: 200,
+        bubbleTail: { baseStart: { x: 114, y: 156 }, tip: { x: 216, y: 236 }, baseEnd: { x: 186, y: 156 }, shape: "triangle", curveStart: { x: 150, y: 200 } },
+      },
+    ],
+  }));
+const tailOf = (e: Editor) => JSON.stringify((layer(e, "b1") as { bubbleTail?: unknown } | undefined)?.bubbleTail ?? null);
+const bubbleCase = (args: Case["args"], setup?: (e: Editor) => void): Case => ({
+  setup: (e) => {
+    withBubble(e);
+    setup?.(e);
+  },
+  args,
+  observe: tailOf,
+});
+
 const CASES: Record<CommandName, Case> = {
   setSelectedId: { args: () => ["t2"], observe: (e) => state(e).selectedIds.join() },
   toggleSelectedLayer: { args: () => ["t2"], observe: (e) => state(e).selectedIds.join() },
@@ -162,6 +184,32 @@ const CASES: Record<CommandName, Case> = {
     args: (e, call) => [{ ...state(e).project.editor.form, text: `edited ${call}` }],
     observe: (e) => (layer(e, "t1") as TextLayer).text,
   },
+  // Placing pack artwork, and restyling the selected artwork.
+  addSfx: {
+    setup: () => void installFakeHost({ read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>' }),
+    args: () => [
+      { key: "pack-a/don", packId: "pack-a", assetId: "don", name: "Don", category: "sfx", categoryIds: [], sortOrder: 0, hasHorizontal: false },
+      { color: "#161616", outlineColor: "#ffffff", outlineWidth: 3 },
+      "vertical",
+    ],
+    observe: layerIds,
+  },
+  updateStyle: {
+    setup: (e) => {
+      const artwork: Layer = { id: "a1", type: "image", name: "Don", x: 10, y: 10, scale: 1, rotation: 0, width: 20, height: 20, svgSource: "pack-a/don" };
+      e.replacePage(active(e), (page) => ({ ...page, layers: [...page.layers, artwork] }));
+      e.setSelection(["a1"]);
+    },
+    args: (_, call) => [{ color: `#00000${call}`, outlineColor: "#ffffff", outlineWidth: call }],
+    observe: (e) => layer(e, "a1")?.type === "image" && (layer(e, "a1") as { color?: string }).color,
+  },
+  updateBubbleTail: bubbleCase((_, call) => ["b1", { baseStart: { x: call, y: 0 }, tip: { x: 9, y: 9 }, baseEnd: { x: 5, y: 0 }, shape: "thought" }]),
+  // Each call after the first one needs a tail to replace: the setup's tail is bent, the default is not.
+  addBubbleTail: bubbleCase(() => ["b1"]),
+  removeBubbleTail: bubbleCase(() => ["b1"]),
+  setBubbleTailShape: bubbleCase((_, call) => ["b1", call % 2 === 0 ? "thought" : "triangle"]),
+  moveBubbleTailPoint: bubbleCase((_, call) => ["b1", "tip", { x: 220 + call, y: 240 }]),
+  straightenBubbleTailSide: bubbleCase(() => ["b1", "curveStart"]),
   undo: { setup: (e) => e.renamePage("page-b", "Named"), args: () => [], observe: (e) => pageB(e).name },
   redo: {
     setup: (e) => {
@@ -204,6 +252,14 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "updateBackgroundTransform",
   "insertText",
   "updateForm",
+  "addSfx",
+  "updateStyle",
+  "updateBubbleTail",
+  "addBubbleTail",
+  "removeBubbleTail",
+  "setBubbleTailShape",
+  "moveBubbleTailPoint",
+  "straightenBubbleTailSide",
 ]);
 
 /** How each command's changes enter the history, as the editor promises it. */
@@ -258,6 +314,16 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   insertText: "step",
   // Every change of the look is a step of its own.
   updateForm: "step",
+  addSfx: "step",
+  // The defaults of new assets are document state outside the history; only restyled layers are a step.
+  updateStyle: "step",
+  updateBubbleTail: "step",
+  addBubbleTail: "step",
+  removeBubbleTail: "step",
+  setBubbleTailShape: "step",
+  // The moves of one handle drag are one step.
+  moveBubbleTailPoint: "gesture",
+  straightenBubbleTailSide: "step",
   undo: "none",
   redo: "none",
 };

@@ -2,6 +2,8 @@
 // the rules that are the same for every command: a call that would change a locked page is refused
 // here, once, and the command's changes enter the history the way its mode says.
 
+import { addSfx, updateStyle } from "../../lettering/artwork/assetCommands";
+import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
@@ -92,6 +94,11 @@ export const EDITOR_COMMANDS = [
   // text
   insertText,
   updateForm,
+  // pack artwork
+  addSfx,
+  updateStyle,
+  // bubble tails
+  ...TAIL_COMMANDS,
   // history
   undo,
   redo,

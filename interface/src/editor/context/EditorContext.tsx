@@ -2,6 +2,8 @@ import { createContext, useContext, type ReactNode, type RefObject } from "react
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
+import type { EffectStyleMember, SfxMember } from "../../lettering/artwork/useArtworkMembers";
+import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
 import type { UserPresetsStore } from "../../lettering/presets/useUserPresets";
 import type { CanvasController } from "../canvas/useCanvasController";
 import type { DialogState } from "../canvas/useDialogState";
@@ -35,6 +37,8 @@ export interface EditorContext {
   onOpenPacks: () => void;
   /** The editor store, its `setStatus` and `setPageStatus` flashing the keys that must be seen. */
   editor: EditorStoreView;
+  /** The effect style of the selected pack artwork, and the defaults of new assets. */
+  effectStyle: EffectStyleMember;
   /** The guided tour; its `setStep` also switches to the tool that a step shows. */
   tutorial: TutorialState;
   flash: FlashController;
@@ -45,6 +49,8 @@ export interface EditorContext {
   loading: boolean;
   /** Any page's images; an empty set for a page without any. */
   pageAssetsFor: (pageId: string) => PageAssets;
+  /** Layer to the image source that shows it: recoloured pack artwork or a stored picture. */
+  resolveLayerSrc: ResolveLayerSrc;
   /** Open, save and new, the action runner and its error, the font list. */
   session: SessionController;
   selection: SelectionController;
@@ -52,6 +58,8 @@ export interface EditorContext {
   background: BackgroundTemplate;
   tool: ToolState;
   canvas: CanvasController;
+  /** Commands on placed pack artwork. */
+  sfx: SfxMember;
   /** Choosing the page's panel layout, clearing the page, and choosing its pictures. */
   template: TemplateCommands & PictureCommands;
   dialogs: DialogState;

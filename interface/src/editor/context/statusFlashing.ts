@@ -2,6 +2,9 @@ import { useCallback, useMemo, useRef } from "react";
 import type { ToolId } from "../canvas/tools";
 
 export const PAGE_LOCKED_STATUS = "editor.status.pageLocked";
+/** The host could not read a store's file and kept it under another name. */
+export const SETTINGS_DAMAGED_STATUS = "editor.status.settingsDamaged";
+export const PRESETS_DAMAGED_STATUS = "editor.status.presetsDamaged";
 
 /** The status keys that also show as a flash message when reported through the editor context. */
 export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
@@ -12,6 +15,8 @@ export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
   "editor.status.panelLimitReached",
   "editor.status.panelSplitFailed",
   "editor.status.customTemplateLimit",
+  SETTINGS_DAMAGED_STATUS,
+  PRESETS_DAMAGED_STATUS,
   // A refused background changes nothing on the page, so the reason must be seen.
   "editor.status.backgroundTooLarge",
 ]);

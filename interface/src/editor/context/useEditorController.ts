@@ -1,4 +1,5 @@
-import { useMemo, useRef } from "react";
+import { useEffect, useMemo, useRef } from "react";
+import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
@@ -20,7 +21,7 @@ import { useBackgroundTemplate } from "../../pictures/useBackgroundTemplate";
 import { usePictureCommands } from "../../pictures/usePictureCommands";
 import type { FileDropRoutes } from "../canvas/useCanvasController";
 import type { EditorContext, EditorRefs } from "./EditorContext";
-import { useStatusFlashing, withToolForStep } from "./statusFlashing";
+import { PRESETS_DAMAGED_STATUS, SETTINGS_DAMAGED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
 
 /** What the root hands to the editor. */
 export interface EditorProps {
@@ -32,6 +33,25 @@ export interface EditorProps {
   /** Called once opening the requested path has ended, whether or not it succeeded. */
   onRequestedPathHandled: () => void;
   onOpenPacks: () => void;
+}
+
+/** A store whose host file was unreadable and kept aside is reported once, through the status line. */
+function useDamagedStoreNotices(
+  editor: EditorStoreView,
+  settings: Pick<AppSettingsStore, "damaged" | "acknowledgeDamaged">,
+  presets: { damaged: boolean; acknowledgeDamaged: () => void },
+): void {
+  const { setStatus } = editor;
+  useEffect(() => {
+    if (!settings.damaged) return;
+    setStatus(SETTINGS_DAMAGED_STATUS);
+    settings.acknowledgeDamaged();
+  }, [settings, setStatus]);
+  useEffect(() => {
+    if (!presets.damaged) return;
+    setStatus(PRESETS_DAMAGED_STATUS);
+    presets.acknowledgeDamaged();
+  }, [presets, setStatus]);
 }
 
 /**
@@ -61,6 +81,9 @@ export function useEditorController(props: EditorProps): EditorContext {
     }),
     [store, statusFlashing],
   );
+
+  useDamagedStoreNotices(editor, appSettings, userPresets);
+  const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
 
   const stageRef = useRef<HTMLDivElement>(null);
   const viewportRef = useRef<HTMLDivElement>(null);
@@ -114,6 +137,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     startupError,
     onOpenPacks,
     editor,
+    effectStyle,
     tutorial,
     flash,
     userPresets,
@@ -121,11 +145,13 @@ export function useEditorController(props: EditorProps): EditorContext {
     refs,
     loading,
     pageAssetsFor,
+    resolveLayerSrc,
     session,
     selection,
     background,
     tool,
     canvas,
+    sfx,
     template,
     dialogs,
   };

@@ -1,9 +1,11 @@
-import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { Layer } from "../../document/schema";
 import { i18n, initI18n } from "../../i18n";
+import { buildPackRegistry } from "../../packs/registry";
+import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import { pictureLayer, textLayer } from "../canvas/testLayers";
-import { renderInEditor } from "../context/editorTesting";
+import { editorTestProps, renderInEditor } from "../context/editorTesting";
 import { stubPreviewUrls } from "../store/previewUrlStub";
 import { createAssetFile, withPageImage } from "../store/projectAssets";
 import { STATUS } from "../store/statusKeys";
@@ -20,8 +22,9 @@ afterEach(() => {
 });
 
 
-function setup(layers: Layer[]) {
-  const context = renderInEditor(<LayersToolPanel />);
+function setup(layers: Layer[], installedPacks: string[] = []) {
+  const registry = { ...buildPackRegistry([], "en"), ids: new Set(installedPacks) };
+  const context = renderInEditor(<LayersToolPanel />, editorTestProps({ registry }));
   const editor = () => context().editor;
   act(() => {
     editor().setLayers(() => layers);
@@ -97,6 +100,26 @@ describe("the layers panel in the editor", () => {
       expect(screen.getByRole("button", { name: "photo" }).querySelector("img")?.getAttribute("src")).toBe(file.previewUrl);
     } finally {
       urls.restore();
+    }
+  });
+
+  it("shows pack artwork recoloured in its layer's style, and an icon for a pack that is not installed", async () => {
+    const host = installFakeHost({ read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>' });
+    try {
+      const artwork = (id: string, svgSource: string): Layer => ({
+        ...pictureLayer(id, { name: id }),
+        imageFile: undefined,
+        svgSource,
+        color: "#ff0000",
+      });
+      setup([artwork("shown", "pack-a/row-thumb"), artwork("absent", "pack-b/row-thumb")], ["pack-a"]);
+      const thumb = () => screen.getByRole("button", { name: "shown" }).querySelector("img")?.getAttribute("src");
+      await waitFor(() => expect(thumb()).toMatch(/^data:image\/svg\+xml/));
+      expect(decodeURIComponent(thumb()!)).toContain("fill:#ff0000 !important");
+      expect(screen.getByRole("button", { name: "absent" }).querySelector("img")).toBeNull();
+      expect(host.callsOf("read_pack_asset")).toEqual([{ packId: "pack-a", assetId: "row-thumb", orientation: "vertical" }]);
+    } finally {
+      removeFakeHost();
     }
   });
 });

@@ -1,22 +1,17 @@
 // The layers panel fed from the editor context: every action runs an editor command, so page
 // locks, undo steps and status messages are the registry's and the store's.
 
-import { useMemo } from "react";
 import { useEditor } from "../context/EditorContext";
 import { LayersPanel } from "./LayersPanel";
-import { storedImageSource } from "./storedImageSource";
 
 export function LayersToolPanel() {
-  const { editor } = useEditor();
-  const images = editor.pageAssets.images;
-  // Stored pictures show as they are; pack artwork has no thumbnail source here.
-  const storedImages = useMemo(() => storedImageSource(images), [images]);
+  const { editor, resolveLayerSrc } = useEditor();
   return (
     <LayersPanel
       layers={editor.page.layers}
       selectedId={editor.selectedId}
       selectedIds={editor.selectedIds}
-      resolveSrc={storedImages}
+      resolveSrc={resolveLayerSrc}
       onSelect={(id) => editor.run("selectLayer", id)}
       onToggleSelect={(id) => editor.run("toggleSelectedLayer", id)}
       onReorder={(id, index) => editor.run("reorderLayer", id, index)}

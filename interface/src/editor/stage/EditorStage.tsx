@@ -1,7 +1,6 @@
 // The stage fed from the editor context: the active page, its images, the zoom and the selection.
 
 import { useCallback } from "react";
-import type { Layer } from "../../document/schema";
 import { useEditorAssembly } from "../assembly/editorFeatures";
 import { useEditor } from "../context/EditorContext";
 import { StageViewport, type StageViewportProps } from "./StageViewport";
@@ -13,7 +12,7 @@ import { StageViewport, type StageViewportProps } from "./StageViewport";
 export type EditorStageProps = Partial<
   Pick<
     StageViewportProps,
-    "resolveLayerSrc" | "pointer" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
+    "pointer" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
   >
 > & {
   /** Runs with the stage's own deselection, e.g. to clear the panel selection. */
@@ -21,14 +20,10 @@ export type EditorStageProps = Partial<
 };
 
 export function EditorStage(props: EditorStageProps) {
-  const { editor, refs, registry } = useEditor();
+  const { editor, refs, registry, resolveLayerSrc } = useEditor();
   const { page, pageAssets, selectedIds, selectLayer, setZoom } = editor;
   const { onDeselect: alsoDeselect } = props;
   const { layerViews } = useEditorAssembly();
-
-  // Raster layers show their own image; pack artwork waits for the lettering's resolver.
-  const images = pageAssets.images;
-  const ownImages = useCallback((layer: Layer) => (layer.type === "image" ? images.get(layer.id)?.previewUrl : undefined), [images]);
 
   const onDeselect = useCallback(() => {
     selectLayer(null);
@@ -45,7 +40,7 @@ export function EditorStage(props: EditorStageProps) {
       layers={page.layers}
       zoom={editor.project.editor.zoom}
       selectedIds={selectedIds}
-      resolveLayerSrc={props.resolveLayerSrc ?? ownImages}
+      resolveLayerSrc={resolveLayerSrc}
       assetCategories={registry.assetCategories}
       stageRef={refs.stageRef}
       viewportRef={refs.viewportRef}

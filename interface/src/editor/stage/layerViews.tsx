@@ -19,7 +19,6 @@
  */
 
 import { memo, type ComponentType, type CSSProperties, type MouseEvent, type PointerEvent } from "react";
-import type { AssetKind } from "../../packs/manifest";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
 import { axisScale, effectiveCrop } from "../store/layerGeometry";
 
@@ -78,10 +77,6 @@ function PictureContent({ layer, src }: ImageLayerContentProps) {
 
 /** What the stage draws for a kind no feature has a view for. */
 export const DEFAULT_LAYER_VIEWS: LayerViews = { text: PlainTextContent, asset: PictureContent, image: PictureContent };
-
-export function isBubbleLayer(layer: Layer, assetCategories: ReadonlyMap<string, AssetKind>): boolean {
-  return layer.type === "image" && layer.svgSource !== undefined && assetCategories.get(layer.svgSource) === "bubble";
-}
 
 export interface LayerViewProps {
   layer: Layer;

@@ -39,6 +39,9 @@ export interface UserPresetsStore extends UserPresets {
   toggleFavoriteFont(family: string): boolean;
   hidePackPreset(key: string): void;
   restorePackPresets(): void;
+  /** The host kept an unreadable presets file aside; the editor tells the user once, then acknowledges. */
+  damaged: boolean;
+  acknowledgeDamaged(): void;
 }
 
 /** The record without name keys for presets that have no name, as the file stores them. */
@@ -54,7 +57,12 @@ async function writeCheckedPresets(presets: UserPresets): Promise<void> {
 
 export function useUserPresets(): UserPresetsStore {
   // A missing host file answers the empty record; a failed read keeps the empty defaults.
-  const { record: presets, change: commit } = usePersistedRecord(EMPTY_USER_PRESETS, readUserPresets, writeCheckedPresets);
+  const {
+    record: presets,
+    damaged,
+    acknowledgeDamaged,
+    change: commit,
+  } = usePersistedRecord(EMPTY_USER_PRESETS, readUserPresets, writeCheckedPresets);
 
   const addColor = useCallback(
     ({ fill, stroke, name }: ColorPresetInput) =>
@@ -148,7 +156,22 @@ export function useUserPresets(): UserPresetsStore {
       toggleFavoriteFont,
       hidePackPreset,
       restorePackPresets,
+      damaged,
+      acknowledgeDamaged,
     }),
-    [presets, addColor, updateColor, removeColor, addGradient, updateGradient, removeGradient, toggleFavoriteFont, hidePackPreset, restorePackPresets],
+    [
+      presets,
+      addColor,
+      updateColor,
+      removeColor,
+      addGradient,
+      updateGradient,
+      removeGradient,
+      toggleFavoriteFont,
+      hidePackPreset,
+      restorePackPresets,
+      damaged,
+      acknowledgeDamaged,
+    ],
   );
 }

@@ -8,6 +8,7 @@
 #include "commands/packs/pack_folders.hpp"
 #include "lib/relative_path.hpp"
 #include "zip/zip_reader.hpp"
+#include "lib/utf8.hpp"
 
 namespace brindlework {
 
@@ -63,11 +64,11 @@ Result<ReadPack> read_pack_archive(const std::filesystem::path& archive) {
     if (!entry.name.starts_with(prefix)) continue;
     if (entry.is_symlink()) return CommandError::invalid_archive("symbolic links are not allowed");
     std::string relative = entry.name.substr(prefix.size());
-    if (!is_safe_relative_path(relative)) return CommandError::invalid_archive("unsafe pack entry: " + relative);
-    if (entry.size > kMaxPackEntryBytes) return CommandError::invalid_archive("pack entry is too large: " + relative);
+    if (!is_safe_relative_path(relative)) return CommandError::invalid_archive("unsafe pack entry: " + clip_for_message(relative));
+    if (entry.size > kMaxPackEntryBytes) return CommandError::invalid_archive("pack entry is too large: " + clip_for_message(relative));
     total = saturating_add(total, entry.size);
     if (total > kMaxPackBytes) return CommandError::invalid_archive("pack is too large");
-    auto bytes = reader->read(entry, kMaxPackEntryBytes, CommandError::invalid_archive("pack entry is too large: " + relative));
+    auto bytes = reader->read(entry, kMaxPackEntryBytes, CommandError::invalid_archive("pack entry is too large: " + clip_for_message(relative)));
     if (!bytes) return bytes.error();
     pack.files.push_back({std::move(relative), std::move(*bytes)});
   }
@@ -89,9 +90,9 @@ Result<ReadPack> read_pack_archive(const std::filesystem::path& archive) {
   std::set<std::string_view> paths;
   for (const auto& file : pack.files) paths.insert(file.path);
   for (const auto& slot : manifest_assets(*manifest)) {
-    if (!paths.contains(slot.asset.file)) return CommandError::invalid_archive("missing asset file: " + slot.asset.file);
+    if (!paths.contains(slot.asset.file)) return CommandError::invalid_archive("missing asset file: " + clip_for_message(slot.asset.file));
     if (slot.asset.file_horizontal && !paths.contains(*slot.asset.file_horizontal)) {
-      return CommandError::invalid_archive("missing asset file: " + *slot.asset.file_horizontal);
+      return CommandError::invalid_archive("missing asset file: " + clip_for_message(*slot.asset.file_horizontal));
     }
   }
   pack.manifest = std::move(*manifest);

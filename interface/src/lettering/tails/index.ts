@@ -1,0 +1,13 @@
+// Speech-bubble tails: their geometry, commands and stage drawing. The feature puts the bubble
+// view, which draws tails, into the stage's pack-artwork slot.
+import type { EditorFeature } from "../../editor/assembly/editorFeatures";
+import { BubbleArtworkView } from "./BubbleArtworkView";
+
+export * from "./tailGeometry";
+export * from "./tailCommands";
+export * from "./BubbleTailSvg";
+export * from "./BubbleGroups";
+export * from "./BubbleArtworkView";
+export * from "./TailPickerRow";
+
+export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView } };
