@@ -172,8 +172,11 @@ describe("the stage", () => {
     const origin = await clientOrigin(session);
     const before = await pageBox(session);
     const start = { x: Math.round(origin.x + before.left + before.width / 2), y: Math.round(origin.y + before.top + before.height / 2) };
-    // A click first gives the web view the keyboard; on the page it only deselects.
-    session.xdotool("mousemove", String(start.x), String(start.y), "click", "1");
+    // A click first gives the web view the keyboard: beside the page, where it only deselects (the
+    // page's empty panel would open the picture chooser).
+    const corner = await session.evaluate(`const r = document.querySelector(".tvk-viewport").getBoundingClientRect(); return { x: r.left + 6, y: r.top + 6 };`);
+    session.xdotool("mousemove", String(Math.round(origin.x + corner.x)), String(Math.round(origin.y + corner.y)), "click", "1");
+    session.xdotool("mousemove", String(start.x), String(start.y));
     await sleep(100);
     session.xdotool("keydown", "space");
     await session.waitFor(`return document.querySelector(".tvk-viewport.is-pan-ready");`);

@@ -137,6 +137,7 @@ export function StageViewport(props: StageViewportProps) {
   const [offset, setOffsetState] = useState<PanOffset>(NO_PAN);
   const [panning, setPanning] = useState(false);
   const panDrag = useRef<PanDrag | null>(null);
+  const pannedPress = useRef(false);
 
   // Wheel events can arrive faster than React renders; each must build on the last one's result.
   const offsetRef = useRef(offset);
@@ -211,7 +212,16 @@ export function StageViewport(props: StageViewportProps) {
     event.stopPropagation();
     event.currentTarget.setPointerCapture?.(event.pointerId);
     panDrag.current = { pointerId: event.pointerId, startX: event.clientX, startY: event.clientY, startOffset: offsetRef.current };
+    pannedPress.current = true;
     setPanning(true);
+  };
+
+  // A press that panned is no click: it must not also press the button it started on.
+  const swallowClickAfterPan = (event: MouseEvent<HTMLDivElement>) => {
+    if (!pannedPress.current) return;
+    pannedPress.current = false;
+    event.preventDefault();
+    event.stopPropagation();
   };
 
   const release = (event: PointerEvent<HTMLDivElement>) => {
@@ -291,6 +301,7 @@ export function StageViewport(props: StageViewportProps) {
       className={viewportClass}
       data-tutorial-target="canvas"
       onPointerDownCapture={onViewportPointerDownCapture}
+      onClickCapture={swallowClickAfterPan}
       onPointerMove={onViewportPointerMove}
       onPointerUp={release}
       onPointerCancel={release}
