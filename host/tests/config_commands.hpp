@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,10 +25,21 @@ class ConfigCommands : public ::testing::Test {
   // $XDG_CONFIG_HOME/org.brindlework.editor
   std::filesystem::path folder() const { return scratch_.path() / "config" / "org.brindlework.editor"; }
 
+  // Waits for the reply, which a background command gives from a worker.
   Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
-    Reply reply;
-    EXPECT_TRUE(command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) { reply = std::move(r); }));
-    return reply;
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<Reply> reply;
+    const bool known = command_dispatcher({name, std::move(args)}, state_, pool_, [&](Reply r) {
+      std::lock_guard<std::mutex> lock(mutex);
+      reply = std::move(r);
+      answered.notify_all();
+    });
+    EXPECT_TRUE(known) << name;
+    if (!known) return Reply{};
+    std::unique_lock<std::mutex> lock(mutex);
+    answered.wait(lock, [&] { return reply.has_value(); });
+    return std::move(*reply);
   }
   // The rejection text, or "" when the call resolved.
   static std::string error_of(const Reply& reply) {
