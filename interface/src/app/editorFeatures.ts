@@ -5,6 +5,15 @@ import { pagesFeature } from "../editor/pages";
 import { tourFeature } from "../editor/tour";
 import { tailsFeature } from "../lettering/tails";
 import { textFeature } from "../lettering/text";
+import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
 
-export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, layersFeature, pagesFeature, settingsFeature, tourFeature];
+export const EDITOR_FEATURES: readonly EditorFeature[] = [
+  textFeature,
+  tailsFeature,
+  layoutFeature,
+  layersFeature,
+  pagesFeature,
+  settingsFeature,
+  tourFeature,
+];

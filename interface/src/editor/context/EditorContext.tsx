@@ -13,6 +13,7 @@ import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import type { TutorialState } from "../tour/useTutorialState";
 import type { TemplateCommands } from "../../panels/useTemplateCommands";
+import type { CustomTemplatesStore } from "../../panels/custom/useCustomTemplates";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -41,6 +42,8 @@ export interface EditorContext {
   flash: FlashController;
   /** The user's colour and gradient presets, favourite fonts and hidden pack presets. */
   userPresets: UserPresetsStore;
+  /** The author's own templates ("My templates"), kept outside projects. */
+  customTemplates: CustomTemplatesStore;
   appSettings: AppSettingsStore;
   refs: EditorRefs;
   loading: boolean;
@@ -53,7 +56,7 @@ export interface EditorContext {
   canvas: CanvasController;
   /** Commands on placed pack artwork. */
   sfx: SfxMember;
-  /** Choosing the page's panel layout and clearing the page. */
+  /** Choosing the page's panel layout, keeping it as a custom template, and clearing the page. */
   template: TemplateCommands;
   dialogs: DialogState;
 }

@@ -16,8 +16,15 @@ import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
 import { useTemplateCommands } from "../../panels/useTemplateCommands";
+import { useCustomTemplates } from "../../panels/custom/useCustomTemplates";
 import type { EditorContext, EditorRefs } from "./EditorContext";
-import { PRESETS_DAMAGED_STATUS, SETTINGS_DAMAGED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
+import {
+  PRESETS_DAMAGED_STATUS,
+  SETTINGS_DAMAGED_STATUS,
+  TEMPLATES_DAMAGED_STATUS,
+  useStatusFlashing,
+  withToolForStep,
+} from "./statusFlashing";
 
 /** What the root hands to the editor. */
 export interface EditorProps {
@@ -36,6 +43,7 @@ function useDamagedStoreNotices(
   editor: EditorStoreView,
   settings: Pick<AppSettingsStore, "damaged" | "acknowledgeDamaged">,
   presets: { damaged: boolean; acknowledgeDamaged: () => void },
+  templates: { damaged: boolean; acknowledgeDamaged: () => void },
 ): void {
   const { setStatus } = editor;
   useEffect(() => {
@@ -48,6 +56,11 @@ function useDamagedStoreNotices(
     setStatus(PRESETS_DAMAGED_STATUS);
     presets.acknowledgeDamaged();
   }, [presets, setStatus]);
+  useEffect(() => {
+    if (!templates.damaged) return;
+    setStatus(TEMPLATES_DAMAGED_STATUS);
+    templates.acknowledgeDamaged();
+  }, [templates, setStatus]);
 }
 
 /**
@@ -60,6 +73,7 @@ export function useEditorController(props: EditorProps): EditorContext {
   const flash = useFlash();
   const tutorialState = useTutorialState();
   const userPresets = useUserPresets();
+  const customTemplates = useCustomTemplates();
   const statusFlashing = useStatusFlashing(flash.show);
 
   const store = useEditorStore(
@@ -78,7 +92,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     [store, statusFlashing],
   );
 
-  useDamagedStoreNotices(editor, appSettings, userPresets);
+  useDamagedStoreNotices(editor, appSettings, userPresets, customTemplates);
   const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
 
   const stageRef = useRef<HTMLDivElement>(null);
@@ -107,7 +121,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedTextLayer: selection.selectedTextLayer,
   });
 
-  const template = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const template = useTemplateCommands({ editor, registry, customTemplates, refs, setSelectedPanelId: selection.setSelectedPanelId });
 
   const dialogs = useDialogState(editor, registry);
 
@@ -125,6 +139,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     tutorial,
     flash,
     userPresets,
+    customTemplates,
     appSettings,
     refs,
     loading,
