@@ -1,10 +1,11 @@
-// libFuzzer target: the text of a store file (settings, user presets, recent projects) through the
+// libFuzzer target: the text of a store file (settings, user presets, custom templates, recent projects) through the
 // strict JSON reader and each store's reader and validation; a record that passes must read back
 // the same from what the host writes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "commands/custom_templates/custom_templates.hpp"
 #include "commands/presets/user_presets.hpp"
 #include "commands/recent_projects/recent_projects.hpp"
 #include "commands/settings/app_settings.hpp"
@@ -30,6 +31,17 @@ void check_presets(const nlohmann::json& value) {
   if (!reread || brindlework::user_presets_to_json(*reread).dump(2) != written) __builtin_trap();
 }
 
+void check_custom_templates(const nlohmann::json& value) {
+  auto templates = brindlework::custom_templates_from_json(value);
+  if (!templates || !brindlework::validate_custom_templates(*templates)) return;
+  const std::string written = brindlework::custom_templates_to_json(*templates).dump(2);
+  auto parsed = brindlework::parse_strict_json(written);
+  if (!parsed) __builtin_trap();
+  auto reread = brindlework::custom_templates_from_json(*parsed);
+  if (!reread || !brindlework::validate_custom_templates(*reread)) __builtin_trap();
+  if (brindlework::custom_templates_to_json(*reread).dump(2) != written) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!value) return 0;
   check_settings(*value);
   check_presets(*value);
+  check_custom_templates(*value);
   return 0;
 }

@@ -66,6 +66,9 @@ stores = {
                            "favoriteFonts": ["Noto Sans JP"], "hiddenPackPresetKeys": ["pack/red"]}, ensure_ascii=False).encode(),
     "recent": json.dumps([{"path": "/home/u/a.tvk", "name": "a.tvk", "lastOpenedAt": 1700000000000}], indent=2).encode(),
     "truncated": b'{"colors": [{"id": "a", "fill": "#fff"',
+    "templates": json.dumps({"templates": [{"id": "user-1", "name": "\u898b\u958b\u304d", "width": 1066, "height": 1491,
+                                            "panels": [{"id": "panel-1", "points": [[0, 0], [1066, 0], [1066, 1491]]}],
+                                            "printPreset": "B5"}]}, indent=2, ensure_ascii=False).encode(),
 }
 
 for folder, seeds in (("frame_parser_fuzz", frames), ("project_validator_fuzz", projects), ("pack_manifest_fuzz", manifests),

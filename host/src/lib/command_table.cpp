@@ -9,6 +9,7 @@
 #include "commands/packs/archive/pack_install.hpp"
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
+#include "commands/custom_templates/custom_templates.hpp"
 #include "commands/fonts/system_fonts.hpp"
 #include "commands/images/read_image_file.hpp"
 #include "commands/presets/user_presets.hpp"
@@ -142,6 +143,21 @@ Reply write_user_presets_handler(CommandCall& call) {
   return reply_null(write_user_presets(call.app(), *presets));
 }
 
+// --- custom templates ---
+
+Reply read_custom_templates_handler(CommandCall& call) {
+  // Key order and ".0" numbers are the file's, so the record is encoded here rather than through nlohmann::json.
+  auto templates = read_custom_templates(call.app());
+  if (!templates) return reply_error(templates.error());
+  return Reply::json(custom_templates_to_json(*templates).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+Reply write_custom_templates_handler(CommandCall& call) {
+  auto templates = call.record<CustomTemplates>("templates", custom_templates_from_json);
+  if (call.failed()) return call.rejection();
+  return reply_null(write_custom_templates(call.app(), *templates));
+}
+
 // --- fonts ---
 
 Reply list_system_fonts_handler(CommandCall& call) { return reply_json(list_system_fonts(call.app())); }
@@ -205,6 +221,8 @@ const std::vector<CommandSpec>& command_table() {
       {"read_pack_asset", Serial, read_pack_asset_handler},
       {"read_user_presets", Immediate, read_user_presets_handler},
       {"write_user_presets", Immediate, write_user_presets_handler},
+      {"read_custom_templates", Immediate, read_custom_templates_handler},
+      {"write_custom_templates", Immediate, write_custom_templates_handler},
       {"list_system_fonts", Immediate, list_system_fonts_handler},
       {"record_recent_project", Immediate, record_recent_project_handler},
       {"list_recent_projects", Immediate, list_recent_projects_handler},

@@ -4,6 +4,15 @@
 
 namespace brindlework {
 
+std::size_t utf16_unit_count(std::string_view text) {
+  std::size_t units = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++units;  // a lead byte starts a character
+    if (c >= 0xF0) ++units;           // four-byte sequences are surrogate pairs in UTF-16
+  }
+  return units;
+}
+
 bool is_valid_utf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {

@@ -9,6 +9,10 @@ namespace brindlework {
 // Well-formed UTF-8: no overlong forms, no encoded surrogates, nothing past U+10FFFF.
 bool is_valid_utf8(std::string_view text);
 
+// How many UTF-16 code units the page counts in valid UTF-8 `text`: one per character, two for a
+// character beyond U+FFFF.
+std::size_t utf16_unit_count(std::string_view text);
+
 // How many characters an error message quotes of a value it refuses.
 inline constexpr std::size_t kMaxQuotedChars = 200;
 

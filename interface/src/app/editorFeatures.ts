@@ -8,6 +8,7 @@ import { tailsFeature } from "../lettering/tails";
 import { assetBrowsersFeature } from "../packs/browsers";
 import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
+import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
 
 export const EDITOR_FEATURES: readonly EditorFeature[] = [
@@ -15,6 +16,7 @@ export const EDITOR_FEATURES: readonly EditorFeature[] = [
   tailsFeature,
   assetBrowsersFeature,
   propertiesBarFeature,
+  layoutFeature,
   layersFeature,
   pagesFeature,
   settingsFeature,

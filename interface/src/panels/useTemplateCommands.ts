@@ -12,10 +12,22 @@ import { confirmAction } from "../shared/confirmAction";
 import { builtinTemplateById, type GutterMm } from "../lib/tavrinok/templates";
 import type { PanelTemplate } from "../lib/tavrinok/templateTypes";
 import { packTemplateAsTemplate } from "./applyTemplate";
+import { customTemplateFromPage } from "./custom/customTemplates";
+import type { CustomTemplatesStore } from "./custom/useCustomTemplates";
+
+export const CUSTOM_TEMPLATE_SAVED = "editor.status.customTemplateSaved";
+export const CUSTOM_TEMPLATE_LIMIT = "editor.status.customTemplateLimit";
+export const TEMPLATES_SAVE_FAILED = "editor.status.templatesSaveFailed";
 
 export interface TemplateCommands {
-  /** Lays the active page out from a pack or built-in template; rejects for an unknown id. */
+  /** Lays the active page out from a custom, pack or built-in template; rejects for an unknown id. */
   applyTemplate: (templateId: string, paper: PrintPreset, gutterMm: GutterMm) => Promise<void>;
+  /**
+   * Keeps the active page's layout as a custom template of that name. Answers false without a page
+   * layout and when the template could not join the list (full, or the list unread); a template
+   * that joined but failed to reach the file answers true and says so in the status.
+   */
+  saveCustomTemplate: (name: string) => Promise<boolean>;
   /** Empties the page, after asking, back to its paper's one-panel layout. */
   clearAll: () => Promise<void>;
 }
@@ -23,12 +35,19 @@ export interface TemplateCommands {
 export interface TemplateCommandsInput {
   editor: EditorStoreView;
   registry: PackRegistry;
+  customTemplates: Pick<CustomTemplatesStore, "add" | "find">;
   refs: EditorRefs;
   setSelectedPanelId: (id: string | null) => void;
 }
 
-/** A pack template by its key, else the built-in of that id. */
-export function resolveTemplate(registry: PackRegistry, templateId: string): PanelTemplate | undefined {
+/** The custom template of that id, else the pack template of that key, else the built-in of that id. */
+export function resolveTemplate(
+  registry: PackRegistry,
+  customTemplates: Pick<CustomTemplatesStore, "find">,
+  templateId: string,
+): PanelTemplate | undefined {
+  const custom = customTemplates.find(templateId);
+  if (custom) return custom;
   const pack = registry.templates.find((template) => template.key === templateId);
   return pack ? packTemplateAsTemplate(pack) : builtinTemplateById(templateId);
 }
@@ -45,8 +64,8 @@ export function useTemplateCommands(input: TemplateCommandsInput): TemplateComma
     if (page.layers.length > 0 || pageAssets.background !== null) {
       if (!(await confirmAction(translate("editor.template.applyConfirm")))) return;
     }
-    const { registry, refs } = latest.current;
-    const template = resolveTemplate(registry, templateId);
+    const { registry, customTemplates, refs } = latest.current;
+    const template = resolveTemplate(registry, customTemplates, templateId);
     await editor.applyTemplate(templateId, viewportSize(refs.viewportRef.current), paper, template);
     // Only the choice is kept: the panels keep the gaps of the template's own data.
     if (template?.printPreset) editor.setLayoutDefaults(paper, gutterMm);
@@ -58,5 +77,23 @@ export function useTemplateCommands(input: TemplateCommandsInput): TemplateComma
     latest.current.editor.clearPage();
   }, []);
 
-  return useMemo(() => ({ applyTemplate, clearAll }), [applyTemplate, clearAll]);
+  const saveCustomTemplate = useCallback(async (name: string): Promise<boolean> => {
+    const { editor, customTemplates } = latest.current;
+    const { page } = editor.getState();
+    if (!page.template) return false;
+    const outcome = customTemplates.add(customTemplateFromPage(name, { canvas: page.canvas, template: page.template }));
+    if (outcome.kind === "full") {
+      editor.setStatus(CUSTOM_TEMPLATE_LIMIT);
+      return false;
+    }
+    if (outcome.kind === "unavailable") {
+      editor.setStatus(TEMPLATES_SAVE_FAILED);
+      return false;
+    }
+    // Only a template that reached the file is reported as saved.
+    editor.setStatus((await outcome.written) ? CUSTOM_TEMPLATE_SAVED : TEMPLATES_SAVE_FAILED);
+    return true;
+  }, []);
+
+  return useMemo(() => ({ applyTemplate, clearAll, saveCustomTemplate }), [applyTemplate, clearAll, saveCustomTemplate]);
 }

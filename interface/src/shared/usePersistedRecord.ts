@@ -10,11 +10,18 @@ export interface PersistedRecord<T> {
    */
   damaged: boolean;
   acknowledgeDamaged: () => void;
+  /** True once the read has ended without an answer: the file stays where it was, unread. */
+  readFailed: boolean;
   /**
    * Makes `change(latest)` current and writes it whole without waiting; a null change keeps the
    * record and writes nothing. Answers whether anything changed.
    */
   change: (change: (current: T) => T | null) => boolean;
+  /**
+   * As `change`, but tells how the write ended: null when nothing changed, otherwise a promise of
+   * whether the record was written.
+   */
+  changeWritten: (change: (current: T) => T | null) => Promise<boolean> | null;
 }
 
 /**
@@ -30,6 +37,7 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
   const [record, setRecord] = useState<T>(initial);
   const [loaded, setLoaded] = useState(false);
   const [damaged, setDamaged] = useState(false);
+  const [readFailed, setReadFailed] = useState(false);
   // Several changes in one event build on each other, not on the last rendered record.
   const latest = useRef(record);
   const readStarted = useRef(false);
@@ -52,7 +60,9 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
             if (alive.current) setDamaged(true);
           }),
         )
-        .catch(() => {})
+        .catch(() => {
+          if (alive.current) setReadFailed(true);
+        })
         .finally(() => {
           if (alive.current) setLoaded(true);
         });
@@ -62,19 +72,22 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
     };
   }, [read]);
 
-  const change = useCallback(
-    (next: (current: T) => T | null): boolean => {
+  const changeWritten = useCallback(
+    (next: (current: T) => T | null): Promise<boolean> | null => {
       const changed = next(latest.current);
-      if (changed === null) return false;
+      if (changed === null) return null;
       latest.current = changed;
       setRecord(changed);
-      write(changed).catch(() => {});
-      return true;
+      return write(changed).then(
+        () => true,
+        () => false,
+      );
     },
     [write],
   );
+  const change = useCallback((next: (current: T) => T | null): boolean => changeWritten(next) !== null, [changeWritten]);
 
   const acknowledgeDamaged = useCallback(() => setDamaged(false), []);
 
-  return { record, loaded, damaged, acknowledgeDamaged, change };
+  return { record, loaded, damaged, acknowledgeDamaged, readFailed, change, changeWritten };
 }

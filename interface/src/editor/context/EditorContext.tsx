@@ -17,6 +17,7 @@ import type { ExportingMember } from "../../export/useExportController";
 import type { BackgroundTemplate } from "../../pictures/useBackgroundTemplate";
 import type { PictureCommands } from "../../pictures/usePictureCommands";
 import type { PageAssets } from "../store/projectAssets";
+import type { CustomTemplatesStore } from "../../panels/custom/useCustomTemplates";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -45,6 +46,8 @@ export interface EditorContext {
   flash: FlashController;
   /** The user's colour and gradient presets, favourite fonts and hidden pack presets. */
   userPresets: UserPresetsStore;
+  /** The author's own templates ("My templates"), kept outside projects. */
+  customTemplates: CustomTemplatesStore;
   appSettings: AppSettingsStore;
   refs: EditorRefs;
   loading: boolean;

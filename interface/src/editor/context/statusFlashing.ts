@@ -5,6 +5,9 @@ export const PAGE_LOCKED_STATUS = "editor.status.pageLocked";
 /** The host could not read a store's file and kept it under another name. */
 export const SETTINGS_DAMAGED_STATUS = "editor.status.settingsDamaged";
 export const PRESETS_DAMAGED_STATUS = "editor.status.presetsDamaged";
+export const TEMPLATES_DAMAGED_STATUS = "editor.status.templatesDamaged";
+/** A custom template that did not reach its file must not pass for saved. */
+export const TEMPLATES_SAVE_FAILED_STATUS = "editor.status.templatesSaveFailed";
 
 /** The status keys that also show as a flash message when reported through the editor context. */
 export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
@@ -19,6 +22,8 @@ export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
   PRESETS_DAMAGED_STATUS,
   // A refused background changes nothing on the page, so the reason must be seen.
   "editor.status.backgroundTooLarge",
+  TEMPLATES_DAMAGED_STATUS,
+  TEMPLATES_SAVE_FAILED_STATUS,
 ]);
 
 /**

@@ -20,6 +20,7 @@ describe("the editor context", () => {
       "tutorial",
       "flash",
       "userPresets",
+      "customTemplates",
       "appSettings",
       "refs",
       "loading",

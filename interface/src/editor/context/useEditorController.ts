@@ -21,8 +21,15 @@ import { readImageAsFile } from "../../pictures/readImageAsFile";
 import { useBackgroundTemplate } from "../../pictures/useBackgroundTemplate";
 import { usePictureCommands } from "../../pictures/usePictureCommands";
 import type { FileDropRoutes } from "../canvas/useCanvasController";
+import { useCustomTemplates } from "../../panels/custom/useCustomTemplates";
 import type { EditorContext, EditorRefs } from "./EditorContext";
-import { PRESETS_DAMAGED_STATUS, SETTINGS_DAMAGED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
+import {
+  PRESETS_DAMAGED_STATUS,
+  SETTINGS_DAMAGED_STATUS,
+  TEMPLATES_DAMAGED_STATUS,
+  useStatusFlashing,
+  withToolForStep,
+} from "./statusFlashing";
 
 /** What the root hands to the editor. */
 export interface EditorProps {
@@ -41,6 +48,7 @@ function useDamagedStoreNotices(
   editor: EditorStoreView,
   settings: Pick<AppSettingsStore, "damaged" | "acknowledgeDamaged">,
   presets: { damaged: boolean; acknowledgeDamaged: () => void },
+  templates: { damaged: boolean; acknowledgeDamaged: () => void },
 ): void {
   const { setStatus } = editor;
   useEffect(() => {
@@ -53,6 +61,11 @@ function useDamagedStoreNotices(
     setStatus(PRESETS_DAMAGED_STATUS);
     presets.acknowledgeDamaged();
   }, [presets, setStatus]);
+  useEffect(() => {
+    if (!templates.damaged) return;
+    setStatus(TEMPLATES_DAMAGED_STATUS);
+    templates.acknowledgeDamaged();
+  }, [templates, setStatus]);
 }
 
 /**
@@ -65,6 +78,7 @@ export function useEditorController(props: EditorProps): EditorContext {
   const flash = useFlash();
   const tutorialState = useTutorialState();
   const userPresets = useUserPresets({ onSaveFailed: () => flash.show(PRESETS_SAVE_FAILED_STATUS) });
+  const customTemplates = useCustomTemplates();
   const statusFlashing = useStatusFlashing(flash.show);
 
   const store = useEditorStore(
@@ -83,7 +97,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     [store, statusFlashing],
   );
 
-  useDamagedStoreNotices(editor, appSettings, userPresets);
+  useDamagedStoreNotices(editor, appSettings, userPresets, customTemplates);
   const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
 
   const stageRef = useRef<HTMLDivElement>(null);
@@ -123,7 +137,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     dropRoutes,
   });
 
-  const layoutCommands = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const layoutCommands = useTemplateCommands({ editor, registry, customTemplates, refs, setSelectedPanelId: selection.setSelectedPanelId });
   const pictureCommands = usePictureCommands({ editor, run, refs, selectedPanelId: selection.selectedPanelId });
   const template = useMemo(() => ({ ...layoutCommands, ...pictureCommands }), [layoutCommands, pictureCommands]);
 
@@ -144,6 +158,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     tutorial,
     flash,
     userPresets,
+    customTemplates,
     appSettings,
     refs,
     loading,

@@ -1,0 +1,75 @@
+// The custom templates store of the editor context: read once when the editor mounts, written
+// whole after every change.
+
+import { useCallback, useMemo } from "react";
+import { usePersistedRecord } from "../../shared/usePersistedRecord";
+import {
+  EMPTY_CUSTOM_TEMPLATES,
+  MAX_CUSTOM_TEMPLATES,
+  fetchCustomTemplates,
+  storeCustomTemplates,
+  type CustomTemplate,
+  type CustomTemplates,
+} from "./customTemplates";
+
+/**
+ * What adding gave: the list was full; the list could not be read (so a write would replace the
+ * author's file unseen) or is still being read; or the template joined the list, with how its write ended.
+ */
+export type AddTemplateOutcome =
+  | { kind: "full" }
+  | { kind: "unavailable" }
+  | { kind: "added"; written: Promise<boolean> };
+
+export interface CustomTemplatesStore {
+  templates: readonly CustomTemplate[];
+  /** Fewer than 100 templates. */
+  canAdd: boolean;
+  add: (template: CustomTemplate) => AddTemplateOutcome;
+  /** Drops the template; answers whether the list was written (true when there was nothing to drop). */
+  remove: (id: string) => Promise<boolean>;
+  find: (id: string) => CustomTemplate | undefined;
+  /** The host kept an unreadable templates file aside; the editor tells the user once, then acknowledges. */
+  damaged: boolean;
+  acknowledgeDamaged: () => void;
+}
+
+export function useCustomTemplates(): CustomTemplatesStore {
+  const { record, loaded, readFailed, damaged, acknowledgeDamaged, changeWritten } = usePersistedRecord<CustomTemplates>(
+    EMPTY_CUSTOM_TEMPLATES,
+    fetchCustomTemplates,
+    storeCustomTemplates,
+  );
+  const { templates } = record;
+  const writable = loaded && !readFailed;
+
+  const add = useCallback(
+    (template: CustomTemplate): AddTemplateOutcome => {
+      if (!writable) return { kind: "unavailable" };
+      let full = false;
+      const written = changeWritten((current) => {
+        full = current.templates.length >= MAX_CUSTOM_TEMPLATES;
+        return full ? null : { templates: [...current.templates, template] };
+      });
+      return written === null || full ? { kind: "full" } : { kind: "added", written };
+    },
+    [writable, changeWritten],
+  );
+
+  const remove = useCallback(
+    (id: string): Promise<boolean> =>
+      changeWritten((current) =>
+        current.templates.some((template) => template.id === id)
+          ? { templates: current.templates.filter((template) => template.id !== id) }
+          : null,
+      ) ?? Promise.resolve(true),
+    [changeWritten],
+  );
+
+  const find = useCallback((id: string) => templates.find((template) => template.id === id), [templates]);
+
+  return useMemo(
+    () => ({ templates, canAdd: templates.length < MAX_CUSTOM_TEMPLATES, add, remove, find, damaged, acknowledgeDamaged }),
+    [templates, add, remove, find, damaged, acknowledgeDamaged],
+  );
+}

@@ -1,0 +1,48 @@
+// The layout tool fed from the editor context: applying runs the template command through the
+// session's action runner, deleting a custom template asks first.
+
+import { useMemo } from "react";
+import { useTranslation } from "react-i18next";
+import type { PrintPreset } from "../../document/paper";
+import { useEditor } from "../../editor/context/EditorContext";
+import { TEMPLATES_SAVE_FAILED_STATUS } from "../../editor/context/statusFlashing";
+import { confirmAction } from "../../shared/confirmAction";
+import { LayoutTool } from "./LayoutTool";
+
+export const CUSTOM_TEMPLATE_DELETED = "editor.status.customTemplateDeleted";
+
+export function LayoutToolPanel() {
+  const { editor, registry, customTemplates, session, template } = useEditor();
+  const { t } = useTranslation();
+  const { page, project } = editor;
+
+  const usedPapers = useMemo(
+    () =>
+      project.pages
+        .filter((other) => other.id !== page.id)
+        .map((other) => other.template?.printPreset)
+        .filter((paper): paper is PrintPreset => paper !== undefined),
+    [project.pages, page.id],
+  );
+
+  const deleteCustom = (id: string) =>
+    session.run(async () => {
+      const name = customTemplates.find(id)?.name ?? "";
+      if (!(await confirmAction(t("editor.template.deleteTemplateConfirm", { name })))) return;
+      editor.setStatus((await customTemplates.remove(id)) ? CUSTOM_TEMPLATE_DELETED : TEMPLATES_SAVE_FAILED_STATUS);
+    });
+
+  return (
+    <LayoutTool
+      activeId={page.template?.id}
+      initialPaper={page.template?.printPreset ?? project.editor.standardPaper}
+      initialGutterMm={project.editor.standardGutterMm}
+      usedPapers={usedPapers}
+      locked={page.locked === true}
+      customTemplates={customTemplates.templates}
+      packTemplates={registry.templates}
+      onSelect={(templateId, paper, gutterMm) => void session.run(() => template.applyTemplate(templateId, paper, gutterMm))}
+      onDeleteCustom={(id) => void deleteCustom(id)}
+    />
+  );
+}
