@@ -84,6 +84,7 @@ const CASES: Record<CommandName, Case> = {
   moveLayerOrder: { args: (_, call) => ["t1", call % 2 === 0 ? "front" : "back"], observe: layerIds },
   setLayerLocked: { args: (e) => ["t1", !layer(e, "t1")?.locked], observe: (e) => layer(e, "t1")?.locked },
   setLayerHidden: { args: (e) => ["t1", !layer(e, "t1")?.hidden], observe: (e) => layer(e, "t1")?.hidden },
+  transformLayers: { args: (e, call) => [[{ ...layer(e, "t1")!, x: 200 + call }]], observe: (e) => layer(e, "t1")?.x },
   clearPage: { args: () => [], observe: layerIds },
   selectPage: { args: (_, call) => [["page-b", "page-c"][call % 2]], observe: active },
   stepPage: { args: () => [1], observe: active },
@@ -136,6 +137,7 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "moveLayerOrder",
   "setLayerLocked",
   "setLayerHidden",
+  "transformLayers",
   "clearPage",
   "removePage",
   "reorderPage",
@@ -160,6 +162,8 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   // Lock and hidden flags are no step; an undo brings back the flags of its snapshot.
   setLayerLocked: "none",
   setLayerHidden: "none",
+  // A drag on the stage is one step, closed on release.
+  transformLayers: "gesture",
   clearPage: "step",
   selectPage: "none",
   stepPage: "none",

@@ -16,6 +16,7 @@ import { moveLayerOrder } from "./layers/moveLayerOrder";
 import { removeLayer } from "./layers/removeLayer";
 import { removeLayers } from "./layers/removeLayers";
 import { reorderLayer } from "./layers/reorderLayer";
+import { transformLayers } from "./layers/transformLayers";
 import { addPage } from "./pages/addPage";
 import { clearPage } from "./pages/clearPage";
 import { duplicatePage } from "./pages/duplicatePage";
@@ -49,6 +50,7 @@ export const EDITOR_COMMANDS = [
   moveLayerOrder,
   setLayerLocked,
   setLayerHidden,
+  transformLayers,
   clearPage,
   // pages
   selectPage,

@@ -13,7 +13,7 @@ import { StageViewport, type StageViewportProps } from "./StageViewport";
 export type EditorStageProps = Partial<
   Pick<
     StageViewportProps,
-    "resolveLayerSrc" | "pointer" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
+    "resolveLayerSrc" | "pointer" | "croppingLayerId" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
   >
 > & {
   /** Runs with the stage's own deselection, e.g. to clear the panel selection. */
@@ -54,6 +54,7 @@ export function EditorStage(props: EditorStageProps) {
       onLayerContextMenu={props.onLayerContextMenu}
       onChooseBackground={props.onChooseBackground}
       pointer={props.pointer}
+      croppingLayerId={props.croppingLayerId}
       dragPanelId={props.dragPanelId}
       slots={props.slots}
       layerViews={props.layerViews ?? layerViews}
