@@ -187,16 +187,18 @@ export function StageViewport(props: StageViewportProps) {
     setPanning(true);
   };
 
-  const release = (event: PointerEvent<HTMLDivElement>) => {
-    if (latest.current.pointer?.pointerUp(event)) return;
+  // A pan drag holds its pointer alone: the tool never saw its press.
+  const endsPan = (event: PointerEvent<HTMLDivElement>) => {
     const drag = panDrag.current;
-    if (drag && drag.pointerId === event.pointerId) endPan();
+    if (!drag || drag.pointerId !== event.pointerId) return false;
+    endPan();
+    return true;
   };
-
+  const release = (event: PointerEvent<HTMLDivElement>) => {
+    if (!endsPan(event)) latest.current.pointer?.pointerUp(event);
+  };
   const cancel = (event: PointerEvent<HTMLDivElement>) => {
-    if (latest.current.pointer?.pointerCancel(event)) return;
-    const drag = panDrag.current;
-    if (drag && drag.pointerId === event.pointerId) endPan();
+    if (!endsPan(event)) latest.current.pointer?.pointerCancel(event);
   };
 
   const onViewportPointerMove = (event: PointerEvent<HTMLDivElement>) => {
