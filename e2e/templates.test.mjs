@@ -1,10 +1,19 @@
 // Page templates in the real window: a built-in layout applied through the editor shows its panels
 // in reading order, with frame lines along the gutters, on the screen.
 import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT as EDITOR, SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
-import { writeSettings } from "./stage.test.mjs";
+
+// A B5 project on a plain light stage, so that panel and gutter colours are what the page draws.
+function writeSettings(folders) {
+  const dir = path.join(folders.config, "org.brindlework.editor");
+  mkdirSync(dir, { recursive: true });
+  const settings = { theme: "light", canvasBackground: "light", canvasGrid: false, defaultPaper: "B5", defaultGutterMm: 5, previewSpread: true, previewLayout: "paged" };
+  writeFileSync(path.join(dir, "app-settings.json"), `${JSON.stringify(settings, null, 2)}\n`);
+}
 
 const PANEL_FILL = [0xdc, 0xdd, 0xdd];
 const ACCENT = [0x00, 0xa0, 0xe9];

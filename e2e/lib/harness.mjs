@@ -300,10 +300,10 @@ export const EDITOR_CONTEXT = `
  * `localStorage` items are stored and the page is loaded again, so that it starts with them. Unless
  * `firstStart` is set, they include the flag of the finished guided tour, which would otherwise
  * cover the window; a first start also keeps the page's first load (and the project paths it takes
- * from the command line once).
+ * from the command line once). `program` starts another copy of the program than the built one.
  */
-export async function launch({ args = [], setup, localStorage, firstStart = false, env = {} } = {}) {
-  if (!existsSync(programPath)) throw new Error(`build the program first: ${programPath} is missing`);
+export async function launch({ args = [], setup, localStorage, firstStart = false, env = {}, program = programPath } = {}) {
+  if (!existsSync(program)) throw new Error(`build the program first: ${program} is missing`);
   const shown = await ensureDisplay();
   const root = mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
   const folders = { root, config: path.join(root, "config"), data: path.join(root, "data"), home: path.join(root, "home") };
@@ -345,7 +345,7 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
     created = await request(base, "POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: programPath, args: ["--automation", ...programArgs] },
+          "webkitgtk:browserOptions": { binary: program, args: ["--automation", ...programArgs] },
         },
       },
     });

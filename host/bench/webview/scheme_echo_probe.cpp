@@ -1,7 +1,8 @@
 // Benchmark baseline: the bare WebKitGTK custom-scheme transfer rate, without our bridge. A page on
 // the scheme POSTs a body of the given size to a sink and fetches a raw body of the same size back,
-// then prints both rates (MB/s) as JSON on standard output and quits.
-//   scheme_echo_probe <mebibytes>      (needs a display)
+// then prints both rates (MB/s) as JSON on standard output and quits: one rate per round, or, with a
+// count of calls, the rate over that many calls of the size.
+//   scheme_echo_probe <mebibytes> [calls]      (needs a display)
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -12,6 +13,7 @@
 namespace {
 
 std::size_t g_bytes = 64u << 20;
+long g_calls = 0;
 
 void finish(WebKitURISchemeRequest* request, std::string* body, const char* type) {
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
@@ -57,10 +59,26 @@ void read_more(Sink* sink) {
 const char* kPage = R"(<!doctype html><meta charset="utf-8"><title>probe</title><script>
 (async () => {
   const size = Number(new URLSearchParams(location.search).get("bytes"));
+  const calls = Number(new URLSearchParams(location.search).get("calls"));
   const body = new Uint8Array(size);
   for (let i = 0; i < size; i += 4096) body[i] = i & 255;
   const rate = (ms) => (size / 1e6) / (ms / 1000);
   const result = { upload: [], download: [] };
+  if (calls > 0) {
+    let t = performance.now();
+    for (let i = 0; i < calls; i++) {
+      await (await fetch("probe://localhost/sink", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body })).text();
+    }
+    result.upload.push((calls * size / 1e6) / ((performance.now() - t) / 1000));
+    t = performance.now();
+    for (let i = 0; i < calls; i++) {
+      const got = await (await fetch("probe://localhost/source", { method: "POST", body: "{}" })).arrayBuffer();
+      if (got.byteLength !== size) throw new Error("short reply");
+    }
+    result.download.push((calls * size / 1e6) / ((performance.now() - t) / 1000));
+    document.title = "result:" + JSON.stringify(result);
+    return;
+  }
   for (let round = 0; round < 3; round++) {
     let t = performance.now();
     await (await fetch("probe://localhost/sink", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body })).text();
@@ -100,6 +118,7 @@ void on_title(WebKitWebView* view, GParamSpec*, gpointer) {
 
 int main(int argc, char** argv) {
   if (argc > 1) g_bytes = static_cast<std::size_t>(std::atoll(argv[1])) << 20;
+  if (argc > 2) g_calls = std::atol(argv[2]);
   int gtk_argc = 1;
   gtk_init(&gtk_argc, &argv);
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
@@ -111,7 +130,7 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new_with_context(context);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "notify::title", G_CALLBACK(on_title), nullptr);
-  const std::string uri = "probe://localhost/index.html?bytes=" + std::to_string(g_bytes);
+  const std::string uri = "probe://localhost/index.html?bytes=" + std::to_string(g_bytes) + "&calls=" + std::to_string(g_calls);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.c_str());
   gtk_widget_show_all(window);
   gtk_main();

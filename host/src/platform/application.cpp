@@ -21,6 +21,7 @@
 #include "lib/worker_pool.hpp"
 #include "platform/app_scheme.hpp"
 #include "platform/bridge_script.hpp"
+#include "platform/bulk_transfer.hpp"
 #include "platform/main_window.hpp"
 #include "platform/native_dialogs.hpp"
 
@@ -61,6 +62,7 @@ struct Application {
   NativeDialogs dialogs;
   std::optional<ApplicationContext> context;
   std::unique_ptr<AppScheme> scheme;
+  std::unique_ptr<BulkTransfer> bulk;
   MainWindow main;
   AutomationMode automation = AutomationMode::Off;
 };
@@ -81,6 +83,10 @@ WebKitWebContext* create_web_context(const Application& app) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Bulk bytes by descriptor when our web-process extension is there; the scheme carries them otherwise.
+  if (auto extensions = BulkTransfer::extension_directory()) {
+    webkit_web_context_set_web_extensions_directory(context, extensions->c_str());
+  }
   return context;
 }
 
@@ -141,6 +147,7 @@ void run_application() {
   const std::string bridge_key = generate_bridge_key();
   app->scheme = std::make_unique<AppScheme>(*app->context, *app->state, app->pool, app->dialogs, bridge_key);
   app->scheme->register_on(web_context);
+  app->bulk = std::make_unique<BulkTransfer>(*app->state, app->pool, bridge_key);
   if (automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
     g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), app);
@@ -155,6 +162,7 @@ void run_application() {
 
   app->main = create_main_window(*app->context, web_context, content, app->automation);
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
+  app->bulk->attach(app->main.view);
   gtk_main();
   std::fflush(nullptr);
   std::_Exit(0);

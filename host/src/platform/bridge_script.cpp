@@ -4,7 +4,9 @@ namespace brindlework {
 
 std::string bridge_script(const std::string& key, AutomationMode automation) {
   // Replies: 200 resolves (JSON, or an ArrayBuffer for raw bytes); any other status rejects with the
-  // reply's JSON string. Events are delivered by the host calling __emit.
+  // reply's JSON string. Events are delivered by the host calling __emit. Calls with a raw body or a
+  // raw reply go by descriptor through our web-process extension when it is loaded; it leaves one
+  // function on the window, which is taken here before any page script runs.
   static const char* kSource = R"JS(
 (() => {
   if (location.protocol !== "brindlework:" || window.__brindlework) return;
@@ -12,9 +14,43 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
   const endpoint = "brindlework://localhost/__bridge/";
   const listeners = new Map();
   let nextListenerId = 1;
+  const bulk = window.__brindleworkBulk && typeof window.__brindleworkBulk.call === "function" ? window.__brindleworkBulk : null;
+  delete window.__brindleworkBulk;
+  const rawReplies = new Set(["read_project_entry"]);
+  // Buffers that raw replies turned into blobs were copied into, kept for the next such reply: the
+  // page then makes no new array per reply for the collector to find later.
+  const spareReplyBuffers = [];
+  const kLargestSpare = 64 * 1024 * 1024;
 
-  async function invoke(name, args) {
-    const raw = args instanceof Uint8Array || args instanceof ArrayBuffer;
+  function viaBulk(name, args, raw, asBlob) {
+    return new Promise((resolve, reject) => {
+      const body = raw ? (args instanceof Uint8Array ? args : new Uint8Array(args)) : null;
+      const json = raw ? null : JSON.stringify(args === undefined ? {} : args);
+      const target = asBlob ? spareReplyBuffers.pop() || null : null;
+      // 0 JSON reply, 1 raw bytes (the first `length` of the buffer), 2 rejection as JSON,
+      // 3 the transport's own failure text.
+      bulk.call(key, String(name), json, body, (status, value, length) => {
+        if (target && value !== target) spareReplyBuffers.push(target);
+        if (status === 1) {
+          if (!asBlob) return resolve(value);
+          const blob = new Blob([new Uint8Array(value, 0, length)], { type: "application/octet-stream" });
+          if (value.byteLength <= kLargestSpare && spareReplyBuffers.length < 2) spareReplyBuffers.push(value);
+          return resolve(blob);
+        }
+        if (status === 3) return reject(String(value));
+        let decoded;
+        try {
+          decoded = JSON.parse(value);
+        } catch (_) {
+          return reject("the host answered with a malformed reply");
+        }
+        if (status === 0) resolve(decoded);
+        else reject(typeof decoded === "string" ? decoded : JSON.stringify(decoded));
+      }, target);
+    });
+  }
+
+  async function viaScheme(name, args, raw, asBlob) {
     const body = raw ? args : JSON.stringify(args === undefined ? {} : args);
     let response;
     try {
@@ -33,7 +69,7 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
     }
     const type = response.headers.get("Content-Type") || "";
     if (response.ok) {
-      if (type.startsWith("application/octet-stream")) return await response.arrayBuffer();
+      if (type.startsWith("application/octet-stream")) return asBlob ? await response.blob() : await response.arrayBuffer();
       return await response.json();
     }
     let text;
@@ -43,6 +79,22 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
       text = "the host answered with status " + response.status;
     }
     throw typeof text === "string" ? text : JSON.stringify(text);
+  }
+
+  async function call(name, args, asBlob) {
+    const raw = args instanceof Uint8Array || args instanceof ArrayBuffer;
+    if (bulk && (raw || rawReplies.has(String(name)))) return viaBulk(name, args, raw, asBlob);
+    return viaScheme(name, args, raw, asBlob);
+  }
+
+  // Resolves with the JSON reply, or an ArrayBuffer for raw bytes.
+  function invoke(name, args) {
+    return call(name, args, false);
+  }
+
+  // The same, but raw bytes come as a Blob, for callers that keep them in one.
+  function invokeForBlob(name, args) {
+    return call(name, args, true);
   }
 
   async function listen(event, handler) {
@@ -70,7 +122,7 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
   }
 
   Object.defineProperty(window, "__brindlework", {
-    value: Object.freeze({ invoke, listen, automation: @AUTOMATION@, __emit: emit }),
+    value: Object.freeze({ invoke, invokeForBlob, listen, automation: @AUTOMATION@, __emit: emit, bulk: bulk !== null }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -37,6 +37,16 @@ export async function callCommand<T = unknown>(name: CommandName, args?: Command
   return (await hostTransport().invoke(name, args ?? {})) as T;
 }
 
+/**
+ * As `callCommand`, but a raw reply resolves as a Blob, for callers that keep the bytes in one: the
+ * page then holds no array of them. Where the host bridge cannot do that, the reply is as `callCommand`'s.
+ */
+export async function callCommandForBlob<T = unknown>(name: CommandName, args?: CommandArgs): Promise<T> {
+  const transport = hostTransport();
+  const call = transport.invokeForBlob ?? transport.invoke;
+  return (await call.call(transport, name, args ?? {})) as T;
+}
+
 /** The rejection value of a host call as text, whatever was thrown. */
 export function errorText(value: unknown): string {
   if (typeof value === "string") return value;

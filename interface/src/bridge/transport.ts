@@ -5,6 +5,8 @@ export type CommandArgs = Record<string, unknown> | Uint8Array;
 
 export interface HostTransport {
   invoke(name: string, args?: CommandArgs): Promise<unknown>;
+  /** As `invoke`, but a raw reply comes as a Blob: its bytes go into it without an array the page keeps. */
+  invokeForBlob?(name: string, args?: CommandArgs): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
   readonly automation?: boolean;
 }

@@ -20,9 +20,14 @@ import {
   withPageAssets,
   withPageImage,
   withUploadAsset,
+  readBlobBytes,
+  type AssetFile,
   type ProjectAssets,
 } from "../editor/store/projectAssets";
-import { assetsFromEntries, entriesFromAssets } from "./archiveLayout";
+import { assetsFromEntries, entriesFromAssets, type StoredEntry } from "./archiveLayout";
+
+const readEntries = (entries: StoredEntry[]) =>
+  Promise.all(entries.map(async (entry) => ({ path: entry.path, bytes: await readBlobBytes(entry.blob) })));
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {
@@ -69,9 +74,9 @@ function illustratedProject(): { project: ProjectDocument; assets: ProjectAssets
 }
 
 describe("entriesFromAssets", () => {
-  it("lists a page's background, mask and bars, then its images as added, then the gallery", () => {
+  it("lists a page's background, mask and bars, then its images as added, then the gallery", async () => {
     const { assets } = illustratedProject();
-    expect(entriesFromAssets(assets).map((entry) => entry.path)).toEqual([
+    expect((await entriesFromAssets(assets)).map((entry) => entry.path)).toEqual([
       "pages/page-1/background.png",
       "pages/page-1/mosaic-mask.png",
       "pages/page-1/mosaic-nori.png",
@@ -83,48 +88,49 @@ describe("entriesFromAssets", () => {
     ]);
   });
 
-  it("lists nothing for a project without pictures", () => {
-    expect(entriesFromAssets(emptyProjectAssets())).toEqual([]);
+  it("lists nothing for a project without pictures", async () => {
+    expect(await entriesFromAssets(emptyProjectAssets())).toEqual([]);
   });
 
-  it("writes one picture used twice only once", () => {
+  it("writes one picture used twice only once", async () => {
     const bytes = png();
     let assets = withUploadAsset(emptyProjectAssets(), "u1", createAssetFile("uploads/u1.png", bytes));
     assets = withPageAssets(assets, "page-1", withPageImage(pageAssetsOf(assets, "page-1"), "l1", createAssetFile("uploads/u1.png", bytes.slice())));
-    expect(entriesFromAssets(assets)).toEqual([{ path: "uploads/u1.png", bytes }]);
+    expect(await readEntries(await entriesFromAssets(assets))).toEqual([{ path: "uploads/u1.png", bytes }]);
   });
 
-  it("refuses two different pictures under one name instead of dropping one", () => {
+  it("refuses two different pictures under one name instead of dropping one", async () => {
     let assets = withUploadAsset(emptyProjectAssets(), "u1", createAssetFile("uploads/u1.png", png()));
     assets = withPageAssets(assets, "page-1", withPageImage(pageAssetsOf(assets, "page-1"), "l1", createAssetFile("uploads/u1.png", png())));
-    expect(() => entriesFromAssets(assets)).toThrow("uploads/u1.png");
+    await expect(entriesFromAssets(assets)).rejects.toThrow("uploads/u1.png");
   });
 });
 
 describe("assetsFromEntries", () => {
-  it("round-trips every picture of the document to its slot", () => {
+  it("round-trips every picture of the document to its slot", async () => {
     const { project, assets } = illustratedProject();
-    const entries = entriesFromAssets(assets);
+    const entries = await entriesFromAssets(assets);
     const before = urls.created.length;
     const back = assetsFromEntries(project, entries);
 
-    const slots = (value: ProjectAssets) => ({
-      pages: [...value.pages].map(([id, page]) => ({
+    const slot = async (file: AssetFile | null) => file && [file.path, [...(await file.bytes())]];
+    const slots = async (value: ProjectAssets) => ({
+      pages: await Promise.all([...value.pages].map(async ([id, page]) => ({
         id,
-        background: page.background && [page.background.path, [...page.background.bytes]],
-        mosaicMask: page.mosaicMask && [page.mosaicMask.path, [...page.mosaicMask.bytes]],
-        mosaicNori: page.mosaicNori && [page.mosaicNori.path, [...page.mosaicNori.bytes]],
-        images: Object.fromEntries([...page.images].map(([key, file]) => [key, [file.path, [...file.bytes]]])),
-      })),
-      uploads: Object.fromEntries([...value.uploads].map(([key, file]) => [key, [file.path, [...file.bytes]]])),
+        background: await slot(page.background),
+        mosaicMask: await slot(page.mosaicMask),
+        mosaicNori: await slot(page.mosaicNori),
+        images: Object.fromEntries(await Promise.all([...page.images].map(async ([key, file]) => [key, await slot(file)]))),
+      }))),
+      uploads: Object.fromEntries(await Promise.all([...value.uploads].map(async ([key, file]) => [key, await slot(file)]))),
     });
-    expect(slots(back)).toEqual(slots(assets));
+    expect(await slots(back)).toEqual(await slots(assets));
     // Fresh preview URLs, one per picture, none shared with the saved assets.
     const files = [...[...back.pages.values()].flatMap(pageAssetFiles), ...back.uploads.values()];
     expect(files.map((file) => file.previewUrl).sort()).toEqual(urls.created.slice(before).sort());
     expect(files).toHaveLength(entries.length);
     // Saving what was opened writes the same archive.
-    expect(entriesFromAssets(back).map((entry) => entry.path).sort()).toEqual(entries.map((entry) => entry.path).sort());
+    expect((await entriesFromAssets(back)).map((entry) => entry.path).sort()).toEqual(entries.map((entry) => entry.path).sort());
   });
 
   it("drops entries nothing names and keeps references that have no entry", () => {
@@ -144,7 +150,7 @@ describe("assetsFromEntries", () => {
     expect(project.pages[0].backgroundFile).toBe("pages/page-1/background.png");
   });
 
-  it("gives each reference to one entry its own copy, and the project saves again", () => {
+  it("gives each reference to one entry its own copy, and the project saves again", async () => {
     const project = createProject();
     project.uploads = [{ id: "u1", name: "cat.png", file: "uploads/u1.png", width: 5, height: 5 }];
     project.pages[0].layers = [imageLayer("l1", "uploads/u1.png")];
@@ -152,9 +158,10 @@ describe("assetsFromEntries", () => {
     const back = assetsFromEntries(project, [{ path: "uploads/u1.png", bytes }]);
     const layerFile = back.pages.get("page-1")!.images.get("l1")!;
     const uploadFile = back.uploads.get("u1")!;
-    expect([...layerFile.bytes]).toEqual([...bytes]);
-    expect(layerFile.bytes).not.toBe(uploadFile.bytes);
+    expect([...(await layerFile.bytes())]).toEqual([...bytes]);
+    expect(layerFile).not.toBe(uploadFile);
+    expect(await layerFile.bytes()).not.toBe(await uploadFile.bytes());
     expect(layerFile.previewUrl).not.toBe(uploadFile.previewUrl);
-    expect(entriesFromAssets(back).map((entry) => entry.path)).toEqual(["uploads/u1.png"]);
+    expect((await entriesFromAssets(back)).map((entry) => entry.path)).toEqual(["uploads/u1.png"]);
   });
 });

@@ -3,6 +3,7 @@
 import type { ProjectDocument } from "../document";
 import {
   createAssetFile,
+  readBlobBytes,
   emptyProjectAssets,
   pageAssetFiles,
   type AssetFile,
@@ -12,52 +13,67 @@ import {
 import type { ArchiveEntry } from "./binaryFrame";
 
 function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
-  if (a === b) return true;
   if (a.byteLength !== b.byteLength) return false;
   for (let i = 0; i < a.byteLength; i += 1) if (a[i] !== b[i]) return false;
   return true;
+}
+
+/** An entry to save whose bytes are still in the picture's blob; they are read when the entry is sent. */
+export interface StoredEntry {
+  path: string;
+  blob: Blob;
 }
 
 /**
  * The entries to save: per page the background, the mosaic mask, the mosaic bars, then the page's
  * images in insertion order; then the gallery. Two references to one entry (a picture used twice)
  * are written once, since an archive holds every name only once; two different pictures under one
- * name cannot both be kept, so that is refused rather than losing one of them.
+ * name cannot both be kept, so that is refused rather than losing one of them. Bytes are read only
+ * to compare two blobs under one name; everything else stays in the blobs until it is sent.
  */
-export function entriesFromAssets(assets: ProjectAssets): ArchiveEntry[] {
+export async function entriesFromAssets(assets: ProjectAssets): Promise<StoredEntry[]> {
   const files: AssetFile[] = [];
   for (const pageAssets of assets.pages.values()) files.push(...pageAssetFiles(pageAssets));
   files.push(...assets.uploads.values());
 
-  const byPath = new Map<string, Uint8Array>();
-  const entries: ArchiveEntry[] = [];
+  const byPath = new Map<string, Blob[]>();
+  const entries: StoredEntry[] = [];
   for (const file of files) {
     const written = byPath.get(file.path);
-    if (written) {
-      if (!sameBytes(written, file.bytes)) throw new Error(`two different pictures share the entry path ${file.path}`);
-      continue;
+    if (!written) {
+      byPath.set(file.path, [file.blob]);
+      entries.push({ path: file.path, blob: file.blob });
+    } else if (!written.includes(file.blob)) {
+      written.push(file.blob);
     }
-    byPath.set(file.path, file.bytes);
-    entries.push({ path: file.path, bytes: file.bytes });
+  }
+  for (const [path, blobs] of byPath) {
+    if (blobs.length === 1) continue;
+    const first = await readBlobBytes(blobs[0]);
+    for (const other of blobs.slice(1)) {
+      if (!sameBytes(first, await readBlobBytes(other))) throw new Error(`two different pictures share the entry path ${path}`);
+    }
   }
   return entries;
 }
+
+/** A read archive entry: its bytes, or already the blob that holds them. */
+export type ReadEntry = ArchiveEntry | StoredEntry;
 
 /**
  * The images the document refers to, each with a fresh preview URL. Entries that nothing refers to
  * are dropped; a reference without an entry stays in the document with no image.
  */
-export function assetsFromEntries(project: ProjectDocument, entries: readonly ArchiveEntry[]): ProjectAssets {
-  const byPath = new Map<string, Uint8Array>();
-  for (const entry of entries) byPath.set(entry.path, entry.bytes);
-  // Every file owns its bytes: a second reference to one entry gets a copy.
-  const used = new Set<string>();
+export function assetsFromEntries(project: ProjectDocument, entries: readonly ReadEntry[]): ProjectAssets {
+  const byPath = new Map<string, Uint8Array | Blob>();
+  for (const entry of entries) byPath.set(entry.path, "blob" in entry ? entry.blob : entry.bytes);
+  // A second reference to one entry gets a file of its own over the same immutable blob.
   const fileAt = (path: string | undefined): AssetFile | null => {
     if (path === undefined) return null;
-    const bytes = byPath.get(path);
-    if (!bytes) return null;
-    const file = createAssetFile(path, used.has(path) ? bytes.slice() : bytes);
-    used.add(path);
+    const content = byPath.get(path);
+    if (!content) return null;
+    const file = createAssetFile(path, content);
+    byPath.set(path, file.blob);
     return file;
   };
 

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { createProject, type ProjectDocument } from "../document";
+import { readBlobBytes } from "../editor/store/projectAssets";
 import projectV2 from "./fixtures/project-v2.json";
 import { stubHost, type HostStub } from "./hostStub";
 import { readProjectArchive } from "./readProjectArchive";
@@ -23,7 +24,7 @@ function hostWithArchive(project: unknown, names: string[], failEntry?: string) 
   return host;
 }
 
-const text = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
+const text = async (blob: Blob) => new TextDecoder().decode(await readBlobBytes(blob));
 
 function projectWithPicture(): ProjectDocument {
   const project = createProject();
@@ -44,7 +45,7 @@ describe("readProjectArchive", () => {
     expect(stub.calls.map((call) => call.name)).toEqual(["read_project_file", ...names.map(() => "read_project_entry")]);
     expect(stub.maxInFlight()).toBe(1);
     // A version 3 document keeps every entry as read; building the assets drops the unused ones.
-    expect(entries.map((entry) => [entry.path, text(entry.bytes)])).toEqual(names.map((name) => [name, name]));
+    expect(await Promise.all(entries.map(async (entry) => [entry.path, await text(entry.blob)]))).toEqual(names.map((name) => [name, name]));
     expect(project.pages[0].backgroundFile).toBe("pages/page-1/background.png");
   });
 
@@ -52,7 +53,7 @@ describe("readProjectArchive", () => {
     hostWithArchive(projectV2, ["background.png", "images/layer-photo.png", "notes.png", "panels/panel-1.png"]);
     const { project, entries } = await readProjectArchive("/old.tvk");
     expect(project.version).toBe(3);
-    expect(entries.map((entry) => [entry.path, text(entry.bytes)])).toEqual([
+    expect(await Promise.all(entries.map(async (entry) => [entry.path, await text(entry.blob)]))).toEqual([
       ["pages/page-1/background.png", "background.png"],
       ["pages/page-1/images/layer-photo.png", "images/layer-photo.png"],
       ["pages/page-1/panels/panel-1.png", "panels/panel-1.png"],
@@ -65,8 +66,8 @@ describe("readProjectArchive", () => {
     hostWithArchive(doc, ["background.png"]);
     const { entries } = await readProjectArchive("/old.tvk");
     expect(entries.map((entry) => entry.path).sort()).toEqual(["pages/page-1/background.png", "pages/page-1/images/layer-photo.png"]);
-    expect(entries[0].bytes).not.toBe(entries[1].bytes);
-    expect(text(entries[1].bytes)).toBe("background.png");
+    expect(entries[0].blob).not.toBe(entries[1].blob);
+    expect(await text(entries[1].blob)).toBe("background.png");
   });
 
   it("interprets the document only after every entry was read", async () => {

@@ -1,5 +1,6 @@
-// What an editor command is. Every user operation of the editor is one command: the header, the
-// panels, the stage and (later) menus and keys all run it through the registry by its name.
+// What an editor command is. Every user operation of the editor is one command: buttons, panels,
+// menus and keys run it through the registry by its name (`editor.run(name, ...args)`, or the
+// bound `editor.<name>(...args)`), and ask `editor.isEnabled(name, ...args)` whether to offer it.
 //
 // Adding a command: write one module beside its kind (`layers/`, `pages/`, `project/`, or the
 // feature's own folder) that exports `defineCommand({ name, labelKey, history, editsPage?,
@@ -9,10 +10,13 @@
 // `replacePage`, `setProject`, `recordStep`, `setSelection`) and reports through
 // `reportStatus` / `reportPageStatus`. `history` says how its changes enter the undo history:
 // "step" (all of them one step), "gesture" (folded into the open gesture until `endGesture`) or
-// "none"; the runner holds the store to it, so `run` never decides this itself. `editsPage` names
-// the page the call would change: when that page is locked the runner refuses the call with
-// "editor.status.pageLocked" and `run` never starts, so no command checks the lock on its own; leave
-// it out for commands that any lock lets through (page locks, selection, project settings).
+// "none"; the runner holds the store to it, so `run` never decides this itself (an asynchronous
+// command is held to it until its first await; what it changes later is recorded as `updatePage`
+// records any change). `editsPage` names the page the call would change: when that page is locked
+// the runner refuses the call with "editor.status.pageLocked" and `run` never starts, so no command
+// checks the lock on its own; leave it out for commands that any lock lets through (page locks,
+// selection, project settings). The store's `updatePage` still refuses a locked page for the
+// changes that reach it outside a command.
 // `enabled` tells a button or menu item whether to offer the command; a command run anyway still
 // explains itself (the page limit, for instance). `labelKey` is the translation key of its button
 // or menu text (a function of the arguments where it depends on them), null where nothing names it.

@@ -6,6 +6,11 @@ import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
 import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
+import { splitPanel } from "../../panels/commands/splitPanel";
+import { addImageFile } from "../../pictures/commands/addImageFile";
+import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
+import { clearPanelImage, copyPanelImage, setPanelImage, updatePanel } from "../../pictures/commands/panelImages";
+import { addUpload, removeUpload } from "../../pictures/commands/uploads";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -74,6 +79,18 @@ export const EDITOR_COMMANDS = [
   applyTemplate,
   clearTemplate,
   setLayoutDefaults,
+  splitPanel,
+  // pictures
+  addImageFile,
+  setPanelImage,
+  clearPanelImage,
+  copyPanelImage,
+  updatePanel,
+  setBackgroundPicture,
+  clearBackground,
+  updateBackgroundTransform,
+  addUpload,
+  removeUpload,
   // text
   insertText,
   updateForm,

@@ -32,8 +32,8 @@ function ViewPillBinding() {
     <ViewPill
       pageIndex={pageIndex}
       pageCount={project.pages.length}
-      onPreviousPage={() => editor.stepPage(-1)}
-      onNextPage={() => editor.stepPage(1)}
+      onPreviousPage={() => editor.run("stepPage", -1)}
+      onNextPage={() => editor.run("stepPage", 1)}
       zoom={zoom}
       onZoomIn={() => editor.setZoom(zoomIn(zoom))}
       onZoomOut={() => editor.setZoom(zoomOut(zoom))}

@@ -6,13 +6,15 @@ import { LayerCropView } from "../stage/LayerCropView";
 import { LayerHandles } from "../stage/LayerHandles";
 import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
+import { StageBackground } from "../../pictures/StageBackground";
 import { useEditor } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
 import type { StageSlots } from "../stage/StageViewport";
 
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
-  const { editor, canvas, dialogs, selection } = useEditor();
+  const { editor, canvas, dialogs, selection, template: commands, background } = useEditor();
+  const { choosePanelImage, chooseImage } = commands;
   const { selectedPanelId, setSelectedPanelId } = selection;
   const { setSelectedId } = editor;
   const clearPanel = useCallback(() => setSelectedPanelId(null), [setSelectedPanelId]);
@@ -44,9 +46,26 @@ export function StageBinding() {
           dropTargetId={dragPanelId}
           imageSrc={panelImage}
           onSelectPanel={selectPanel}
+          onChoosePanelImage={choosePanelImage}
         />
       ) : undefined,
-    [template, pageCanvas, zoom, locked, selectedPanelId, dragPanelId, panelImage, selectPanel],
+    [template, pageCanvas, zoom, locked, selectedPanelId, dragPanelId, panelImage, selectPanel, choosePanelImage],
+  );
+
+  const backgroundUrl = pageAssets.background?.previewUrl;
+  const { backgroundTemplate } = background;
+  const backgroundPanel = useMemo(
+    () =>
+      backgroundTemplate && backgroundUrl ? (
+        <StageBackground
+          template={backgroundTemplate}
+          src={backgroundUrl}
+          zoom={zoom}
+          selected={selectedPanelId === backgroundTemplate.panels[0]?.id}
+          onSelect={selectPanel}
+        />
+      ) : undefined,
+    [backgroundTemplate, backgroundUrl, zoom, selectedPanelId, selectPanel],
   );
 
   const { view, handleDown, cropHandleDown, enterCrop, exitCrop } = stageTool;
@@ -86,18 +105,20 @@ export function StageBinding() {
   const slots = useMemo<StageSlots>(
     () => ({
       panels,
+      backgroundPanel,
       handles,
       layerCrop,
       snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
       textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
     }),
-    [panels, handles, layerCrop, guides, textGhost, pageCanvas, zoom],
+    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom],
   );
   return (
     <EditorStage
       dragPanelId={dragPanelId}
       onLayerContextMenu={dialogs.openLayerMenu}
       onDeselect={clearPanel}
+      onChooseBackground={chooseImage}
       slots={slots}
       pointer={stageTool}
       croppingLayerId={croppingLayerId}

@@ -219,7 +219,7 @@ describe("opening", () => {
     expect(result.current.editor.project.pages.map((page) => page.id)).toEqual(["page-1", "page-2", "page-3"]);
     expect(result.current.editor.page.id).toBe("page-1");
     expect(result.current.editor.status).toBe("editor.status.projectOpened");
-    expect(result.current.editor.assets.pages.get("page-2")?.background?.bytes).toEqual(new Uint8Array([9, 8, 7]));
+    expect(await result.current.editor.assets.pages.get("page-2")?.background?.bytes()).toEqual(new Uint8Array([9, 8, 7]));
     // The recent list is missing here; opening does not care.
     expect(result.current.session.error).toBeNull();
     expect(result.current.session.opening).toBe(false);

@@ -39,11 +39,13 @@ describe("asset files", () => {
     expect(createAssetFile(path, bytes()).previewUrl).toContain(type);
   });
 
-  it("copies bytes and makes a URL of its own", () => {
+  it("copies bytes and makes a URL of its own", async () => {
     const source = createAssetFile("a.png", bytes());
     const copy = copyAssetFile(source, "b.png");
-    copy.bytes[0] = 9;
-    expect(source.bytes[0]).toBe(1);
+    const copied = await copy.bytes();
+    copied[0] = 9;
+    expect((await source.bytes())[0]).toBe(1);
+    expect((await copy.bytes())[0]).toBe(1);
     expect(copy.path).toBe("b.png");
     expect(copy.previewUrl).not.toBe(source.previewUrl);
   });

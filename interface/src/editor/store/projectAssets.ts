@@ -5,8 +5,14 @@
 export interface AssetFile {
   /** The archive entry path; equal to the path the document holds for the image. */
   readonly path: string;
-  readonly bytes: Uint8Array;
-  /** An object URL of the bytes, so views show the image without any file access. */
+  /**
+   * The picture itself, held once: WebKit keeps a Blob's data in its network process, so the web
+   * process does not hold the bytes a second time. The preview URL and the bytes come from it.
+   */
+  readonly blob: Blob;
+  /** The file's bytes, read back from the blob: a fresh array on every call, for saving and exporting. */
+  bytes(): Promise<Uint8Array>;
+  /** An object URL of the blob, so views show the image without any file access. */
   readonly previewUrl: string;
 }
 
@@ -42,14 +48,30 @@ export function previewMimeType(path: string): string {
 // A file's URL is released once, whichever of the history, the gallery or a replace gets there first.
 const releasedFiles = new WeakSet<AssetFile>();
 
-export function createAssetFile(path: string, bytes: Uint8Array): AssetFile {
-  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: previewMimeType(path) });
-  return Object.freeze({ path, bytes, previewUrl: URL.createObjectURL(blob) });
+/** The bytes of a blob, in an array of their own. */
+export async function readBlobBytes(blob: Blob): Promise<Uint8Array> {
+  return new Uint8Array(await blob.arrayBuffer());
 }
 
-/** A new file at `path` with its own copy of the bytes and its own preview URL. */
+/** A blob of the picture at `path`, typed by its ending; the bytes are copied into it and may be dropped. */
+export function assetBlob(path: string, content: Uint8Array | Blob): Blob {
+  const type = previewMimeType(path);
+  if (content instanceof Blob && content.type === type) return content;
+  // A blob made of another blob refers to the same data; nothing is copied.
+  return new Blob([content as Uint8Array<ArrayBuffer> | Blob], { type });
+}
+
+export function createAssetFile(path: string, content: Uint8Array | Blob): AssetFile {
+  const blob = assetBlob(path, content);
+  return Object.freeze({ path, blob, bytes: () => readBlobBytes(blob), previewUrl: URL.createObjectURL(blob) });
+}
+
+/**
+ * A new file at `path` with a blob and a preview URL of its own. A blob never changes, so the copy
+ * refers to the source's data instead of copying it; its bytes are read into arrays of their own.
+ */
 export function copyAssetFile(file: AssetFile, path: string): AssetFile {
-  return createAssetFile(path, file.bytes.slice());
+  return createAssetFile(path, new Blob([file.blob], { type: previewMimeType(path) }));
 }
 
 export function releaseAssetFile(file: AssetFile | null | undefined): void {

@@ -29,12 +29,10 @@ export const applyTemplate = defineCommand({
     const layout = templateLayout(page, templateId, geometry, layoutPaper);
 
     // Images first, then the page: the one undo step holds the images as they were.
-    if (!page.locked) {
-      scope.updateAssets((assets) => {
-        const withoutPanels = withoutPageImages(assets, layout.droppedPanelIds);
-        return withoutPanels.background ? { ...withoutPanels, background: null } : withoutPanels;
-      });
-    }
+    scope.updateAssets((assets) => {
+      const withoutPanels = withoutPageImages(assets, layout.droppedPanelIds);
+      return withoutPanels.background ? { ...withoutPanels, background: null } : withoutPanels;
+    });
     if (!scope.updatePage((current) => pageWithLayout(current, layout))) return;
     if (viewport) store.setZoom(fitZoom(layout.canvas, viewport));
     store.reportPageStatus(TEMPLATE_APPLIED);

@@ -21,7 +21,7 @@ export const saveProject = defineCommand({
     onPathChosen?.();
     const { project, assets } = store.getState();
     const requiredPacks = collectRequiredPacks(documentLayers(project), project.requiredPacks, names);
-    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: entriesFromAssets(assets) });
+    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: await entriesFromAssets(assets) });
     // Writing takes a while and the keys stay live meanwhile: only the pack list of what was written
     // joins the document, so an edit made during the write is not undone.
     store.setProject((current) => ({ ...current, requiredPacks }));
