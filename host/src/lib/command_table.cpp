@@ -10,6 +10,7 @@
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
 #include "commands/fonts/system_fonts.hpp"
+#include "commands/images/read_image_file.hpp"
 #include "commands/presets/user_presets.hpp"
 #include "commands/recent_projects/recent_projects.hpp"
 #include "commands/settings/settings_file.hpp"
@@ -82,6 +83,14 @@ Reply write_export_file_handler(CommandCall& call) {
   const Bytes* frame = call.raw_body();
   if (!frame) return reply_error(CommandError::invalid_input("write_export_file expects a binary frame"));
   return reply_null(write_export_file(*frame));
+}
+
+// --- pictures ---
+
+Reply read_image_file_handler(CommandCall& call) {
+  auto path = call.text("path");
+  if (call.failed()) return call.rejection();
+  return reply_raw(read_image_file(*path));
 }
 
 // --- material packs ---
@@ -203,6 +212,9 @@ const std::vector<CommandSpec>& command_table() {
       {"clear_recent_projects", Immediate, clear_recent_projects_handler},
       {"read_app_settings", Immediate, read_app_settings_handler},
       {"write_app_settings", Immediate, write_app_settings_handler},
+      // A picture of up to 128 MiB is read on a worker and answered as raw bytes, so the window never
+      // waits for it.
+      {"read_image_file", Background, read_image_file_handler},
   };
   return table;
 }

@@ -2,9 +2,10 @@
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { layersFeature } from "../editor/layers";
 import { pagesFeature } from "../editor/pages";
+import { picturesFeature } from "../pictures";
 import { tourFeature } from "../editor/tour";
 import { tailsFeature } from "../lettering/tails";
 import { textFeature } from "../lettering/text";
 import { settingsFeature } from "../settings";
 
-export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, layersFeature, pagesFeature, settingsFeature, tourFeature];
+export const EDITOR_FEATURES: readonly EditorFeature[] = [textFeature, tailsFeature, layersFeature, pagesFeature, settingsFeature, picturesFeature, tourFeature];

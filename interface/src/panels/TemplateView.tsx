@@ -22,6 +22,8 @@ export interface TemplateViewProps {
   /** A panel picture's preview, by panel id; nothing while it is not loaded. */
   imageSrc: (panelId: string) => string | undefined;
   onSelectPanel: (panelId: string) => void;
+  /** The empty panel's button: choose a picture for it. */
+  onChoosePanelImage?: (panelId: string) => void;
 }
 
 export const TemplateView = memo(function TemplateView(props: TemplateViewProps) {
@@ -68,7 +70,7 @@ export const TemplateView = memo(function TemplateView(props: TemplateViewProps)
   );
 });
 
-function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, imageSrc, onSelectPanel }: TemplateViewProps & { panel: Panel; index: number }) {
+function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, imageSrc, onSelectPanel, onChoosePanelImage }: TemplateViewProps & { panel: Panel; index: number }) {
   const { t } = useTranslation();
   const box = polygonBounds(panel.points);
   const [labelX, labelY] = panelLabelPoint(panel.points);
@@ -120,6 +122,7 @@ function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, 
           className="tvk-panel-empty"
           style={boxStyle}
           disabled={locked}
+          onClick={() => onChoosePanelImage?.(panel.id)}
           aria-label={t("editor.template.emptyPanel", { index: index + 1 })}
         >
           <span className="tvk-panel-empty-center" style={centreStyle}>

@@ -1,7 +1,7 @@
 // Every command of the registry, in two tables: what a locked page does to it, and how its changes
 // enter the undo history. A new command has to join both (the case table is keyed by every name).
 
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { layerImageEntryPath } from "../../document/entryPaths";
 import { createPage } from "../../document/project";
 import type { Layer, TextLayer } from "../../document/schema";
@@ -11,6 +11,27 @@ import { createAssetFile, withPageImage } from "../store/projectAssets";
 import { createEditor, type Editor } from "./editor";
 import type { HistoryMode } from "./command";
 import { EDITOR_COMMANDS, commandNamed, type CommandName } from "./registry";
+import { backgroundEntryPath } from "../../document/entryPaths";
+
+// The web view decodes and encodes pictures; here a file becomes its own "PNG" of 400 x 300.
+vi.mock("../../pictures/pngConversion", async (original) => ({
+  ...(await original<typeof import("../../pictures/pngConversion")>()),
+  convertToPng: async (file: File, path: string) => ({ file: createAssetFile(path, file), width: 400, height: 300 }),
+}));
+const pictureFile = (name = "scan.png") => new File([new Uint8Array([137, 80])], name, { type: "image/png" });
+const panel = (editor: Editor, id = "panel-1") => state(editor).page.template?.panels.find((candidate) => candidate.id === id);
+const placement = (editor: Editor) => JSON.stringify(panel(editor));
+/** A background picture on the active page, put there without the history. */
+function withBackground(editor: Editor): void {
+  const pageId = active(editor);
+  const path = backgroundEntryPath(pageId);
+  editor.updateAssets((assets) => ({ ...assets, background: createAssetFile(path, new Uint8Array([1])) }));
+  editor.replacePage(pageId, (page) => {
+    const { template: _template, ...rest } = page;
+    return { ...rest, backgroundFile: path, backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }, canvas: { width: 400, height: 300 } };
+  });
+  editor.history.reset();
+}
 
 let urls: PreviewUrlLedger;
 let host: ReturnType<typeof installFakeHost>;
@@ -59,7 +80,7 @@ function fixture(): Editor {
 
 interface Case {
   /** Brings the fixture to where the command has something to do. */
-  setup?: (editor: Editor) => void;
+  setup?: (editor: Editor) => unknown;
   /** The arguments of the n-th call; calls after the first must change something again. */
   args: (editor: Editor, call: number) => unknown[];
   /** What the command changes, to tell whether it ran. */
@@ -106,6 +127,7 @@ const CASES: Record<CommandName, Case> = {
   moveLayerOrder: { args: (_, call) => ["t1", call % 2 === 0 ? "front" : "back"], observe: layerIds },
   setLayerLocked: { args: (e) => ["t1", !layer(e, "t1")?.locked], observe: (e) => layer(e, "t1")?.locked },
   setLayerHidden: { args: (e) => ["t1", !layer(e, "t1")?.hidden], observe: (e) => layer(e, "t1")?.hidden },
+  transformLayers: { args: (e, call) => [[{ ...layer(e, "t1")!, x: 200 + call }]], observe: (e) => layer(e, "t1")?.x },
   clearPage: { args: () => [], observe: layerIds },
   selectPage: { args: (_, call) => [["page-b", "page-c"][call % 2]], observe: active },
   stepPage: { args: () => [1], observe: active },
@@ -127,6 +149,34 @@ const CASES: Record<CommandName, Case> = {
   clearTemplate: { args: () => [], observe: (e) => state(e).page.template?.id ?? null },
   splitPanel: { args: (_, call) => ["panel-1", call % 2 === 0 ? "horizontal" : "vertical"], observe: (e) => state(e).page.template?.panels.length },
   setLayoutDefaults: { args: (_, call) => [["A4", "B4", "A5"][call], call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardPaper },
+  addImageFile: { args: (_, call) => [pictureFile(), { x: 10 + call, y: 10 }], observe: layerIds },
+  setPanelImage: { args: (_, call) => ["panel-1", pictureFile(`p${call}.png`)], observe: placement },
+  clearPanelImage: {
+    setup: (e) => e.setPanelImage("panel-1", pictureFile()),
+    args: () => ["panel-1"],
+    observe: placement,
+  },
+  copyPanelImage: {
+    setup: (e) => {
+      e.splitPanel("panel-1", "horizontal");
+      return e.setPanelImage("panel-1", pictureFile());
+    },
+    args: () => ["panel-1"],
+    observe: (e) => JSON.stringify(panel(e, "panel-2")),
+  },
+  updatePanel: { args: (_, call) => ["panel-1", { offsetX: 5 + call }], observe: placement },
+  setBackgroundPicture: {
+    args: (e, call) => [{ file: createAssetFile(backgroundEntryPath(active(e)), new Uint8Array([call])), width: 500 + call, height: 400 }, null],
+    observe: (e) => JSON.stringify(state(e).page.canvas),
+  },
+  clearBackground: { setup: withBackground, args: () => [], observe: (e) => state(e).page.backgroundFile ?? null },
+  updateBackgroundTransform: { setup: withBackground, args: (_, call) => [{ offsetX: 3 + call }], observe: (e) => state(e).page.backgroundTransform?.offsetX },
+  addUpload: { args: () => [pictureFile()], observe: (e) => state(e).project.uploads?.length ?? 0 },
+  removeUpload: {
+    setup: (e) => e.addUpload(pictureFile()),
+    args: (e) => [state(e).project.uploads?.[0]?.id ?? "none"],
+    observe: (e) => state(e).project.uploads?.length ?? 0,
+  },
   // A step made on another page than the one the test locks.
   // Inserting on the page, and editing the selected text layer through the form.
   insertText: { args: (e, call) => [{ ...state(e).project.editor.form, text: `new ${call}` }, false], observe: layerIds },
@@ -185,6 +235,7 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "moveLayerOrder",
   "setLayerLocked",
   "setLayerHidden",
+  "transformLayers",
   "clearPage",
   "removePage",
   "reorderPage",
@@ -193,6 +244,14 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "applyTemplate",
   "clearTemplate",
   "splitPanel",
+  "addImageFile",
+  "setPanelImage",
+  "clearPanelImage",
+  "copyPanelImage",
+  "updatePanel",
+  "setBackgroundPicture",
+  "clearBackground",
+  "updateBackgroundTransform",
   "insertText",
   "updateForm",
   "addSfx",
@@ -218,6 +277,8 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   // Lock and hidden flags are no step; an undo brings back the flags of its snapshot.
   setLayerLocked: "none",
   setLayerHidden: "none",
+  // A drag on the stage is one step, closed on release.
+  transformLayers: "gesture",
   clearPage: "step",
   selectPage: "none",
   stepPage: "none",
@@ -242,6 +303,18 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   // Project settings, like the reading direction.
   setLayoutDefaults: "none",
   splitPanel: "step",
+  addImageFile: "step",
+  setPanelImage: "step",
+  clearPanelImage: "step",
+  copyPanelImage: "step",
+  // Continuous drags of a placed picture are one step each.
+  updatePanel: "gesture",
+  setBackgroundPicture: "step",
+  clearBackground: "step",
+  updateBackgroundTransform: "gesture",
+  // The gallery belongs to the project and stays out of the history.
+  addUpload: "none",
+  removeUpload: "none",
   insertText: "step",
   // Every change of the look is a step of its own.
   updateForm: "step",
@@ -281,7 +354,7 @@ describe("the command registry", () => {
     const editor = fixture();
     editor.setPageLocked(active(editor), true);
     // After the lock, which empties the selection.
-    CASES[name].setup?.(editor);
+    await CASES[name].setup?.(editor);
     editor.setStatus("editor.status.ready");
     const before = { observed: CASES[name].observe(editor), pages: state(editor).project.pages, held: held(editor) };
 
@@ -302,7 +375,7 @@ describe("the command registry", () => {
     async (name, mode) => {
       expect(commandNamed(name).history).toBe(mode);
       const editor = fixture();
-      CASES[name].setup?.(editor);
+      await CASES[name].setup?.(editor);
       const start = { observed: CASES[name].observe(editor), held: held(editor) };
 
       await run(editor, name, 0);

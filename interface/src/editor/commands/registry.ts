@@ -9,6 +9,10 @@ import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
 import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
 import { splitPanel } from "../../panels/commands/splitPanel";
+import { addImageFile } from "../../pictures/commands/addImageFile";
+import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
+import { clearPanelImage, copyPanelImage, setPanelImage, updatePanel } from "../../pictures/commands/panelImages";
+import { addUpload, removeUpload } from "../../pictures/commands/uploads";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -19,6 +23,7 @@ import { moveLayerOrder } from "./layers/moveLayerOrder";
 import { removeLayer } from "./layers/removeLayer";
 import { removeLayers } from "./layers/removeLayers";
 import { reorderLayer } from "./layers/reorderLayer";
+import { transformLayers } from "./layers/transformLayers";
 import { addPage } from "./pages/addPage";
 import { clearPage } from "./pages/clearPage";
 import { duplicatePage } from "./pages/duplicatePage";
@@ -52,6 +57,7 @@ export const EDITOR_COMMANDS = [
   moveLayerOrder,
   setLayerLocked,
   setLayerHidden,
+  transformLayers,
   clearPage,
   // pages
   selectPage,
@@ -76,6 +82,17 @@ export const EDITOR_COMMANDS = [
   clearTemplate,
   setLayoutDefaults,
   splitPanel,
+  // pictures
+  addImageFile,
+  setPanelImage,
+  clearPanelImage,
+  copyPanelImage,
+  updatePanel,
+  setBackgroundPicture,
+  clearBackground,
+  updateBackgroundTransform,
+  addUpload,
+  removeUpload,
   // text
   insertText,
   updateForm,

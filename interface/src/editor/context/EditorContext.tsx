@@ -13,6 +13,9 @@ import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import type { TutorialState } from "../tour/useTutorialState";
 import type { TemplateCommands } from "../../panels/useTemplateCommands";
+import type { BackgroundTemplate } from "../../pictures/useBackgroundTemplate";
+import type { PictureCommands } from "../../pictures/usePictureCommands";
+import type { PageAssets } from "../store/projectAssets";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -46,15 +49,20 @@ export interface EditorContext {
   loading: boolean;
   /** Layer to the image source that shows it: recoloured pack artwork or a stored picture. */
   resolveLayerSrc: ResolveLayerSrc;
+  /** Any page's images; an empty set for a page without any. */
+  pageAssetsFor: (pageId: string) => PageAssets;
   /** Open, save and new, the action runner and its error, the font list. */
   session: SessionController;
   selection: SelectionController;
+  /** The page background as a one-panel template. */
+  background: BackgroundTemplate;
   tool: ToolState;
   canvas: CanvasController;
   /** Commands on placed pack artwork. */
   sfx: SfxMember;
   /** Choosing the page's panel layout and clearing the page. */
-  template: TemplateCommands;
+  /** Choosing the page's panel layout, clearing the page, and choosing its pictures. */
+  template: TemplateCommands & PictureCommands;
   dialogs: DialogState;
 }
 

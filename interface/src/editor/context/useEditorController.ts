@@ -16,6 +16,10 @@ import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
 import { useTutorialState } from "../tour/useTutorialState";
 import { useTemplateCommands } from "../../panels/useTemplateCommands";
+import { readImageAsFile } from "../../pictures/readImageAsFile";
+import { useBackgroundTemplate } from "../../pictures/useBackgroundTemplate";
+import { usePictureCommands } from "../../pictures/usePictureCommands";
+import type { FileDropRoutes } from "../canvas/useCanvasController";
 import type { EditorContext, EditorRefs } from "./EditorContext";
 import { PRESETS_DAMAGED_STATUS, SETTINGS_DAMAGED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
 
@@ -85,9 +89,12 @@ export function useEditorController(props: EditorProps): EditorContext {
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
 
+  const { pageAssetsFor } = store;
+
   const session = useSessionController({ editor, registry, flash, requestedPath, onRequestedPathHandled });
 
   const selection = useSelection(editor, registry);
+  const background = useBackgroundTemplate(editor.page, editor.pageAssets.background?.previewUrl ?? null);
   const tool = useToolState({
     clearLayerSelection: () => editor.setSelectedId(null),
     setSelectedPanelId: selection.setSelectedPanelId,
@@ -99,22 +106,31 @@ export function useEditorController(props: EditorProps): EditorContext {
     [tutorialState, tool.setTool],
   );
 
+  const { run } = session;
+  const { setPanelImage, addImageFile } = editor;
+  const dropRoutes = useMemo<FileDropRoutes>(
+    () => ({ run, readImageAsFile, setPanelImage, addImageFile }),
+    [run, setPanelImage, addImageFile],
+  );
+
   const canvas = useCanvasController({
     editor,
     refs,
     tool,
     selectedPanelId: selection.selectedPanelId,
     selectedTextLayer: selection.selectedTextLayer,
+    dropRoutes,
   });
 
-  const template = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const layoutCommands = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const pictureCommands = usePictureCommands({ editor, run, refs, selectedPanelId: selection.selectedPanelId });
+  const template = useMemo(() => ({ ...layoutCommands, ...pictureCommands }), [layoutCommands, pictureCommands]);
 
   const dialogs = useDialogState(editor, registry);
 
   usePanelToggleShortcut(tool.togglePanel);
 
-  // Until the page background exists, nothing measures pictures in the background.
-  const loading = useLoadingVisibility({ opening: session.opening, pageId: editor.page.id, pending: false });
+  const loading = useLoadingVisibility({ opening: session.opening, pageId: editor.page.id, pending: background.measuringBackground });
 
   return {
     registry,
@@ -129,8 +145,10 @@ export function useEditorController(props: EditorProps): EditorContext {
     refs,
     loading,
     resolveLayerSrc,
+    pageAssetsFor,
     session,
     selection,
+    background,
     tool,
     canvas,
     sfx,

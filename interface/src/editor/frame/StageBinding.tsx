@@ -1,13 +1,20 @@
 import { useCallback, useMemo } from "react";
+import type { Layer } from "../../document/schema";
+import { useEditorAssembly } from "../assembly/editorFeatures";
+import { AlignGuides } from "../stage/AlignGuides";
+import { LayerCropView } from "../stage/LayerCropView";
+import { LayerHandles } from "../stage/LayerHandles";
 import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
+import { StageBackground } from "../../pictures/StageBackground";
 import { useEditor } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
 import type { StageSlots } from "../stage/StageViewport";
 
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
-  const { editor, canvas, dialogs, selection } = useEditor();
+  const { editor, canvas, dialogs, selection, template: commands, background } = useEditor();
+  const { choosePanelImage, chooseImage } = commands;
   const { selectedPanelId, setSelectedPanelId } = selection;
   const { setSelectedId } = editor;
   const clearPanel = useCallback(() => setSelectedPanelId(null), [setSelectedPanelId]);
@@ -18,7 +25,8 @@ export function StageBinding() {
     },
     [setSelectedId, setSelectedPanelId],
   );
-  const { textGhost, dragPanelId } = canvas;
+  const { textGhost, dragPanelId, stageTool } = canvas;
+  const { layerViews } = useEditorAssembly();
   const { page, pageAssets } = editor;
   const pageCanvas = page.canvas;
   const zoom = editor.project.editor.zoom;
@@ -38,14 +46,82 @@ export function StageBinding() {
           dropTargetId={dragPanelId}
           imageSrc={panelImage}
           onSelectPanel={selectPanel}
+          onChoosePanelImage={choosePanelImage}
         />
       ) : undefined,
-    [template, pageCanvas, zoom, locked, selectedPanelId, dragPanelId, panelImage, selectPanel],
+    [template, pageCanvas, zoom, locked, selectedPanelId, dragPanelId, panelImage, selectPanel, choosePanelImage],
   );
 
-  const slots = useMemo<StageSlots>(
-    () => ({ panels, textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined }),
-    [panels, textGhost, pageCanvas, zoom],
+  const backgroundUrl = pageAssets.background?.previewUrl;
+  const { backgroundTemplate } = background;
+  const backgroundPanel = useMemo(
+    () =>
+      backgroundTemplate && backgroundUrl ? (
+        <StageBackground
+          template={backgroundTemplate}
+          src={backgroundUrl}
+          zoom={zoom}
+          selected={selectedPanelId === backgroundTemplate.panels[0]?.id}
+          onSelect={selectPanel}
+        />
+      ) : undefined,
+    [backgroundTemplate, backgroundUrl, zoom, selectedPanelId, selectPanel],
   );
-  return <EditorStage dragPanelId={dragPanelId} onLayerContextMenu={dialogs.openLayerMenu} onDeselect={clearPanel} slots={slots} />;
+
+  const { view, handleDown, cropHandleDown, enterCrop, exitCrop } = stageTool;
+  const { croppingLayerId, guides, uniformStretch } = view;
+  const { selectedIds, duplicateLayer, removeLayer } = editor;
+  const layers = page.layers;
+  const onDuplicate = useCallback((layer: Layer) => duplicateLayer(layer), [duplicateLayer]);
+  const onRemove = useCallback((layer: Layer) => removeLayer(layer.id), [removeLayer]);
+
+  const handles = useMemo(() => {
+    const shown = layers.filter((layer) => selectedIds.includes(layer.id) && !layer.hidden && layer.id !== croppingLayerId);
+    const frameOnly = selectedIds.length > 1;
+    return shown.map((layer) => (
+      <LayerHandles
+        key={layer.id}
+        layer={layer}
+        zoom={zoom}
+        frameOnly={frameOnly}
+        canCrop={layer.type === "image" && images.has(layer.id)}
+        uniformStretch={uniformStretch}
+        textView={layerViews.text}
+        onHandleDown={handleDown}
+        onDuplicate={onDuplicate}
+        onRemove={onRemove}
+        onCrop={enterCrop}
+      />
+    ));
+  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, handleDown, onDuplicate, onRemove, enterCrop]);
+
+  const cropped = croppingLayerId ? layers.find((layer) => layer.id === croppingLayerId) : undefined;
+  const croppedSrc = cropped?.type === "image" ? images.get(cropped.id)?.previewUrl : undefined;
+  const layerCrop =
+    cropped?.type === "image" && croppedSrc ? (
+      <LayerCropView layer={cropped} src={croppedSrc} zoom={zoom} onHandleDown={cropHandleDown} onDone={exitCrop} />
+    ) : undefined;
+
+  const slots = useMemo<StageSlots>(
+    () => ({
+      panels,
+      backgroundPanel,
+      handles,
+      layerCrop,
+      snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
+      textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
+    }),
+    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom],
+  );
+  return (
+    <EditorStage
+      dragPanelId={dragPanelId}
+      onLayerContextMenu={dialogs.openLayerMenu}
+      onDeselect={clearPanel}
+      onChooseBackground={chooseImage}
+      slots={slots}
+      pointer={stageTool}
+      croppingLayerId={croppingLayerId}
+    />
+  );
 }

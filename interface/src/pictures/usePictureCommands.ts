@@ -1,0 +1,122 @@
+// Choosing pictures for the page: for a panel, behind the page, or as a new layer. Each choice opens
+// the native open dialog; the chosen file is read by the host and placed through the action runner,
+// which shows what fails.
+
+import { useCallback, useMemo, useRef } from "react";
+import { backgroundEntryPath } from "../document/entryPaths";
+import type { EditorRefs } from "../editor/context/EditorContext";
+import { viewportSize } from "../editor/stage/zoom";
+import type { EditorStoreView } from "../editor/store/editorStore";
+import { releaseAssetFile } from "../editor/store/projectAssets";
+import { BACKGROUND_TOO_LARGE, fitsAsBackground } from "./commands/background";
+import { panelForNewImage } from "./panelForNewImage";
+import { convertToPng } from "./pngConversion";
+import { chooseImagePath, readImageAsFile } from "./readImageAsFile";
+
+export const ALL_PANELS_FILLED = "editor.status.allPanelsFilled";
+const PAGE_LOCKED = "editor.status.pageLocked";
+
+export interface PictureCommands {
+  /** Asks for a picture for this panel. */
+  choosePanelImage: (panelId: string) => Promise<void>;
+  /** Asks for a picture: behind a page without template, else for the panel that should take it. */
+  chooseImage: () => Promise<void>;
+  /** Asks for a picture to add as a new layer. */
+  chooseLayerImage: () => Promise<void>;
+  placePanelFile: (panelId: string, file: File) => Promise<void>;
+  /** Puts the picture behind the page; a page with a template loses it first, unless the picture is refused. */
+  placeBackgroundFile: (file: File) => Promise<void>;
+  placeLayerImageFile: (file: File) => Promise<void>;
+}
+
+export interface PictureCommandsInput {
+  editor: EditorStoreView;
+  run: (action: () => Promise<void>) => Promise<void>;
+  refs: EditorRefs;
+  selectedPanelId: string | null;
+}
+
+export function usePictureCommands(input: PictureCommandsInput): PictureCommands {
+  // The commands keep their identity; they read the latest editor when they run.
+  const latest = useRef(input);
+  latest.current = input;
+
+  const placePanelFile = useCallback(async (panelId: string, file: File) => {
+    const { run, editor } = latest.current;
+    await run(() => editor.setPanelImage(panelId, file));
+  }, []);
+
+  const placeLayerImageFile = useCallback(async (file: File) => {
+    const { run, editor } = latest.current;
+    await run(() => editor.addImageFile(file));
+  }, []);
+
+  const placeBackgroundFile = useCallback(async (file: File) => {
+    const { run, editor, refs } = latest.current;
+    await run(async () => {
+      const pageId = editor.getState().page.id;
+      // Its size is known before the template goes, so a refused picture leaves the page untouched.
+      const picture = await convertToPng(file, backgroundEntryPath(pageId));
+      if (!fitsAsBackground(picture)) {
+        releaseAssetFile(picture.file);
+        editor.setPageStatus(BACKGROUND_TOO_LARGE);
+        return;
+      }
+      if (editor.getState().page.template) editor.clearTemplate();
+      editor.setBackgroundPicture(picture, viewportSize(refs.viewportRef.current));
+    });
+  }, []);
+
+  /** The chosen file, read by the host; null when the dialog was cancelled. Failures show through the runner. */
+  const chooseFile = useCallback(async (place: (file: File) => Promise<void>) => {
+    const path = await chooseImagePath();
+    if (path === null) return;
+    const { run } = latest.current;
+    let file: File | null = null;
+    await run(async () => {
+      file = await readImageAsFile(path);
+    });
+    if (file) await place(file);
+  }, []);
+
+  const refusedByLock = () => {
+    const { editor } = latest.current;
+    if (editor.getState().page.locked !== true) return false;
+    editor.setPageStatus(PAGE_LOCKED);
+    return true;
+  };
+
+  const choosePanelImage = useCallback(
+    async (panelId: string) => {
+      if (refusedByLock()) return;
+      await chooseFile((file) => placePanelFile(panelId, file));
+    },
+    [chooseFile, placePanelFile],
+  );
+
+  const chooseImage = useCallback(async () => {
+    if (refusedByLock()) return;
+    const { editor, selectedPanelId } = latest.current;
+    const template = editor.getState().page.template;
+    if (!template) {
+      await chooseFile(placeBackgroundFile);
+      return;
+    }
+    const panelId = panelForNewImage(template.panels, selectedPanelId);
+    if (panelId === null) {
+      editor.setPageStatus(ALL_PANELS_FILLED);
+      return;
+    }
+    await chooseFile((file) => placePanelFile(panelId, file));
+  }, [chooseFile, placeBackgroundFile, placePanelFile]);
+
+  const chooseLayerImage = useCallback(async () => {
+    if (refusedByLock()) return;
+    await chooseFile(placeLayerImageFile);
+  }, [chooseFile, placeLayerImageFile]);
+
+  return useMemo(
+    () => ({ choosePanelImage, chooseImage, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile }),
+    [choosePanelImage, chooseImage, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile],
+  );
+}
