@@ -8,6 +8,7 @@ import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
 import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
+import { PANEL_EDIT_COMMANDS } from "../../panels/commands/panelEditing";
 import { splitPanel } from "../../panels/commands/splitPanel";
 import { addImageFile } from "../../pictures/commands/addImageFile";
 import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
@@ -82,6 +83,7 @@ export const EDITOR_COMMANDS = [
   clearTemplate,
   setLayoutDefaults,
   splitPanel,
+  ...PANEL_EDIT_COMMANDS,
   // pictures
   addImageFile,
   setPanelImage,

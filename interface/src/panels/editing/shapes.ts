@@ -102,10 +102,12 @@ export function nudgeSide(points: Polygon, side: Side, distance: number): Points
   const facing = edgesFacing(points, side);
   if (facing.length === 0) return null;
   const { sign } = SIDE_AXIS[side];
+  const winding = Math.sign(signedArea(points));
   let current: Points = points.map(([x, y]) => [x, y]);
   for (const index of facing) {
     current = moveSideEdge(current, index, side, outermostOf(current, index, side) + distance * sign);
-    if (isTooSmall(current)) return null;
+    // A side pushed past the opposite one turns the panel inside out: refused like a too small one.
+    if (isTooSmall(current) || Math.sign(signedArea(current)) !== winding) return null;
   }
   return current;
 }
