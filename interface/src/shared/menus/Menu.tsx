@@ -28,7 +28,8 @@ export function useMenuDismiss(active: boolean, menu: RefObject<HTMLElement | nu
 
 export interface ContextMenuProps {
   at: MenuPoint;
-  label: string;
+  /** The menu's accessible name, when it has one. */
+  label?: string;
   onClose: () => void;
   children: ReactNode;
 }
