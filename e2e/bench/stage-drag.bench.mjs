@@ -1,13 +1,16 @@
-// Frame times of a pointer drag across the stage, in the real web view: an empty page against a
-// page of 100 layers, measured in the same run. Run by hand:
+// Main-thread time per pointer move while a layer is dragged on the stage, in the real web view: a
+// page with the dragged layer only against a page of 100 layers, measured in the same run. Run by
+// hand:
 //   BRINDLEWORK_BINARY=... node e2e/bench/stage-drag.bench.mjs
 //
-// Every move goes through the editor store as a layer drag does (one coalesced change of the
-// dragged layer), so the whole editor context renders again on every frame; the layers that did
-// not change must not. Frame time = the distance between animation-frame timestamps.
+// The drag is the real gesture: a press on the layer's element enters the stage tool's move state,
+// and every move goes through the viewport to the tool, the editor store and the stage's render. The
+// time of one move runs from its dispatch until the page has laid out its result (the dragged
+// layer's box is read back), so it holds the handlers, React's render and commit, and style and
+// layout; painting follows on the compositor. Frame times are printed beside it for reference.
 import { launch } from "../lib/harness.mjs";
 
-const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 300);
+const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 600);
 const LAYERS = 100;
 
 // The editor context of the latest render, from the handle the page publishes in automation mode.
@@ -42,55 +45,60 @@ async function fillPage(session, count) {
       align: "start",
       lineJoin: "round",
     }));
-    editor.setLayers(() => layers);
+    // The dragged layer stays on top.
+    editor.setLayers((current) => [...layers, ...current.filter((l) => l.id === "bench-dragged")]);
+    editor.history.endGesture();
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     return document.querySelectorAll(".tvk-layer").length;`,
     count,
   );
 }
 
-/** One drag of MOVES pointer moves, one per frame; returns the frame times in milliseconds. */
+/**
+ * One drag of MOVES pointer moves, one per frame, through the stage's own pointer handling; returns
+ * the main-thread time of each move and the frame times, in milliseconds.
+ */
 function drag(session) {
   return session.evaluate(
     `${FIND_EDITOR}
     const moves = arguments[0];
+    const { editor } = context();
+    if (!editor.getState().page.layers.some((l) => l.id === "bench-dragged")) {
+      editor.setLayers((layers) => [...layers, { id: "bench-dragged", type: "text", name: "Dragged", x: 200, y: 200, scale: 1, rotation: 0, text: "Drag", font: "sans-serif", size: 60, fill: "#e4007f", stroke: "#ffffff", strokeWidth: 0, orientation: "horizontal", align: "start", lineJoin: "round" }]);
+      editor.history.endGesture();
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    }
     const viewport = document.querySelector(".tvk-viewport");
     const box = viewport.getBoundingClientRect();
-    const ensureLayer = () => {
-      const { editor } = context();
-      if (!editor.page.layers.some((l) => l.id === "bench-dragged")) {
-        editor.setLayers((layers) => [...layers, { ...{ id: "bench-dragged", type: "text", name: "Dragged", x: 100, y: 100, scale: 1, rotation: 0, text: "Drag", font: "sans-serif", size: 60, fill: "#e4007f", stroke: "#ffffff", strokeWidth: 0, orientation: "horizontal", align: "start", lineJoin: "round" } }]);
-      }
-    };
-    ensureLayer();
-    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const onMove = (event) => {
-      const { editor } = context();
-      const zoom = editor.project.editor.zoom;
-      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
-      const x = (event.clientX - stage.left) / zoom;
-      const y = (event.clientY - stage.top) / zoom;
-      editor.setLayers((layers) => layers.map((l) => (l.id === "bench-dragged" ? { ...l, x, y } : l)), { coalesce: true });
-    };
-    viewport.addEventListener("pointermove", onMove);
+    const layer = () => document.querySelector('.tvk-layer[data-layer-id="bench-dragged"]');
+    const start = layer().getBoundingClientRect();
+    const at = { clientX: start.left + start.width / 2, clientY: start.top + start.height / 2 };
+    const pointer = (type, target, where, buttons) =>
+      target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, pointerId: 1, pointerType: "mouse", isPrimary: true, button: 0, buttons, ...where }));
+    pointer("pointerdown", layer(), at, 1);
+    const work = [];
     const stamps = [];
+    let last = at;
     await new Promise((resolve) => {
       let i = 0;
       const frame = (time) => {
         stamps.push(time);
         if (i >= moves) return resolve();
         const t = i / moves;
-        const clientX = box.left + box.width * (0.15 + 0.7 * t);
-        const clientY = box.top + box.height * (0.5 + 0.3 * Math.sin(t * Math.PI * 4));
-        viewport.dispatchEvent(new PointerEvent("pointermove", { bubbles: true, pointerId: 1, buttons: 1, clientX, clientY }));
+        last = { clientX: box.left + box.width * (0.2 + 0.6 * t), clientY: box.top + box.height * (0.5 + 0.25 * Math.sin(t * Math.PI * 4)) };
+        const began = performance.now();
+        pointer("pointermove", viewport, last, 1);
+        layer().getBoundingClientRect();
+        work.push(performance.now() - began);
         i += 1;
         requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
     });
-    viewport.removeEventListener("pointermove", onMove);
-    context().editor.history.endGesture();
-    return stamps.slice(1).map((t, i) => t - stamps[i]).slice(5);`,
+    pointer("pointerup", viewport, last, 0);
+    const moved = editor.getState().page.layers.find((l) => l.id === "bench-dragged");
+    if (Math.abs(moved.x - 200) < 1 && Math.abs(moved.y - 200) < 1) throw new Error("the drag did not move the layer");
+    return { work: work.slice(5), frames: stamps.slice(1).map((t, i) => t - stamps[i]).slice(5) };`,
     MOVES,
   );
 }
@@ -126,23 +134,34 @@ function summary(times) {
   return { frames: sorted.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
 }
 
-const session = await launch({ localStorage: { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" } });
+// Without a GPU the default renderer presents a frame only every second or so; the software one draws every frame.
+const session = await launch({
+  localStorage: { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" },
+  env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+});
 try {
+  await session.setScriptTimeout(120000);
   await session.setWindowRect({ width: 1280, height: 800 });
   await session.waitFor(`return document.querySelector(".tvk-viewport .tvk-stage");`);
-  // Warm-up, then the empty page and the full page in the same run.
+  // Warm-up, then the page with the dragged layer only and the full page, in the same run.
   await drag(session);
   const floor = summary(await repaintFloor(session));
-  const empty = summary(await drag(session));
+  const single = await drag(session);
   await fillPage(session, LAYERS);
   const shown = await session.evaluate(`return document.querySelectorAll(".tvk-layer").length;`);
-  const full = summary(await drag(session));
-  const fmt = (s) => `median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms over ${s.frames} frames`;
-  // Without a GPU every repaint composites the whole window; this is the floor of any frame.
-  console.log(`repaint floor:     ${fmt(floor)}`);
-  console.log(`empty page (the dragged layer only): ${fmt(empty)}`);
-  console.log(`${shown} layers on page: ${fmt(full)}`);
-  console.log(`ratio (full / empty): median ${(full.median / empty.median).toFixed(2)}, p95 ${(full.p95 / empty.p95).toFixed(2)}`);
+  const full = await drag(session);
+  // The page's clock ticks in whole milliseconds; the mean over all moves is finer than any one of them.
+  const mean = (times) => times.reduce((a, b) => a + b, 0) / times.length;
+  const ms = (s, times) => `mean ${mean(times).toFixed(3)} ms, p95 ${s.p95.toFixed(0)} ms, max ${s.max.toFixed(0)} ms over ${s.frames} moves`;
+  const work = { single: summary(single.work), full: summary(full.work) };
+  const frames = { single: summary(single.frames), full: summary(full.frames) };
+  console.log(`main-thread time per pointer move`);
+  console.log(`  1 layer on page:        ${ms(work.single, single.work)}`);
+  console.log(`  ${shown} layers on page:     ${ms(work.full, full.work)}`);
+  console.log(`  ratio (${shown} / 1): mean ${(mean(full.work) / mean(single.work)).toFixed(2)}`);
+  // Without a GPU every repaint composites the whole window; the floor is the cost of any frame.
+  console.log(`frame times (for reference; repaint floor median ${floor.median.toFixed(2)} ms)`);
+  console.log(`  1 layer: median ${frames.single.median.toFixed(2)} ms; ${shown} layers: median ${frames.full.median.toFixed(2)} ms`);
 } finally {
   await session.close();
 }

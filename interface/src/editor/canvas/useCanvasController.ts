@@ -5,6 +5,7 @@ import type { EditorStoreView } from "../store/editorStore";
 import { findPanelAt, type PagePoint } from "./panelHitTest";
 import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
+import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
 
 /**
  * Where a dropped picture goes: read through the host, then into the panel under the point or
@@ -24,6 +25,8 @@ export interface CanvasDrop {
 }
 
 export interface CanvasController {
+  /** The stage's pointer tool: layer gestures, layer crop mode and the snap lines they share. */
+  stageTool: StageToolController;
   mosaicPainting: boolean;
   canvasDrop: CanvasDrop;
   dragPanelId: string | null;
@@ -56,6 +59,8 @@ export function useCanvasController({
   const zoom = project.editor.zoom;
   const pageLocked = page.locked === true;
   const panels = page.template?.panels;
+
+  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic" });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);
@@ -104,6 +109,7 @@ export function useCanvasController({
     tool.tool === "text" && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== "" ? form : null;
 
   return {
+    stageTool,
     mosaicPainting,
     canvasDrop,
     dragPanelId,

@@ -127,6 +127,7 @@ const CASES: Record<CommandName, Case> = {
   moveLayerOrder: { args: (_, call) => ["t1", call % 2 === 0 ? "front" : "back"], observe: layerIds },
   setLayerLocked: { args: (e) => ["t1", !layer(e, "t1")?.locked], observe: (e) => layer(e, "t1")?.locked },
   setLayerHidden: { args: (e) => ["t1", !layer(e, "t1")?.hidden], observe: (e) => layer(e, "t1")?.hidden },
+  transformLayers: { args: (e, call) => [[{ ...layer(e, "t1")!, x: 200 + call }]], observe: (e) => layer(e, "t1")?.x },
   clearPage: { args: () => [], observe: layerIds },
   selectPage: { args: (_, call) => [["page-b", "page-c"][call % 2]], observe: active },
   stepPage: { args: () => [1], observe: active },
@@ -147,6 +148,32 @@ const CASES: Record<CommandName, Case> = {
   applyTemplate: { args: (_, call) => [["2koma-03", "4koma-04", "8koma-01"][call], null, "B5"], observe: (e) => state(e).page.template?.id },
   clearTemplate: { args: () => [], observe: (e) => state(e).page.template?.id ?? null },
   splitPanel: { args: (_, call) => ["panel-1", call % 2 === 0 ? "horizontal" : "vertical"], observe: (e) => state(e).page.template?.panels.length },
+  equalizeGutters: { setup: (e) => e.splitPanel("panel-1", "horizontal"), args: (_, call) => [{ toMm: [3, 4, 2][call] }], observe: (e) => JSON.stringify(panel(e, "panel-1")?.points) },
+  fitPanel: {
+    setup: (e) => e.splitPanel("panel-1", "horizontal"),
+    args: (_, call) => ["panel-1", call % 2 === 0 ? "frame" : "bleed"],
+    observe: (e) => JSON.stringify(panel(e, "panel-1")?.points),
+  },
+  nudgePanel: { args: () => ["panel-1", "left", -0.1], observe: (e) => JSON.stringify(panel(e, "panel-1")?.points) },
+  insertVertex: { args: () => ["panel-1", 0], observe: (e) => panel(e, "panel-1")?.points.length },
+  removeVertex: {
+    setup: (e) => [0, 0, 0].forEach((edge) => e.insertVertex("panel-1", edge)),
+    args: () => ["panel-1", 1],
+    observe: (e) => panel(e, "panel-1")?.points.length,
+  },
+  setPanelShapes: {
+    args: (_, call) => [new Map([["panel-1", [[0, 0], [1065 - call, 0], [1066, 1491], [0, 1491]]]])],
+    observe: (e) => JSON.stringify(panel(e, "panel-1")?.points),
+  },
+  deletePanel: {
+    setup: (e) => {
+      e.splitPanel("panel-1", "horizontal");
+      e.splitPanel("panel-1", "vertical");
+      e.splitPanel("panel-2", "vertical");
+    },
+    args: () => ["panel-1"],
+    observe: (e) => state(e).page.template?.panels.length,
+  },
   setLayoutDefaults: { args: (_, call) => [["A4", "B4", "A5"][call], call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardPaper },
   addImageFile: { args: (_, call) => [pictureFile(), { x: 10 + call, y: 10 }], observe: layerIds },
   setPanelImage: { args: (_, call) => ["panel-1", pictureFile(`p${call}.png`)], observe: placement },
@@ -246,6 +273,7 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "moveLayerOrder",
   "setLayerLocked",
   "setLayerHidden",
+  "transformLayers",
   "clearPage",
   "removePage",
   "reorderPage",
@@ -254,6 +282,13 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "applyTemplate",
   "clearTemplate",
   "splitPanel",
+  "equalizeGutters",
+  "fitPanel",
+  "nudgePanel",
+  "insertVertex",
+  "removeVertex",
+  "setPanelShapes",
+  "deletePanel",
   "addImageFile",
   "setPanelImage",
   "clearPanelImage",
@@ -288,6 +323,8 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   // Lock and hidden flags are no step; an undo brings back the flags of its snapshot.
   setLayerLocked: "none",
   setLayerHidden: "none",
+  // A drag on the stage is one step, closed on release.
+  transformLayers: "gesture",
   clearPage: "step",
   selectPage: "none",
   stepPage: "none",
@@ -312,6 +349,13 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   // Project settings, like the reading direction.
   setLayoutDefaults: "none",
   splitPanel: "step",
+  equalizeGutters: "step",
+  fitPanel: "step",
+  nudgePanel: "step",
+  insertVertex: "step",
+  removeVertex: "step",
+  setPanelShapes: "gesture",
+  deletePanel: "step",
   addImageFile: "step",
   setPanelImage: "step",
   clearPanelImage: "step",

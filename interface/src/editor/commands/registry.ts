@@ -9,6 +9,7 @@ import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
 import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
+import { PANEL_EDIT_COMMANDS } from "../../panels/commands/panelEditing";
 import { splitPanel } from "../../panels/commands/splitPanel";
 import { addImageFile } from "../../pictures/commands/addImageFile";
 import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
@@ -24,6 +25,7 @@ import { moveLayerOrder } from "./layers/moveLayerOrder";
 import { removeLayer } from "./layers/removeLayer";
 import { removeLayers } from "./layers/removeLayers";
 import { reorderLayer } from "./layers/reorderLayer";
+import { transformLayers } from "./layers/transformLayers";
 import { addPage } from "./pages/addPage";
 import { clearPage } from "./pages/clearPage";
 import { duplicatePage } from "./pages/duplicatePage";
@@ -57,6 +59,7 @@ export const EDITOR_COMMANDS = [
   moveLayerOrder,
   setLayerLocked,
   setLayerHidden,
+  transformLayers,
   clearPage,
   // pages
   selectPage,
@@ -81,6 +84,7 @@ export const EDITOR_COMMANDS = [
   clearTemplate,
   setLayoutDefaults,
   splitPanel,
+  ...PANEL_EDIT_COMMANDS,
   // pictures
   addImageFile,
   setPanelImage,

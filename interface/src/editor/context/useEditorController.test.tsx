@@ -26,6 +26,7 @@ describe("the editor context", () => {
       "loading",
       "pageAssetsFor",
       "resolveLayerSrc",
+      "pageAssetsFor",
       "session",
       "selection",
       "background",

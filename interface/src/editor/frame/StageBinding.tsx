@@ -1,4 +1,9 @@
 import { useCallback, useMemo } from "react";
+import type { Layer } from "../../document/schema";
+import { useEditorAssembly } from "../assembly/editorFeatures";
+import { AlignGuides } from "../stage/AlignGuides";
+import { LayerCropView } from "../stage/LayerCropView";
+import { LayerHandles } from "../stage/LayerHandles";
 import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
 import { StageBackground } from "../../pictures/StageBackground";
@@ -20,7 +25,8 @@ export function StageBinding() {
     },
     [setSelectedId, setSelectedPanelId],
   );
-  const { textGhost, dragPanelId } = canvas;
+  const { textGhost, dragPanelId, stageTool } = canvas;
+  const { layerViews } = useEditorAssembly();
   const { page, pageAssets } = editor;
   const pageCanvas = page.canvas;
   const zoom = editor.project.editor.zoom;
@@ -62,9 +68,50 @@ export function StageBinding() {
     [backgroundTemplate, backgroundUrl, zoom, selectedPanelId, selectPanel],
   );
 
+  const { view, handleDown, cropHandleDown, enterCrop, exitCrop } = stageTool;
+  const { croppingLayerId, guides, uniformStretch } = view;
+  const { selectedIds, duplicateLayer, removeLayer } = editor;
+  const layers = page.layers;
+  const onDuplicate = useCallback((layer: Layer) => duplicateLayer(layer), [duplicateLayer]);
+  const onRemove = useCallback((layer: Layer) => removeLayer(layer.id), [removeLayer]);
+
+  const handles = useMemo(() => {
+    const shown = layers.filter((layer) => selectedIds.includes(layer.id) && !layer.hidden && layer.id !== croppingLayerId);
+    const frameOnly = selectedIds.length > 1;
+    return shown.map((layer) => (
+      <LayerHandles
+        key={layer.id}
+        layer={layer}
+        zoom={zoom}
+        frameOnly={frameOnly}
+        canCrop={layer.type === "image" && images.has(layer.id)}
+        uniformStretch={uniformStretch}
+        textView={layerViews.text}
+        onHandleDown={handleDown}
+        onDuplicate={onDuplicate}
+        onRemove={onRemove}
+        onCrop={enterCrop}
+      />
+    ));
+  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, handleDown, onDuplicate, onRemove, enterCrop]);
+
+  const cropped = croppingLayerId ? layers.find((layer) => layer.id === croppingLayerId) : undefined;
+  const croppedSrc = cropped?.type === "image" ? images.get(cropped.id)?.previewUrl : undefined;
+  const layerCrop =
+    cropped?.type === "image" && croppedSrc ? (
+      <LayerCropView layer={cropped} src={croppedSrc} zoom={zoom} onHandleDown={cropHandleDown} onDone={exitCrop} />
+    ) : undefined;
+
   const slots = useMemo<StageSlots>(
-    () => ({ panels, backgroundPanel, textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined }),
-    [panels, backgroundPanel, textGhost, pageCanvas, zoom],
+    () => ({
+      panels,
+      backgroundPanel,
+      handles,
+      layerCrop,
+      snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
+      textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
+    }),
+    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom],
   );
   return (
     <EditorStage
@@ -73,6 +120,8 @@ export function StageBinding() {
       onDeselect={clearPanel}
       onChooseBackground={chooseImage}
       slots={slots}
+      pointer={stageTool}
+      croppingLayerId={croppingLayerId}
     />
   );
 }

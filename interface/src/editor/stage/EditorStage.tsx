@@ -12,7 +12,7 @@ import { StageViewport, type StageViewportProps } from "./StageViewport";
 export type EditorStageProps = Partial<
   Pick<
     StageViewportProps,
-    "pointer" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
+    "resolveLayerSrc" | "pointer" | "croppingLayerId" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
   >
 > & {
   /** Runs with the stage's own deselection, e.g. to clear the panel selection. */
@@ -49,6 +49,7 @@ export function EditorStage(props: EditorStageProps) {
       onLayerContextMenu={props.onLayerContextMenu}
       onChooseBackground={props.onChooseBackground}
       pointer={props.pointer}
+      croppingLayerId={props.croppingLayerId}
       dragPanelId={props.dragPanelId}
       slots={props.slots}
       layerViews={props.layerViews ?? layerViews}

@@ -186,10 +186,10 @@ describe("layers", () => {
   });
 
   it("presses: an unlocked layer starts a gesture, a locked one falls through and deselects", () => {
-    const gesture = { pointerDown: vi.fn(), pointerMove: vi.fn(), pointerUp: vi.fn() };
+    const gesture = toolMock();
     const { container, props } = renderStage({
       layers: [text(), artwork({ id: "locked", locked: true })],
-      pointer: { gesture },
+      pointer: gesture,
     });
     fireEvent.pointerDown(container.querySelector('[data-layer-id="t1"]')!, { button: 0 });
     expect(gesture.pointerDown).toHaveBeenCalledTimes(1);
@@ -313,8 +313,8 @@ describe("zoom and pan", () => {
   });
 
   it("a Space-drag pans the stage by the pointer's movement and no gesture sees it", () => {
-    const gesture = { pointerDown: vi.fn(), pointerMove: vi.fn(), pointerUp: vi.fn() };
-    const { viewport, stage, container } = renderStage({ layers: [text()], pointer: { gesture } });
+    const gesture = toolMock();
+    const { viewport, stage, container } = renderStage({ layers: [text()], pointer: gesture });
     keyOn(document.body, "keydown");
     const layer = container.querySelector('[data-layer-id="t1"]')!;
     fireEvent.pointerDown(layer, { button: 0, pointerId: 1, clientX: 100, clientY: 100 });
@@ -341,47 +341,20 @@ describe("zoom and pan", () => {
   });
 });
 
-describe("pointer routing", () => {
-  it("asks the controllers in order and closes the history gesture once a release reaches the panel image gesture", () => {
-    const calls: string[] = [];
-    const claimer = (name: string, takes: boolean) => ({
-      pointerMove: () => (calls.push(`${name}.move`), takes),
-      pointerUp: () => (calls.push(`${name}.up`), takes),
-    });
-    const gesture = { pointerDown: vi.fn(), pointerMove: () => calls.push("gesture.move"), pointerUp: () => calls.push("gesture.up") };
-    const endGesture = () => calls.push("endGesture");
-    const { viewport } = renderStage({
-      pointer: {
-        panelEdit: claimer("panelEdit", false),
-        layerCrop: claimer("layerCrop", false),
-        panelCrop: claimer("panelCrop", false),
-        panelGesture: claimer("panelGesture", false),
-        gesture,
-        endGesture,
-      },
-    });
-    fireEvent.pointerMove(viewport, { pointerId: 1, buttons: 1 });
-    expect(calls).toEqual(["panelEdit.move", "layerCrop.move", "panelCrop.move", "panelGesture.move", "gesture.move"]);
-    calls.length = 0;
-    fireEvent.pointerUp(viewport, { pointerId: 1 });
-    expect(calls).toEqual(["panelEdit.up", "layerCrop.up", "panelCrop.up", "panelGesture.up", "endGesture", "gesture.up", "endGesture"]);
-    calls.length = 0;
-    // A move with no button held is a release the stage did not see.
-    fireEvent.pointerMove(viewport, { pointerId: 1, buttons: 0 });
-    expect(calls.slice(-1)).toEqual(["gesture.up"]);
-  });
+function toolMock(takes = false) {
+  return { pointerDown: vi.fn(), pointerMove: vi.fn(() => takes), pointerUp: vi.fn(() => takes), pointerCancel: vi.fn(() => takes) };
+}
 
-  it("a controller that takes the move keeps it from the ones after it", () => {
-    const later = { pointerMove: vi.fn(() => true), pointerUp: vi.fn(() => true) };
-    const gesture = { pointerDown: vi.fn(), pointerMove: vi.fn(), pointerUp: vi.fn() };
-    const { viewport } = renderStage({
-      pointer: { layerCrop: { pointerMove: () => true, pointerUp: () => true }, panelGesture: later, gesture },
-    });
+describe("pointer routing", () => {
+  it("offers every move, release and cancel to the pointer tool, which knows its own order", () => {
+    const tool = toolMock(true);
+    const { viewport } = renderStage({ pointer: tool });
     fireEvent.pointerMove(viewport, { pointerId: 1, buttons: 1 });
     fireEvent.pointerUp(viewport, { pointerId: 1 });
-    expect(later.pointerMove).not.toHaveBeenCalled();
-    expect(later.pointerUp).not.toHaveBeenCalled();
-    expect(gesture.pointerMove).not.toHaveBeenCalled();
+    fireEvent.pointerCancel(viewport, { pointerId: 2 });
+    expect(tool.pointerMove).toHaveBeenCalledTimes(1);
+    expect(tool.pointerUp).toHaveBeenCalledTimes(1);
+    expect(tool.pointerCancel).toHaveBeenCalledTimes(1);
   });
 
   it("a press beside the page deselects; file drags are swallowed, never inserted here", () => {

@@ -27,32 +27,16 @@ import { Pasteboard, PrintGuides } from "./PrintOverlays";
 import { usePanReady } from "./spacePan";
 import { NO_PAN, wheelZoom, type PanOffset } from "./zoom";
 
-/** A controller that may take a pointer move or release before the layer gestures see it. */
-export interface StagePointerClaimer {
+/**
+ * The stage's pointer tool (tool/stageTool.ts): presses on layers enter its states, and every move,
+ * release and cancel in the viewport is offered to it before the pan drag.
+ */
+export interface StagePointerInput {
+  pointerDown(event: PointerEvent<HTMLDivElement>, layer: Layer): void;
+  /** Whether a running state took the event. */
   pointerMove(event: PointerEvent<HTMLDivElement>): boolean;
   pointerUp(event: PointerEvent<HTMLDivElement>): boolean;
-}
-
-/** The layer gesture controller's pointer entry points. */
-export interface StageLayerGesture {
-  pointerDown(event: PointerEvent<HTMLDivElement>, layer: Layer): void;
-  pointerMove(event: PointerEvent<HTMLDivElement>): void;
-  pointerUp(event: PointerEvent<HTMLDivElement>): void;
-}
-
-/**
- * Pointer routing, asked in this order: panel editing, layer crop, panel image crop, panel image
- * gesture, a bubble-tail handle drag, then the layer gestures (or the pan drag).
- */
-export interface StagePointerRouting {
-  panelEdit?: StagePointerClaimer;
-  layerCrop?: StagePointerClaimer;
-  panelCrop?: StagePointerClaimer;
-  panelGesture?: StagePointerClaimer;
-  tailHandle?: StagePointerClaimer;
-  gesture?: StageLayerGesture;
-  /** Closes the history gesture (one undo step per continuous drag). */
-  endGesture?: () => void;
+  pointerCancel(event: PointerEvent<HTMLDivElement>): boolean;
 }
 
 /** What later features draw on the stage, each at its own place in the drawing order. */
@@ -63,6 +47,8 @@ export interface StageSlots {
   backgroundPanel?: ReactNode;
   mosaicOverlay?: ReactNode;
   handles?: ReactNode;
+  /** The layer in crop mode, drawn in place of its plain view. */
+  layerCrop?: ReactNode;
   textGhost?: ReactNode;
   snapGuides?: ReactNode;
   mosaicSurface?: ReactNode;
@@ -90,7 +76,9 @@ export interface StageViewportProps {
   onLayerContextMenu?: (event: MouseEvent<HTMLDivElement>, layer: Layer) => void;
   /** The empty-page button: choose a background illustration. */
   onChooseBackground?: () => void;
-  pointer?: StagePointerRouting;
+  pointer?: StagePointerInput;
+  /** The layer in crop mode: its plain view is left out, `slots.layerCrop` draws it. */
+  croppingLayerId?: string | null;
   /** The panel under a file or gallery tile being dragged over the stage. */
   dragPanelId?: string | null;
   slots?: StageSlots;
@@ -224,48 +212,33 @@ export function StageViewport(props: StageViewportProps) {
     event.stopPropagation();
   };
 
-  const release = (event: PointerEvent<HTMLDivElement>) => {
-    const routing = latest.current.pointer ?? {};
-    for (const claimer of [routing.panelEdit, routing.layerCrop, routing.panelCrop]) {
-      if (claimer?.pointerUp(event)) return;
-    }
-    if (routing.panelGesture) {
-      const taken = routing.panelGesture.pointerUp(event);
-      routing.endGesture?.();
-      if (taken) return;
-    }
-    if (routing.tailHandle?.pointerUp(event)) return;
+  // A pan drag holds its pointer alone: the tool never saw its press.
+  const endsPan = (event: PointerEvent<HTMLDivElement>) => {
     const drag = panDrag.current;
-    if (drag && drag.pointerId === event.pointerId) {
-      endPan();
-      return;
-    }
-    routing.gesture?.pointerUp(event);
-    routing.endGesture?.();
+    if (!drag || drag.pointerId !== event.pointerId) return false;
+    endPan();
+    return true;
+  };
+  const release = (event: PointerEvent<HTMLDivElement>) => {
+    if (!endsPan(event)) latest.current.pointer?.pointerUp(event);
+  };
+  const cancel = (event: PointerEvent<HTMLDivElement>) => {
+    if (!endsPan(event)) latest.current.pointer?.pointerCancel(event);
   };
 
   const onViewportPointerMove = (event: PointerEvent<HTMLDivElement>) => {
     const drag = panDrag.current;
     if (drag && drag.pointerId === event.pointerId) {
-      setOffset({ x: drag.startOffset.x + event.clientX - drag.startX, y: drag.startOffset.y + event.clientY - drag.startY });
+      // The release happened where we could not see it.
+      if (event.buttons === 0) endPan();
+      else setOffset({ x: drag.startOffset.x + event.clientX - drag.startX, y: drag.startOffset.y + event.clientY - drag.startY });
       return;
     }
-    const routing = latest.current.pointer ?? {};
-    for (const claimer of [routing.panelEdit, routing.layerCrop, routing.panelCrop, routing.panelGesture]) {
-      if (claimer?.pointerMove(event)) return;
-    }
-    // No button held: the release happened where we could not see it.
-    if (event.buttons === 0) {
-      if (routing.tailHandle?.pointerUp(event)) return;
-      routing.gesture?.pointerUp(event);
-      return;
-    }
-    if (routing.tailHandle?.pointerMove(event)) return;
-    routing.gesture?.pointerMove(event);
+    latest.current.pointer?.pointerMove(event);
   };
 
   const onLayerPointerDown = useCallback((event: PointerEvent<HTMLDivElement>, layer: Layer) => {
-    latest.current.pointer?.gesture?.pointerDown(event, layer);
+    latest.current.pointer?.pointerDown(event, layer);
   }, []);
   const onLayerContextMenu = useCallback((event: MouseEvent<HTMLDivElement>, layer: Layer) => {
     latest.current.onLayerContextMenu?.(event, layer);
@@ -304,7 +277,7 @@ export function StageViewport(props: StageViewportProps) {
       onClickCapture={swallowClickAfterPan}
       onPointerMove={onViewportPointerMove}
       onPointerUp={release}
-      onPointerCancel={release}
+      onPointerCancel={cancel}
       onDragOver={swallowFileDrag}
       onDrop={swallowFileDrag}
     >
@@ -344,7 +317,7 @@ export function StageViewport(props: StageViewportProps) {
           )}
           {slots.mosaicOverlay}
           {layers.map((layer) =>
-            layer.hidden ? null : (
+            layer.hidden || layer.id === props.croppingLayerId ? null : (
               <LayerView
                 key={layer.id}
                 layer={layer}
@@ -358,6 +331,7 @@ export function StageViewport(props: StageViewportProps) {
               />
             ),
           )}
+          {slots.layerCrop}
           {slots.handles}
           {slots.textGhost}
           {paper ? <PrintGuides paper={paper} canvas={canvas} zoom={zoom} /> : null}

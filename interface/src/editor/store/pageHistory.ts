@@ -68,6 +68,16 @@ export class PageHistory {
     this.stack.save(this.host.shownSnapshot());
   }
 
+  /**
+   * Calls off the open gesture: its step is forgotten, as if it had not started. The caller has
+   * already put back what the gesture changed.
+   */
+  cancelGesture(): void {
+    if (!this.gestureOpen) return;
+    this.gestureOpen = false;
+    this.stack.discardNewest();
+  }
+
   endGesture(): void {
     this.gestureOpen = false;
   }

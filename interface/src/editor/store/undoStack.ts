@@ -51,6 +51,12 @@ export class UndoStack<S> {
     return this.move(this.redoStack, this.undoStack, current);
   }
 
+  /** Forgets the newest undo snapshot without restoring it (a gesture called off after restoring its start itself). */
+  discardNewest(): void {
+    const dropped = this.undoStack.pop();
+    this.settle(dropped === undefined ? [] : [dropped]);
+  }
+
   reset(): void {
     const dropped = [...this.undoStack, ...this.redoStack];
     this.undoStack = [];

@@ -1,0 +1,148 @@
+// The pointer tool of the stage. A press on a layer, a handle or a crop handle enters one of the
+// tool's states; from then on every move and the release go to the state that runs, asked in a
+// fixed order of precedence. A state that changes the page writes through gesture commands, so its
+// whole drag is one undo step: the history gesture is closed on release, and a cancelled drag puts
+// back what it changed and forgets the step. A move with no button held ends a state as a release
+// does (the release happened where the page could not see it).
+
+import type { Guide } from "../snapping";
+
+/** The parts of a pointer event the states read. Shift and Alt are read per event. */
+export interface ToolPointer {
+  pointerId: number;
+  clientX: number;
+  clientY: number;
+  buttons: number;
+  shiftKey: boolean;
+  altKey: boolean;
+}
+
+/** Who may hold the pointer, in the order they are asked. */
+export const CLAIMANT_ORDER = ["panelEdit", "layerCrop", "panelCrop", "panelGesture", "tailHandle", "layerGesture"] as const;
+export type ClaimantName = (typeof CLAIMANT_ORDER)[number];
+
+/** One running drag: entered at a press, fed every move of its pointer, left at the release. */
+export interface ToolState {
+  readonly claimant: ClaimantName;
+  /** What the stage shows while it runs (the handles' buttons hide during a tail drag, for instance). */
+  readonly kind: string;
+  readonly pointerId: number;
+  move(event: ToolPointer): void;
+  /** Last work of a finished drag; the tool closes the history gesture after it. */
+  release(): void;
+  /** Puts back what the drag changed. */
+  cancel(): void;
+  /** Shift went down or up during the drag (keyboard events carry no pointer position). */
+  shiftChanged?(shift: boolean): void;
+}
+
+export interface StageToolView {
+  /** The running state's kind, or null. */
+  gesture: string | null;
+  claimant: ClaimantName | null;
+  guides: readonly Guide[];
+  uniformStretch: boolean;
+  croppingLayerId: string | null;
+}
+
+export interface StageToolHost {
+  endGesture(): void;
+  cancelGesture(): void;
+}
+
+const IDLE_VIEW: StageToolView = { gesture: null, claimant: null, guides: [], uniformStretch: false, croppingLayerId: null };
+
+/** Holds the running states (at most one per claimant) and what they show; React reads it through `subscribe`. */
+export class StageTool {
+  private readonly running = new Map<ClaimantName, ToolState>();
+  private view: StageToolView = IDLE_VIEW;
+  private readonly listeners = new Set<() => void>();
+
+  constructor(private readonly host: StageToolHost) {}
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  readonly getView = (): StageToolView => this.view;
+
+  /** Changes what the stage shows; the same object back when nothing changed. */
+  show(change: Partial<StageToolView>): void {
+    const next = { ...this.view, ...change };
+    const same = (Object.keys(next) as (keyof StageToolView)[]).every((key) => next[key] === this.view[key]);
+    if (same) return;
+    this.view = next;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  isRunning(claimant?: ClaimantName): boolean {
+    return claimant ? this.running.has(claimant) : this.running.size > 0;
+  }
+
+  /** A press entered a state; a state already running for that claimant is finished first. */
+  enter(state: ToolState): void {
+    const previous = this.running.get(state.claimant);
+    if (previous) this.finish(previous);
+    this.running.set(state.claimant, state);
+    this.show({ gesture: state.kind, claimant: state.claimant });
+  }
+
+  /** The state that takes an event of this pointer, in the order of precedence. */
+  private claimantOf(pointerId: number): ToolState | null {
+    for (const name of CLAIMANT_ORDER) {
+      const state = this.running.get(name);
+      if (state && state.pointerId === pointerId) return state;
+    }
+    return null;
+  }
+
+  /** Whether a state took the move. */
+  pointerMove(event: ToolPointer): boolean {
+    const state = this.claimantOf(event.pointerId);
+    if (!state) return false;
+    if (event.buttons === 0) this.finish(state);
+    else state.move(event);
+    return true;
+  }
+
+  /** Whether a state took the release. */
+  pointerUp(event: Pick<ToolPointer, "pointerId">): boolean {
+    const state = this.claimantOf(event.pointerId);
+    if (!state) return false;
+    this.finish(state);
+    return true;
+  }
+
+  /** The system took the pointer away: the drag is called off, leaving the page as it was. */
+  pointerCancel(event: Pick<ToolPointer, "pointerId">): boolean {
+    const state = this.claimantOf(event.pointerId);
+    if (!state) return false;
+    this.running.delete(state.claimant);
+    state.cancel();
+    this.host.cancelGesture();
+    this.settle();
+    return true;
+  }
+
+  shiftChanged(shift: boolean): void {
+    for (const state of this.running.values()) state.shiftChanged?.(shift);
+  }
+
+  /** Ends every running state as a release would (the page changes under it, for instance). */
+  finishAll(): void {
+    for (const state of [...this.running.values()]) this.finish(state);
+  }
+
+  private finish(state: ToolState): void {
+    this.running.delete(state.claimant);
+    state.release();
+    this.host.endGesture();
+    this.settle();
+  }
+
+  private settle(): void {
+    const next = CLAIMANT_ORDER.map((name) => this.running.get(name)).find((state) => state !== undefined);
+    this.show({ gesture: next?.kind ?? null, claimant: next?.claimant ?? null, guides: next ? this.view.guides : [], uniformStretch: next ? this.view.uniformStretch : false });
+  }
+}
