@@ -26,7 +26,6 @@ describe("the editor context", () => {
       "loading",
       "pageAssetsFor",
       "resolveLayerSrc",
-      "pageAssetsFor",
       "session",
       "selection",
       "background",
