@@ -87,7 +87,7 @@ const TEXT_PIXELS = `${SCREENSHOT_PIXELS}
 async function textPixels(session, id) {
   // Two frames and a pause, so that the screenshot shows the last change.
   await session.evaluate(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`);
-  const png = await session.command("GET", "/screenshot");
+  const png = await session.screenshotData();
   return session.evaluate(TEXT_PIXELS, png, id);
 }
 

@@ -260,7 +260,7 @@ describe("bubble tails on the stage", () => {
     await session.waitFor(`return document.querySelectorAll(".tvk-bubble-body").length === 1 && document.querySelectorAll(".tvk-bubble-group img").length === 2
       && [...document.querySelectorAll("[data-layer-id] img")].every((img) => img.complete && img.naturalWidth > 0);`);
     await sleep(300);
-    const shot = await session.command("GET", "/screenshot");
+    const shot = await session.screenshotData();
     await session.screenshot("stage-bubble-tails");
     const colours = await session.evaluate(`${SCREENSHOT_PIXELS}
       const [placed, points, size] = [arguments[1], arguments[2], arguments[3]];

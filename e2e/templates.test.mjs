@@ -22,7 +22,7 @@ const near = (pixel, colour, tolerance = 24) => pixel.every((value, index) => Ma
 
 /** Window pixels at points of the page, given in canvas pixels. */
 async function pagePixels(session, points) {
-  const png = await session.command("GET", "/screenshot");
+  const png = await session.screenshotData();
   return session.evaluate(
     `${SCREENSHOT_PIXELS}
      const stage = document.querySelector(".tvk-stage").getBoundingClientRect();

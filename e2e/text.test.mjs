@@ -297,7 +297,7 @@ describe("raster text", () => {
     const origin = { x: placed.stage.left + layer.x, y: placed.stage.top + layer.y };
     const half = { width: 80, height: Math.ceil(([...RASTER_TEXT].length * layer.size) / 2) + 20 };
     const region = { left: Math.floor(origin.x - half.width), top: Math.floor(origin.y - half.height), width: 2 * half.width, height: 2 * half.height };
-    const shot = await session.command("GET", "/screenshot");
+    const shot = await session.screenshotData();
     const compared = await session.evaluate(COMPARE_GLYPHS, shot, layer, origin, region);
 
     mkdirSync(artifactsDir, { recursive: true });
