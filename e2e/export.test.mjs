@@ -150,6 +150,8 @@ describe("exporting pages", () => {
     await session.waitFor(`return document.title.startsWith("exp.tvk") || document.querySelector(".tvk-error")?.textContent;`, { timeout: 20000 });
     assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
     await session.waitFor(`return !!document.querySelector(".tutorial-close");`, { timeout: 20000 });
+    // The loading overlay sits above the tour until it has faded out.
+    await session.waitFor(`return !document.querySelector(".tvk-loading");`, { timeout: 20000 });
     await session.click(".tutorial-close");
     await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
   });

@@ -110,10 +110,13 @@ describe("the frame after the guided tour in the smallest window", () => {
     const atStep = (n) => session.waitFor(`return document.querySelector(".tutorial-popover")?.textContent.startsWith("6ステップ中 ${n}");`);
     for (let step = 1; step < 6; step++) {
       await atStep(step);
+      // The popover settles at its step's target first; a click while it moves can miss the button.
+      await sleep(400);
       await session.click(".tutorial-next");
     }
     await atStep(6);
     await session.waitFor(`return !!document.querySelector(".tutorial-finish");`);
+    await sleep(400);
     await session.click(".tutorial-finish");
     await session.waitFor(`return !document.querySelector(".tutorial-layer");`);
     await sleep(300);
