@@ -97,6 +97,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedPanelId: selection.selectedPanelId,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
+    backgroundTemplate: background.backgroundTemplate,
   });
 
   const layoutCommands = useTemplateCommands({ editor, registry, refs, setSelectedPanelId: selection.setSelectedPanelId });
