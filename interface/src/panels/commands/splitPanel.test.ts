@@ -15,6 +15,21 @@ describe("splitPanel", () => {
     expect(editor.getState().page.template!.panels.map((panel) => panel.id)).toEqual(["panel-1", "panel-2"]);
   });
 
+  it("numbers the upper piece of a split column first, whatever the last bits of its cut edges", async () => {
+    const editor = createEditor();
+    await editor.applyTemplate("2koma-03", null, "B5");
+    editor.splitPanel("panel-2", "vertical");
+    const left = editor.getState().page.template!.panels[2];
+    expect(polygonBounds(left.points).x).toBeCloseTo(107.734, 3);
+    editor.splitPanel(left.id, "horizontal");
+    const boxes = editor.getState().page.template!.panels.map((panel) => polygonBounds(panel.points));
+    // After the top tier and the lower tier's right piece: the left column's upper, then lower piece.
+    expect(boxes.slice(2).map((box) => [Math.round(box.x), Math.round(box.y)])).toEqual([
+      [108, 760],
+      [108, 1079],
+    ]);
+  });
+
   it("cuts with the project's gutter", () => {
     const editor = createEditor({ projectDefaults: { paper: "B5", gutterMm: 3 } });
     editor.splitPanel("panel-1", "horizontal");
