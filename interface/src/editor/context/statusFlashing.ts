@@ -12,6 +12,8 @@ export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
   "editor.status.panelLimitReached",
   "editor.status.panelSplitFailed",
   "editor.status.customTemplateLimit",
+  // A refused background changes nothing on the page, so the reason must be seen.
+  "editor.status.backgroundTooLarge",
 ]);
 
 /**

@@ -1,0 +1,196 @@
+// Pictures in the real window: the upload button's native dialog fills the gallery, a PNG dragged
+// from another program lands in the panel under the pointer, a picture chosen for a page without
+// panels becomes its background (one too large for a page is refused), and all of them survive
+// saving and reopening.
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { buildDragSource, dragFromSource, startDragSource } from "./lib/dragSource.mjs";
+import { EDITOR_CONTEXT as EDITOR, ensureDisplay, launch } from "./lib/harness.mjs";
+import { noisePng } from "./lib/projectFile.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe("pictures", () => {
+  let session;
+  let folder;
+  let files;
+  let dragProgram;
+
+  before(async () => {
+    folder = mkdtempSync(path.join(tmpdir(), "brindlework-pictures-"));
+    dragProgram = buildDragSource(folder);
+    session = await launch({ localStorage: { "tavrinok.language": "en" } });
+    await session.setWindowRect({ width: 1280, height: 800 });
+    await session.waitFor(`return !!document.querySelector(".tvk-stage");`);
+    // A JPEG made by the web view itself, so that the test needs no image tool.
+    const jpeg = await session.evaluate(`
+      const canvas = new OffscreenCanvas(320, 240);
+      const drawing = canvas.getContext("2d");
+      drawing.fillStyle = "#3366cc";
+      drawing.fillRect(0, 0, 320, 240);
+      const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: "image/jpeg" })).arrayBuffer());
+      let text = "";
+      for (const byte of bytes) text += String.fromCharCode(byte);
+      return btoa(text);`);
+    files = {
+      png: path.join(folder, "scan.png"),
+      jpeg: path.join(folder, "photo.jpg"),
+      dropped: path.join(folder, "dropped.png"),
+      background: path.join(folder, "illustration.png"),
+      huge: path.join(folder, "banner.png"),
+    };
+    writeFileSync(files.png, noisePng(200, 150));
+    writeFileSync(files.jpeg, Buffer.from(jpeg, "base64"));
+    writeFileSync(files.dropped, noisePng(400, 300));
+    writeFileSync(files.background, noisePng(600, 400));
+    writeFileSync(files.huge, noisePng(5000, 100));
+  });
+
+  after(async () => {
+    await session?.close();
+    if (folder) rmSync(folder, { recursive: true, force: true });
+  });
+
+  /** Answers the native open dialog that `open` brings up with the path, typed as a person would. */
+  async function chooseInDialog(open, file) {
+    const shown = session.nativeWindows("Open").length;
+    await open();
+    const dialog = await session.nativeWindow("Open", shown);
+    assert.ok(dialog, "the open dialog appeared");
+    session.xdotool("windowfocus", "--sync", dialog);
+    session.xdotool("key", "--clearmodifiers", "ctrl+l");
+    await sleep(200);
+    session.xdotool("type", "--delay", "5", file);
+    await sleep(200);
+    session.xdotool("key", "--clearmodifiers", "Return");
+    for (let i = 0; i < 50 && session.nativeWindows("Open").length > shown; i++) await sleep(100);
+  }
+
+  /** A new page as the active one; without panels when `bare`. */
+  async function newPage({ bare = false, template } = {}) {
+    await session.evaluate(`${EDITOR}
+      editor.addPage();
+      if (arguments[0]) editor.clearTemplate();
+      if (arguments[1]) await editor.applyTemplate(arguments[1], null, "B5");
+      editor.setZoom(0.4);`, bare, template ?? null);
+    await sleep(300);
+  }
+
+  test("the upload button's dialog adds a PNG and a JPEG to the gallery and places each", async () => {
+    // The fifth tool of the rail is the upload tool.
+    await session.click(".tvk-rail .tvk-rail-item:nth-child(5)");
+    await session.waitFor(`return !!document.querySelector(".tvk-upload-button");`);
+    for (const file of [files.png, files.jpeg]) await chooseInDialog(() => session.click(".tvk-upload-button"), file);
+    const gallery = await session.waitFor(`${EDITOR}
+      const uploads = editor.getState().project.uploads ?? [];
+      const tiles = [...document.querySelectorAll(".tvk-upload-grid .tvk-upload-tile .tvk-upload-thumb")];
+      return uploads.length === 2 && tiles.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
+        uploads: uploads.map((upload) => [upload.name, upload.width, upload.height]),
+        names: tiles.map((tile) => tile.alt),
+        layers: editor.getState().page.layers.map((layer) => [layer.name, layer.width, layer.height]),
+      };`, { timeout: 20000 });
+    assert.deepEqual(gallery.uploads, [["scan.png", 200, 150], ["photo.jpg", 320, 240]]);
+    assert.deepEqual(gallery.names, ["scan.png", "photo.jpg"]);
+    assert.deepEqual(gallery.layers, [["scan.png", 200, 150], ["photo.jpg", 320, 240]]);
+    await session.screenshot("pictures-gallery");
+  });
+
+  test("a PNG dragged from another program onto the lower panel of a two-panel page lands in that panel", async () => {
+    await newPage({ template: "2koma-01" });
+    // The lower panel's middle, in window pixels (the window sits at the screen's origin).
+    const target = await session.evaluate(`
+      const slot = document.querySelector('.tvk-template [data-panel-id="panel-2"] .tvk-panel-empty').getBoundingClientRect();
+      return { x: Math.round(slot.left + slot.width / 2), y: Math.round(slot.top + slot.height / 2) };`);
+    const source = startDragSource(dragProgram, await ensureDisplay(), 1300, 100, [pathToFileURL(files.dropped).href]);
+    try {
+      await source.ready;
+      await sleep(300);
+      await dragFromSource(session, [target]);
+      const placed = await session.waitFor(`${EDITOR}
+        const { page, pageAssets } = editor.getState();
+        const [first, second] = page.template.panels;
+        return second.imageFile && document.querySelector('[data-panel-id="panel-2"] .tvk-panel-image') && {
+          first: first.imageFile ?? null, second: [second.imageWidth, second.imageHeight], stored: [...pageAssets.images.keys()], layers: page.layers.length,
+        };`, { timeout: 20000 });
+      assert.deepEqual(placed, { first: null, second: [400, 300], stored: ["panel-2"], layers: 0 });
+      await session.screenshot("pictures-dropped-into-panel");
+    } finally {
+      source.child.kill();
+    }
+  });
+
+  test("a picture chosen for a page without panels becomes its background; one of 5000 x 100 is refused", async () => {
+    await newPage({ bare: true });
+    await chooseInDialog(() => session.click(".tvk-stage-empty"), files.background);
+    const shown = await session.waitFor(`${EDITOR}
+      const { page, pageAssets } = editor.getState();
+      const image = document.querySelector(".tvk-stage-background .tvk-panel-image");
+      return image && image.complete && pageAssets.background && { canvas: page.canvas, template: page.template ?? null, file: page.backgroundFile, status: editor.getState().status };`, { timeout: 20000 });
+    assert.deepEqual(shown.canvas, { width: 600, height: 400 });
+    assert.equal(shown.template, null);
+    assert.match(shown.file, /^pages\/.+\/background\.png$/);
+    assert.equal(shown.status, "editor.status.backgroundLoaded");
+    await session.screenshot("pictures-background");
+
+    await newPage({ bare: true });
+    const before = await session.evaluate(`${EDITOR} return JSON.stringify(editor.getState().page);`);
+    await chooseInDialog(() => session.click(".tvk-stage-empty"), files.huge);
+    const refused = await session.waitFor(`${EDITOR}
+      const { status, page, pageAssets } = editor.getState();
+      const flash = document.querySelector(".tvk-flash")?.textContent ?? "";
+      return status === "editor.status.backgroundTooLarge" && flash && { page: JSON.stringify(page), background: pageAssets.background, text: flash };`, { timeout: 20000 });
+    assert.equal(refused.page, before, "the page stays as it was");
+    assert.equal(refused.background, null);
+    assert.match(refused.text, /A picture larger than 4096 pixels on a side cannot be the page background/);
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
+  });
+
+  test("after saving and reopening, every picture is in place", async () => {
+    const target = path.join(session.folders.home, "pictures");
+    await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
+    const dialog = await session.nativeWindow("Save");
+    assert.ok(dialog, "the save dialog appeared");
+    session.xdotool("windowfocus", "--sync", dialog);
+    session.xdotool("key", "--clearmodifiers", "ctrl+a");
+    session.xdotool("type", "--delay", "5", target);
+    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.waitFor(`return document.title === "pictures.tvk — Brindlework";`, { timeout: 20000 });
+
+    const SUMMARY = `${EDITOR}
+      const { project, assets } = editor.getState();
+      const size = async (file) => {
+        if (!file) return null;
+        const image = new Image();
+        image.src = file.previewUrl;
+        await image.decode();
+        return [image.naturalWidth, image.naturalHeight];
+      };
+      const pages = [];
+      for (const page of project.pages) {
+        const stored = assets.pages.get(page.id);
+        const layers = [];
+        for (const layer of page.layers) layers.push([layer.name, await size(stored?.images.get(layer.id))]);
+        const panels = [];
+        for (const panel of page.template?.panels ?? []) if (panel.imageFile) panels.push([panel.id, await size(stored?.images.get(panel.id))]);
+        pages.push({ layers, panels, background: page.backgroundFile ? await size(stored?.background) : null, canvas: page.canvas });
+      }
+      const uploads = [];
+      for (const upload of project.uploads ?? []) uploads.push([upload.name, await size(assets.uploads.get(upload.id))]);
+      return JSON.stringify({ pages, uploads });`;
+    const saved = JSON.parse(await session.evaluate(SUMMARY));
+
+    await session.evaluate(`${EDITOR} editor.newProject(); await editor.openProject(arguments[0]);`, `${target}.tvk`);
+    await session.waitFor(`return document.title === "pictures.tvk — Brindlework" && !document.querySelector(".tvk-loading");`, { timeout: 20000 });
+    const reopened = JSON.parse(await session.evaluate(SUMMARY));
+    assert.deepEqual(reopened, saved);
+    assert.deepEqual(reopened.uploads, [["scan.png", [200, 150]], ["photo.jpg", [320, 240]]]);
+    assert.deepEqual(reopened.pages[0].layers, [["scan.png", [200, 150]], ["photo.jpg", [320, 240]]]);
+    assert.deepEqual(reopened.pages[1].panels, [["panel-2", [400, 300]]]);
+    assert.deepEqual(reopened.pages[2].background, [600, 400]);
+  });
+});
