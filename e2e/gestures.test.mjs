@@ -16,6 +16,23 @@ function fixtureProject() {
   const page = {
     id: "page-1",
     canvas: { width: 1066, height: 1491 },
+    // One panel along the bottom holding a 400 × 300 picture, clear of the layers above it.
+    template: {
+      id: "custom",
+      panels: [
+        {
+          id: "panel-1",
+          points: [[0, 1100], [1066, 1100], [1066, 1491], [0, 1491]],
+          imageFile: "pages/page-1/panels/panel-1.png",
+          imageWidth: 400,
+          imageHeight: 300,
+          offsetX: 100,
+          offsetY: 1150,
+          scale: 1,
+          rotation: 0,
+        },
+      ],
+    },
     layers: [
       {
         id: "t1",
@@ -63,7 +80,8 @@ const STATE = `${EDITOR}
     const l = state.page.layers.find((candidate) => candidate.id === id);
     return l && { x: l.x, y: l.y, scale: l.scale, scaleY: l.scaleY, rotation: l.rotation, size: l.size, crop: l.crop };
   };
-  return { t1: layer("t1"), i1: layer("i1"), selected: state.selectedIds, steps: editor.history.heldSnapshots().length, canRedo: state.canRedo };`;
+  const panel = state.page.template?.panels[0];
+  return { panel: panel && { offsetX: panel.offsetX, offsetY: panel.offsetY }, t1: layer("t1"), i1: layer("i1"), selected: state.selectedIds, steps: editor.history.heldSnapshots().length, canRedo: state.canRedo };`;
 
 describe("layer gestures on the stage", () => {
   let session;
@@ -110,7 +128,10 @@ describe("layer gestures on the stage", () => {
     session = await launch({
       // A first start keeps the command-line path for the page's first load; the tour is closed below.
       firstStart: true,
-      setup: (folders) => writeProjectFile(path.join(folders.home, "gestures.tvk"), fixtureProject(), [{ path: "pages/page-1/images/i1.png", bytes: noisePng(200, 100) }]),
+      setup: (folders) => writeProjectFile(path.join(folders.home, "gestures.tvk"), fixtureProject(), [
+          { path: "pages/page-1/images/i1.png", bytes: noisePng(200, 100) },
+          { path: "pages/page-1/panels/panel-1.png", bytes: noisePng(400, 300) },
+        ]),
       args: (folders) => [path.join(folders.home, "gestures.tvk")],
     });
     await session.setWindowRect({ width: 1280, height: 800 });
@@ -119,7 +140,7 @@ describe("layer gestures on the stage", () => {
     // Something of the tour covers its own button from WebDriver's click; the button's action is what counts.
     await session.evaluate(`document.querySelector(".tutorial-close").click(); return null;`);
     await session.waitFor(`return !document.querySelector(".tutorial-close");`);
-    await session.waitFor(`return !!document.querySelector('.tvk-layer[data-layer-id="i1"] img');`);
+    await session.waitFor(`return !!document.querySelector('.tvk-layer[data-layer-id="i1"] img') && !!document.querySelector('[data-panel-id="panel-1"] img');`);
 
     // Where the page's client origin lies on the screen: move the X pointer and ask the page.
     await session.evaluate(`window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; }); return null;`);
@@ -238,5 +259,18 @@ describe("layer gestures on the stage", () => {
     await session.evaluate(`${EDITOR} editor.undo(); return null;`);
     // One undo brings back the picture as it was before the whole drag.
     assert.deepEqual((await state()).i1, before.i1);
+  });
+
+  test("a panel's picture pans inside its panel with the pointer, as one step", async () => {
+    const before = await state();
+    assert.deepEqual(before.panel, { offsetX: 100, offsetY: 1150 });
+    // From the picture's centre, 30 screen pixels right and 10 down: 60 and 20 page pixels.
+    const from = await screenOf({ x: 300, y: 1300 });
+    await drag(from, { x: from.x + 30, y: from.y + 10 });
+    const now = await state();
+    assert.deepEqual(now.panel, { offsetX: 160, offsetY: 1170 });
+    assert.equal(now.canRedo, false);
+    await session.evaluate(`${EDITOR} editor.undo(); return null;`);
+    assert.deepEqual((await state()).panel, before.panel, "one undo takes the whole pan back");
   });
 });

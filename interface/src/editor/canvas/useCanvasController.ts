@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useRef, useState } from "react";
-import type { TextForm, TextLayer } from "../../document/schema";
+import type { PageTemplate, TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
 import { findPanelAt, type PagePoint } from "./panelHitTest";
@@ -45,6 +45,8 @@ export interface CanvasControllerInputs {
   selectedPanelId: string | null;
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
+  /** The page background as a one-panel template, whose picture moves like a panel's. */
+  backgroundTemplate?: PageTemplate | null;
 }
 
 export function useCanvasController({
@@ -54,13 +56,14 @@ export function useCanvasController({
   selectedPanelId,
   selectedTextLayer,
   dropRoutes,
+  backgroundTemplate = null,
 }: CanvasControllerInputs): CanvasController {
   const { page, pageAssets, project } = editor;
   const zoom = project.editor.zoom;
   const pageLocked = page.locked === true;
   const panels = page.template?.panels;
 
-  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic" });
+  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);

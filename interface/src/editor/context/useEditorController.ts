@@ -135,6 +135,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedPanelId: selection.selectedPanelId,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
+    backgroundTemplate: background.backgroundTemplate,
   });
 
   const layoutCommands = useTemplateCommands({ editor, registry, customTemplates, refs, setSelectedPanelId: selection.setSelectedPanelId });

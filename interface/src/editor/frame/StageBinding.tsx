@@ -1,4 +1,4 @@
-import { useCallback, useMemo } from "react";
+import { useCallback, useMemo, type ReactNode } from "react";
 import type { Layer } from "../../document/schema";
 import { useEditorAssembly } from "../assembly/editorFeatures";
 import { AlignGuides } from "../stage/AlignGuides";
@@ -102,16 +102,24 @@ export function StageBinding() {
       <LayerCropView layer={cropped} src={croppedSrc} zoom={zoom} onHandleDown={cropHandleDown} onDone={exitCrop} />
     ) : undefined;
 
+  // Presses on panel pictures are seen before the slots' own, which select the panel.
+  const { panelPressCapture } = stageTool;
+  const pictureZone = (content: ReactNode) =>
+    content ? (
+      <div className="tvk-panel-picture-zone" onPointerDownCapture={panelPressCapture}>
+        {content}
+      </div>
+    ) : undefined;
   const slots = useMemo<StageSlots>(
     () => ({
-      panels,
-      backgroundPanel,
+      panels: pictureZone(panels),
+      backgroundPanel: pictureZone(backgroundPanel),
       handles,
       layerCrop,
       snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
       textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
     }),
-    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom],
+    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture],
   );
   return (
     <EditorStage

@@ -3,13 +3,17 @@
 
 import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type PointerEvent } from "react";
 import { printRects } from "../../../document/paper";
-import type { ImageLayer, Layer } from "../../../document/schema";
+import type { ImageLayer, Layer, PageTemplate } from "../../../document/schema";
 import type { EditorRefs } from "../../context/EditorContext";
 import type { EditorStoreView } from "../../store/editorStore";
 import type { CropHandle } from "../../store/layerGeometry";
 import { buildSnapLines, type SnapLines } from "../snapping";
 import { pressCropHandle, pressHandle, pressLayer, type HandleMode, type LayerToolContext } from "./layerStates";
+import { pressPanelPicture, type PanelPictureContext } from "./panelPictureStates";
 import { StageTool, type StageToolView, type ToolPointer } from "./stageTool";
+
+/** The page background's one panel, whose placement is the page's background transform. */
+const BACKGROUND_PANEL_ID = "background";
 
 export const CROP_STATUS = { on: "editor.status.cropOn", off: "editor.status.cropOff" } as const;
 
@@ -18,6 +22,8 @@ export interface StagePointerTool {
   pointerDown(event: PointerEvent<HTMLElement>, layer: Layer): void;
   handleDown(event: PointerEvent<HTMLElement>, layer: Layer, mode: HandleMode): void;
   cropHandleDown(event: PointerEvent<HTMLElement>, layer: ImageLayer, handle: CropHandle): void;
+  /** A press inside the panels, seen before the panel slot's own: a panel's picture starts to move. */
+  panelPressCapture(event: PointerEvent<HTMLElement>): void;
   /** Whether a running state took the move (else the stage may pan). */
   pointerMove(event: ToolPointer): boolean;
   pointerUp(event: ToolPointer): boolean;
@@ -38,6 +44,8 @@ export interface StageToolInputs {
   refs: EditorRefs;
   /** The mosaic tool is active, or panel editing runs: either ends crop mode. */
   cropSuspended: boolean;
+  /** The page background as a one-panel template, on a page without template. */
+  backgroundTemplate: PageTemplate | null;
 }
 
 const isEditableTarget = (target: EventTarget | null) =>
@@ -49,7 +57,7 @@ function capture(event: PointerEvent<HTMLElement>): void {
   event.currentTarget.setPointerCapture?.(event.pointerId);
 }
 
-export function useStageTool({ editor, refs, cropSuspended }: StageToolInputs): StageToolController {
+export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate }: StageToolInputs): StageToolController {
   // Handlers read the store, never a render's copy, so that fast moves build on the last write.
   const store = useRef(editor);
   store.current = editor;
@@ -88,6 +96,32 @@ export function useStageTool({ editor, refs, cropSuspended }: StageToolInputs): 
       toggleSelectedLayer: (id) => store.current.toggleSelectedLayer(id),
     }),
     [tool, refs],
+  );
+
+  const pictureTemplate = useRef(backgroundTemplate);
+  pictureTemplate.current = editor.page.template ?? backgroundTemplate;
+  const pictureContext = useMemo<PanelPictureContext>(
+    () => ({
+      tool,
+      zoom: () => store.current.getState().project.editor.zoom,
+      snapLines: () => lines.current,
+      panel: (panelId) => pictureTemplate.current?.panels.find((panel) => panel.id === panelId),
+      update: (panelId, patch) => {
+        if (panelId === BACKGROUND_PANEL_ID && !store.current.getState().page.template) store.current.updateBackgroundTransform(patch);
+        else store.current.updatePanel(panelId, patch);
+      },
+    }),
+    [tool],
+  );
+  const panelPressCapture = useCallback(
+    (event: PointerEvent<HTMLElement>) => {
+      if (event.button !== 0 || store.current.getState().page.locked) return;
+      const slot = (event.target as Element | null)?.closest?.<HTMLElement>("[data-panel-id]");
+      // Buttons inside a panel (its empty-panel button, for one) keep their own press.
+      if (!slot || (event.target as Element).closest("button")) return;
+      if (pressPanelPicture(pictureContext, event, slot.dataset.panelId ?? "")) slot.setPointerCapture?.(event.pointerId);
+    },
+    [pictureContext],
   );
 
   const pointerDown = useCallback(
@@ -172,7 +206,7 @@ export function useStageTool({ editor, refs, cropSuspended }: StageToolInputs): 
   const pointerCancel = useCallback((event: ToolPointer) => tool.pointerCancel(event), [tool]);
 
   return useMemo(
-    () => ({ view, snapLines, tool, pointerDown, handleDown, cropHandleDown, pointerMove, pointerUp, pointerCancel, enterCrop, exitCrop }),
-    [view, snapLines, tool, pointerDown, handleDown, cropHandleDown, pointerMove, pointerUp, pointerCancel, enterCrop, exitCrop],
+    () => ({ view, snapLines, tool, pointerDown, handleDown, cropHandleDown, panelPressCapture, pointerMove, pointerUp, pointerCancel, enterCrop, exitCrop }),
+    [view, snapLines, tool, pointerDown, handleDown, cropHandleDown, panelPressCapture, pointerMove, pointerUp, pointerCancel, enterCrop, exitCrop],
   );
 }
