@@ -2,7 +2,7 @@
 // colour presets and, where gradients are offered, the user's gradient presets, then the add button.
 
 import { Pencil, Plus, X } from "lucide-react";
-import { useState } from "react";
+import { useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import type { Gradient } from "../../document/schema";
 import type { RegistryColorPreset } from "../../packs/registry";
@@ -104,63 +104,40 @@ export function PresetsRow({ presets, onSelect, onHidePack, user, gradients }: P
         );
       })}
       {user?.presets.map((preset, index) => {
-        const label = presetLabel(preset.name, index, userName);
         const target = { kind: "color", id: preset.id } as const;
         return (
-          <span key={preset.id} className="tvk-preset is-user" data-preset-id={preset.id}>
-            <button
-              type="button"
-              className="tvk-preset-swatch"
-              title={label}
-              aria-label={label}
-              style={{ background: preset.fill, boxShadow: `inset 0 0 0 4px ${preset.stroke}` }}
-              onClick={() => onSelect(preset.fill, preset.stroke)}
-            />
-            <PresetPopover
-              open={isEditing(target)}
-              onOpenChange={openChange(target)}
-              mode="edit"
-              initial={{ kind: "color", value: preset }}
-              allowGradient={gradients !== undefined}
-              onSave={save}
-              onDelete={remove}
-              trigger={
-                <button type="button" className="tvk-preset-edit" aria-label={t("editor.presets.edit")} title={t("editor.presets.edit")}>
-                  <Pencil size={10} aria-hidden="true" />
-                </button>
-              }
-            />
-          </span>
+          <UserPresetChip
+            key={preset.id}
+            id={preset.id}
+            label={presetLabel(preset.name, index, userName)}
+            swatchStyle={{ background: preset.fill, boxShadow: `inset 0 0 0 4px ${preset.stroke}` }}
+            onSelect={() => onSelect(preset.fill, preset.stroke)}
+            open={isEditing(target)}
+            onOpenChange={openChange(target)}
+            initial={{ kind: "color", value: preset }}
+            allowGradient={gradients !== undefined}
+            onSave={save}
+            onDelete={remove}
+          />
         );
       })}
       {gradients?.presets.map((preset, index) => {
-        const label = presetLabel(preset.name, colorCount + index, userName);
         const target = { kind: "gradient", id: preset.id } as const;
         return (
-          <span key={preset.id} className="tvk-preset is-user is-gradient" data-preset-id={preset.id}>
-            <button
-              type="button"
-              className="tvk-preset-swatch"
-              title={label}
-              aria-label={label}
-              style={{ background: gradientCss(gradientOf(preset)), boxShadow: "inset 0 0 0 4px #ffffff" }}
-              onClick={() => gradients.onSelect(gradientOf(preset))}
-            />
-            <PresetPopover
-              open={isEditing(target)}
-              onOpenChange={openChange(target)}
-              mode="edit"
-              initial={{ kind: "gradient", value: preset }}
-              allowGradient
-              onSave={save}
-              onDelete={remove}
-              trigger={
-                <button type="button" className="tvk-preset-edit" aria-label={t("editor.presets.edit")} title={t("editor.presets.edit")}>
-                  <Pencil size={10} aria-hidden="true" />
-                </button>
-              }
-            />
-          </span>
+          <UserPresetChip
+            key={preset.id}
+            id={preset.id}
+            gradient
+            label={presetLabel(preset.name, colorCount + index, userName)}
+            swatchStyle={{ background: gradientCss(gradientOf(preset)), boxShadow: "inset 0 0 0 4px #ffffff" }}
+            onSelect={() => gradients.onSelect(gradientOf(preset))}
+            open={isEditing(target)}
+            onOpenChange={openChange(target)}
+            initial={{ kind: "gradient", value: preset }}
+            allowGradient
+            onSave={save}
+            onDelete={remove}
+          />
         );
       })}
       <PresetPopover
@@ -183,5 +160,43 @@ export function PresetsRow({ presets, onSelect, onHidePack, user, gradients }: P
         }
       />
     </div>
+  );
+}
+
+interface UserPresetChipProps {
+  id: string;
+  label: string;
+  gradient?: boolean;
+  swatchStyle: CSSProperties;
+  onSelect: () => void;
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  initial: PresetValue;
+  allowGradient: boolean;
+  onSave: (preset: PresetValue) => void;
+  onDelete: () => void;
+}
+
+/** One of the user's presets: its swatch and the pencil that opens its editor. */
+function UserPresetChip({ id, label, gradient, swatchStyle, onSelect, open, onOpenChange, initial, allowGradient, onSave, onDelete }: UserPresetChipProps) {
+  const { t } = useTranslation();
+  return (
+    <span className={gradient ? "tvk-preset is-user is-gradient" : "tvk-preset is-user"} data-preset-id={id}>
+      <button type="button" className="tvk-preset-swatch" title={label} aria-label={label} style={swatchStyle} onClick={onSelect} />
+      <PresetPopover
+        open={open}
+        onOpenChange={onOpenChange}
+        mode="edit"
+        initial={initial}
+        allowGradient={allowGradient}
+        onSave={onSave}
+        onDelete={onDelete}
+        trigger={
+          <button type="button" className="tvk-preset-edit" aria-label={t("editor.presets.edit")} title={t("editor.presets.edit")}>
+            <Pencil size={10} aria-hidden="true" />
+          </button>
+        }
+      />
+    </span>
   );
 }
