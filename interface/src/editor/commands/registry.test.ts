@@ -2,12 +2,12 @@
 // enter the undo history. A new command has to join both (the case table is keyed by every name).
 
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { layerImageEntryPath } from "../../document/entryPaths";
 import { createPage } from "../../document/project";
 import type { Layer, TextLayer } from "../../document/schema";
 import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
 import { createAssetFile, withPageImage } from "../store/projectAssets";
+import { imageLayer, textLayer } from "./commandTesting";
 import { createEditor, type Editor } from "./editor";
 import type { HistoryMode } from "./command";
 import { EDITOR_COMMANDS, commandNamed, type CommandName } from "./registry";
@@ -45,35 +45,14 @@ afterEach(() => {
   removeFakeHost();
 });
 
-function text(id: string): TextLayer {
-  return {
-    id,
-    type: "text",
-    name: `Text ${id}`,
-    x: 100,
-    y: 100,
-    scale: 1,
-    rotation: 0,
-    text: `text ${id}`,
-    font: "Serif",
-    size: 40,
-    fill: "#111111",
-    stroke: "#222222",
-    strokeWidth: 2,
-    orientation: "vertical",
-    align: "center",
-    lineJoin: "miter",
-  };
-}
-
 /** Pages page-1 (active), page-b and page-c; page-1 holds t1, t2 and the picture i1; t1 is selected; no history. */
 function fixture(): Editor {
   const editor = createEditor();
   editor.setProject((project) => ({ ...project, pages: [project.pages[0], createPage("page-b"), createPage("page-c")] }));
   const pageId = editor.getState().page.id;
-  const picture: Layer = { id: "i1", type: "image", name: "Pic", x: 50, y: 60, scale: 1, rotation: 0, width: 40, height: 30, imageFile: layerImageEntryPath(pageId, "i1") };
+  const picture = imageLayer(pageId, "i1", { name: "Pic" });
   editor.updateAssets((assets) => withPageImage(assets, "i1", createAssetFile(picture.imageFile!, new Uint8Array([137, 80]))));
-  editor.replacePage(pageId, (page) => ({ ...page, layers: [text("t1"), text("t2"), picture] }));
+  editor.replacePage(pageId, (page) => ({ ...page, layers: [textLayer("t1"), textLayer("t2"), picture] }));
   editor.setSelection(["t1"]);
   return editor;
 }
