@@ -7,8 +7,8 @@ import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT, artifactsDir, launch } from "./lib/harness.mjs";
-import { pixelPng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+import { EDITOR_CONTEXT, artifactsDir, launchWithProject } from "./lib/harness.mjs";
+import { pixelPng, projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const CORE = "quorvel-core-v1";
@@ -41,16 +41,6 @@ function project() {
     pages: [{ ...page, canvas: { width: 700, height: 520 }, template: { ...page.template, panels: [{ ...page.template.panels[0], points: [[0, 0], [700, 0], [700, 520], [0, 520]] }] }, layers: LAYERS }],
     editor: { ...base.editor, zoom: 1, activePageId: "page-1" },
   };
-}
-
-/** Types a path into the native save dialog and confirms it. */
-async function answerSaveDialog(session, target) {
-  const dialog = await session.nativeWindow("Save");
-  assert.ok(dialog, "the save dialog appeared");
-  session.xdotool("windowfocus", "--sync", dialog);
-  session.xdotool("key", "--clearmodifiers", "ctrl+a");
-  session.xdotool("type", "--delay", "5", target);
-  session.xdotool("key", "--clearmodifiers", "Return");
 }
 
 /** Opens the header's export menu and chooses its `entry`-th item. */
@@ -141,19 +131,12 @@ const COMPARE = `
 describe("exporting pages", () => {
   let session;
   before(async () => {
-    session = await launch({
-      firstStart: true,
-      setup: (folders) => writeProjectFile(path.join(folders.home, "exp.tvk"), project(), [{ path: PICTURE_PATH, bytes: PICTURE }]),
-      args: (folders) => [path.join(folders.home, "exp.tvk")],
+    session = await launchWithProject({
+      file: "exp.tvk",
+      project: project(),
+      entries: [{ path: PICTURE_PATH, bytes: PICTURE }],
+      windowRect: { width: 1280, height: 900 },
     });
-    await session.setWindowRect({ width: 1280, height: 900 });
-    await session.waitFor(`return document.title.startsWith("exp.tvk") || document.querySelector(".tvk-error")?.textContent;`, { timeout: 20000 });
-    assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
-    await session.waitFor(`return !!document.querySelector(".tutorial-close");`, { timeout: 20000 });
-    // The loading overlay sits above the tour until it has faded out.
-    await session.waitFor(`return !document.querySelector(".tvk-loading");`, { timeout: 20000 });
-    await session.click(".tutorial-close");
-    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
   });
   after(() => session?.close());
 
@@ -190,7 +173,7 @@ describe("exporting pages", () => {
 
     const target = path.join(session.folders.home, "exported-page.png");
     await exportThroughMenu(session, 1);
-    await answerSaveDialog(session, target);
+    await session.answerFileDialog("Save", target);
     for (let i = 0; i < 100 && !existsSync(target); i++) await sleep(100);
     assert.ok(existsSync(target), "the picture was written where the dialog said");
     const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
@@ -223,7 +206,7 @@ describe("exporting pages", () => {
     await session.waitFor(`${EDITOR_CONTEXT} return editor.project.pages.length === 3;`);
     const target = path.join(session.folders.home, "pages.zip");
     await exportThroughMenu(session, 2);
-    await answerSaveDialog(session, target);
+    await session.answerFileDialog("Save", target);
     for (let i = 0; i < 200 && !existsSync(target); i++) await sleep(100);
     assert.ok(existsSync(target), "the zip was written where the dialog said");
     await session.waitFor(`return document.querySelector(".tvk-flash")?.textContent === "全ページをZIPに書き出しました";`, { timeout: 20000 });

@@ -60,14 +60,7 @@ describe("pictures", () => {
   async function chooseInDialog(open, file) {
     const shown = session.nativeWindows("Open").length;
     await open();
-    const dialog = await session.nativeWindow("Open", shown);
-    assert.ok(dialog, "the open dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+l");
-    await sleep(200);
-    session.xdotool("type", "--delay", "5", file);
-    await sleep(200);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Open", file, { select: "ctrl+l", besides: shown });
     for (let i = 0; i < 50 && session.nativeWindows("Open").length > shown; i++) await sleep(100);
   }
 
@@ -153,12 +146,7 @@ describe("pictures", () => {
   test("after saving and reopening, every picture is in place", async () => {
     const target = path.join(session.folders.home, "pictures");
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
-    const dialog = await session.nativeWindow("Save");
-    assert.ok(dialog, "the save dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+a");
-    session.xdotool("type", "--delay", "5", target);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Save", target);
     await session.waitFor(`return document.title === "pictures.tvk — Brindlework";`, { timeout: 20000 });
 
     const SUMMARY = `${EDITOR}
