@@ -82,10 +82,12 @@ describe("pictures", () => {
     const gallery = await session.waitFor(`${EDITOR}
       const uploads = editor.getState().project.uploads ?? [];
       const tiles = [...document.querySelectorAll(".tvk-upload-grid .tvk-upload-tile .tvk-upload-thumb")];
-      return uploads.length === 2 && tiles.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
+      // Each picture is placed on the page after it joins the gallery.
+      const layers = editor.getState().page.layers;
+      return uploads.length === 2 && tiles.length === 2 && layers.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
         uploads: uploads.map((upload) => [upload.name, upload.width, upload.height]),
         names: tiles.map((tile) => tile.alt),
-        layers: editor.getState().page.layers.map((layer) => [layer.name, layer.width, layer.height]),
+        layers: layers.map((layer) => [layer.name, layer.width, layer.height]),
       };`, { timeout: 20000 });
     assert.deepEqual(gallery.uploads, [["scan.png", 200, 150], ["photo.jpg", 320, 240]]);
     assert.deepEqual(gallery.names, ["scan.png", "photo.jpg"]);
