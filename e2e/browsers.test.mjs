@@ -127,14 +127,7 @@ describe("asset browsers and the properties bar", () => {
     await session.click(".tvk-header button:has(.tvk-icon-packs)");
     await session.waitFor(`return !!document.querySelector("main.pack-manager");`);
     await session.click(".pack-header-actions button");
-    const dialog = await session.nativeWindow("Open");
-    assert.ok(dialog, "the open dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+l");
-    await sleep(200);
-    session.xdotool("type", "--delay", "5", archive);
-    await sleep(200);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Open", archive, { select: "ctrl+l" });
     await session.waitFor(`return document.querySelector(".pack-message")?.textContent === "Installed ${PACK_ID}";`, { timeout: 20000 });
     await session.click(".pack-header .tvk-btn-outline");
     await session.waitFor(`return !!document.querySelector(".tvk-rail") && !document.querySelector(".tvk-loading");`);

@@ -1,14 +1,14 @@
 // Exporting in the real window: the active page leaves through the export menu and the native
-// save dialog as a PNG that looks like the stage at 100 % zoom, and every page as a zip of page
-// pictures.
+// save dialog as a PNG that looks like the stage at 100 % zoom, frame lines included, and every
+// page as a zip of page pictures.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT, artifactsDir, launch } from "./lib/harness.mjs";
-import { pixelPng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+import { EDITOR_CONTEXT, artifactsDir, launchWithProject } from "./lib/harness.mjs";
+import { pixelPng, projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const CORE = "quorvel-core-v1";
@@ -17,16 +17,31 @@ const PICTURE_PATH = "pages/page-1/images/picture.png";
 // A picture of broad colour fields, so that resampling cannot hide a misplaced copy.
 const PICTURE = pixelPng(200, 150, (x, y) => (x < 100 ? (y < 75 ? [200, 40, 40] : [40, 160, 60]) : y < 75 ? [30, 60, 200] : [240, 200, 40]));
 
+// The built-in four-panel layout 4koma-04 on a B5 page: one tall panel on the right, three on the
+// left, the top-left one running out to the paper's left edge.
+const TEMPLATE = {
+  id: "4koma-04",
+  printPreset: "B5",
+  panels: [
+    { id: "panel-1", points: [[496.2664, 121.8878], [958.266, 121.8878], [958.266, 1369.1122], [496.2664, 1369.1122]] },
+    { id: "panel-2", points: [[107.734, 1110.8245], [107.734, 759.6755], [467.9154, 759.6755], [467.9154, 1110.8245]] },
+    { id: "panel-3", points: [[107.734, 1139.1755], [467.9154, 1139.1755], [467.9154, 1369.1122], [107.734, 1369.1122]] },
+    { id: "panel-4", points: [[0, 731.3245], [0, 121.8878], [467.9154, 121.8878], [467.9154, 731.3245]] },
+  ].map((panel) => ({ ...panel, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 })),
+};
+
+// At 100 % the window shows the middle of the page; every layer lies there, inside a panel and
+// well away from the frame lines, which are compared on their own.
 const LAYERS = [
-  { id: "picture", type: "image", name: "picture", x: 170, y: 140, scale: 1, rotation: 0, width: 200, height: 150, imageFile: PICTURE_PATH },
+  { id: "picture", type: "image", name: "picture", x: 700, y: 470, scale: 1, rotation: 0, width: 200, height: 150, imageFile: PICTURE_PATH },
   {
-    id: "vertical", type: "text", name: "vertical", x: 560, y: 190, scale: 1, rotation: 0,
+    id: "vertical", type: "text", name: "vertical", x: 860, y: 720, scale: 1, rotation: 0,
     text: "縦書き", font: "Noto Sans CJK JP", size: 56, fill: "#1e3799", stroke: "#ffffff", strokeWidth: 6,
     orientation: "vertical", align: "start", lineJoin: "round",
   },
   // speech-round.svg with an outline of 10 is 334 x 234; the tail is its default one.
   {
-    id: "bubble", type: "image", name: "bubble", x: 300, y: 360, scale: 0.8, rotation: 0, svgSource: `${CORE}/speech-round`,
+    id: "bubble", type: "image", name: "bubble", x: 285, y: 925, scale: 0.7, rotation: 0, svgSource: `${CORE}/speech-round`,
     width: 334, height: 234, color: "#2e86de", outlineColor: "#e84118", outlineWidth: 10,
     bubbleTail: { baseStart: { x: 126.92, y: 182.52 }, tip: { x: 240.48, y: 276.12 }, baseEnd: { x: 207.08, y: 182.52 }, shape: "triangle" },
   },
@@ -38,19 +53,10 @@ function project() {
   return {
     ...base,
     requiredPacks: [{ id: CORE, name: { ja: "クオーヴェル基本パック" } }],
-    pages: [{ ...page, canvas: { width: 700, height: 520 }, template: { ...page.template, panels: [{ ...page.template.panels[0], points: [[0, 0], [700, 0], [700, 520], [0, 520]] }] }, layers: LAYERS }],
+    // A white ground, so that the gutters are white in the picture too, not transparent.
+    pages: [{ ...page, backgroundColor: "#ffffff", template: TEMPLATE, layers: LAYERS }],
     editor: { ...base.editor, zoom: 1, activePageId: "page-1" },
   };
-}
-
-/** Types a path into the native save dialog and confirms it. */
-async function answerSaveDialog(session, target) {
-  const dialog = await session.nativeWindow("Save");
-  assert.ok(dialog, "the save dialog appeared");
-  session.xdotool("windowfocus", "--sync", dialog);
-  session.xdotool("key", "--clearmodifiers", "ctrl+a");
-  session.xdotool("type", "--delay", "5", target);
-  session.xdotool("key", "--clearmodifiers", "Return");
 }
 
 /** Opens the header's export menu and chooses its `entry`-th item. */
@@ -62,7 +68,10 @@ async function exportThroughMenu(session, entry) {
 
 // Compares the stage screenshot (arguments[0]) with the exported PNG (arguments[1]) inside each
 // layer's screen box (arguments[2], relative to the page; arguments[3] is the page's place in the
-// window). Ink is what differs from the panel's grey; its extent in each picture must agree.
+// window, arguments[4] the part of the page the window shows). Ink is what differs from the panel's
+// grey; its extent in each picture must agree. The stage draws frame lines (arguments[5], in page
+// pixels) in its accent colour at 1.5 screen pixels and the picture in their print colour at their
+// print width: across each line, at points away from the layers, the middle of each must agree.
 const COMPARE = `
   const decode = async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
@@ -76,6 +85,8 @@ const COMPARE = `
   const exported = await decode(arguments[1]);
   const boxes = arguments[2];
   const page = arguments[3];
+  const visible = arguments[4];
+  const lines = arguments[5];
   const scale = shot.width / innerWidth;
   const shotAt = (x, y) => {
     const i = (Math.round((page.top + y) * scale) * shot.width + Math.round((page.left + x) * scale)) * 4;
@@ -100,8 +111,8 @@ const COMPARE = `
   const difference = new OffscreenCanvas(exported.width, exported.height);
   const differenceDrawing = difference.getContext("2d");
   const differencePixels = differenceDrawing.createImageData(exported.width, exported.height);
-  for (let y = 0; y < exported.height; y++) {
-    for (let x = 0; x < exported.width; x++) {
+  for (let y = visible.top; y < visible.bottom; y++) {
+    for (let x = visible.left; x < visible.right; x++) {
       const a = shotAt(x, y), b = exportAt(x, y), i = (y * exported.width + x) * 4;
       for (let c = 0; c < 3; c++) differencePixels.data[i + c] = Math.abs(a[c] - b[c]);
       differencePixels.data[i + 3] = 255;
@@ -135,25 +146,39 @@ const COMPARE = `
     }
     results[id] = { onStage, inExport, meanDifference, offset };
   }
-  return { size: [exported.width, exported.height], results, difference: btoa(binary) };
+  const near = (pixel, colour, tolerance) => pixel.every((value, i) => Math.abs(value - colour[i]) <= tolerance);
+  const accent = [0x00, 0xa0, 0xe9], print = [0x23, 0x18, 0x15];
+  const nearLayer = (x, y) => Object.values(boxes).some((box) => x > box.left - 50 && x < box.left + box.width + 50 && y > box.top - 50 && y < box.top + box.height + 50);
+  // The middle of the pixels of one colour along a cut across the line, as an offset from the line.
+  const middle = (pixelAt, colour, tolerance, at, normal) => {
+    let sum = 0, count = 0;
+    for (let d = -10; d <= 10; d++) {
+      const x = Math.floor(at[0] + normal[0] * d), y = Math.floor(at[1] + normal[1] * d);
+      if (near(pixelAt(x, y), colour, tolerance)) { sum += normal[0] ? x + 0.5 - at[0] : y + 0.5 - at[1]; count++; }
+    }
+    return count ? sum / count : null;
+  };
+  const frameLines = [];
+  for (const [x1, y1, x2, y2] of lines) {
+    const normal = Math.abs(x2 - x1) < 0.5 ? [1, 0] : [0, 1];
+    for (const t of [0.1, 0.3, 0.5, 0.7, 0.9]) {
+      const at = [x1 + (x2 - x1) * t, y1 + (y2 - y1) * t];
+      if (at[0] < visible.left + 12 || at[0] > visible.right - 12 || at[1] < visible.top + 12 || at[1] > visible.bottom - 12 || nearLayer(...at)) continue;
+      frameLines.push({ line: [x1, y1, x2, y2], at, onStage: middle(shotAt, accent, 70, at, normal), inExport: middle(exportAt, print, 40, at, normal) });
+    }
+  }
+  return { size: [exported.width, exported.height], results, frameLines, difference: btoa(binary) };
 `;
 
 describe("exporting pages", () => {
   let session;
   before(async () => {
-    session = await launch({
-      firstStart: true,
-      setup: (folders) => writeProjectFile(path.join(folders.home, "exp.tvk"), project(), [{ path: PICTURE_PATH, bytes: PICTURE }]),
-      args: (folders) => [path.join(folders.home, "exp.tvk")],
+    session = await launchWithProject({
+      file: "exp.tvk",
+      project: project(),
+      entries: [{ path: PICTURE_PATH, bytes: PICTURE }],
+      windowRect: { width: 1600, height: 1000 },
     });
-    await session.setWindowRect({ width: 1280, height: 900 });
-    await session.waitFor(`return document.title.startsWith("exp.tvk") || document.querySelector(".tvk-error")?.textContent;`, { timeout: 20000 });
-    assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
-    await session.waitFor(`return !!document.querySelector(".tutorial-close");`, { timeout: 20000 });
-    // The loading overlay sits above the tour until it has faded out.
-    await session.waitFor(`return !document.querySelector(".tvk-loading");`, { timeout: 20000 });
-    await session.click(".tutorial-close");
-    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
   });
   after(() => session?.close());
 
@@ -184,13 +209,21 @@ describe("exporting pages", () => {
         const r = element.getBoundingClientRect();
         boxes[element.dataset.layerId] = { left: r.left - stage.left, top: r.top - stage.top, width: r.width, height: r.height };
       }
-      return { page: { left: stage.left, top: stage.top, width: stage.width, height: stage.height }, boxes };`);
-    assert.ok(Math.abs(layout.page.width - 700) < 0.5, `the stage shows the page at 100 %: ${JSON.stringify(layout.page)}`);
+      const view = document.querySelector(".tvk-viewport").getBoundingClientRect();
+      const visible = {
+        left: Math.ceil(Math.max(0, view.left - stage.left)), top: Math.ceil(Math.max(0, view.top - stage.top)),
+        right: Math.floor(Math.min(stage.width, view.right - stage.left)), bottom: Math.floor(Math.min(stage.height, view.bottom - stage.top)),
+      };
+      const lines = [...document.querySelectorAll(".tvk-template .tvk-frame-lines line")].map((line) => ["x1", "y1", "x2", "y2"].map((name) => Number(line.getAttribute(name))));
+      return { page: { left: stage.left, top: stage.top, width: stage.width, height: stage.height }, boxes, visible, lines };`);
+    assert.ok(Math.abs(layout.page.width - 1066) < 0.5, `the stage shows the page at 100 %: ${JSON.stringify(layout.page)}`);
+    // The inner edges of 4koma-04 (those on the base frame are the print guides' on the stage).
+    assert.equal(layout.lines.length, 8, JSON.stringify(layout.lines));
     assert.deepEqual(Object.keys(layout.boxes).sort(), ["bubble", "picture", "vertical"]);
 
     const target = path.join(session.folders.home, "exported-page.png");
     await exportThroughMenu(session, 1);
-    await answerSaveDialog(session, target);
+    await session.answerFileDialog("Save", target);
     for (let i = 0; i < 100 && !existsSync(target); i++) await sleep(100);
     assert.ok(existsSync(target), "the picture was written where the dialog said");
     const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
@@ -202,20 +235,25 @@ describe("exporting pages", () => {
     // again until it agrees, or the time is up; the last pictures are kept in the artifacts.
     const inPlace = ({ onStage, inExport, meanDifference }) =>
       ["left", "top", "right", "bottom"].every((side) => Math.abs(onStage[side] - inExport[side]) <= 1) && meanDifference < 12;
+    const lineInPlace = ({ onStage, inExport }) => onStage !== null && inExport !== null && Math.abs(onStage - inExport) <= 1;
     let compared;
     for (const started = Date.now(); Date.now() - started < 15000; await sleep(500)) {
       const shotFile = await session.screenshot("export-stage");
-      compared = await session.evaluate(COMPARE, readFileSync(shotFile).toString("base64"), exported.toString("base64"), layout.boxes, layout.page);
-      if (Object.values(compared.results).every(inPlace)) break;
+      compared = await session.evaluate(COMPARE, readFileSync(shotFile).toString("base64"), exported.toString("base64"), layout.boxes, layout.page, layout.visible, layout.lines);
+      if (Object.values(compared.results).every(inPlace) && compared.frameLines.every(lineInPlace)) break;
     }
     writeFileSync(path.join(artifactsDir, "export-difference.png"), Buffer.from(compared.difference, "base64"));
-    assert.deepEqual(compared.size, [700, 520], "the picture has the page's canvas size");
+    assert.deepEqual(compared.size, [1066, 1491], "the picture has the page's canvas size");
     for (const [id, { onStage, inExport, meanDifference }] of Object.entries(compared.results)) {
       for (const side of ["left", "top", "right", "bottom"]) {
         assert.ok(Math.abs(onStage[side] - inExport[side]) <= 1, `${id}: ${side} in place within 1 px: stage ${JSON.stringify(onStage)}, export ${JSON.stringify(inExport)}`);
       }
       assert.ok(meanDifference < 12, `${id}: mean colour difference ${meanDifference.toFixed(2)} inside its box ${JSON.stringify(compared.results[id])}`);
     }
+    // Every inner line the window shows: the column gutter's two edges and the left column's rows.
+    const comparedLines = new Set(compared.frameLines.map(({ line }) => line.join(",")));
+    assert.ok(comparedLines.size >= 6, `frame lines compared: ${[...comparedLines].join(" | ")}`);
+    for (const cut of compared.frameLines) assert.ok(lineInPlace(cut), `frame line in place within 1 px: ${JSON.stringify(cut)}`);
   });
 
   test("every page leaves as one zip holding 01.png, 02.png and 03.png", async () => {
@@ -223,7 +261,7 @@ describe("exporting pages", () => {
     await session.waitFor(`${EDITOR_CONTEXT} return editor.project.pages.length === 3;`);
     const target = path.join(session.folders.home, "pages.zip");
     await exportThroughMenu(session, 2);
-    await answerSaveDialog(session, target);
+    await session.answerFileDialog("Save", target);
     for (let i = 0; i < 200 && !existsSync(target); i++) await sleep(100);
     assert.ok(existsSync(target), "the zip was written where the dialog said");
     await session.waitFor(`return document.querySelector(".tvk-flash")?.textContent === "全ページをZIPに書き出しました";`, { timeout: 20000 });

@@ -89,14 +89,7 @@ describe("the pack manager", () => {
     );
 
     await session.click(".pack-header-actions button");
-    const dialog = await session.nativeWindow("Open");
-    assert.ok(dialog, "the open dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+l");
-    await sleep(200);
-    session.xdotool("type", "--delay", "5", archive);
-    await sleep(200);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Open", archive, { select: "ctrl+l" });
 
     const lines = await session.waitFor(`const lines = (() => { ${LINES} })(); return lines.message && lines;`, { timeout: 20000 });
     assert.deepEqual(lines, { message: `Installed ${PACK_ID}`, error: null });

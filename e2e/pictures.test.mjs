@@ -60,14 +60,7 @@ describe("pictures", () => {
   async function chooseInDialog(open, file) {
     const shown = session.nativeWindows("Open").length;
     await open();
-    const dialog = await session.nativeWindow("Open", shown);
-    assert.ok(dialog, "the open dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+l");
-    await sleep(200);
-    session.xdotool("type", "--delay", "5", file);
-    await sleep(200);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Open", file, { select: "ctrl+l", besides: shown });
     for (let i = 0; i < 50 && session.nativeWindows("Open").length > shown; i++) await sleep(100);
   }
 
@@ -89,10 +82,12 @@ describe("pictures", () => {
     const gallery = await session.waitFor(`${EDITOR}
       const uploads = editor.getState().project.uploads ?? [];
       const tiles = [...document.querySelectorAll(".tvk-upload-grid .tvk-upload-tile .tvk-upload-thumb")];
-      return uploads.length === 2 && tiles.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
+      // Each picture is placed on the page after it joins the gallery.
+      const layers = editor.getState().page.layers;
+      return uploads.length === 2 && tiles.length === 2 && layers.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
         uploads: uploads.map((upload) => [upload.name, upload.width, upload.height]),
         names: tiles.map((tile) => tile.alt),
-        layers: editor.getState().page.layers.map((layer) => [layer.name, layer.width, layer.height]),
+        layers: layers.map((layer) => [layer.name, layer.width, layer.height]),
       };`, { timeout: 20000 });
     assert.deepEqual(gallery.uploads, [["scan.png", 200, 150], ["photo.jpg", 320, 240]]);
     assert.deepEqual(gallery.names, ["scan.png", "photo.jpg"]);
@@ -153,12 +148,7 @@ describe("pictures", () => {
   test("after saving and reopening, every picture is in place", async () => {
     const target = path.join(session.folders.home, "pictures");
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
-    const dialog = await session.nativeWindow("Save");
-    assert.ok(dialog, "the save dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+a");
-    session.xdotool("type", "--delay", "5", target);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Save", target);
     await session.waitFor(`return document.title === "pictures.tvk — Brindlework";`, { timeout: 20000 });
 
     const SUMMARY = `${EDITOR}

@@ -119,21 +119,18 @@ describe("saving and starting over", () => {
   test("Save asks for a place once, writes the file there, and New asks before starting over", async () => {
     const target = path.join(session.folders.home, "vol2");
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
-    const dialog = await session.nativeWindow("Save");
-    assert.ok(dialog, "the save dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    // The name field holds "project.tvk" and has the focus; a typed path replaces it. No extension:
-    // the dialog adds the filter's.
-    session.xdotool("key", "--clearmodifiers", "ctrl+a");
-    session.xdotool("type", "--delay", "5", target);
-    // Every flash message shown from now on (one lasts 2.6 s: a loaded machine could miss it polling).
-    await session.evaluate(`
-      window.__flashesSeen = [];
-      new MutationObserver(() => {
-        const text = document.querySelector(".tvk-flash")?.textContent;
-        if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
-      }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    // The name field holds "project.tvk"; a typed path replaces it. No extension: the dialog adds
+    // the filter's.
+    await session.answerFileDialog("Save", target, {
+      // Every flash message shown from now on (one lasts 2.6 s: a loaded machine could miss it polling).
+      beforeReturn: () =>
+        session.evaluate(`
+          window.__flashesSeen = [];
+          new MutationObserver(() => {
+            const text = document.querySelector(".tvk-flash")?.textContent;
+            if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
+          }).observe(document.body, { childList: true, subtree: true, characterData: true });`),
+    });
 
     await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
     assert.ok(existsSync(`${target}.tvk`));
@@ -235,16 +232,11 @@ describe("the save dialog", () => {
   test("speaks GTK's language and asks GTK's question before replacing a file", async () => {
     const target = path.join(session.folders.home, "vol3");
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
-    // GTK's own "Save" label, translated: "保存".
-    const dialog = await session.nativeWindow("保存");
-    assert.ok(dialog, "the save dialog has GTK's Japanese title");
-    assert.equal(session.nativeWindows("Save").length, 0);
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+a");
-    // No extension: the filter's is added, and the file then exists.
-    session.xdotool("type", "--delay", "5", target);
-    const shownWithDialog = programWindows();
-    session.xdotool("key", "--clearmodifiers", "Return");
+    // GTK's own "Save" label, translated: "保存". No extension: the filter's is added, and the file
+    // then exists.
+    let shownWithDialog;
+    const dialog = await session.answerFileDialog("保存", target, { beforeReturn: () => (shownWithDialog = programWindows()) });
+    assert.equal(session.nativeWindows("Save").length, 0, "the save dialog has GTK's Japanese title");
 
     const question = await newWindow(shownWithDialog);
     assert.ok(question, "GTK asks before replacing vol3.tvk");

@@ -7,6 +7,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { writeProjectFile } from "./projectFile.mjs";
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, "../..");
 export const artifactsDir = path.join(repoRoot, "e2e", "artifacts");
@@ -306,6 +308,27 @@ export class Session {
     return true;
   }
 
+  /**
+   * Answers a native file dialog titled `title` by typing `file` into it and pressing Return, as a
+   * user would: the dialog takes the focus, then `select` and the typed path replace what the field
+   * held (ctrl+a: the save dialog's name field, which has the focus; ctrl+l: the open dialog's
+   * location field). `besides` is the number of such dialogs already shown; `beforeReturn` runs
+   * between typing and Return. Answers the dialog's window id; fails when no dialog appears.
+   */
+  async answerFileDialog(title, file, { select = "ctrl+a", besides = 0, beforeReturn } = {}) {
+    const dialog = await this.nativeWindow(title, besides);
+    if (!dialog) throw new Error(`no native dialog titled "${title}" appeared`);
+    this.xdotool("windowfocus", "--sync", dialog);
+    this.xdotool("key", "--clearmodifiers", select);
+    // The location field opens a moment after ctrl+l.
+    await sleep(200);
+    this.xdotool("type", "--delay", "5", file);
+    await sleep(200);
+    await beforeReturn?.(dialog);
+    this.xdotool("key", "--clearmodifiers", "Return");
+    return dialog;
+  }
+
   /** Presses keys in whatever native window has the focus (dialogs are not part of the page). */
   xdotool(...args) {
     return execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display } }).toString();
@@ -432,6 +455,45 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
   if (stored) {
     await session.evaluate(`for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v);`, stored);
     await session.reload();
+  }
+  return session;
+}
+
+/**
+ * Starts the program with a project written as `file` in the home folder and named on its command
+ * line, as opening a ".tvk" file from the file manager does, and waits until the project is open,
+ * the loading overlay has gone and the guided tour of that first start is closed. `entries` are the
+ * project's stored files ({path, bytes}); other options are those of `launch` (a first start, so
+ * without `localStorage`: the path on the command line is taken by the page's first load only).
+ */
+export async function launchWithProject({ file, project, entries = [], setup, windowRect, timeout = 20000, ...options }) {
+  const session = await launch({
+    ...options,
+    firstStart: true,
+    setup: async (folders) => {
+      await setup?.(folders);
+      writeProjectFile(path.join(folders.home, file), project, entries);
+    },
+    args: (folders) => [path.join(folders.home, file)],
+  });
+  try {
+    if (windowRect) await session.setWindowRect(windowRect);
+    const opened = await session.waitFor(
+      `return document.title.startsWith(arguments[0] + " ") ? { ok: true } : document.querySelector(".tvk-error")?.textContent;`,
+      { timeout },
+      file,
+    );
+    if (opened.ok !== true) throw new Error(`${file} did not open: ${opened}`);
+    await session.waitFor(`return !!document.querySelector(".tutorial-close");`, { timeout });
+    // The loading overlay lies above the tour until it has faded out; a click before then lands on it.
+    await session.waitFor(`return !document.querySelector(".tvk-loading");`, { timeout });
+    await session.click(".tutorial-close");
+    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`, { timeout });
+    const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
+    if (alert !== null) throw new Error(`${file} opened with an error: ${alert}`);
+  } catch (error) {
+    await session.close();
+    throw error;
   }
   return session;
 }

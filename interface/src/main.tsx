@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
+import { publishExportTestHandle } from "./export/testHandle";
 import { initI18n } from "./i18n";
 import { publishRasterTestHandle } from "./lettering/raster/testHandle";
 import "./styles/app.css";
@@ -8,6 +9,7 @@ import "./styles/app.css";
 // Translations first, so the very first render is already in the stored language.
 initI18n();
 publishRasterTestHandle();
+publishExportTestHandle();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -15,6 +15,7 @@ interface FakeCanvas {
   height: number;
   recording: RecordingContext;
   encoded: { type: string; quality: unknown }[];
+  encodedSizes: number[][];
 }
 let canvases: FakeCanvas[] = [];
 
@@ -23,12 +24,13 @@ beforeEach(() => {
   const createElement = document.createElement.bind(document);
   vi.spyOn(document, "createElement").mockImplementation(((tag: string) => {
     if (tag !== "canvas") return createElement(tag);
-    const canvas = { width: 0, height: 0, encoded: [] } as unknown as FakeCanvas & HTMLCanvasElement;
+    const canvas = { width: 0, height: 0, encoded: [], encodedSizes: [] } as unknown as FakeCanvas & HTMLCanvasElement;
     canvas.recording = recordingContext(canvas);
     Object.assign(canvas, {
       getContext: () => canvas.recording.context,
       toBlob: (done: BlobCallback, type: string, quality: unknown) => {
         canvas.encoded.push({ type, quality });
+        canvas.encodedSizes.push([canvas.width, canvas.height]);
         done(new Blob(["x"], { type }));
       },
     });
@@ -54,10 +56,11 @@ const input = (extra: Partial<PageCanvasInput> = {}): PageCanvasInput => ({
 });
 
 describe("an empty page", () => {
-  it("is a fully transparent PNG of the canvas size", async () => {
+  it("is a fully transparent PNG of the canvas size, whose pixels are let go once encoded", async () => {
     const blob = await renderPageBlob({ page: emptyPage, assets: EMPTY_PAGE_ASSETS, format: "png", resolveImageSrc: async () => null, assetCategories: new Map() });
     const [canvas] = canvases;
-    expect([canvas.width, canvas.height]).toEqual([1066, 1491]);
+    expect(canvas.encodedSizes).toEqual([[1066, 1491]]);
+    expect([canvas.width, canvas.height]).toEqual([0, 0]);
     expect(drawingCalls(canvas.recording)).toEqual([]);
     expect(blob.type).toBe("image/png");
     expect(canvas.encoded).toEqual([{ type: "image/png", quality: undefined }]);
@@ -101,6 +104,14 @@ describe("panels and frame lines", () => {
     // Both panels grey; the one naming a picture without its size gets no picture.
     expect(recording.stateAt("fill", "fillStyle")).toEqual(["#dcdddd", "#dcdddd"]);
     expect(recording.calls("drawImage")).toEqual([]);
+  });
+
+  it("clips a panel's picture to its panel, and leaves empty panels unclipped", async () => {
+    const withPicture = template();
+    withPicture.panels[1] = { ...withPicture.panels[1], imageWidth: 40, imageHeight: 20 };
+    await drawPageCanvas(input({ template: withPicture, resolvePanelImageSrc: () => "blob:b" }));
+    const order = canvases[0].recording.log.flatMap((entry) => (entry.kind === "call" && ["fill", "clip", "drawImage", "restore"].includes(entry.name) ? [entry.name] : []));
+    expect(order).toEqual(["fill", "restore", "fill", "clip", "drawImage", "restore"]);
   });
 
   it("draws no frame lines without a paper", async () => {

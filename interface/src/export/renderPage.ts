@@ -116,8 +116,12 @@ export async function drawTemplatePanels(
     tracePolygon(context, panel.points);
     context.fillStyle = PANEL_FILL;
     context.fill();
-    context.clip();
-    if (image) drawPlacedImage(context, image, panel, { width: panel.imageWidth!, height: panel.imageHeight! });
+    // Clipping to a polygon costs as much as drawing the whole page of an empty panel: only a
+    // picture needs it.
+    if (image) {
+      context.clip();
+      drawPlacedImage(context, image, panel, { width: panel.imageWidth!, height: panel.imageHeight! });
+    }
     context.restore();
   }
   if (!template.printPreset) return;
@@ -288,7 +292,14 @@ export function encodeCanvasBlob(canvas: HTMLCanvasElement, format: ExportFormat
 }
 
 export async function renderPageBlob(request: PageRenderRequest, pixelScale = 1): Promise<Blob> {
-  return encodeCanvasBlob(await renderPageCanvas(request, pixelScale), request.format);
+  const canvas = await renderPageCanvas(request, pixelScale);
+  try {
+    return await encodeCanvasBlob(canvas, request.format);
+  } finally {
+    // The page's pixels go now, not whenever the collector next runs: an export of many pages
+    // holds one page at a time.
+    canvas.width = canvas.height = 0;
+  }
 }
 
 export async function renderPageBytes(request: PageRenderRequest): Promise<Uint8Array> {

@@ -8,10 +8,11 @@ import type { PageAssets } from "../editor/store/projectAssets";
 import type { ResolveLayerSrc } from "../lettering/artwork/useLayerSources";
 import type { PackRegistry } from "../packs/registry";
 import type { FlashController } from "../shared/flash/useFlash";
-import { chooseExportImagePath, chooseExportZipPath, writeExportImage, writeExportZip } from "./exportFiles";
-import { exportEntryNames, exportZipStem } from "./exportNames";
+import { chooseExportImagePath, chooseExportZipPath, writeExportImage } from "./exportFiles";
+import { exportZipStem } from "./exportNames";
+import { exportPagesAsZip } from "./exportPages";
 import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
-import { renderPageBlob, renderPageBytes } from "./renderPage";
+import { renderPageBlob } from "./renderPage";
 
 export const EXPORT_STATUS = {
   imageExported: "editor.status.imageExported",
@@ -79,19 +80,14 @@ export function useExportController(options: ExportOptions): ExportingMember {
       const path = await chooseExportZipPath(exportZipStem(editor.currentPath));
       if (!path) return;
       beginExporting();
-      const sources = runSources();
-      const names = exportEntryNames(pages, format);
-      await writeExportZip(path, names, (index) => {
-        latest.current.editor.setStatus(EXPORT_STATUS.exportingPage);
-        const page = pages[index];
-        return renderPageBytes({
-          page,
-          assets: pageAssetsFor(page.id),
-          format,
-          resolveImageSrc: sources.images(page.id),
-          assetCategories: registry.assetCategories,
-          resolveBubblePartSrc: sources.parts,
-        });
+      await exportPagesAsZip({
+        path,
+        pages,
+        format,
+        assets: editor.assets,
+        registry,
+        pageAssetsFor,
+        onPage: () => latest.current.editor.setStatus(EXPORT_STATUS.exportingPage),
       });
       latest.current.editor.setStatus(EXPORT_STATUS.allPagesExported);
       flash.show(EXPORT_STATUS.allPagesExported);

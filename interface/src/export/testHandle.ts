@@ -1,0 +1,28 @@
+// In automation mode, and only there, the page publishes the raster page renderer as
+// `window.__brindleworkExport`, beside the editor's own handle: benchmarks and end-to-end tests
+// render and encode pages, and run the zip export to a path of their own, without the save dialog.
+
+import { inAutomationMode } from "../editor/context/testHandle";
+import { exportPagesAsZip } from "./exportPages";
+import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
+import { encodeCanvasBlob, renderPageCanvas } from "./renderPage";
+
+export interface ExportTestHandle {
+  exportPagesAsZip: typeof exportPagesAsZip;
+  renderPageCanvas: typeof renderPageCanvas;
+  encodeCanvasBlob: typeof encodeCanvasBlob;
+  rasterImageSource: typeof rasterImageSource;
+  rasterBubblePartSource: typeof rasterBubblePartSource;
+}
+
+declare global {
+  interface Window {
+    __brindleworkExport?: ExportTestHandle;
+  }
+}
+
+export function publishExportTestHandle(): void {
+  if (inAutomationMode()) {
+    window.__brindleworkExport = { exportPagesAsZip, renderPageCanvas, encodeCanvasBlob, rasterImageSource, rasterBubblePartSource };
+  }
+}
