@@ -1,7 +1,7 @@
 // The page's template on the stage: one slot per panel in list order, clipped to the panel and
 // numbered by its place in the list, with the frame lines along the panels' inner edges.
 
-import { memo, type CSSProperties, type PointerEvent, type ReactNode } from "react";
+import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Plus } from "lucide-react";
 import { printRects, type Size } from "../document/paper";
@@ -24,6 +24,12 @@ export interface TemplateViewProps {
   onSelectPanel: (panelId: string) => void;
   /** The empty panel's button: choose a picture for it. */
   onChoosePanelImage?: (panelId: string) => void;
+  /** Panel editing is on: an empty panel's button selects the panel instead. */
+  editMode?: boolean;
+  /** A context-menu press on a panel: its menu opens. */
+  onPanelContextMenu?: (event: MouseEvent, panelId: string) => void;
+  /** Drawn over the panels while panel editing is on: its handles. */
+  editLayer?: ReactNode;
 }
 
 export const TemplateView = memo(function TemplateView(props: TemplateViewProps) {
@@ -66,11 +72,24 @@ export const TemplateView = memo(function TemplateView(props: TemplateViewProps)
           <polygon points={svgPoints(selected.points)} />
         </Outline>
       ) : null}
+      {props.editLayer}
     </div>
   );
 });
 
-function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, imageSrc, onSelectPanel, onChoosePanelImage }: TemplateViewProps & { panel: Panel; index: number }) {
+function PanelSlot({
+  panel,
+  index,
+  zoom,
+  locked,
+  selectedPanelId,
+  dropTargetId,
+  imageSrc,
+  onSelectPanel,
+  onChoosePanelImage,
+  editMode,
+  onPanelContextMenu,
+}: TemplateViewProps & { panel: Panel; index: number }) {
   const { t } = useTranslation();
   const box = polygonBounds(panel.points);
   const [labelX, labelY] = panelLabelPoint(panel.points);
@@ -106,6 +125,7 @@ function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, 
       data-panel-id={panel.id}
       style={{ clipPath: polygonClipPath(panel.points, zoom), background: PANEL_FILL }}
       onPointerDown={press}
+      onContextMenu={onPanelContextMenu ? (event) => onPanelContextMenu(event, panel.id) : undefined}
     >
       {src && hasPanelImage(panel) ? (
         <>
@@ -122,7 +142,7 @@ function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, 
           className="tvk-panel-empty"
           style={boxStyle}
           disabled={locked}
-          onClick={() => onChoosePanelImage?.(panel.id)}
+          onClick={() => (editMode ? onSelectPanel(panel.id) : onChoosePanelImage?.(panel.id))}
           aria-label={t("editor.template.emptyPanel", { index: index + 1 })}
         >
           <span className="tvk-panel-empty-center" style={centreStyle}>
