@@ -38,27 +38,6 @@ export function PanelEditLayer({ template, canvas, zoom, selectedPanelId, gutter
 
   return (
     <div className="tvk-panel-edit-layer" style={{ width: `${canvas.width * zoom}px`, height: `${canvas.height * zoom}px` }}>
-      {gutters.map((gutter, index) => {
-        const [a, b] = gutter.segment;
-        const length = Math.hypot(b[0] - a[0], b[1] - a[1]) * zoom;
-        const style: CSSProperties = {
-          left: `${((a[0] + b[0]) / 2) * zoom}px`,
-          top: `${((a[1] + b[1]) / 2) * zoom}px`,
-          width: `${Math.min(GUTTER_HANDLE_MAX, Math.max(GUTTER_HANDLE_MIN, length / 2))}px`,
-          height: `${Math.max(GUTTER_HANDLE_MIN_THICKNESS, gutterWidthPx * zoom)}px`,
-          transform: `translate(-50%, -50%) rotate(${Math.atan2(b[1] - a[1], b[0] - a[0])}rad)`,
-        };
-        return (
-          <button
-            key={`${gutter.a.panelId}:${gutter.a.edgeIndex}:${gutter.b.panelId}:${gutter.b.edgeIndex}`}
-            type="button"
-            className="tvk-edit-gutter"
-            style={style}
-            aria-label={t("editor.panelEdit.gutterHandle", { index: index + 1 })}
-            {...handle({ kind: "gutter", pair: gutter })}
-          />
-        );
-      })}
       {selected
         ? selected.points.map((point, index) => {
             const next = selected.points[(index + 1) % selected.points.length];
@@ -82,6 +61,28 @@ export function PanelEditLayer({ template, canvas, zoom, selectedPanelId, gutter
             ];
           })
         : null}
+      {/* Last, so that a gutter's handle lies over the edge handles of the panels beside it. */}
+      {gutters.map((gutter, index) => {
+        const [a, b] = gutter.segment;
+        const length = Math.hypot(b[0] - a[0], b[1] - a[1]) * zoom;
+        const style: CSSProperties = {
+          left: `${((a[0] + b[0]) / 2) * zoom}px`,
+          top: `${((a[1] + b[1]) / 2) * zoom}px`,
+          width: `${Math.min(GUTTER_HANDLE_MAX, Math.max(GUTTER_HANDLE_MIN, length / 2))}px`,
+          height: `${Math.max(GUTTER_HANDLE_MIN_THICKNESS, gutterWidthPx * zoom)}px`,
+          transform: `translate(-50%, -50%) rotate(${Math.atan2(b[1] - a[1], b[0] - a[0])}rad)`,
+        };
+        return (
+          <button
+            key={`${gutter.a.panelId}:${gutter.a.edgeIndex}:${gutter.b.panelId}:${gutter.b.edgeIndex}`}
+            type="button"
+            className="tvk-edit-gutter"
+            style={style}
+            aria-label={t("editor.panelEdit.gutterHandle", { index: index + 1 })}
+            {...handle({ kind: "gutter", pair: gutter })}
+          />
+        );
+      })}
       {selected ? <PanelSizeReadout points={selected.points} template={template} canvas={canvas} zoom={zoom} /> : null}
     </div>
   );
