@@ -69,7 +69,15 @@ export const TemplateView = memo(function TemplateView(props: TemplateViewProps)
       ) : null}
       {selected ? (
         <Outline className="tvk-selected-outline" canvas={canvas} zoom={zoom}>
-          <polygon points={svgPoints(selected.points)} />
+          {props.editMode ? (
+            // While editing, edge by edge, so that slanted edges can be told apart.
+            selected.points.map((a, index) => {
+              const b = selected.points[(index + 1) % selected.points.length];
+              return <line key={index} className={isAxisAligned(a, b) ? undefined : "is-skewed"} x1={a[0]} y1={a[1]} x2={b[0]} y2={b[1]} />;
+            })
+          ) : (
+            <polygon points={svgPoints(selected.points)} />
+          )}
         </Outline>
       ) : null}
       {props.editLayer}
@@ -180,5 +188,8 @@ function Outline({ className, canvas, zoom, children }: { className: string; can
     </svg>
   );
 }
+
+/** An edge whose x or y extent is at most half a pixel (a very short edge counts too). */
+const isAxisAligned = (a: Polygon[number], b: Polygon[number]) => Math.abs(b[0] - a[0]) <= 0.5 || Math.abs(b[1] - a[1]) <= 0.5;
 
 const svgPoints = (points: Polygon) => points.map(([x, y]) => `${x},${y}`).join(" ");
