@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { PageTemplate, TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
@@ -79,6 +79,13 @@ export function useCanvasController({
     selectedPanelId,
     selectPanel,
   });
+
+  // Panel editing ends a layer's crop mode, as the mosaic tool does.
+  const { editMode } = panelEdit;
+  const { tool: pointerTool } = stageTool;
+  useEffect(() => {
+    if (editMode) pointerTool.show({ croppingLayerId: null, guides: [] });
+  }, [editMode, pointerTool]);
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);

@@ -103,6 +103,10 @@ export function usePanelEdit({ editor, refs, tool, view, mosaicActive, selectedP
     setMenu(null);
   }, [locked]);
 
+  // A menu belongs to a panel of the page it was opened on.
+  const pageId = page.id;
+  useEffect(() => setMenu(null), [pageId]);
+
   const closeMenu = useCallback(() => setMenu(null), []);
 
   const toggleEditMode = useCallback(() => {
