@@ -137,6 +137,8 @@ describe("panel editing", () => {
     assert.deepEqual(panels["panel-1"][1], start["panel-1"][1], "panel-1's top stays");
     assert.deepEqual(panels["panel-2"][0], start["panel-2"][0], "panel-2's bottom stays");
     assert.deepEqual(panels["panel-3"], start["panel-3"]);
+    const file = await session.screenshot("panel-editing-gutter-dragged");
+    console.log(`screenshot: ${file}`);
   });
 
   test("a vertex dragged with Shift stays on one of its two edges", async () => {
