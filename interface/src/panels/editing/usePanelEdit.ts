@@ -17,7 +17,7 @@ import type { EditorStoreView } from "../../editor/store/editorStore";
 import { confirmAction } from "../../shared/confirmAction";
 import { PANEL_EDIT_STATUS, projectGutterPx, type FitTarget } from "../commands/panelEditing";
 import type { SplitDirection } from "../splitting";
-import { detectGutters, hasHandTunedGutters as handTuned, type Gutter } from "./gutters";
+import { detectGutters, guttersDifferFrom, hasHandTunedGutters as handTuned, RESPACING_TOLERANCE, type Gutter } from "./gutters";
 import { NUDGE_STEP_MM, type Side } from "./shapes";
 
 export const PANEL_EDIT_MODE_STATUS = {
@@ -207,7 +207,8 @@ export function usePanelEdit({ editor, refs, tool, view, mosaicActive, selectedP
   const detected = useMemo(() => (panels ? detectGutters(panels) : []), [panels]);
   const gutters = editMode ? detected : NO_GUTTERS;
   const hasHandTunedGutters = handTuned(detected, gutterWidthPx);
-  const canEqualizeGutters = editor.isEnabled("equalizeGutters");
+  // As the command's own test, from the gutters found once per layout rather than at every render.
+  const canEqualizeGutters = !locked && guttersDifferFrom(detected, gutterWidthPx, RESPACING_TOLERANCE);
 
   const context = useMemo<PanelEditContext>(
     () => ({
