@@ -33,8 +33,8 @@ async function clientOrigin(session) {
   return { x: 420 - seen.x, y: 430 - seen.y };
 }
 
-/** A real click in the middle of the first element that matches, scrolled into view first. */
-async function realClick(session, origin, selector) {
+/** A real click (of the given button) in the middle of the first element that matches, scrolled into view first. */
+async function realClick(session, origin, selector, button = "1") {
   const centre = await session.waitFor(
     `const element = document.querySelector(arguments[0]);
      if (!element) return null;
@@ -45,7 +45,7 @@ async function realClick(session, origin, selector) {
     selector,
   );
   await sleep(100);
-  session.xdotool("mousemove", String(Math.round(origin.x + centre.x)), String(Math.round(origin.y + centre.y)), "click", "1");
+  session.xdotool("mousemove", String(Math.round(origin.x + centre.x)), String(Math.round(origin.y + centre.y)), "click", button);
 }
 
 async function openLayoutTool(session, origin) {
@@ -70,8 +70,11 @@ describe("custom templates", () => {
     await session.waitFor(`${EDITOR} return editor.getState().page.template?.id === "4koma-04";`);
     await session.waitFor(`return !!document.querySelector('.tvk-template-card.is-active[data-template-id="4koma-04"]');`);
 
-    // The panel menu opens the dialog in the editor; here the dialog state does.
-    await session.evaluate(`${EDITOR} context.dialogs.setSaveTemplateOpen(true); return null;`);
+    // A right-click on a panel opens its menu, whose template group opens the dialog.
+    await realClick(session, origin, '.tvk-panel-slot[data-panel-id="panel-1"] .tvk-panel-empty', "3");
+    await session.waitFor(`return !!document.querySelector(".tvk-context-menu");`);
+    await realClick(session, origin, '.tvk-context-menu-group[aria-label="Template"] .tvk-context-menu-item');
+    await session.waitFor(`return !document.querySelector(".tvk-context-menu");`);
     await session.waitFor(`return document.activeElement?.closest(".tvk-save-template-form") !== null && document.activeElement?.tagName === "INPUT";`);
     assert.equal(await session.evaluate(`return document.querySelector(".tvk-save-template-actions button[type=submit]").disabled;`), true);
     session.xdotool("type", "--delay", "40", "  Column page  ");

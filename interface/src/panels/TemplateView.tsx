@@ -1,7 +1,7 @@
 // The page's template on the stage: one slot per panel in list order, clipped to the panel and
 // numbered by its place in the list, with the frame lines along the panels' inner edges.
 
-import { memo, type CSSProperties, type PointerEvent, type ReactNode } from "react";
+import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Plus } from "lucide-react";
 import { printRects, type Size } from "../document/paper";
@@ -24,6 +24,12 @@ export interface TemplateViewProps {
   onSelectPanel: (panelId: string) => void;
   /** The empty panel's button: choose a picture for it. */
   onChoosePanelImage?: (panelId: string) => void;
+  /** Panel editing is on: an empty panel's button selects the panel instead. */
+  editMode?: boolean;
+  /** A context-menu press on a panel: its menu opens. */
+  onPanelContextMenu?: (event: MouseEvent, panelId: string) => void;
+  /** Drawn over the panels while panel editing is on: its handles. */
+  editLayer?: ReactNode;
 }
 
 export const TemplateView = memo(function TemplateView(props: TemplateViewProps) {
@@ -63,14 +69,35 @@ export const TemplateView = memo(function TemplateView(props: TemplateViewProps)
       ) : null}
       {selected ? (
         <Outline className="tvk-selected-outline" canvas={canvas} zoom={zoom}>
-          <polygon points={svgPoints(selected.points)} />
+          {props.editMode ? (
+            // While editing, edge by edge, so that slanted edges can be told apart.
+            selected.points.map((a, index) => {
+              const b = selected.points[(index + 1) % selected.points.length];
+              return <line key={index} className={isAxisAligned(a, b) ? undefined : "is-skewed"} x1={a[0]} y1={a[1]} x2={b[0]} y2={b[1]} />;
+            })
+          ) : (
+            <polygon points={svgPoints(selected.points)} />
+          )}
         </Outline>
       ) : null}
+      {props.editLayer}
     </div>
   );
 });
 
-function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, imageSrc, onSelectPanel, onChoosePanelImage }: TemplateViewProps & { panel: Panel; index: number }) {
+function PanelSlot({
+  panel,
+  index,
+  zoom,
+  locked,
+  selectedPanelId,
+  dropTargetId,
+  imageSrc,
+  onSelectPanel,
+  onChoosePanelImage,
+  editMode,
+  onPanelContextMenu,
+}: TemplateViewProps & { panel: Panel; index: number }) {
   const { t } = useTranslation();
   const box = polygonBounds(panel.points);
   const [labelX, labelY] = panelLabelPoint(panel.points);
@@ -106,6 +133,7 @@ function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, 
       data-panel-id={panel.id}
       style={{ clipPath: polygonClipPath(panel.points, zoom), background: PANEL_FILL }}
       onPointerDown={press}
+      onContextMenu={onPanelContextMenu ? (event) => onPanelContextMenu(event, panel.id) : undefined}
     >
       {src && hasPanelImage(panel) ? (
         <>
@@ -122,7 +150,7 @@ function PanelSlot({ panel, index, zoom, locked, selectedPanelId, dropTargetId, 
           className="tvk-panel-empty"
           style={boxStyle}
           disabled={locked}
-          onClick={() => onChoosePanelImage?.(panel.id)}
+          onClick={() => (editMode ? onSelectPanel(panel.id) : onChoosePanelImage?.(panel.id))}
           aria-label={t("editor.template.emptyPanel", { index: index + 1 })}
         >
           <span className="tvk-panel-empty-center" style={centreStyle}>
@@ -160,5 +188,8 @@ function Outline({ className, canvas, zoom, children }: { className: string; can
     </svg>
   );
 }
+
+/** An edge whose x or y extent is at most half a pixel (a very short edge counts too). */
+const isAxisAligned = (a: Polygon[number], b: Polygon[number]) => Math.abs(b[0] - a[0]) <= 0.5 || Math.abs(b[1] - a[1]) <= 0.5;
 
 const svgPoints = (points: Polygon) => points.map(([x, y]) => `${x},${y}`).join(" ");

@@ -9,11 +9,13 @@ import type { EditorRefs } from "../editor/context/EditorContext";
 import { viewportSize } from "../editor/stage/zoom";
 import type { EditorStoreView } from "../editor/store/editorStore";
 import { confirmAction } from "../shared/confirmAction";
-import { builtinTemplateById, type GutterMm } from "../lib/tavrinok/templates";
+import { builtinTemplateById, DEFAULT_GUTTER_MM, type GutterMm } from "../lib/tavrinok/templates";
 import type { PanelTemplate } from "../lib/tavrinok/templateTypes";
 import { packTemplateAsTemplate } from "./applyTemplate";
 import { customTemplateFromPage } from "./custom/customTemplates";
 import type { CustomTemplatesStore } from "./custom/useCustomTemplates";
+import { PANEL_EDIT_STATUS } from "./commands/panelEditing";
+import type { PanelEditController } from "./editing/usePanelEdit";
 
 export const CUSTOM_TEMPLATE_SAVED = "editor.status.customTemplateSaved";
 export const CUSTOM_TEMPLATE_LIMIT = "editor.status.customTemplateLimit";
@@ -28,6 +30,11 @@ export interface TemplateCommands {
    * that joined but failed to reach the file answers true and says so in the status.
    */
   saveCustomTemplate: (name: string) => Promise<boolean>;
+  /**
+   * Makes `mm` the project's gutter and respaces the active page's gutters to it, after asking when
+   * the page has gutters adjusted by hand. Choosing the current gutter does nothing.
+   */
+  changeGutterMm: (mm: GutterMm) => Promise<void>;
   /** Empties the page, after asking, back to its paper's one-panel layout. */
   clearAll: () => Promise<void>;
 }
@@ -38,6 +45,8 @@ export interface TemplateCommandsInput {
   customTemplates: Pick<CustomTemplatesStore, "add" | "find">;
   refs: EditorRefs;
   setSelectedPanelId: (id: string | null) => void;
+  /** The panel edit controller, which closes the panel menu and respaces the gutters. */
+  panelEdit: Pick<PanelEditController, "closeMenu" | "hasHandTunedGutters" | "respaceGutters">;
 }
 
 /** The custom template of that id, else the pack template of that key, else the built-in of that id. */
@@ -71,6 +80,17 @@ export function useTemplateCommands(input: TemplateCommandsInput): TemplateComma
     if (template?.printPreset) editor.setLayoutDefaults(paper, gutterMm);
   }, []);
 
+  const changeGutterMm = useCallback(async (mm: GutterMm) => {
+    const { editor, panelEdit, t: translate } = latest.current;
+    panelEdit.closeMenu();
+    if (mm === (editor.getState().project.editor.standardGutterMm ?? DEFAULT_GUTTER_MM)) return;
+    if (panelEdit.hasHandTunedGutters && !(await confirmAction(translate("editor.template.gutterRespaceConfirm")))) return;
+    // The page may have changed while the question was open.
+    const current = latest.current;
+    current.editor.setStandardGutter(mm);
+    if (!current.panelEdit.respaceGutters(mm)) current.editor.setPageStatus(PANEL_EDIT_STATUS.gutterChanged);
+  }, []);
+
   const clearAll = useCallback(async () => {
     if (!(await confirmAction(latest.current.t("editor.canvas.clearAllConfirm")))) return;
     latest.current.setSelectedPanelId(null);
@@ -95,5 +115,8 @@ export function useTemplateCommands(input: TemplateCommandsInput): TemplateComma
     return true;
   }, []);
 
-  return useMemo(() => ({ applyTemplate, clearAll, saveCustomTemplate }), [applyTemplate, clearAll, saveCustomTemplate]);
+  return useMemo(
+    () => ({ applyTemplate, changeGutterMm, clearAll, saveCustomTemplate }),
+    [applyTemplate, changeGutterMm, clearAll, saveCustomTemplate],
+  );
 }

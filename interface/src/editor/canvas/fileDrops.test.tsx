@@ -70,6 +70,7 @@ describe("window file drops", () => {
         refs,
         tool: { tool: "sfx", mosaicSelectMode: false },
         selectedPanelId: null,
+        selectPanel: () => {},
         selectedTextLayer: null,
         dropRoutes: routes,
       });

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { PageTemplate, TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
@@ -6,6 +6,7 @@ import { findPanelAt, type PagePoint } from "./panelHitTest";
 import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
+import { usePanelEdit, type PanelEditController } from "../../panels/editing/usePanelEdit";
 
 /**
  * Where a dropped picture goes: read through the host, then into the panel under the point or
@@ -27,6 +28,8 @@ export interface CanvasDrop {
 export interface CanvasController {
   /** The stage's pointer tool: layer gestures, layer crop mode and the snap lines they share. */
   stageTool: StageToolController;
+  /** Panel edit mode, the panel context menu and the drags of the edit handles. */
+  panelEdit: PanelEditController;
   mosaicPainting: boolean;
   canvasDrop: CanvasDrop;
   dragPanelId: string | null;
@@ -43,6 +46,8 @@ export interface CanvasControllerInputs {
   refs: EditorRefs;
   tool: Pick<ToolState, "tool" | "mosaicSelectMode">;
   selectedPanelId: string | null;
+  /** Selects a panel and empties the layer selection. */
+  selectPanel: (panelId: string) => void;
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
   /** The page background as a one-panel template, whose picture moves like a panel's. */
@@ -54,6 +59,7 @@ export function useCanvasController({
   refs,
   tool,
   selectedPanelId,
+  selectPanel,
   selectedTextLayer,
   dropRoutes,
   backgroundTemplate = null,
@@ -64,6 +70,22 @@ export function useCanvasController({
   const panels = page.template?.panels;
 
   const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate });
+  const panelEdit = usePanelEdit({
+    editor,
+    refs,
+    tool: stageTool.tool,
+    view: stageTool.view,
+    mosaicActive: tool.tool === "mosaic",
+    selectedPanelId,
+    selectPanel,
+  });
+
+  // Panel editing ends a layer's crop mode, as the mosaic tool does.
+  const { editMode } = panelEdit;
+  const { tool: pointerTool } = stageTool;
+  useEffect(() => {
+    if (editMode) pointerTool.show({ croppingLayerId: null, guides: [] });
+  }, [editMode, pointerTool]);
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);
@@ -113,6 +135,7 @@ export function useCanvasController({
 
   return {
     stageTool,
+    panelEdit,
     mosaicPainting,
     canvasDrop,
     dragPanelId,

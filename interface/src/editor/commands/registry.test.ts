@@ -154,6 +154,7 @@ const CASES: Record<CommandName, Case> = {
     observe: (e) => state(e).page.template?.panels.length,
   },
   setLayoutDefaults: { args: (_, call) => [["A4", "B4", "A5"][call], call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardPaper },
+  setStandardGutter: { args: (_, call) => [call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardGutterMm },
   addImageFile: { args: (_, call) => [pictureFile(), { x: 10 + call, y: 10 }], observe: layerIds },
   setPanelImage: { args: (_, call) => ["panel-1", pictureFile(`p${call}.png`)], observe: placement },
   clearPanelImage: {
@@ -327,6 +328,7 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   clearTemplate: "step",
   // Project settings, like the reading direction.
   setLayoutDefaults: "none",
+  setStandardGutter: "none",
   splitPanel: "step",
   equalizeGutters: "step",
   fitPanel: "step",

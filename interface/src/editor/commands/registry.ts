@@ -8,7 +8,7 @@ import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
 import { insertText, updateForm } from "../../lettering/text/textOperations";
 import { applyTemplate } from "../../panels/commands/applyTemplate";
 import { clearTemplate } from "../../panels/commands/clearTemplate";
-import { setLayoutDefaults } from "../../panels/commands/setLayoutDefaults";
+import { setLayoutDefaults, setStandardGutter } from "../../panels/commands/setLayoutDefaults";
 import { PANEL_EDIT_COMMANDS } from "../../panels/commands/panelEditing";
 import { splitPanel } from "../../panels/commands/splitPanel";
 import { addImageFile } from "../../pictures/commands/addImageFile";
@@ -83,6 +83,7 @@ export const EDITOR_COMMANDS = [
   applyTemplate,
   clearTemplate,
   setLayoutDefaults,
+  setStandardGutter,
   splitPanel,
   ...PANEL_EDIT_COMMANDS,
   // pictures

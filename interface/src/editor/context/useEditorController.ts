@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { PRESETS_SAVE_FAILED_STATUS, useUserPresets } from "../../lettering/presets/useUserPresets";
 import type { PackRegistry } from "../../packs/registry";
@@ -128,17 +128,34 @@ export function useEditorController(props: EditorProps): EditorContext {
     [run, setPanelImage, addImageFile],
   );
 
+  const { setSelectedPanelId } = selection;
+  const { setSelectedId } = editor;
+  const selectPanel = useCallback(
+    (panelId: string) => {
+      setSelectedId(null);
+      setSelectedPanelId(panelId);
+    },
+    [setSelectedId, setSelectedPanelId],
+  );
   const canvas = useCanvasController({
     editor,
     refs,
     tool,
     selectedPanelId: selection.selectedPanelId,
+    selectPanel,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
     backgroundTemplate: background.backgroundTemplate,
   });
 
-  const layoutCommands = useTemplateCommands({ editor, registry, customTemplates, refs, setSelectedPanelId: selection.setSelectedPanelId });
+  const layoutCommands = useTemplateCommands({
+    editor,
+    registry,
+    customTemplates,
+    refs,
+    setSelectedPanelId: selection.setSelectedPanelId,
+    panelEdit: canvas.panelEdit,
+  });
   const pictureCommands = usePictureCommands({ editor, run, refs, selectedPanelId: selection.selectedPanelId });
   const template = useMemo(() => ({ ...layoutCommands, ...pictureCommands }), [layoutCommands, pictureCommands]);
 

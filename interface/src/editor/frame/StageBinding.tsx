@@ -6,6 +6,7 @@ import { LayerCropView } from "../stage/LayerCropView";
 import { LayerHandles } from "../stage/LayerHandles";
 import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
+import { PanelEditLayer } from "../../panels/PanelEditLayer";
 import { StageBackground } from "../../pictures/StageBackground";
 import { useEditor } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
@@ -25,7 +26,8 @@ export function StageBinding() {
     },
     [setSelectedId, setSelectedPanelId],
   );
-  const { textGhost, dragPanelId, stageTool } = canvas;
+  const { textGhost, dragPanelId, stageTool, panelEdit } = canvas;
+  const { editMode, gutters, gutterWidthPx, handleDown: editHandleDown, handleDoubleClick, openMenu } = panelEdit;
   const { layerViews } = useEditorAssembly();
   const { page, pageAssets } = editor;
   const pageCanvas = page.canvas;
@@ -38,6 +40,22 @@ export function StageBinding() {
     () =>
       template ? (
         <TemplateView
+          editMode={editMode}
+          onPanelContextMenu={openMenu}
+          editLayer={
+            editMode ? (
+              <PanelEditLayer
+                template={template}
+                canvas={pageCanvas}
+                zoom={zoom}
+                selectedPanelId={selectedPanelId}
+                gutters={gutters}
+                gutterWidthPx={gutterWidthPx}
+                onHandleDown={editHandleDown}
+                onHandleDoubleClick={handleDoubleClick}
+              />
+            ) : undefined
+          }
           template={template}
           canvas={pageCanvas}
           zoom={zoom}
@@ -49,7 +67,23 @@ export function StageBinding() {
           onChoosePanelImage={choosePanelImage}
         />
       ) : undefined,
-    [template, pageCanvas, zoom, locked, selectedPanelId, dragPanelId, panelImage, selectPanel, choosePanelImage],
+    [
+      template,
+      pageCanvas,
+      zoom,
+      locked,
+      selectedPanelId,
+      dragPanelId,
+      panelImage,
+      selectPanel,
+      choosePanelImage,
+      editMode,
+      openMenu,
+      gutters,
+      gutterWidthPx,
+      editHandleDown,
+      handleDoubleClick,
+    ],
   );
 
   const backgroundUrl = pageAssets.background?.previewUrl;
@@ -106,7 +140,8 @@ export function StageBinding() {
   const { panelPressCapture } = stageTool;
   const pictureZone = (content: ReactNode) =>
     content ? (
-      <div className="tvk-panel-picture-zone" onPointerDownCapture={panelPressCapture}>
+      // While panel editing is on, pressing a panel does not move its picture.
+      <div className="tvk-panel-picture-zone" onPointerDownCapture={editMode ? undefined : panelPressCapture}>
         {content}
       </div>
     ) : undefined;
@@ -119,7 +154,7 @@ export function StageBinding() {
       snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
       textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
     }),
-    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture],
+    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode],
   );
   return (
     <EditorStage

@@ -17,7 +17,7 @@ export function AlignGuides({ guides, zoom, canvas }: { guides: readonly Guide[]
           return (
             <line
               key={index}
-              className={guide.kind ? `tvk-align-guide is-${guide.kind}` : "tvk-align-guide"}
+              className={guideClass("is-line", guide.kind)}
               x1={guide.from.x * zoom}
               y1={guide.from.y * zoom}
               x2={guide.to.x * zoom}
@@ -28,11 +28,13 @@ export function AlignGuides({ guides, zoom, canvas }: { guides: readonly Guide[]
         const at = guide.position * zoom;
         const [from, to] = [guide.extent[0] * zoom, guide.extent[1] * zoom];
         return guide.axis === "x" ? (
-          <line key={index} className="tvk-align-guide" data-axis="x" x1={at} y1={from} x2={at} y2={to} />
+          <line key={index} className={guideClass("is-x", guide.kind)} data-axis="x" x1={at} y1={from} x2={at} y2={to} />
         ) : (
-          <line key={index} className="tvk-align-guide" data-axis="y" x1={from} y1={at} x2={to} y2={at} />
+          <line key={index} className={guideClass("is-y", guide.kind)} data-axis="y" x1={from} y1={at} x2={to} y2={at} />
         );
       })}
     </svg>
   );
 }
+
+const guideClass = (axis: string, kind: string | undefined) => ["tvk-align-guide", axis, kind && `is-${kind}`].filter(Boolean).join(" ");

@@ -28,7 +28,7 @@ export interface SnapLines {
 }
 
 export type Guide =
-  | { axis: "x" | "y"; position: number; extent: Extent }
+  | { axis: "x" | "y"; position: number; extent: Extent; kind?: "gutter" | "extension" }
   | { axis: "line"; from: Vector; to: Vector; kind?: "gutter" | "extension" };
 
 export const NO_SNAP_LINES: SnapLines = { x: [], y: [] };

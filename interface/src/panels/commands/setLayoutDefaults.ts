@@ -15,3 +15,17 @@ export const setLayoutDefaults = defineCommand({
     });
   },
 });
+
+/** The project's gutter alone, as the panel menu's gutter choice sets it before respacing; no undo step. */
+export const setStandardGutter = defineCommand({
+  name: "setStandardGutter",
+  labelKey: null,
+  history: "none",
+  run(store, gutterMm: GutterMm): void {
+    store.setProject((project) => {
+      const editor = project.editor;
+      if (editor.standardGutterMm === gutterMm) return project;
+      return { ...project, editor: { ...editor, standardGutterMm: gutterMm } };
+    });
+  },
+});

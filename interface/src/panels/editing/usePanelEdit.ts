@@ -1,0 +1,322 @@
+// The panel edit controller: the panel edit mode with its keys, the panel context menu's state
+// and actions, the detected gutters, and the drags of the edit layer's handles as a state of the
+// stage tool. Every change runs as an editor command, so each is one undo step (a drag is one
+// coalesced step) and a locked page refuses it.
+
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type PointerEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { printRects } from "../../document/paper";
+import type { Panel } from "../../document/schema";
+import { createPanelDeleter } from "../../editor/canvas/panelDeletion";
+import type { EditorRefs } from "../../editor/context/EditorContext";
+import { isTypingTarget } from "../../editor/stage/spacePan";
+import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "../../editor/stage/tool/panelEditStates";
+import type { StageTool, ToolPointer } from "../../editor/stage/tool/stageTool";
+import type { Guide } from "../../editor/stage/snapping";
+import type { EditorStoreView } from "../../editor/store/editorStore";
+import { confirmAction } from "../../shared/confirmAction";
+import { PANEL_EDIT_STATUS, projectGutterPx, type FitTarget } from "../commands/panelEditing";
+import type { SplitDirection } from "../splitting";
+import { detectGutters, guttersDifferFrom, hasHandTunedGutters as handTuned, RESPACING_TOLERANCE, type Gutter } from "./gutters";
+import { NUDGE_STEP_MM, type Side } from "./shapes";
+
+export const PANEL_EDIT_MODE_STATUS = {
+  on: "editor.status.panelEditOn",
+  off: "editor.status.panelEditOff",
+  nudgeSelect: "editor.status.panelNudgeSelect",
+  pageLocked: "editor.status.pageLocked",
+} as const;
+
+export interface PanelMenuState {
+  panelId: string;
+  clientX: number;
+  clientY: number;
+}
+
+export interface PanelEditController {
+  editMode: boolean;
+  toggleEditMode: () => void;
+  menu: PanelMenuState | null;
+  openMenu: (event: MouseEvent | PointerEvent, panelId: string) => void;
+  closeMenu: () => void;
+  chooseSplit: (direction: SplitDirection) => void;
+  equalizeGutters: () => void;
+  canEqualizeGutters: boolean;
+  hasHandTunedGutters: boolean;
+  /** Evens out the active page's gutters to `mm`; whether anything moved. */
+  respaceGutters: (mm: number) => boolean;
+  fitMenuPanel: (target: FitTarget) => void;
+  nudgePanel: (panelId: string, side: Side, mm: number) => boolean;
+  insertVertex: (panelId: string, edgeIndex: number) => boolean;
+  removeVertex: (panelId: string, index: number) => boolean;
+  handleDoubleClick: (target: EditHandleTarget) => void;
+  deleteMenuPanel: () => Promise<void>;
+  /** The detected gutters while editing, else none. */
+  gutters: readonly Gutter[];
+  /** The project gutter in canvas pixels; 0 without template. */
+  gutterWidthPx: number;
+  alignGuides: readonly Guide[];
+  handleDown: (event: PointerEvent<HTMLElement>, target: EditHandleTarget) => void;
+  pointerMove: (event: ToolPointer) => boolean;
+  pointerUp: (event: ToolPointer) => boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+  undo: () => void;
+  redo: () => void;
+}
+
+export interface PanelEditInputs {
+  editor: EditorStoreView;
+  refs: EditorRefs;
+  /** The stage's pointer tool, which runs the drags. */
+  tool: StageTool;
+  /** The guides the stage tool shows and the claimant that runs, for the edit layer. */
+  view: { guides: readonly Guide[]; claimant: string | null };
+  mosaicActive: boolean;
+  selectedPanelId: string | null;
+  /** Selects the panel and empties the layer selection. */
+  selectPanel: (panelId: string) => void;
+}
+
+const ARROW_SIDES: Record<string, Side> = { ArrowUp: "top", ArrowRight: "right", ArrowDown: "bottom", ArrowLeft: "left" };
+
+export function usePanelEdit({ editor, refs, tool, view, mosaicActive, selectedPanelId, selectPanel }: PanelEditInputs): PanelEditController {
+  const { t } = useTranslation();
+  const [editMode, setEditMode] = useState(false);
+  const [menu, setMenu] = useState<PanelMenuState | null>(null);
+  // Handlers read the latest store and inputs, not a render's copy.
+  const latest = useRef({ editor, selectedPanelId, selectPanel, menu, editMode, t });
+  latest.current = { editor, selectedPanelId, selectPanel, menu, editMode, t };
+
+  const { page } = editor;
+  const locked = page.locked === true;
+  const template = page.template;
+  const panels = template?.panels;
+
+  // The mode ends when the mosaic tool takes over or the page gets locked (the menu closes too).
+  useEffect(() => {
+    if (mosaicActive) setEditMode(false);
+  }, [mosaicActive]);
+  useEffect(() => {
+    if (!locked) return;
+    setEditMode(false);
+    setMenu(null);
+  }, [locked]);
+
+  // A menu belongs to a panel of the page it was opened on.
+  const pageId = page.id;
+  useEffect(() => setMenu(null), [pageId]);
+
+  const closeMenu = useCallback(() => setMenu(null), []);
+
+  const toggleEditMode = useCallback(() => {
+    const { editor: store, editMode: on } = latest.current;
+    setMenu(null);
+    if (store.getState().page.locked) {
+      store.setPageStatus(PANEL_EDIT_MODE_STATUS.pageLocked);
+      return;
+    }
+    setEditMode(!on);
+    store.setPageStatus(on ? PANEL_EDIT_MODE_STATUS.off : PANEL_EDIT_MODE_STATUS.on);
+  }, []);
+
+  const openMenu = useCallback((event: MouseEvent | PointerEvent, panelId: string) => {
+    event.preventDefault();
+    event.stopPropagation();
+    latest.current.selectPanel(panelId);
+    setMenu({ panelId, clientX: event.clientX, clientY: event.clientY });
+  }, []);
+
+  // Each menu action acts on the menu's panel and closes the menu.
+  const menuAction = useCallback(<A extends unknown[]>(action: (panelId: string, ...args: A) => unknown) => {
+    return (...args: A) => {
+      const current = latest.current.menu;
+      setMenu(null);
+      if (current) action(current.panelId, ...args);
+    };
+  }, []);
+
+  const chooseSplit = useMemo(
+    () => menuAction((panelId, direction: SplitDirection) => latest.current.editor.splitPanel(panelId, direction)),
+    [menuAction],
+  );
+  const fitMenuPanel = useMemo(() => menuAction((panelId, target: FitTarget) => latest.current.editor.fitPanel(panelId, target)), [menuAction]);
+
+  const equalizeGutters = useCallback(() => {
+    setMenu(null);
+    latest.current.editor.equalizeGutters();
+  }, []);
+  const respaceGutters = useCallback(
+    (mm: number) => latest.current.editor.equalizeGutters({ toMm: mm, status: PANEL_EDIT_STATUS.gutterChanged }),
+    [],
+  );
+
+  const deleteMenuPanel = useCallback(async () => {
+    const { menu: current, editor: store, t: translate } = latest.current;
+    setMenu(null);
+    const panel = current ? store.getState().page.template?.panels.find((entry) => entry.id === current.panelId) : undefined;
+    if (!panel) return;
+    const remove = createPanelDeleter({
+      deletePanel: (panelId) => void latest.current.editor.deletePanel(panelId),
+      hasImage: (entry: Panel) => entry.imageFile !== undefined || latest.current.editor.getState().pageAssets.images.has(entry.id),
+      confirm: confirmAction,
+      message: translate("editor.template.deletePanelConfirm"),
+    });
+    await remove(panel);
+  }, []);
+
+  const nudgePanel = useCallback((panelId: string, side: Side, mm: number) => latest.current.editor.nudgePanel(panelId, side, mm), []);
+  const insertVertex = useCallback((panelId: string, edgeIndex: number) => latest.current.editor.insertVertex(panelId, edgeIndex), []);
+  const removeVertex = useCallback((panelId: string, index: number) => latest.current.editor.removeVertex(panelId, index), []);
+  const handleDoubleClick = useCallback(
+    (target: EditHandleTarget) => {
+      if (target.kind === "edge") insertVertex(target.panelId, target.index);
+      else if (target.kind === "vertex") removeVertex(target.panelId, target.index);
+    },
+    [insertVertex, removeVertex],
+  );
+
+  // Escape leaves the mode; the arrow keys size the selected panel by 0.1 mm (Shift shrinks).
+  useEffect(() => {
+    if (!editMode) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.ctrlKey || event.metaKey || event.altKey || isTypingTarget(event.target)) return;
+      const { editor: store, selectedPanelId: selected, menu: openedMenu } = latest.current;
+      if (event.key === "Escape") {
+        // An open menu takes its own Escape.
+        if (openedMenu) return;
+        event.preventDefault();
+        setEditMode(false);
+        store.setPageStatus(PANEL_EDIT_MODE_STATUS.off);
+        return;
+      }
+      const side = ARROW_SIDES[event.key];
+      if (!side) return;
+      event.preventDefault();
+      if (selected === null || !store.getState().page.template?.panels.some((panel) => panel.id === selected)) {
+        store.setPageStatus(PANEL_EDIT_MODE_STATUS.nudgeSelect);
+        return;
+      }
+      store.nudgePanel(selected, side, event.shiftKey ? -NUDGE_STEP_MM : NUDGE_STEP_MM);
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [editMode]);
+
+  const gutterWidthPx = projectGutterPx(editor);
+  const detected = useMemo(() => (panels ? detectGutters(panels) : []), [panels]);
+  const gutters = editMode ? detected : NO_GUTTERS;
+  const hasHandTunedGutters = handTuned(detected, gutterWidthPx);
+  // As the command's own test, from the gutters found once per layout rather than at every render.
+  const canEqualizeGutters = !locked && guttersDifferFrom(detected, gutterWidthPx, RESPACING_TOLERANCE);
+
+  const context = useMemo<PanelEditContext>(
+    () => ({
+      tool,
+      zoom: () => latest.current.editor.getState().project.editor.zoom,
+      toCanvas: (clientX, clientY) => {
+        const rect = refs.stageRef.current?.getBoundingClientRect();
+        const zoom = latest.current.editor.getState().project.editor.zoom;
+        return [(clientX - (rect?.left ?? 0)) / zoom, (clientY - (rect?.top ?? 0)) / zoom];
+      },
+      panels: () => latest.current.editor.getState().page.template?.panels ?? [],
+      canvas: () => latest.current.editor.getState().page.canvas,
+      gutter: () => projectGutterPx(latest.current.editor.getState()),
+      rects: () => {
+        const { page: current } = latest.current.editor.getState();
+        const paper = current.template?.printPreset;
+        if (!paper) return [];
+        const { frame, trim } = printRects(paper, current.canvas);
+        return [frame, trim];
+      },
+      // A new undo step starts with the drag, whatever gesture came before.
+      markGesture: () => latest.current.editor.history.endGesture(),
+      write: (shapes) => void latest.current.editor.setPanelShapes(shapes),
+    }),
+    [tool, refs],
+  );
+
+  const handleDown = useCallback(
+    (event: PointerEvent<HTMLElement>, target: EditHandleTarget) => {
+      if (event.button !== 0 || !latest.current.editMode || latest.current.editor.getState().page.locked) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (!pressEditHandle(context, event, target)) return;
+      try {
+        event.currentTarget.setPointerCapture?.(event.pointerId);
+      } catch {
+        // A pointer that cannot be captured still drags while it stays over the stage.
+      }
+    },
+    [context],
+  );
+  const pointerMove = useCallback((event: ToolPointer) => tool.pointerMove(event), [tool]);
+  const pointerUp = useCallback((event: ToolPointer) => tool.pointerUp(event), [tool]);
+  const undo = useCallback(() => void latest.current.editor.undo(), []);
+  const redo = useCallback(() => void latest.current.editor.redo(), []);
+
+  const alignGuides = view.claimant === "panelEdit" ? view.guides : NO_GUIDES;
+  const { canUndo, canRedo } = editor;
+
+  return useMemo(
+    () => ({
+      editMode,
+      toggleEditMode,
+      menu,
+      openMenu,
+      closeMenu,
+      chooseSplit,
+      equalizeGutters,
+      canEqualizeGutters,
+      hasHandTunedGutters,
+      respaceGutters,
+      fitMenuPanel,
+      nudgePanel,
+      insertVertex,
+      removeVertex,
+      handleDoubleClick,
+      deleteMenuPanel,
+      gutters,
+      gutterWidthPx,
+      alignGuides,
+      handleDown,
+      pointerMove,
+      pointerUp,
+      canUndo,
+      canRedo,
+      undo,
+      redo,
+    }),
+    [
+      editMode,
+      toggleEditMode,
+      menu,
+      openMenu,
+      closeMenu,
+      chooseSplit,
+      equalizeGutters,
+      canEqualizeGutters,
+      hasHandTunedGutters,
+      respaceGutters,
+      fitMenuPanel,
+      nudgePanel,
+      insertVertex,
+      removeVertex,
+      handleDoubleClick,
+      deleteMenuPanel,
+      gutters,
+      gutterWidthPx,
+      alignGuides,
+      handleDown,
+      pointerMove,
+      pointerUp,
+      canUndo,
+      canRedo,
+      undo,
+      redo,
+    ],
+  );
+}
+
+const NO_GUTTERS: readonly Gutter[] = [];
+const NO_GUIDES: readonly Guide[] = [];
