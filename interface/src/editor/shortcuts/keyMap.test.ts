@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type KeyChord, type ShortcutCommand, type ShortcutState } from "./keyMap";
+import { modalOverlayOpen } from "./modalOverlays";
 
 /** "ctrl+shift+z", "meta+s", "alt+PageDown", "Delete": modifiers, then the key as the event names it. */
 function chord(text: string): KeyChord {
@@ -133,12 +134,38 @@ describe("isTypingTarget", () => {
       },
       true,
     ],
+    [
+      "text inside editable content",
+      () => {
+        const div = document.createElement("div");
+        div.setAttribute("contenteditable", "true");
+        div.append(document.createElement("span"));
+        document.body.append(div);
+        return div.firstElementChild as HTMLElement;
+      },
+      true,
+    ],
     ["a button", () => document.createElement("button"), false],
     ["the window", () => window, false],
   ])("%s: %s", (_name, make, expected) => {
     const target = make();
-    if (target instanceof HTMLElement) document.body.append(target);
+    if (target instanceof HTMLElement && !target.isConnected) document.body.append(target);
     expect(isTypingTarget(target)).toBe(expected);
-    if (target instanceof HTMLElement) target.remove();
+    document.body.replaceChildren();
+  });
+});
+
+describe("modalOverlayOpen", () => {
+  const closed = { spreadOpen: false, saveTemplateOpen: false, showMissingWarning: false, missingPacks: [] };
+  const missing = [{ id: "old-pack", name: { ja: "古いパック" } }];
+  it.each([
+    ["nothing up", false, closed, false],
+    ["the guided tour", true, closed, true],
+    ["the spread preview", false, { ...closed, spreadOpen: true }, true],
+    ["the save-as-template dialog", false, { ...closed, saveTemplateOpen: true }, true],
+    ["the missing-packs notice", false, { ...closed, showMissingWarning: true, missingPacks: missing }, true],
+    ["the notice's flag without a missing pack (nothing shown)", false, { ...closed, showMissingWarning: true }, false],
+  ])("%s → %s", (_name, tour, dialogs, expected) => {
+    expect(modalOverlayOpen(tour, dialogs)).toBe(expected);
   });
 });

@@ -133,6 +133,16 @@ describe("the editor's keys", () => {
     expect(host.callsOf("plugin:dialog|save")).toHaveLength(2);
   });
 
+  it("opens with Ctrl+O and exports the page with Ctrl+E, from a field too", async () => {
+    const host = installFakeHost({ "plugin:dialog|open": () => null, "plugin:dialog|save": () => null });
+    const { press, field } = setup();
+    expect(press({ key: "o", ctrlKey: true }, field())).toBe(true);
+    await waitFor(() => expect(host.callsOf("plugin:dialog|open")).toHaveLength(1));
+    expect(press({ key: "e", metaKey: true }, field())).toBe(true);
+    // The export asks for a picture's place, with its format's filter.
+    await waitFor(() => expect(JSON.stringify(host.callsOf("plugin:dialog|save"))).toContain("png"));
+  });
+
   it("Escape clears the selection, but with the layer menu open only closes the menu", () => {
     const { context, editor, press } = setup();
     act(() => context().dialogs.openLayerMenu({ clientX: 20, clientY: 30 }, editor().page.layers[0]));
