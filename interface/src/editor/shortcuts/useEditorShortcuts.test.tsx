@@ -151,6 +151,12 @@ describe("the editor's keys", () => {
     press({ key: "Escape" });
     expect(screen.queryByRole("menu")).toBeNull();
     expect(editor().selectedIds).toEqual(["a"]);
+    // A popover that closes on Escape takes the key first (in the capture phase, as Radix does).
+    const takeEscape = (event: KeyboardEvent) => event.preventDefault();
+    document.addEventListener("keydown", takeEscape, { capture: true });
+    press({ key: "Escape" });
+    document.removeEventListener("keydown", takeEscape, { capture: true });
+    expect(editor().selectedIds).toEqual(["a"]);
     press({ key: "Escape" });
     expect(editor().selectedIds).toEqual([]);
   });

@@ -71,6 +71,8 @@ export function useEditorShortcuts(inputs: EditorShortcutInputs): void {
   latest.current = inputs;
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
+      // A key already taken (Escape closing a popover, for one) is not the editor's as well.
+      if (event.defaultPrevented) return;
       const now = latest.current;
       const command = shortcutFor(event, {
         inField: isTypingTarget(event.target),
