@@ -154,7 +154,7 @@ describe("the editor's keys", () => {
     // A popover that closes on Escape takes the key first (in the capture phase, as Radix does).
     const takeEscape = (event: KeyboardEvent) => event.preventDefault();
     document.addEventListener("keydown", takeEscape, { capture: true });
-    press({ key: "Escape" });
+    press({ key: "Escape" }, document.body);
     document.removeEventListener("keydown", takeEscape, { capture: true });
     expect(editor().selectedIds).toEqual(["a"]);
     press({ key: "Escape" });
