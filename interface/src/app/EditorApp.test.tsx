@@ -300,7 +300,9 @@ describe("the layer menu's place", () => {
     const layerMenu = ({ menu, layer, onClose }: LayerMenuProps) => (
       <div role="menu" aria-label={`menu of ${layer.name} at ${menu.clientX},${menu.clientY}`} onClick={onClose} />
     );
-    renderEditor({ features: [...EDITOR_FEATURES, { name: "layer menu", frame: { layerMenu } }] });
+    // The probe takes the place of the layers feature's own menu.
+    const others = EDITOR_FEATURES.filter((feature) => feature.name !== "layers");
+    renderEditor({ features: [...others, { name: "layer menu", frame: { layerMenu } }] });
     act(() =>
       void context.editor.setLayers(() => [
         { ...context.editor.project.editor.form, id: "t1", name: "Title", type: "text", x: 10, y: 10, scale: 1, rotation: 0 },

@@ -11,5 +11,4 @@ export * from "./ViewPill";
 export * from "./EditorWorkspace";
 export * from "./StageBinding";
 export * from "./EditorOverlays";
-export * from "./usePanelToggleShortcut";
 export { TOOL_IDS, isAssetTool, type ToolId } from "../canvas/tools";

@@ -3,7 +3,7 @@
 
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { clampMenuPosition, type MenuPoint } from "./menuPosition";
-import "../../styles/contextMenu.css";
+import "../../styles/menus.css";
 
 /** While active, a mouse press outside the menu or Escape (with any modifiers) calls onClose. */
 export function useMenuDismiss(active: boolean, menu: RefObject<HTMLElement | null>, onClose: () => void): void {

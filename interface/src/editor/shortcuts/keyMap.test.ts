@@ -1,0 +1,171 @@
+import { describe, expect, it } from "vitest";
+import { isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type KeyChord, type ShortcutCommand, type ShortcutState } from "./keyMap";
+import { modalOverlayOpen } from "./modalOverlays";
+
+/** "ctrl+shift+z", "meta+s", "alt+PageDown", "Delete": modifiers, then the key as the event names it. */
+function chord(text: string): KeyChord {
+  const parts = text.split("+");
+  const key = parts.pop()!;
+  return { key, ctrlKey: parts.includes("ctrl"), metaKey: parts.includes("meta"), shiftKey: parts.includes("shift"), altKey: parts.includes("alt") };
+}
+
+const EDITING: ShortcutState = {
+  inField: false,
+  tool: "sfx",
+  panelEditMode: false,
+  cropping: false,
+  modalOpen: false,
+  menuOpen: false,
+  hasSelection: true,
+};
+const IN_FIELD = { inField: true };
+const MODAL = { modalOpen: true };
+const MOSAIC = { tool: "mosaic" } as const;
+
+type Row = [keys: string, state: Partial<ShortcutState>, command: ShortcutCommand | null];
+
+describe("the editor's key table", () => {
+  const rows: Row[] = [
+    // pages
+    ["PageDown", {}, "nextPage"],
+    ["PageUp", {}, "previousPage"],
+    ["shift+PageDown", {}, "nextPage"],
+    ["alt+PageDown", {}, null],
+    ["ctrl+PageDown", {}, null],
+    ["PageDown", IN_FIELD, null],
+    ["PageDown", MODAL, null],
+    // files: from fields and behind overlays too, Ctrl or Cmd, never with Alt
+    ["ctrl+s", {}, "save"],
+    ["meta+s", {}, "save"],
+    ["ctrl+shift+S", {}, "save"],
+    ["ctrl+s", IN_FIELD, "save"],
+    ["ctrl+s", MODAL, "save"],
+    ["ctrl+alt+s", {}, null],
+    ["s", {}, null],
+    ["ctrl+o", IN_FIELD, "open"],
+    ["meta+o", MODAL, "open"],
+    ["ctrl+e", IN_FIELD, "exportImage"],
+    ["ctrl+e", MODAL, "exportImage"],
+    ["ctrl+alt+e", {}, null],
+    // the tool panel: not from a field, but behind an overlay it changes nothing of the document
+    ["ctrl+/", {}, "togglePanel"],
+    ["meta+/", {}, "togglePanel"],
+    ["ctrl+/", MODAL, "togglePanel"],
+    ["ctrl+/", IN_FIELD, null],
+    ["ctrl+alt+/", {}, null],
+    ["/", {}, null],
+    // history
+    ["ctrl+z", {}, "undo"],
+    ["meta+z", {}, "undo"],
+    ["ctrl+Z", {}, "undo"],
+    ["ctrl+shift+Z", {}, "redo"],
+    ["meta+shift+z", {}, "redo"],
+    ["ctrl+y", {}, "redo"],
+    ["ctrl+shift+Y", {}, "redo"],
+    ["ctrl+alt+z", {}, null],
+    ["ctrl+alt+y", {}, null],
+    ["ctrl+z", IN_FIELD, null],
+    ["ctrl+shift+z", IN_FIELD, null],
+    ["ctrl+z", MODAL, null],
+    ["ctrl+y", MODAL, null],
+    ["ctrl+z", MOSAIC, null],
+    ["ctrl+y", MOSAIC, null],
+    ["ctrl+z", { panelEditMode: true }, "undo"],
+    ["ctrl+z", { hasSelection: false }, "undo"],
+    // deleting the selection
+    ["Delete", {}, "deleteSelection"],
+    ["Backspace", {}, "deleteSelection"],
+    ["Backspace", IN_FIELD, null],
+    ["Delete", IN_FIELD, null],
+    ["Delete", MODAL, null],
+    ["Backspace", MODAL, null],
+    ["Delete", MOSAIC, null],
+    ["Delete", { panelEditMode: true }, null],
+    ["Delete", { cropping: true }, null],
+    ["Delete", { hasSelection: false }, null],
+    // Escape: the selection, the mosaic mode, or someone else's
+    ["Escape", {}, "clearSelection"],
+    ["shift+Escape", {}, "clearSelection"],
+    ["ctrl+Escape", {}, null],
+    ["alt+Escape", {}, null],
+    ["Escape", { hasSelection: false }, null],
+    ["Escape", { panelEditMode: true }, null],
+    ["Escape", { cropping: true }, null],
+    ["Escape", { menuOpen: true }, null],
+    ["Escape", IN_FIELD, null],
+    ["Escape", MODAL, null],
+    ["Escape", MOSAIC, "toggleMosaicMode"],
+    ["Escape", { ...MOSAIC, hasSelection: false }, "toggleMosaicMode"],
+    ["Escape", { ...MOSAIC, ...IN_FIELD }, null],
+    ["Escape", { ...MOSAIC, ...MODAL }, null],
+    ["meta+Escape", MOSAIC, null],
+    // keys of others: the reload guard, arrows (panel editing, the preview), Space
+    ["F5", {}, null],
+    ["ctrl+r", {}, null],
+    ["ArrowLeft", {}, null],
+    ["ArrowDown", { panelEditMode: true }, null],
+    [" ", {}, null],
+  ];
+
+  it.each(rows)("%s with %o → %s", (keys, state, command) => {
+    expect(shortcutFor(chord(keys), { ...EDITING, ...state })).toBe(command);
+  });
+
+  it("keeps the browser's default only for history, Escape and the mosaic mode", () => {
+    const kept = (["undo", "redo", "clearSelection", "toggleMosaicMode"] as const).filter((command) => PREVENTS_DEFAULT.has(command));
+    expect(kept).toEqual([]);
+    for (const command of ["save", "open", "exportImage", "togglePanel", "deleteSelection", "nextPage", "previousPage"] as const) {
+      expect(PREVENTS_DEFAULT.has(command)).toBe(true);
+    }
+  });
+});
+
+describe("isTypingTarget", () => {
+  it.each([
+    ["an input", () => document.createElement("input"), true],
+    ["a text area", () => document.createElement("textarea"), true],
+    ["a select", () => document.createElement("select"), true],
+    [
+      "editable content",
+      () => {
+        const div = document.createElement("div");
+        div.setAttribute("contenteditable", "true");
+        return div;
+      },
+      true,
+    ],
+    [
+      "text inside editable content",
+      () => {
+        const div = document.createElement("div");
+        div.setAttribute("contenteditable", "true");
+        div.append(document.createElement("span"));
+        document.body.append(div);
+        return div.firstElementChild as HTMLElement;
+      },
+      true,
+    ],
+    ["a button", () => document.createElement("button"), false],
+    ["the window", () => window, false],
+  ])("%s: %s", (_name, make, expected) => {
+    const target = make();
+    if (target instanceof HTMLElement && !target.isConnected) document.body.append(target);
+    expect(isTypingTarget(target)).toBe(expected);
+    document.body.replaceChildren();
+  });
+});
+
+describe("modalOverlayOpen", () => {
+  const closed = { spreadOpen: false, saveTemplateOpen: false, showMissingWarning: false, missingPacks: [] };
+  const missing = [{ id: "old-pack", name: { ja: "古いパック" } }];
+  it.each([
+    ["nothing up", false, closed, false],
+    ["the guided tour", true, closed, true],
+    ["the spread preview", false, { ...closed, spreadOpen: true }, true],
+    ["the save-as-template dialog", false, { ...closed, saveTemplateOpen: true }, true],
+    ["the missing-packs notice", false, { ...closed, showMissingWarning: true, missingPacks: missing }, true],
+    ["the notice's flag without a missing pack (nothing shown)", false, { ...closed, showMissingWarning: true }, false],
+  ])("%s → %s", (_name, tour, dialogs, expected) => {
+    expect(modalOverlayOpen(tour, dialogs)).toBe(expected);
+  });
+});
