@@ -10,6 +10,7 @@ import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
 import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
+import { mosaicFeature } from "../mosaic";
 
 export const EDITOR_FEATURES: readonly EditorFeature[] = [
   textFeature,
@@ -20,6 +21,7 @@ export const EDITOR_FEATURES: readonly EditorFeature[] = [
   layersFeature,
   pagesFeature,
   settingsFeature,
+  mosaicFeature,
   picturesFeature,
   tourFeature,
 ];

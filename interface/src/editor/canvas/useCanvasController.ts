@@ -6,6 +6,10 @@ import { findPanelAt, type PagePoint } from "./panelHitTest";
 import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
+import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
+import type { PackRegistry } from "../../packs/registry";
+import { useMosaicController, type MosaicController } from "../../mosaic/useMosaicController";
+import { useMosaicKeys } from "../../mosaic/useMosaicKeys";
 
 /**
  * Where a dropped picture goes: read through the host, then into the panel under the point or
@@ -27,6 +31,8 @@ export interface CanvasDrop {
 export interface CanvasController {
   /** The stage's pointer tool: layer gestures, layer crop mode and the snap lines they share. */
   stageTool: StageToolController;
+  /** The mosaic tool's painting, its own history and the stage's overlay. */
+  mosaic: MosaicController;
   mosaicPainting: boolean;
   canvasDrop: CanvasDrop;
   dragPanelId: string | null;
@@ -41,12 +47,15 @@ export interface CanvasController {
 export interface CanvasControllerInputs {
   editor: EditorStoreView;
   refs: EditorRefs;
-  tool: Pick<ToolState, "tool" | "mosaicSelectMode">;
+  tool: Pick<ToolState, "tool" | "mosaicSelectMode"> & Partial<Pick<ToolState, "setMosaicMode">>;
   selectedPanelId: string | null;
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
   /** The page background as a one-panel template, whose picture moves like a panel's. */
   backgroundTemplate?: PageTemplate | null;
+  /** The pictures of layers and the installed packs, for the mosaic's preview of the page. */
+  resolveLayerSrc?: ResolveLayerSrc;
+  registry?: Pick<PackRegistry, "ids" | "assetCategories">;
 }
 
 export function useCanvasController({
@@ -57,6 +66,8 @@ export function useCanvasController({
   selectedTextLayer,
   dropRoutes,
   backgroundTemplate = null,
+  resolveLayerSrc,
+  registry,
 }: CanvasControllerInputs): CanvasController {
   const { page, pageAssets, project } = editor;
   const zoom = project.editor.zoom;
@@ -64,6 +75,16 @@ export function useCanvasController({
   const panels = page.template?.panels;
 
   const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate });
+
+  const mosaicActive = tool.tool === "mosaic";
+  const mosaic = useMosaicController({ editor, active: mosaicActive, resolveLayerSrc, registry });
+  const selectMode = tool.mosaicSelectMode;
+  const setMosaicMode = tool.setMosaicMode;
+  useMosaicKeys(mosaicActive, {
+    undo: mosaic.undo,
+    redo: mosaic.redo,
+    toggleSelectMode: () => setMosaicMode?.(!selectMode),
+  });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);
@@ -113,6 +134,7 @@ export function useCanvasController({
 
   return {
     stageTool,
+    mosaic,
     mosaicPainting,
     canvasDrop,
     dragPanelId,

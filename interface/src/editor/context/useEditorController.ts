@@ -136,6 +136,8 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
     backgroundTemplate: background.backgroundTemplate,
+    resolveLayerSrc,
+    registry,
   });
 
   const layoutCommands = useTemplateCommands({ editor, registry, customTemplates, refs, setSelectedPanelId: selection.setSelectedPanelId });
