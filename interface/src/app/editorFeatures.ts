@@ -11,6 +11,7 @@ import { textFeature } from "../lettering/text";
 import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
 import { mosaicFeature } from "../mosaic";
+import { spreadPreviewFeature } from "../editor/spread";
 
 export const EDITOR_FEATURES: readonly EditorFeature[] = [
   textFeature,
@@ -22,6 +23,7 @@ export const EDITOR_FEATURES: readonly EditorFeature[] = [
   pagesFeature,
   settingsFeature,
   mosaicFeature,
+  spreadPreviewFeature,
   picturesFeature,
   tourFeature,
 ];
