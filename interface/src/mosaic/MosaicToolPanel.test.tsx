@@ -69,4 +69,28 @@ describe("the mosaic panel", () => {
     expect(hint()).toBe(i18n.t("editor.mosaic.paused"));
     expect((document.querySelector(".tvk-mosaic-clear") as HTMLButtonElement).disabled).toBe(true);
   });
+
+  it("takes Ctrl+Z and Ctrl+Y for its own history and Escape for select mode, only while it is the tool", () => {
+    const context = setup();
+    act(() => {
+      context().canvas.mosaic.beginStroke({ x: 10, y: 10 });
+      context().canvas.mosaic.endStroke({ x: 30, y: 10 });
+    });
+    const slider = screen.getByRole("slider", { name: /Brush size/ });
+    slider.focus();
+    act(() => void fireEvent.keyDown(slider, { key: "z", ctrlKey: true }));
+    expect([context().canvas.mosaic.canUndo, context().canvas.mosaic.canRedo]).toEqual([false, true]);
+    act(() => void fireEvent.keyDown(window, { key: "y", ctrlKey: true }));
+    expect([context().canvas.mosaic.canUndo, context().canvas.mosaic.canRedo]).toEqual([true, false]);
+
+    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    expect(context().tool.mosaicSelectMode).toBe(true);
+    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    expect(context().tool.mosaicSelectMode).toBe(false);
+
+    act(() => context().tool.setTool("pages"));
+    act(() => void fireEvent.keyDown(window, { key: "z", ctrlKey: true }));
+    act(() => context().tool.setTool("mosaic"));
+    expect(context().canvas.mosaic.canUndo).toBe(true);
+  });
 });

@@ -4,6 +4,13 @@
 import { useEffect, useRef } from "react";
 import { isTypingTarget } from "../editor/stage/spacePan";
 
+// A slider or a button keeps the focus after a click; the keys still belong to the tool there.
+const NOT_TYPED = new Set(["range", "checkbox", "radio", "button", "color"]);
+function isTextField(target: EventTarget | null): boolean {
+  if (target instanceof HTMLInputElement) return !NOT_TYPED.has(target.type);
+  return isTypingTarget(target);
+}
+
 export interface MosaicKeyActions {
   undo(): void;
   redo(): void;
@@ -16,7 +23,7 @@ export function useMosaicKeys(active: boolean, actions: MosaicKeyActions): void 
   useEffect(() => {
     if (!active) return;
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || event.altKey || isTypingTarget(event.target)) return;
+      if (event.defaultPrevented || event.altKey || isTextField(event.target)) return;
       if (document.querySelector('[aria-modal="true"]')) return;
       const ctrl = event.ctrlKey || event.metaKey;
       const key = event.key.toLowerCase();
