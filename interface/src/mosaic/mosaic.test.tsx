@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, renderHook } from "@testing-library/react";
+import { act, cleanup, renderHook } from "@testing-library/react";
 import { mosaicMaskEntryPath } from "../document/entryPaths";
 import { createEditor, editorView, type Editor } from "../editor/commands/editor";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
@@ -15,6 +15,8 @@ beforeEach(() => {
   urls = stubPreviewUrls();
 });
 afterEach(() => {
+  // Unmounted, so that the preview's timer does not outlive the test.
+  cleanup();
   urls.restore();
   vi.restoreAllMocks();
 });
