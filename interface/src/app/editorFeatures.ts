@@ -10,6 +10,8 @@ import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
 import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
+import { mosaicFeature } from "../mosaic";
+import { spreadPreviewFeature } from "../editor/spread";
 
 export const EDITOR_FEATURES: readonly EditorFeature[] = [
   textFeature,
@@ -20,6 +22,8 @@ export const EDITOR_FEATURES: readonly EditorFeature[] = [
   layersFeature,
   pagesFeature,
   settingsFeature,
+  mosaicFeature,
+  spreadPreviewFeature,
   picturesFeature,
   tourFeature,
 ];

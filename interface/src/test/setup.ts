@@ -12,4 +12,13 @@ if (typeof Blob.prototype.arrayBuffer !== "function") {
   };
 }
 
+
+// jsdom has no 2D canvas and says so on every call; the editor's canvases (the mosaic overlay)
+// already treat a missing context as nothing to draw.
+if (typeof HTMLCanvasElement !== "undefined") {
+  HTMLCanvasElement.prototype.getContext = function getContext() {
+    return null;
+  } as typeof HTMLCanvasElement.prototype.getContext;
+}
+
 export {};

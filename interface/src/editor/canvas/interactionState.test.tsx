@@ -1,4 +1,4 @@
-import { act, renderHook } from "@testing-library/react";
+import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { Layer, ProjectDocument, RequiredPack } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
@@ -33,6 +33,8 @@ function select(view: Setup, id: string | null) {
 }
 
 afterEach(() => {
+  // Unmounted, so that no editor's timers (the mosaic preview's) outlive the test.
+  cleanup();
   document.body.innerHTML = "";
 });
 

@@ -7,6 +7,10 @@ import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
 import { usePanelEdit, type PanelEditController } from "../../panels/editing/usePanelEdit";
+import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
+import type { PackRegistry } from "../../packs/registry";
+import { useMosaicController, type MosaicController } from "../../mosaic/useMosaicController";
+import { useMosaicKeys } from "../../mosaic/useMosaicKeys";
 
 /**
  * Where a dropped picture goes: read through the host, then into the panel under the point or
@@ -30,6 +34,8 @@ export interface CanvasController {
   stageTool: StageToolController;
   /** Panel edit mode, the panel context menu and the drags of the edit handles. */
   panelEdit: PanelEditController;
+  /** The mosaic tool's painting, its own history and the stage's overlay. */
+  mosaic: MosaicController;
   mosaicPainting: boolean;
   canvasDrop: CanvasDrop;
   dragPanelId: string | null;
@@ -52,6 +58,9 @@ export interface CanvasControllerInputs {
   dropRoutes?: FileDropRoutes;
   /** The page background as a one-panel template, whose picture moves like a panel's. */
   backgroundTemplate?: PageTemplate | null;
+  /** The pictures of layers and the installed packs, for the mosaic's preview of the page. */
+  resolveLayerSrc?: ResolveLayerSrc;
+  registry?: Pick<PackRegistry, "ids" | "assetCategories">;
 }
 
 export function useCanvasController({
@@ -63,19 +72,22 @@ export function useCanvasController({
   selectedTextLayer,
   dropRoutes,
   backgroundTemplate = null,
+  resolveLayerSrc,
+  registry,
 }: CanvasControllerInputs): CanvasController {
   const { page, pageAssets, project } = editor;
   const zoom = project.editor.zoom;
   const pageLocked = page.locked === true;
   const panels = page.template?.panels;
 
+  const mosaicActive = tool.tool === "mosaic";
   const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate });
   const panelEdit = usePanelEdit({
     editor,
     refs,
     tool: stageTool.tool,
     view: stageTool.view,
-    mosaicActive: tool.tool === "mosaic",
+    mosaicActive,
     selectedPanelId,
     selectPanel,
   });
@@ -86,6 +98,9 @@ export function useCanvasController({
   useEffect(() => {
     if (editMode) pointerTool.show({ croppingLayerId: null, guides: [] });
   }, [editMode, pointerTool]);
+
+  const mosaic = useMosaicController({ editor, active: mosaicActive, resolveLayerSrc, registry });
+  useMosaicKeys(mosaicActive, { undo: mosaic.undo, redo: mosaic.redo });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);
@@ -136,6 +151,7 @@ export function useCanvasController({
   return {
     stageTool,
     panelEdit,
+    mosaic,
     mosaicPainting,
     canvasDrop,
     dragPanelId,

@@ -229,6 +229,10 @@ const CASES: Record<CommandName, Case> = {
   setBubbleTailShape: bubbleCase((_, call) => ["b1", call % 2 === 0 ? "thought" : "triangle"]),
   moveBubbleTailPoint: bubbleCase((_, call) => ["b1", "tip", { x: 220 + call, y: 240 }]),
   straightenBubbleTailSide: bubbleCase(() => ["b1", "curveStart"]),
+  // A bitmap of its own each call, then the settings of the page's record.
+  setMosaicMask: { args: (_, call) => [new Uint8Array([137, 80, call])], observe: (e) => state(e).pageAssets.mosaicMask?.previewUrl ?? null },
+  setMosaicNori: { args: (_, call) => [new Uint8Array([137, 80, call])], observe: (e) => state(e).pageAssets.mosaicNori?.previewUrl ?? null },
+  updateMosaicSettings: { args: (_, call) => [{ blockSize: 20 + call }], observe: (e) => state(e).page.mosaic?.blockSize },
   undo: { setup: (e) => e.renamePage("page-b", "Named"), args: () => [], observe: (e) => pageB(e).name },
   redo: {
     setup: (e) => {
@@ -288,6 +292,9 @@ const REFUSED_ON_A_LOCKED_PAGE = new Set<CommandName>([
   "setBubbleTailShape",
   "moveBubbleTailPoint",
   "straightenBubbleTailSide",
+  "setMosaicMask",
+  "setMosaicNori",
+  "updateMosaicSettings",
 ]);
 
 /** How each command's changes enter the history, as the editor promises it. */
@@ -364,6 +371,10 @@ const HISTORY: Record<CommandName, HistoryMode> = {
   // The moves of one handle drag are one step.
   moveBubbleTailPoint: "gesture",
   straightenBubbleTailSide: "step",
+  // Each commit of a bitmap and each change of a setting is a step of the document's history.
+  setMosaicMask: "step",
+  setMosaicNori: "step",
+  updateMosaicSettings: "step",
   undo: "none",
   redo: "none",
 };

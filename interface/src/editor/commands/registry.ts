@@ -15,6 +15,7 @@ import { addImageFile } from "../../pictures/commands/addImageFile";
 import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
 import { clearPanelImage, copyPanelImage, setPanelImage, updatePanel } from "../../pictures/commands/panelImages";
 import { addUpload, removeUpload } from "../../pictures/commands/uploads";
+import { MOSAIC_COMMANDS } from "../../mosaic/mosaicCommands";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
 import type { AnyCommand, CommandArgs, CommandResult } from "./command";
@@ -106,6 +107,8 @@ export const EDITOR_COMMANDS = [
   clearBubbleGradients,
   // bubble tails
   ...TAIL_COMMANDS,
+  // the page's mosaic
+  ...MOSAIC_COMMANDS,
   // history
   undo,
   redo,

@@ -147,6 +147,8 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
     backgroundTemplate: background.backgroundTemplate,
+    resolveLayerSrc,
+    registry,
   });
 
   const layoutCommands = useTemplateCommands({

@@ -6,7 +6,7 @@ import { fileNameOf } from "./fileName";
 /** The header fed from the editor context; its buttons run the editor's commands. */
 export function EditorHeaderBinding() {
   const { t } = useTranslation();
-  const { editor, tutorial, tool, dialogs, session, exporting, onOpenPacks } = useEditor();
+  const { editor, tutorial, tool, dialogs, session, exporting, canvas, onOpenPacks } = useEditor();
   // Open, save and new go through the session, which reports failures and asks before New.
   const actions: HeaderActions = {
     newProject: () => void session.newProject(),
@@ -18,9 +18,10 @@ export function EditorHeaderBinding() {
   };
   // The mosaic tool keeps a history of its own, which the header follows while that tool is chosen;
   // the page history is not undone from there.
-  const history: HistoryControls | null =
+  const { mosaic } = canvas;
+  const history: HistoryControls =
     tool.tool === "mosaic"
-      ? null
+      ? { canUndo: mosaic.canUndo, canRedo: mosaic.canRedo, undo: mosaic.undo, redo: mosaic.redo }
       : {
           canUndo: editor.isEnabled("undo"),
           canRedo: editor.isEnabled("redo"),

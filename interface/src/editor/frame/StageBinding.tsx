@@ -11,10 +11,12 @@ import { StageBackground } from "../../pictures/StageBackground";
 import { useEditor } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
 import type { StageSlots } from "../stage/StageViewport";
+import { MosaicOverlay } from "../../mosaic/MosaicOverlay";
+import { MosaicPaintSurface } from "../../mosaic/MosaicPaintSurface";
 
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
-  const { editor, canvas, dialogs, selection, template: commands, background } = useEditor();
+  const { editor, canvas, dialogs, selection, template: commands, background, refs } = useEditor();
   const { choosePanelImage, chooseImage } = commands;
   const { selectedPanelId, setSelectedPanelId } = selection;
   const { setSelectedId } = editor;
@@ -136,6 +138,25 @@ export function StageBinding() {
       <LayerCropView layer={cropped} src={croppedSrc} zoom={zoom} onHandleDown={cropHandleDown} onDone={exitCrop} />
     ) : undefined;
 
+  // The mosaic shows on every page and with every tool; it is painted only while the tool paints.
+  const { mosaic, mosaicPainting } = canvas;
+  const { setOverlayCanvas, beginStroke, moveStroke, endStroke } = mosaic;
+  const mosaicOverlay = useMemo(
+    () => <MosaicOverlay canvas={pageCanvas} zoom={zoom} setCanvas={setOverlayCanvas} />,
+    [pageCanvas, zoom, setOverlayCanvas],
+  );
+  const strokes = useMemo(() => ({ beginStroke, moveStroke, endStroke }), [beginStroke, moveStroke, endStroke]);
+  const mosaicSurface = mosaicPainting ? (
+    <MosaicPaintSurface
+      tool={stageTool.tool}
+      strokes={strokes}
+      subTool={mosaic.tool}
+      size={mosaic.tool === "nori" ? mosaic.noriSize : mosaic.brushSize}
+      zoom={zoom}
+      stageRef={refs.stageRef}
+    />
+  ) : undefined;
+
   // Presses on panel pictures are seen before the slots' own, which select the panel.
   const { panelPressCapture } = stageTool;
   const pictureZone = (content: ReactNode) =>
@@ -153,8 +174,10 @@ export function StageBinding() {
       layerCrop,
       snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
       textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
+      mosaicOverlay,
+      mosaicSurface,
     }),
-    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode],
+    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode, mosaicOverlay, mosaicSurface],
   );
   return (
     <EditorStage

@@ -18,7 +18,7 @@ export interface ToolPointer {
 }
 
 /** Who may hold the pointer, in the order they are asked. */
-export const CLAIMANT_ORDER = ["panelEdit", "layerCrop", "panelCrop", "panelGesture", "tailHandle", "layerGesture"] as const;
+export const CLAIMANT_ORDER = ["panelEdit", "layerCrop", "panelCrop", "panelGesture", "tailHandle", "layerGesture", "mosaicBrush"] as const;
 export type ClaimantName = (typeof CLAIMANT_ORDER)[number];
 
 /** One running drag: entered at a press, fed every move of its pointer, left at the release. */
@@ -28,8 +28,11 @@ export interface ToolState {
   readonly kind: string;
   readonly pointerId: number;
   move(event: ToolPointer): void;
-  /** Last work of a finished drag; the tool closes the history gesture after it. */
-  release(): void;
+  /**
+   * Last work of a finished drag; the tool closes the history gesture after it. `at` is where the
+   * button came up, absent when the drag ended without a release seen (a move with no button held).
+   */
+  release(at?: Pick<ToolPointer, "clientX" | "clientY">): void;
   /** Puts back what the drag changed. */
   cancel(): void;
   /** Shift went down or up during the drag (keyboard events carry no pointer position). */
@@ -107,10 +110,11 @@ export class StageTool {
   }
 
   /** Whether a state took the release. */
-  pointerUp(event: Pick<ToolPointer, "pointerId">): boolean {
+  pointerUp(event: Pick<ToolPointer, "pointerId"> & Partial<Pick<ToolPointer, "clientX" | "clientY">>): boolean {
     const state = this.claimantOf(event.pointerId);
     if (!state) return false;
-    this.finish(state);
+    const at = event.clientX !== undefined && event.clientY !== undefined ? { clientX: event.clientX, clientY: event.clientY } : undefined;
+    this.finish(state, at);
     return true;
   }
 
@@ -134,9 +138,9 @@ export class StageTool {
     for (const state of [...this.running.values()]) this.finish(state);
   }
 
-  private finish(state: ToolState): void {
+  private finish(state: ToolState, at?: Pick<ToolPointer, "clientX" | "clientY">): void {
     this.running.delete(state.claimant);
-    state.release();
+    state.release(at);
     this.host.endGesture();
     this.settle();
   }

@@ -1,0 +1,182 @@
+// The canvas controller's member `mosaic`: the painter bound to the active page, its preview
+// ground, and what the panel, the stage and the header read of it.
+
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import type { ImageLayer, Layer } from "../document/schema";
+import { mosaicSettingsOf, type MosaicFilterSettings } from "../export/mosaicFilters";
+import { rasterBubblePartSource, rasterImageSource } from "../export/rasterSources";
+import type { EditorStoreView } from "../editor/store/editorStore";
+import type { ResolveLayerSrc } from "../lettering/artwork/useLayerSources";
+import type { PackRegistry } from "../packs/registry";
+import { loadImage } from "../shared/loadImage";
+import type { MosaicSettingsPatch } from "./mosaicCommands";
+import type { MosaicSubTool } from "./mosaicLimits";
+import { MosaicPainter, type MosaicBitmap, type PagePoint } from "./mosaicPainter";
+import { useMosaicPreview } from "./useMosaicPreview";
+
+export interface MosaicController {
+  tool: MosaicSubTool;
+  setTool: (tool: MosaicSubTool) => void;
+  brushSize: number;
+  setBrushSize: (size: number) => void;
+  noriSize: number;
+  setNoriSize: (size: number) => void;
+  settings: MosaicFilterSettings;
+  updateSettings: (patch: MosaicSettingsPatch) => void;
+  /** The page has a mask or a bar bitmap. */
+  hasContent: boolean;
+  /** Undo, redo and clear are off on a locked page, whose bitmaps the store would not take. */
+  canUndo: boolean;
+  canRedo: boolean;
+  canClear: boolean;
+  groundPending: boolean;
+  setOverlayCanvas: (canvas: HTMLCanvasElement | null) => void;
+  beginStroke: (point: PagePoint) => void;
+  moveStroke: (point: PagePoint) => void;
+  endStroke: (point?: PagePoint) => void;
+  undo: () => void;
+  redo: () => void;
+  clear: () => void;
+}
+
+export interface MosaicControllerInputs {
+  editor: EditorStoreView;
+  /** The mosaic tool is the current tool. */
+  active: boolean;
+  resolveLayerSrc?: ResolveLayerSrc;
+  registry?: Pick<PackRegistry, "ids" | "assetCategories">;
+}
+
+const NO_CATEGORIES = new Map();
+const NO_PACKS = new Set<string>();
+
+export function useMosaicController({ editor, active, resolveLayerSrc, registry }: MosaicControllerInputs): MosaicController {
+  const store = useRef(editor);
+  store.current = editor;
+  const painter = useMemo(
+    () =>
+      new MosaicPainter({
+        decode: (src) => loadImage(src),
+        commit: (bitmap: MosaicBitmap, png: Blob | null, pageId: string | null) => {
+          const view = store.current;
+          // A commit that finished after another page became active belongs to no page now.
+          if (pageId === null || view.getState().page.id !== pageId) return;
+          if (bitmap === "mask") view.run("setMosaicMask", png);
+          else view.run("setMosaicNori", png);
+        },
+      }),
+    [],
+  );
+  const canUndoStack = useSyncExternalStore(painter.history.subscribe, () => painter.history.canUndo);
+  const canRedoStack = useSyncExternalStore(painter.history.subscribe, () => painter.history.canRedo);
+  const [tool, setToolState] = useState<MosaicSubTool>(painter.tool);
+  const [brushSize, setBrushState] = useState(painter.brushSize);
+  const [noriSize, setNoriState] = useState(painter.noriSize);
+
+  const { page, pageAssets } = editor;
+  const { width, height } = page.canvas;
+  const maskFile = page.mosaic?.maskFile !== undefined ? pageAssets.mosaicMask : null;
+  const noriFile = page.mosaic?.noriFile !== undefined ? pageAssets.mosaicNori : null;
+
+  // The canvases follow the page: reloaded when another page becomes active or its bitmaps are
+  // replaced (document undo, opening a project), except for the painter's own last commit.
+  const seen = useRef<{ mask: unknown; nori: unknown }>({ mask: undefined, nori: undefined });
+  useEffect(() => {
+    const entered = painter.pageId !== page.id;
+    if (entered) {
+      painter.enterPage(page.id, width, height);
+      seen.current = { mask: undefined, nori: undefined };
+    }
+    let reloaded = false;
+    for (const [bitmap, file] of [
+      ["mask", maskFile],
+      ["nori", noriFile],
+    ] as const) {
+      if (seen.current[bitmap] === file) continue;
+      seen.current[bitmap] = file;
+      if (!entered && painter.isOwnCommit(bitmap, file?.blob ?? null)) continue;
+      reloaded = true;
+      void painter.load(bitmap, file?.previewUrl ?? null, width, height);
+    }
+    if (!reloaded) painter.resize(width, height);
+  }, [painter, page.id, maskFile, noriFile, width, height]);
+
+  const settings = useMemo(() => mosaicSettingsOf(page), [page]);
+  const resolvers = useMemo(() => {
+    const installed = registry?.ids ?? NO_PACKS;
+    const categories = registry?.assetCategories ?? NO_CATEGORIES;
+    const pageImages = rasterImageSource(editor.assets, installed, categories)(page.id);
+    return {
+      assetCategories: categories,
+      resolveImageSrc: async (layer: ImageLayer) => resolveLayerSrc?.(layer as Layer) ?? pageImages(layer),
+      resolveBubblePartSrc: rasterBubblePartSource(installed),
+    };
+  }, [registry, editor.assets, page.id, resolveLayerSrc]);
+  const hasContent = maskFile !== null || noriFile !== null;
+  const preview = useMosaicPreview(page, pageAssets, settings, active || maskFile !== null, resolvers);
+  const { effectedRef, version } = preview;
+  useEffect(() => {
+    painter.ground = effectedRef.current;
+    painter.redraw();
+  }, [painter, effectedRef, version]);
+
+  const locked = page.locked === true;
+  const lockedRef = useRef(locked);
+  lockedRef.current = locked;
+
+  const setTool = useCallback(
+    (next: MosaicSubTool) => {
+      painter.setTool(next);
+      setToolState(next);
+    },
+    [painter],
+  );
+  const setBrushSize = useCallback((size: number) => setBrushState(painter.setBrushSize(size)), [painter]);
+  const setNoriSize = useCallback((size: number) => setNoriState(painter.setNoriSize(size)), [painter]);
+  const updateSettings = useCallback((patch: MosaicSettingsPatch) => void store.current.run("updateMosaicSettings", patch), []);
+  const setOverlayCanvas = useCallback((canvas: HTMLCanvasElement | null) => painter.setOverlayCanvas(canvas), [painter]);
+  const beginStroke = useCallback(
+    (point: PagePoint) => {
+      if (!lockedRef.current) painter.beginStroke(point);
+    },
+    [painter],
+  );
+  const moveStroke = useCallback((point: PagePoint) => painter.moveStroke(point), [painter]);
+  const endStroke = useCallback((point?: PagePoint) => painter.endStroke(point), [painter]);
+  // On a locked page the canvases would move while the page kept its bitmaps.
+  const undo = useCallback(() => {
+    if (!lockedRef.current) painter.undo();
+  }, [painter]);
+  const redo = useCallback(() => {
+    if (!lockedRef.current) painter.redo();
+  }, [painter]);
+  const clear = useCallback(() => {
+    if (!lockedRef.current) painter.clear();
+  }, [painter]);
+
+  return useMemo(
+    () => ({
+      tool,
+      setTool,
+      brushSize,
+      setBrushSize,
+      noriSize,
+      setNoriSize,
+      settings,
+      updateSettings,
+      hasContent,
+      canUndo: canUndoStack && !locked,
+      canRedo: canRedoStack && !locked,
+      canClear: hasContent && !locked,
+      groundPending: preview.pending,
+      setOverlayCanvas,
+      beginStroke,
+      moveStroke,
+      endStroke,
+      undo,
+      redo,
+      clear,
+    }),
+    [tool, setTool, brushSize, setBrushSize, noriSize, setNoriSize, settings, updateSettings, hasContent, canUndoStack, canRedoStack, locked, preview.pending, setOverlayCanvas, beginStroke, moveStroke, endStroke, undo, redo, clear],
+  );
+}
