@@ -17,6 +17,7 @@
 #include "lib/app_state.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "lib/strict_json.hpp"
 #include "test_support.hpp"
 
 namespace brindlework {
@@ -247,6 +248,57 @@ TEST_F(ProjectRead, AProjectJsonAboveItsBoundIsRefusedBeforeParsing) {
   limits.max_project_json_size = text.size() - 1;
   EXPECT_EQ(read_project_file(at_bound, limits).error().text(),
             "invalid archive: project.json is too large: " + std::to_string(text.size()) + " bytes");
+}
+
+TEST_F(ProjectRead, AProjectJsonOfTooManyValuesIsRefusedWhileParsing) {
+  // Within the size bound, 128 MiB of [0,0,...] or [{},{},...] would cost gigabytes; a small bound
+  // stands in for the two million values of the default.
+  ArchiveLimits limits;
+  limits.max_project_json_values = 1000;
+  const std::string refusal = "invalid archive: project.json has too many values: more than 1000";
+  auto repeated = [](const std::string& unit, int count) {
+    std::string text = "[" + unit;
+    for (int i = 1; i < count; ++i) text += "," + unit;
+    return text + "]";
+  };
+  auto object_of = [](const std::string& value, int members) {
+    std::string text = "{";
+    for (int i = 0; i < members; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + value;
+    return text + "}";
+  };
+  auto with_extra_member = [](const std::string& value) {
+    std::string text = project_text();
+    return text.insert(text.size() - 1, ",\"extra\":" + value);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"zeros", repeated("0", 1000)},
+      {"empty objects", repeated("{}", 1000)},
+      {"empty arrays", repeated("[]", 1000)},
+      {"members", object_of("{}", 1000)},
+      // A document of the right shape is refused the same.
+      {"a project with a long list", with_extra_member(repeated("0", 1000))},
+  };
+  for (const auto& c : cases) {
+    const std::string file = write_archive("values.tvk", make_zip({project_entry(c.text)}));
+    auto listing = read_project_file(file, limits);
+    ASSERT_FALSE(listing) << c.name;
+    EXPECT_EQ(listing.error().text(), refusal) << c.name;
+  }
+
+  // Exactly at the bound is parsed (and then fails the shape check, as any array does).
+  const std::string at_bound = write_archive("at-bound.tvk", make_zip({project_entry(repeated("0", 999))}));
+  EXPECT_EQ(read_project_file(at_bound, limits).error().text(), "unsupported format: format must be tavrinok-studio");
+  // A project at the bound reads; the bound counts values as json_value_count does.
+  const std::string project = write_archive("project.tvk", make_zip({project_entry(with_extra_member(repeated("0", 10)))}));
+  limits.max_project_json_values = json_value_count(nlohmann::json::parse(with_extra_member(repeated("0", 10))));
+  EXPECT_TRUE(read_project_file(project, limits));
+  limits.max_project_json_values -= 1;
+  EXPECT_EQ(read_project_file(project, limits).error().text(),
+            "invalid archive: project.json has too many values: more than " + std::to_string(limits.max_project_json_values));
 }
 
 TEST(ValidateProjectJson, ShapeRules) {

@@ -143,6 +143,39 @@ TEST(StrictJson, NestingDepthCountsContainers) {
   EXPECT_EQ(json_nesting_depth(*at_limit), kMaxJsonDepth);
 }
 
+TEST(StrictJson, AValueBoundCountsEveryValueAndAnswersItsOwnRefusal) {
+  // Each text with its values (scalars, arrays and objects, the root included; keys are not values).
+  struct Case {
+    const char* text;
+    std::uint64_t values;
+  };
+  const Case cases[] = {
+      {"0", 1},
+      {"[]", 1},
+      {"[0,0,0,0]", 5},
+      {"[{},{},{}]", 4},
+      {R"({"a":{},"b":[],"c":"x"})", 4},
+      {R"([[[]],{"k":[null,true,1.5,-2]}])", 9},
+  };
+  const CommandError refusal = CommandError::invalid_archive("too many values for this test");
+  for (const auto& c : cases) {
+    auto unbounded = parse_strict_json(c.text);
+    ASSERT_TRUE(unbounded) << c.text;
+    EXPECT_EQ(json_value_count(*unbounded), c.values) << c.text;
+    EXPECT_TRUE(parse_strict_json(c.text, {c.values, refusal})) << c.text;
+    auto over = parse_strict_json(c.text, {c.values - 1, refusal});
+    ASSERT_FALSE(over) << c.text;
+    EXPECT_EQ(over.error().kind, ErrorKind::InvalidArchive) << c.text;
+    EXPECT_EQ(over.error().text(), "invalid archive: too many values for this test") << c.text;
+  }
+
+  // Reading stops at the first value past the bound, whatever follows: the rest is never looked at.
+  EXPECT_EQ(parse_strict_json("[0,0,0,0,0,0,0 garbage", {3, refusal}).error().text(), refusal.text());
+  // The other rules still hold under a bound.
+  EXPECT_EQ(parse_strict_json(R"({"a":1,"a":2})", {100, refusal}).error().kind, ErrorKind::Json);
+  EXPECT_EQ(parse_strict_json("\"\xFF\"", {100, refusal}).error().text(), "JSON error: invalid UTF-8 in JSON text");
+}
+
 TEST(StrictJson, MessagesQuoteAtMostTheStartOfAHugeValue) {
   const std::string huge(1 << 20, 'k');
   struct Case {

@@ -201,6 +201,63 @@ TEST_F(WriteSessions, WhatOpeningRefusesIsNotSaved) {
   EXPECT_EQ(too_large.error().text(),
             "invalid archive: project.json is too large: " + std::to_string(printed.size()) + " bytes");
   EXPECT_EQ(leftovers({"deep.tvk"}), std::vector<std::string>{});
+
+  // So does the bound on values (a small one stands in for two million): at it the document is
+  // saved and opens again under the same limits, one value more and saving refuses it.
+  sessions_.limits = ArchiveLimits{};
+  const std::uint64_t values = json_value_count(minimal_project());
+  sessions_.limits.max_project_json_values = values;
+  id = begin_project_write(sessions_, path("values.tvk"), minimal_project());
+  ASSERT_TRUE(id) << id.error().text();
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+  EXPECT_TRUE(read_project_file(path("values.tvk"), sessions_.limits));
+  sessions_.limits.max_project_json_values = values - 1;
+  auto too_many = begin_project_write(sessions_, path("many.tvk"), minimal_project());
+  ASSERT_FALSE(too_many);
+  EXPECT_EQ(too_many.error().text(),
+            "invalid archive: project.json has too many values: more than " + std::to_string(values - 1));
+  EXPECT_EQ(leftovers({"deep.tvk", "values.tvk"}), std::vector<std::string>{});
+}
+
+// 200 pages of 100 layers whose values, with a filler under "editor", number exactly `values`.
+nlohmann::json project_of_values(std::uint64_t values) {
+  nlohmann::json project = minimal_project();
+  nlohmann::json& pages = project["pages"];
+  pages = nlohmann::json::array();
+  for (int page = 0; page < 200; ++page) {
+    nlohmann::json layers = nlohmann::json::array();
+    for (int layer = 0; layer < 100; ++layer) {
+      nlohmann::json points = nlohmann::json::array();
+      for (int point = 0; point < 26; ++point) points.push_back({-1234.5678901234567, 1234.5678901234567});
+      layers.push_back({{"id", "0f8fad5b-d9cb-469f-a165-" + std::to_string(100'000'000'000 + page * 100 + layer)},
+                        {"type", "image"},
+                        {"x", -1234.5678901234567},
+                        {"y", 1234.5678901234567},
+                        {"points", std::move(points)}});
+    }
+    pages.push_back({{"id", "page-" + std::to_string(page)},
+                     {"layers", std::move(layers)},
+                     {"canvas", {{"width", 4096}, {"height", 4096}}}});
+  }
+  nlohmann::json filler = nlohmann::json::array();
+  project["editor"]["filler"] = nullptr;
+  const std::uint64_t without_filler = json_value_count(project);
+  for (std::uint64_t i = without_filler; i < values; ++i) filler.push_back(0);
+  project["editor"]["filler"] = std::move(filler);
+  return project;
+}
+
+TEST_F(WriteSessions, ADocumentOfAsManyValuesAsTheLargestTheEditorMakesIsSavedAndOpened) {
+  // The document of the most values the editor can make holds 1,759,045 (counted by
+  // interface/src/document/largestDocument.test.ts); the default limits take it on both sides.
+  const nlohmann::json project = project_of_values(1'759'045);
+  ASSERT_EQ(json_value_count(project), 1'759'045u);
+  auto id = begin_project_write(sessions_, path("many.tvk"), project);
+  ASSERT_TRUE(id) << id.error().text();
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+  auto reopened = read_project_file(path("many.tvk"));
+  ASSERT_TRUE(reopened) << reopened.error().text();
+  EXPECT_EQ(reopened->project, project);
 }
 
 TEST_F(WriteSessions, BeginDiscardsTheOpenSessionEvenWhenItFails) {

@@ -70,10 +70,15 @@ std::string key_position(std::string_view text, std::size_t ordinal) {
 // made reading quadratic in the number of objects. A repeated key is found in the object being built.
 class DomBuilder {
  public:
-  DomBuilder(std::string_view text, json& root, bool refuse_duplicate_keys, std::size_t max_depth)
-      : text_(text), root_(root), refuse_duplicate_keys_(refuse_duplicate_keys), max_depth_(max_depth) {}
+  DomBuilder(std::string_view text, json& root, bool refuse_duplicate_keys, std::size_t max_depth,
+             const JsonValueBound* value_bound)
+      : text_(text),
+        root_(root),
+        refuse_duplicate_keys_(refuse_duplicate_keys),
+        max_depth_(max_depth),
+        value_bound_(value_bound) {}
 
-  const std::optional<std::string>& refusal() const { return refusal_; }
+  const std::optional<CommandError>& refusal() const { return refusal_; }
 
   bool null() { return add(nullptr); }
   bool boolean(bool value) { return add(value); }
@@ -92,7 +97,9 @@ class DomBuilder {
     auto& members = open_.back()->get_ref<json::object_t&>();
     auto [member, inserted] = members.try_emplace(key);
     if (!inserted) {
-      if (refuse_duplicate_keys_) return refuse("duplicate key " + quoted_key(key) + key_position(text_, keys_read_));
+      if (refuse_duplicate_keys_) {
+        return refuse(CommandError::json("duplicate key " + quoted_key(key) + key_position(text_, keys_read_)));
+      }
       member->second = nullptr;  // the last one wins
     }
     member_ = &member->second;
@@ -101,14 +108,19 @@ class DomBuilder {
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    refusal_ = library_message(error);
-    return false;
+    return refuse(CommandError::json(library_message(error)));
   }
 
  private:
-  bool refuse(std::string message) {
-    refusal_ = std::move(message);
+  bool refuse(CommandError error) {
+    refusal_ = std::move(error);
     return false;
+  }
+
+  // Counted before the value is made, so the tree never holds more than the bound.
+  bool count_value() {
+    if (!value_bound_ || ++values_read_ <= value_bound_->max_values) return true;
+    return refuse(value_bound_->refusal);
   }
 
   // Places a new value in the open array, under the key just read, or as the root.
@@ -130,12 +142,14 @@ class DomBuilder {
 
   template <typename Value>
   bool add(Value&& value) {
+    if (!count_value()) return false;
     place(std::forward<Value>(value));
     return true;
   }
 
   bool open(json::value_t type) {
-    if (open_.size() + 1 > max_depth_) return refuse(nesting_too_deep().detail);
+    if (open_.size() + 1 > max_depth_) return refuse(nesting_too_deep());
+    if (!count_value()) return false;
     open_.push_back(place(type));
     return true;
   }
@@ -149,23 +163,32 @@ class DomBuilder {
   json& root_;
   const bool refuse_duplicate_keys_;
   const std::size_t max_depth_;
+  const JsonValueBound* const value_bound_;  // none: any number of values
   std::vector<json*> open_;  // the arrays and objects not yet closed, innermost last
   json* member_ = nullptr;   // where the value after the last key goes
   std::size_t keys_read_ = 0;  // in document order, to tell where a repeated key stands
-  std::optional<std::string> refusal_;
+  std::uint64_t values_read_ = 0;
+  std::optional<CommandError> refusal_;
 };
 
-Result<json> parse_with(std::string_view text, bool refuse_duplicate_keys, std::size_t max_depth) {
+Result<json> parse_with(std::string_view text, bool refuse_duplicate_keys, std::size_t max_depth,
+                        const JsonValueBound* value_bound = nullptr) {
   json root;
-  DomBuilder builder(text, root, refuse_duplicate_keys, max_depth);
+  DomBuilder builder(text, root, refuse_duplicate_keys, max_depth, value_bound);
   try {
     const bool parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
                                         /*strict=*/true, /*ignore_comments=*/false);
-    if (!parsed) return CommandError::json(builder.refusal().value_or("the JSON text could not be read"));
+    if (!parsed) return builder.refusal().value_or(CommandError::json("the JSON text could not be read"));
   } catch (const std::exception& error) {
     return CommandError::json(library_message(error));
   }
   return root;
+}
+
+Result<json> strict(std::string_view text, const JsonValueBound* value_bound) {
+  // Checked up front so that no message (which may quote the offending bytes) carries invalid UTF-8.
+  if (!is_valid_utf8(text)) return CommandError::json("invalid UTF-8 in JSON text");
+  return parse_with(text, /*refuse_duplicate_keys=*/true, kMaxJsonDepth, value_bound);
 }
 
 }  // namespace
@@ -174,11 +197,9 @@ CommandError nesting_too_deep() {
   return CommandError::json("nesting is deeper than " + std::to_string(kMaxJsonDepth) + " levels");
 }
 
-Result<json> parse_strict_json(std::string_view text) {
-  // Checked up front so that no message (which may quote the offending bytes) carries invalid UTF-8.
-  if (!is_valid_utf8(text)) return CommandError::json("invalid UTF-8 in JSON text");
-  return parse_with(text, /*refuse_duplicate_keys=*/true, kMaxJsonDepth);
-}
+Result<json> parse_strict_json(std::string_view text) { return strict(text, nullptr); }
+
+Result<json> parse_strict_json(std::string_view text, const JsonValueBound& bound) { return strict(text, &bound); }
 
 Result<json> parse_json_within_depth(std::string_view text, std::size_t max_depth) {
   return parse_with(text, /*refuse_duplicate_keys=*/false, max_depth);
@@ -204,6 +225,20 @@ std::size_t json_nesting_depth(const json& value) {
     if (child.is_structured()) open.push_back({&child, child.cbegin()});
   }
   return deepest;
+}
+
+std::uint64_t json_value_count(const json& value) {
+  std::uint64_t count = 0;
+  std::vector<const json*> pending{&value};
+  while (!pending.empty()) {
+    const json* next = pending.back();
+    pending.pop_back();
+    ++count;
+    if (next->is_structured()) {
+      for (const json& child : *next) pending.push_back(&child);
+    }
+  }
+  return count;
 }
 
 std::string describe_json_value(const nlohmann::json& value) {

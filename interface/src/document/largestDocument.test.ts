@@ -1,6 +1,7 @@
-// The largest document the editor can make, printed as the host saves it, against the host's bound
-// on "project.json" (opening and saving refuse a larger one). A schema that lets documents grow past
-// the bound must move the bound too, or such a project could be saved but never opened.
+// The largest document the editor can make, printed as the host saves it, against the host's bounds
+// on "project.json", its size and its number of values (opening and saving refuse a larger one). A
+// schema that lets documents grow past a bound must move the bound too, or such a project could be
+// saved but never opened.
 import { describe, expect, it } from "vitest";
 import {
   MAX_ENTRY_PATH_LENGTH,
@@ -15,8 +16,9 @@ import {
   parseProject,
 } from "./schema";
 
-/** The host's bound on "project.json", in bytes (host/src/commands/project_session/write_sessions.hpp). */
+/** The host's bounds on "project.json" (host/src/commands/project_session/write_sessions.hpp). */
 const HOST_PROJECT_JSON_BOUND = 128 * 1024 * 1024;
+const HOST_PROJECT_JSON_VALUE_BOUND = 2_000_000;
 
 // A number as long as the editor's arithmetic prints one (17 significant digits and a sign).
 const NUMBER = -1234.5678901234567;
@@ -152,6 +154,15 @@ function sortKeys(value: unknown): unknown {
 /** Bytes of the document as the host writes "project.json": two-space indent and a final line feed. */
 const printedSize = (document: unknown) => new TextEncoder().encode(JSON.stringify(sortKeys(document), null, 2) + "\n").length;
 
+/** Values of the document as printed, as the host's reader counts them: every scalar, array and object, the root included. */
+function valueCount(value: unknown): number {
+  if (value !== null && typeof value === "object") {
+    return Object.values(value).reduce((count: number, member) => count + valueCount(member), 1);
+  }
+  return 1;
+}
+const printedValues = (document: unknown) => valueCount(JSON.parse(JSON.stringify(document)));
+
 describe("the largest document", () => {
   it("prints within the host's bound on project.json, even with every text in three-byte characters", () => {
     // Every page prints to the same length (ids and paths sit at their bounds), so the size of 200
@@ -162,5 +173,16 @@ describe("the largest document", () => {
     const largest = Math.max(oneText + (MAX_PAGES - 1) * (twoText - oneText), oneImage + (MAX_PAGES - 1) * (twoImage - oneImage));
     expect(largest).toBeGreaterThan(100_000_000);
     expect(largest).toBeLessThan(HOST_PROJECT_JSON_BOUND);
+  });
+
+  it("holds fewer values than the host's bound on them, with every layer of the kind that holds the most", () => {
+    // Every schema key is set (a picture layer has all but its svgSource, which excludes imageFile), so
+    // no document of 200 pages holds more; texts do not change the count.
+    const [oneText, oneImage] = largestDocument("a", 1).map((document) => printedValues(parseProject(document)));
+    const [twoText, twoImage] = largestDocument("a", 2).map((document) => printedValues(parseProject(document)));
+    const most = Math.max(oneText + (MAX_PAGES - 1) * (twoText - oneText), oneImage + (MAX_PAGES - 1) * (twoImage - oneImage));
+    // The figure the host's bound and its test name; a change here must reach them.
+    expect(most).toBe(1_759_045);
+    expect(most).toBeLessThan(HOST_PROJECT_JSON_VALUE_BOUND);
   });
 });

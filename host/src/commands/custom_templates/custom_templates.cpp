@@ -215,14 +215,8 @@ Result<CustomTemplates> read_custom_templates(const AppHandle& app) {
   if (!path) return path.error();
   // A file we cannot use is kept aside, so the page's next save does not overwrite the author's
   // templates with a list of one.
-  auto stored = read_user_store<CustomTemplates>(*path, kMaxTemplatesFileSize, [](std::string_view text) -> Result<CustomTemplates> {
-    auto json = parse_strict_json(text);
-    if (!json) return json.error();
-    auto record = custom_templates_from_json(*json);
-    if (!record) return record.error();
-    if (auto valid = validate_custom_templates(*record); !valid) return valid.error();
-    return record;
-  });
+  auto stored = read_json_user_store<CustomTemplates>(*path, kMaxTemplatesFileSize, custom_templates_from_json,
+                                                      validate_custom_templates);
   if (!stored) return stored.error();
   return stored->value_or(CustomTemplates{});
 }

@@ -252,14 +252,7 @@ Result<UserPresets> read_user_presets(const AppHandle& app) {
   auto path = presets_path(app);
   if (!path) return path.error();
   // A file we cannot use is kept aside, so the page's next change does not overwrite it.
-  auto stored = read_user_store<UserPresets>(*path, kMaxPresetsFileSize, [](std::string_view text) -> Result<UserPresets> {
-    auto json = parse_strict_json(text);
-    if (!json) return json.error();
-    auto presets = user_presets_from_json(*json);
-    if (!presets) return presets.error();
-    if (auto valid = validate_user_presets(*presets); !valid) return valid.error();
-    return presets;
-  });
+  auto stored = read_json_user_store<UserPresets>(*path, kMaxPresetsFileSize, user_presets_from_json, validate_user_presets);
   if (!stored) return stored.error();
   return stored->value_or(UserPresets{});
 }

@@ -37,4 +37,8 @@ CommandError project_json_too_large(std::uint64_t size) {
   return CommandError::invalid_archive("project.json is too large: " + std::to_string(size) + " bytes");
 }
 
+CommandError project_json_too_many_values(std::uint64_t max_values) {
+  return CommandError::invalid_archive("project.json has too many values: more than " + std::to_string(max_values));
+}
+
 }  // namespace brindlework

@@ -16,4 +16,7 @@ Result<int> validate_project_json(const nlohmann::json& project);
 // The refusal of a "project.json" of `size` bytes, above the bound of opening and saving alike.
 CommandError project_json_too_large(std::uint64_t size);
 
+// The refusal of a "project.json" holding more than `max_values` values, by opening and saving alike.
+CommandError project_json_too_many_values(std::uint64_t max_values);
+
 }  // namespace brindlework

@@ -60,7 +60,9 @@ Result<ProjectFileListing> read_project_file(const std::string& path, const Arch
   }
   if (!project_bytes) return CommandError::invalid_archive("project.json is missing");
 
-  auto project = parse_strict_json(*project_bytes);
+  // Bounded in values too: within the size bound, a text of tiny values would cost gigabytes.
+  auto project = parse_strict_json(*project_bytes, JsonValueBound{limits.max_project_json_values,
+                                                                  project_json_too_many_values(limits.max_project_json_values)});
   if (!project) return project.error();
   if (auto version = validate_project_json(*project); !version) return version.error();
   listing.project = std::move(*project);

@@ -150,12 +150,15 @@ bool should_compress_entry(std::string_view name) {
   return true;
 }
 
-Result<std::string> normalize_project_json(const nlohmann::json& project, std::uint64_t max_size) {
+Result<std::string> normalize_project_json(const nlohmann::json& project, const ArchiveLimits& limits) {
   auto version = validate_project_json(project);
   if (!version) return version.error();
   if (*version != 3) return CommandError::unsupported_format("projects are saved as version 3");
   // Measured before printing, which recurses once per level.
   if (json_nesting_depth(project) > kMaxJsonDepth) return nesting_too_deep();
+  if (json_value_count(project) > limits.max_project_json_values) {
+    return project_json_too_many_values(limits.max_project_json_values);
+  }
   std::string text;
   try {
     // nlohmann objects are ordered maps over std::string, whose comparison is by unsigned byte.
@@ -163,7 +166,7 @@ Result<std::string> normalize_project_json(const nlohmann::json& project, std::u
   } catch (const nlohmann::json::exception& error) {
     return CommandError::json(error.what());
   }
-  if (text.size() > max_size) return project_json_too_large(text.size());
+  if (text.size() > limits.max_project_json_size) return project_json_too_large(text.size());
   return text;
 }
 
@@ -174,7 +177,7 @@ Result<std::uint64_t> begin_project_write(ProjectWriteSessions& sessions, const 
       sessions, path,
       [&]() -> Status {
         if (!ends_with_ascii_ci(path, ".tvk")) return CommandError::invalid_input("project path must end with .tvk");
-        auto normalized = normalize_project_json(project, sessions.limits.max_project_json_size);
+        auto normalized = normalize_project_json(project, sessions.limits);
         if (!normalized) return normalized.error();
         text = std::move(*normalized);
         return success();

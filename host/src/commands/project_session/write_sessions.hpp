@@ -29,6 +29,11 @@ struct ArchiveLimits {
   // interface/src/document/largestDocument.test.ts. Checked before parsing, which costs
   // several times the text's size.
   std::uint64_t max_project_json_size = 134'217'728; // 128 MiB
+  // Values (every scalar, array and object) in "project.json", counted while it is parsed: within the
+  // size bound, a text of tiny values ("[0,0,...]") would cost gigabytes. The document of the most
+  // values the editor can make (the largest one with every layer a picture) holds 1,759,045; the
+  // same test counts them.
+  std::uint64_t max_project_json_values = 2'000'000;
 };
 
 // One archive being written (a project save or a zip export) into "<destination>.<id>.part" beside its
@@ -64,10 +69,9 @@ void discard_write_session(WriteSession& session);
 
 // The document as saved: the shape check, version 3 only, then JSON with a two-space indent, the keys of
 // every object in ascending byte order and a final line feed. A document that opening would refuse
-// (nested deeper than the JSON reader goes, or printing to more than `max_size` bytes) is refused
-// here too, so that no save produces a file that cannot be opened.
-Result<std::string> normalize_project_json(const nlohmann::json& project,
-                                           std::uint64_t max_size = ArchiveLimits{}.max_project_json_size);
+// (nested deeper than the JSON reader goes, holding more values than `limits` allow or printing to
+// more bytes) is refused here too, so that no save produces a file that cannot be opened.
+Result<std::string> normalize_project_json(const nlohmann::json& project, const ArchiveLimits& limits = {});
 
 // False for names that are already compressed images (stored as they are).
 bool should_compress_entry(std::string_view name);

@@ -5,7 +5,6 @@
 
 #include "commands/user_files/user_file.hpp"
 #include "lib/folders.hpp"
-#include "lib/strict_json.hpp"
 
 namespace brindlework {
 
@@ -29,14 +28,7 @@ Result<AppSettings> read_app_settings(const AppHandle& app) {
   auto path = settings_path(app);
   if (!path) return path.error();
   // A file we cannot use is kept aside, so the page's next change does not overwrite it.
-  auto stored = read_user_store<AppSettings>(*path, kMaxSettingsFileSize, [](std::string_view text) -> Result<AppSettings> {
-    auto json = parse_strict_json(text);
-    if (!json) return json.error();
-    auto settings = app_settings_from_json(*json);
-    if (!settings) return settings.error();
-    if (auto valid = validate_app_settings(*settings); !valid) return valid.error();
-    return settings;
-  });
+  auto stored = read_json_user_store<AppSettings>(*path, kMaxSettingsFileSize, app_settings_from_json, validate_app_settings);
   if (!stored) return stored.error();
   return stored->value_or(AppSettings{});
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "lib/command_error.hpp"
+#include "lib/strict_json.hpp"
 
 namespace brindlework {
 
@@ -54,6 +57,22 @@ Result<std::optional<T>> read_user_store(const std::filesystem::path& path, std:
     return parsed.error();
   }
   return std::optional<T>(std::move(parsed).value());
+}
+
+// read_user_store for a store kept as JSON: the text read by parse_strict_json, turned into its
+// record by `convert` and checked by `validate`; a refusal by any of the three refuses the content.
+template <typename T>
+Result<std::optional<T>> read_json_user_store(const std::filesystem::path& path, std::size_t limit,
+                                              Result<T> (*convert)(const nlohmann::json&),
+                                              Status (*validate)(const T&)) {
+  return read_user_store<T>(path, limit, [convert, validate](std::string_view text) -> Result<T> {
+    auto json = parse_strict_json(text);
+    if (!json) return json.error();
+    auto record = convert(*json);
+    if (!record) return record.error();
+    if (auto valid = validate(*record); !valid) return valid.error();
+    return record;
+  });
 }
 
 // Creates the folder when missing and replaces the file whole through a temporary file beside it,
