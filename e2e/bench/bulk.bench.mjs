@@ -77,7 +77,10 @@ const schemeOnly = path.join(scratch, "brindlework");
 copyFileSync(programPath, schemeOnly);
 symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(scratch, "resources"));
 
-const OPEN = `${EDITOR_CONTEXT}
+// A loaded machine may start the editor a while after the page: its context is awaited first.
+const OPEN = `
+    for (let waited = 0; !window.__brindleworkEditor && waited < 60000; waited += 100) await new Promise((r) => setTimeout(r, 100));
+    ${EDITOR_CONTEXT}
     const t = performance.now();
     await editor.openProject(arguments[0]);
     const ms = performance.now() - t;
