@@ -8,6 +8,8 @@
 //   - the peak resident memory (VmHWM) of the program, its web process and its network process with
 //     that project open, beside the project's size, in total and above what the three processes held
 //     before the open (WebKit's own share, a few hundred megabytes, is there without any project).
+//   - where the time of opening and saving goes: the host alone (host_bench), every entry's reply
+//     alone, the appends alone, and every picture read back from its blob.
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { spawnSync } from "node:child_process";
