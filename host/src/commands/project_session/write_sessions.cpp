@@ -256,6 +256,7 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
   }
   if (!session.writer) return closed();
   // Written while the next entry arrives; a failure is answered by the next append or the finish.
+  if (!session.entry_writes) session.entry_writes = std::make_unique<BackgroundEntryWriter>(*session.writer);
   if (auto started = session.entry_writes->write(name, payload, compression); !started) return started.error();
   session.content_total += payload.size();
   return success();
@@ -266,7 +267,7 @@ Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {
   if (!taken) return taken.error();
   WriteSession session = std::move(*taken);
   if (!session.writer) return closed();
-  if (auto written = session.entry_writes->wait(); !written) {
+  if (auto written = session.entry_writes ? session.entry_writes->wait() : success(); !written) {
     discard_write_session(session);
     return written.error();
   }
