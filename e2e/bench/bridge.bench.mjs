@@ -2,34 +2,20 @@
 // custom-scheme rate measured in the same run (host/bench/webview/scheme_echo_probe).
 //   node e2e/bench/bridge.bench.mjs [mebibytes=64]
 // Needs the program and the probe built (build/host/brindlework, build/host/scheme_echo_probe).
-import { execFileSync } from "node:child_process";
-import path from "node:path";
-
-import { ensureDisplay, launch, repoRoot } from "../lib/harness.mjs";
+import { FRAME_SOURCE, runSchemeProbe } from "../lib/benchProbes.mjs";
+import { ensureDisplay, launch } from "../lib/harness.mjs";
 
 const mebibytes = Number(process.argv[2] ?? 64);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const display = await ensureDisplay();
-const probe = path.join(repoRoot, "build", "host", "scheme_echo_probe");
-const probeOutput = execFileSync(probe, [String(mebibytes)], { env: { ...process.env, DISPLAY: display } }).toString();
-const bare = JSON.parse(probeOutput.trim().replace(/^result:/, ""));
+const bare = runSchemeProbe(await ensureDisplay(), [mebibytes]);
 
 const session = await launch();
 await session.setScriptTimeout(15 * 60 * 1000);
 try {
   const bridge = await session.evaluate(
-    `
+    `${FRAME_SOURCE}
     const size = arguments[0] * 1024 * 1024;
-    const frame = (header, payloadSize) => {
-      const head = new TextEncoder().encode(JSON.stringify(header));
-      const bytes = new Uint8Array(8 + head.length + payloadSize);
-      bytes.set([0x54, 0x56, 0x4b, 0x31]);
-      new DataView(bytes.buffer).setUint32(4, head.length, true);
-      bytes.set(head, 8);
-      for (let i = 8 + head.length; i < bytes.length; i += 4096) bytes[i] = i & 255;
-      return bytes;
-    };
     const rate = (bytes, ms) => (bytes / 1e6) / (ms / 1000);
     const invoke = window.__brindlework.invoke;
     const dir = arguments[1];

@@ -8,33 +8,32 @@
 //   - the peak resident memory (VmHWM) of the program, its web process and its network process with
 //     that project open, beside the project's size, in total and above what the three processes held
 //     before the open (WebKit's own share, a few hundred megabytes, is there without any project).
+//   - where the time of opening and saving goes: the host alone (host_bench), every entry's reply
+//     alone, the appends alone, and every picture read back from its blob.
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { EDITOR_CONTEXT, ensureDisplay, launch, programPath, repoRoot } from "../lib/harness.mjs";
+import { FRAME_SOURCE, runHostBench, runSchemeProbe } from "../lib/benchProbes.mjs";
+import { EDITOR_CONTEXT, ensureDisplay, launch, programPath } from "../lib/harness.mjs";
 import { projectWithBackgrounds, writeProjectFile } from "../lib/projectFile.mjs";
 import { randomFillSync } from "node:crypto";
 
 const MiB = 1024 * 1024;
 const CALLS = 100;
 const PAGES = 200;
-const build = path.join(repoRoot, "build", "host");
 const display = await ensureDisplay();
 
 // Bare scheme, same call size and count.
-const probe = execFileSync(path.join(build, "scheme_echo_probe"), ["2", String(CALLS)], { env: { ...process.env, DISPLAY: display } });
-const bare = JSON.parse(probe.toString().trim().replace(/^result:/, ""));
+const bare = runSchemeProbe(display, [2, CALLS]);
 
-// host_bench's plain synced write of 200 x 2 MiB (one file, one fsync, one rename).
-const benchJson = execFileSync(path.join(build, "host_bench"), ["--benchmark_filter=BM_PlainFileWrite", "--benchmark_format=json"], {
-  maxBuffer: 16 * MiB,
-});
-const plainWrite = JSON.parse(benchJson.toString()).benchmarks.find((b) => b.name.startsWith("BM_PlainFileWrite"));
-const plainWriteMs = plainWrite.real_time * (plainWrite.time_unit === "ms" ? 1 : plainWrite.time_unit === "us" ? 1e-3 : 1e-6);
+// host_bench: the plain synced write of 200 x 2 MiB (one file, one fsync, one rename), and the host's
+// own share of saving and opening the same project (write-session and read commands, no transport).
+const hostBench = runHostBench("BM_PlainFileWrite|BM_SaveProject|BM_OpenProject");
+const plainWriteMs = hostBench.BM_PlainFileWrite;
 
 function descendants(pid) {
   const children = new Map();
@@ -80,7 +79,10 @@ const schemeOnly = path.join(scratch, "brindlework");
 copyFileSync(programPath, schemeOnly);
 symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(scratch, "resources"));
 
-const OPEN = `${EDITOR_CONTEXT}
+// A loaded machine may start the editor a while after the page: its context is awaited first.
+const OPEN = `
+    for (let waited = 0; !window.__brindleworkEditor && waited < 60000; waited += 100) await new Promise((r) => setTimeout(r, 100));
+    ${EDITOR_CONTEXT}
     const t = performance.now();
     await editor.openProject(arguments[0]);
     const ms = performance.now() - t;
@@ -127,19 +129,10 @@ try {
   const beforeTotal = Object.values(before).reduce((sum, value) => sum + value, 0);
 
   const transfer = await session.evaluate(
-    `
+    `${FRAME_SOURCE}
     const [dir, calls] = arguments;
     const size = 2 * 1024 * 1024;
     const invoke = window.__brindlework.invoke;
-    const frame = (header, payloadSize) => {
-      const head = new TextEncoder().encode(JSON.stringify(header));
-      const bytes = new Uint8Array(8 + head.length + payloadSize);
-      bytes.set([0x54, 0x56, 0x4b, 0x31]);
-      new DataView(bytes.buffer).setUint32(4, head.length, true);
-      bytes.set(head, 8);
-      for (let i = 8 + head.length; i < bytes.length; i += 4096) bytes[i] = i & 255;
-      return bytes;
-    };
     const rate = (bytes, ms) => (bytes / 1e6) / (ms / 1000);
     const project = { format: "tavrinok-studio", version: 3, requiredPacks: [], editor: {},
                       pages: [{ id: "page-1", canvas: { width: 10, height: 10 }, layers: [] }] };
@@ -175,6 +168,36 @@ try {
     return performance.now() - t;`,
   );
 
+  // Where the time goes: the same open and save taken apart in the same page. The host alone is
+  // host_bench's; the replies alone are every entry read as bytes that are kept nowhere; the appends
+  // alone send one frame of the same size 200 times; the blob reads are every picture's bytes read
+  // back from the store, as saving does.
+  const phases = await session.evaluate(
+    `${EDITOR_CONTEXT}${FRAME_SOURCE}
+    const [album, dir] = arguments;
+    const invoke = window.__brindlework.invoke;
+    const listing = await invoke("read_project_file", { path: album });
+    let t = performance.now();
+    for (const entry of listing.entries) await invoke("read_project_entry", { path: album, name: entry.path });
+    const replies = performance.now() - t;
+    const files = [...editor.getState().assets.pages.values()].map((page) => page.background);
+    t = performance.now();
+    for (const file of files) await file.bytes();
+    const blobReads = performance.now() - t;
+    const project = { format: "tavrinok-studio", version: 3, requiredPacks: [], editor: {},
+                      pages: [{ id: "page-1", canvas: { width: 10, height: 10 }, layers: [] }] };
+    t = performance.now();
+    const id = await invoke("begin_project_write", { path: dir + "/phases.tvk", project });
+    for (let i = 0; i < files.length; i++) {
+      await invoke("append_archive_entry", frame({ session: id, entries: [{ path: "pages/" + i + ".png", length: 2 * 1024 * 1024 }] }, 2 * 1024 * 1024));
+    }
+    await invoke("finish_archive_write", { session: id });
+    const appends = performance.now() - t;
+    return { replies, blobReads, appends };`,
+    album,
+    session.folders.root,
+  );
+
   const report = {
     "2 MiB raw replies, bridge MB/s": transfer.download,
     "2 MiB raw replies, bare scheme MB/s": bare.download[0],
@@ -185,9 +208,15 @@ try {
     "open 200 x 2 MiB, editor ms": openMs,
     "cat of the same file ms": catMs,
     "  open / cat": openMs / catMs,
+    "  open: host alone (host_bench) ms": hostBench.BM_OpenProject,
+    "  open: replies alone (host+transport) ms": phases.replies,
+    "  open: the rest (blobs, store) ms": openMs - phases.replies,
     "open, scheme only (no extension) ms": schemeOpenMs,
     "  open scheme only / cat": schemeOpenMs / catMs,
     "save 200 x 2 MiB, editor ms": saveMs,
+    "  save: host alone (host_bench) ms": hostBench.BM_SaveProject,
+    "  save: appends, bytes in hand ms": phases.appends,
+    "  save: pictures read from blobs ms": phases.blobReads,
     "host_bench plain synced write ms": plainWriteMs,
     "  save / plain write": saveMs / plainWriteMs,
     ...Object.fromEntries(Object.entries(peaks).map(([name, bytes]) => [`VmHWM ${name} MB (before open ${(before[name] / 1e6).toFixed(0)})`, bytes / 1e6])),

@@ -50,6 +50,25 @@ TEST(SharedBufferPool, ABufferComesBackOnlyAfterItWasSentAndHandedBack) {
   EXPECT_NE(fourth->fd, third->fd);
 }
 
+TEST(SharedBufferPool, ALeaseGivenUpUnsentComesBackButASentOneWaitsForTheWebProcess) {
+  SharedBufferPool pool;
+  auto unsent = pool.acquire(100);
+  ASSERT_TRUE(unsent);
+  pool.cancel(unsent->id);  // its reply failed before it went out
+  auto reused = pool.acquire(100);
+  ASSERT_TRUE(reused);
+  EXPECT_EQ(reused->fd, unsent->fd);
+
+  pool.mark_sent(reused->id);
+  pool.cancel(reused->id);  // the web process is copying out of it: it stays out
+  auto other = pool.acquire(100);
+  ASSERT_TRUE(other);
+  EXPECT_NE(other->fd, reused->fd);
+  pool.release(reused->id);
+  pool.cancel(other->id);
+  EXPECT_EQ(pool.buffer_count(), 2u);
+}
+
 TEST(SharedBufferPool, GrowsAReusedBufferAndNeverLetsItShrink) {
   SharedBufferPool pool;
   auto small = pool.acquire(10);

@@ -12,7 +12,7 @@ std::string encode_json(const nlohmann::json& value) {
 }
 
 Reply Reply::rejected(const std::string& text) {
-  return {Outcome::Rejected, Encoding::Json, encode_json(nlohmann::json(text))};
+  return {Outcome::Rejected, Encoding::Json, encode_json(nlohmann::json(text)), nullptr, 0};
 }
 
 Reply reply_error(const CommandError& error) { return Reply::rejected(error.text()); }

@@ -40,6 +40,8 @@ class CommandCall {
   std::optional<std::optional<std::string>> optional_text(std::string_view key);
   // The raw request body, or nullptr when the call carried JSON arguments.
   const Bytes* raw_body() const;
+  // Where a raw reply may be written in place; empty when the transport lends nothing.
+  const ReplyBufferLender& reply_buffer_lender() const { return invocation_.lend_reply_buffer; }
 
   bool failed() const { return rejection_.has_value(); }
   Reply rejection() const { return Reply::rejected(*rejection_); }

@@ -43,7 +43,10 @@ Reply read_project_entry_handler(CommandCall& call) {
   auto path = call.text("path");
   auto name = call.text("name");
   if (call.failed()) return call.rejection();
-  return reply_raw(read_project_entry(*path, *name));
+  auto bytes = read_project_entry_reply(*path, *name, call.reply_buffer_lender());
+  if (!bytes) return reply_error(bytes.error());
+  if (bytes->lent) return Reply::raw(std::move(bytes->lent), bytes->size);
+  return Reply::raw(std::move(bytes->owned));
 }
 
 Reply begin_project_write_handler(CommandCall& call) {

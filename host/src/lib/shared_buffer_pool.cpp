@@ -99,6 +99,15 @@ void SharedBufferPool::release(std::uint32_t id) {
   trim_locked();
 }
 
+void SharedBufferPool::cancel(std::uint32_t id) {
+  if (id == 0) return;
+  std::lock_guard lock(mutex_);
+  for (Buffer& buffer : buffers_) {
+    if (buffer.lease == id && !buffer.sent) buffer.lease = 0;
+  }
+  trim_locked();
+}
+
 void SharedBufferPool::trim_locked() {
   // Idle buffers beyond the kept number, and idle ones too large to keep, are given up.
   std::size_t idle_kept = 0;

@@ -32,6 +32,8 @@ class SharedBufferPool {
   Result<Lease> acquire(std::size_t size);
   // The lease's descriptor has gone to the web process: only now may it hand the buffer back.
   void mark_sent(std::uint32_t id);
+  // Gives up a lease that was never sent (its reply failed or was not wanted); one sent is left alone.
+  void cancel(std::uint32_t id);
   // Hands a buffer back; an id that is not out and sent (already handed back, still being written,
   // or never given) is ignored, so a stray message cannot take a buffer from under its writer.
   void release(std::uint32_t id);

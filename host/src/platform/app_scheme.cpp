@@ -11,6 +11,7 @@
 #include "lib/command_dispatcher.hpp"
 #include "lib/plugin_permissions.hpp"
 #include "lib/request_body.hpp"
+#include "platform/bridge_call.hpp"
 #include "platform/bridge_script.hpp"
 
 namespace brindlework {
@@ -49,22 +50,11 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* content_t
 }
 
 void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
+  // This transport lends no buffers; bytes decoded ahead for the other one are copied out here.
+  if (reply.lent) reply.body.assign(reply.lent->data().data(), reply.lent_size);
   const bool resolved = reply.outcome == Reply::Outcome::Resolved;
   const char* type = reply.encoding == Reply::Encoding::Raw ? "application/octet-stream" : "application/json";
   finish(request, resolved ? 200 : 400, type, std::move(reply.body));
-}
-
-// Runs `work` on the main thread: at once when called there, otherwise queued behind earlier work, so
-// replies keep their completion order. WebKit objects may only be touched there.
-void run_on_main_thread(std::function<void()> work) {
-  auto* task = new std::function<void()>(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 // A reference to a request that is released on the main thread, wherever its last holder goes: a
@@ -171,7 +161,7 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* key = headers ? soup_message_headers_get_one(headers, kBridgeKeyHeader) : nullptr;
-  if (!method || std::string(method) != "POST" || !key || key_ != key) {
+  if (!method || std::string(method) != "POST" || !call_key_accepted(key_, key)) {
     finish(request, 403, "text/plain", "forbidden");
     return;
   }
@@ -214,16 +204,9 @@ void AppScheme::dispatch(WebKitURISchemeRequest* request, std::string name, std:
     return;
   }
   Invocation invocation;
-  invocation.name = name;
-  if (raw) {
-    invocation.payload = std::move(body);
-  } else {
-    nlohmann::json args;
-    if (auto refused = parse_call_arguments(name, body, args)) {
-      finish_reply(request, Reply::rejected(*refused));
-      return;
-    }
-    invocation.payload = std::move(args);
+  if (auto refused = command_invocation(name, raw, std::move(body), invocation)) {
+    finish_reply(request, Reply::rejected(*refused));
+    return;
   }
   if (!command_dispatcher(std::move(invocation), state_, pool_, responder_for(request))) {
     finish_reply(request, Reply::rejected(command_not_found_text(name)));

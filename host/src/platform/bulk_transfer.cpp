@@ -14,6 +14,7 @@
 
 #include "lib/command_dispatcher.hpp"
 #include "lib/plugin_permissions.hpp"
+#include "platform/bridge_call.hpp"
 
 namespace brindlework {
 
@@ -28,22 +29,25 @@ constexpr const char* kExtensionFile = "libbrindlework-bulk.so";
 // The largest body taken: one entry at the archive limit plus room for a frame header.
 constexpr std::uint64_t kLargestBody = (std::uint64_t(256) << 20) + (std::uint64_t(16) << 20);
 
-void run_on_main_thread(std::function<void()> work) {
-  auto* task = new std::function<void()>(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 // A reference to a message released on the main thread, wherever its last holder goes.
 std::shared_ptr<WebKitUserMessage> hold(WebKitUserMessage* message) {
   return {WEBKIT_USER_MESSAGE(g_object_ref(message)),
           [](WebKitUserMessage* held) { run_on_main_thread([held] { g_object_unref(held); }); }};
 }
+
+// A shared buffer lent to a command for its raw reply; given back to the pool unless it was sent.
+class LentSharedBuffer : public LentReplyBuffer {
+ public:
+  LentSharedBuffer(std::shared_ptr<SharedBufferPool> pool, SharedBufferPool::Lease lease)
+      : pool_(std::move(pool)), lease_(lease) {}
+  ~LentSharedBuffer() override { pool_->cancel(lease_.id); }
+  std::span<char> data() override { return lease_.data; }
+  const SharedBufferPool::Lease& lease() const { return lease_; }
+
+ private:
+  std::shared_ptr<SharedBufferPool> pool_;
+  SharedBufferPool::Lease lease_;
+};
 
 // The reply layout: resolved?, raw?, JSON text (empty when raw), raw length, descriptor index, lease.
 void send_reply(WebKitUserMessage* message, bool resolved, bool raw, const std::string& json, guint64 length,
@@ -86,7 +90,7 @@ bool read_body(int fd, std::uint64_t length, Bytes& body, std::string& failure) 
 }  // namespace
 
 BulkTransfer::BulkTransfer(AppState& state, WorkerPool& pool, std::string key)
-    : state_(state), pool_(pool), key_(std::move(key)) {}
+    : state_(state), pool_(pool), key_(std::move(key)), buffers_(std::make_shared<SharedBufferPool>()) {}
 
 std::optional<std::string> BulkTransfer::extension_directory() {
   std::error_code error;
@@ -109,7 +113,7 @@ gboolean BulkTransfer::on_message(WebKitWebView*, WebKitUserMessage* message, gp
     if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(u)"))) {
       guint32 lease = 0;
       g_variant_get(parameters, "(u)", &lease);
-      bulk->buffers_.release(lease);
+      bulk->buffers_->release(lease);
     }
     return TRUE;
   }
@@ -133,7 +137,7 @@ void BulkTransfer::receive_call(WebKitUserMessage* message) {
   gint32 handle = -1;
   g_variant_get(parameters, "(&s&s&sth)", &key, &name_text, &args_text, &length, &handle);
   // The same answer as the scheme gives a call without this start's key.
-  if (key_ != key) {
+  if (!call_key_accepted(key_, key)) {
     send_rejection(message, "the host answered with status 403");
     return;
   }
@@ -143,8 +147,7 @@ void BulkTransfer::receive_call(WebKitUserMessage* message) {
     return;
   }
 
-  Invocation invocation;
-  invocation.name = name;
+  Bytes body;
   if (handle >= 0) {
     if (length > kLargestBody) {
       send_rejection(message, "the request body is too large");
@@ -155,7 +158,6 @@ void BulkTransfer::receive_call(WebKitUserMessage* message) {
       send_rejection(message, "the request body could not be read: its descriptor is missing");
       return;
     }
-    Bytes body;
     std::string failure;
     const bool read = read_body(fd, length, body, failure);
     close(fd);
@@ -163,19 +165,23 @@ void BulkTransfer::receive_call(WebKitUserMessage* message) {
       send_rejection(message, failure);
       return;
     }
-    invocation.payload = std::move(body);
   } else {
-    const std::string_view text = args_text;
-    nlohmann::json args = text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text, nullptr, false);
-    if (args.is_discarded()) {
-      send_rejection(message, "invalid args for command `" + name + "`: the arguments are not JSON");
-      return;
-    }
-    invocation.payload = std::move(args);
+    body = args_text;
+  }
+  Invocation invocation;
+  if (auto refused = command_invocation(name, handle >= 0, std::move(body), invocation)) {
+    send_rejection(message, *refused);
+    return;
   }
 
-  // A raw reply is copied into a shared buffer where it was made (a worker, for the background
-  // commands), so the main thread only hands the descriptor over.
+  invocation.lend_reply_buffer = [buffers = buffers_](std::size_t size) -> std::shared_ptr<LentReplyBuffer> {
+    auto lease = buffers->acquire(size);
+    if (!lease) return nullptr;  // the command then replies in memory of its own
+    return std::make_shared<LentSharedBuffer>(buffers, *lease);
+  };
+
+  // A raw reply not made in a lent buffer is copied into one where it was made (a worker, for the
+  // background commands), so the main thread only hands the descriptor over.
   Responder respond = [this, message = hold(message)](Reply reply) {
     const bool resolved = reply.outcome == Reply::Outcome::Resolved;
     if (!resolved || reply.encoding != Reply::Encoding::Raw) {
@@ -184,17 +190,28 @@ void BulkTransfer::receive_call(WebKitUserMessage* message) {
       });
       return;
     }
-    auto lease = buffers_.acquire(reply.body.size());
-    if (!lease) {
-      run_on_main_thread([message, text = lease.error().text()] {
-        send_rejection(message.get(), "the host could not hand over the reply: " + text);
-      });
-      return;
+    auto lent = std::dynamic_pointer_cast<LentSharedBuffer>(reply.lent);
+    std::size_t size = reply.lent_size;
+    if (!lent) {
+      auto lease = buffers_->acquire(reply.body.size());
+      if (!lease) {
+        run_on_main_thread([message, text = lease.error().text()] {
+          send_rejection(message.get(), "the host could not hand over the reply: " + text);
+        });
+        return;
+      }
+      lent = std::make_shared<LentSharedBuffer>(buffers_, *lease);
+      if (reply.lent) {
+        std::memcpy(lease->data.data(), reply.lent->data().data(), size);
+      } else {
+        std::memcpy(lease->data.data(), reply.body.data(), reply.body.size());
+        size = reply.body.size();
+      }
     }
-    std::memcpy(lease->data.data(), reply.body.data(), reply.body.size());
-    run_on_main_thread([this, message, lease = *lease] {
-      send_reply(message.get(), true, true, "", lease.data.size(), lease.fd, lease.id);
-      buffers_.mark_sent(lease.id);
+    run_on_main_thread([this, message, lent, size] {
+      const SharedBufferPool::Lease& lease = lent->lease();
+      send_reply(message.get(), true, true, "", size, lease.fd, lease.id);
+      buffers_->mark_sent(lease.id);
     });
   };
   if (!command_dispatcher(std::move(invocation), state_, pool_, respond)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,8 @@ class BulkTransfer {
   AppState& state_;
   WorkerPool& pool_;
   std::string key_;
-  SharedBufferPool buffers_;
+  // Shared: a lent buffer may outlive a call (decoded ahead, see EntryPrefetch).
+  std::shared_ptr<SharedBufferPool> buffers_;
 };
 
 }  // namespace brindlework

@@ -45,25 +45,33 @@ Result<std::string> EntryInput::take(std::size_t count) {
 
 OutputBuffer::OutputBuffer(std::uint64_t expected, std::uint64_t cap) : cap_(cap) {
   data_.resize(static_cast<std::size_t>(std::min({expected, cap, kMaxFirstAllocation})));
+  base_ = data_.data();
+  capacity_ = data_.size();
 }
+
+OutputBuffer::OutputBuffer(std::span<char> fixed)
+    : base_(fixed.data()), capacity_(fixed.size()), fixed_(true), cap_(fixed.size()) {}
 
 std::span<char> OutputBuffer::room() {
   if (full()) return {};
-  if (length_ == data_.size()) grow(1);
-  return {data_.data() + length_, data_.size() - length_};
+  if (length_ == capacity_) grow(1);
+  return {base_ + length_, capacity_ - length_};
 }
 
 void OutputBuffer::grow(std::size_t at_least) {
+  if (fixed_) return;  // its size is the cap: full() holds before growth is ever needed
   const std::uint64_t wanted = std::max<std::uint64_t>(
       {std::uint64_t{length_} + at_least, std::uint64_t{data_.size()} * 2, std::uint64_t{length_} + 65536});
   data_.resize(static_cast<std::size_t>(std::min(wanted, cap_)));
+  base_ = data_.data();
+  capacity_ = data_.size();
 }
 
 void OutputBuffer::copy_back(std::size_t distance, std::size_t count) {
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, cap_ - length_));
   if (count == 0) return;
-  if (data_.size() - length_ < count) grow(count);
-  char* out = data_.data() + length_;
+  if (capacity_ - length_ < count) grow(count);
+  char* out = base_ + length_;
   const char* from = out - distance;
   if (distance >= count) {
     std::memcpy(out, from, count);
@@ -74,6 +82,7 @@ void OutputBuffer::copy_back(std::size_t distance, std::size_t count) {
 }
 
 std::string OutputBuffer::take() && {
+  if (fixed_) return std::string(base_, length_);
   data_.resize(length_);
   return std::move(data_);
 }

@@ -35,6 +35,8 @@ class OutputBuffer {
  public:
   // `expected` sizes the first allocation; growth beyond it is by doubling.
   OutputBuffer(std::uint64_t expected, std::uint64_t cap);
+  // Decodes into memory the caller owns, which is never grown: at most its size is produced.
+  explicit OutputBuffer(std::span<char> fixed);
 
   std::uint64_t size() const { return length_; }
   bool full() const { return length_ >= cap_; }
@@ -45,19 +47,23 @@ class OutputBuffer {
   void commit(std::size_t count) { length_ += count; }
 
   void put(char byte) {
-    if (length_ == data_.size()) grow(1);
-    data_[length_++] = byte;
+    if (length_ == capacity_) grow(1);
+    base_[length_++] = byte;
   }
   // Repeats `count` bytes starting `distance` back (distance <= size(), checked by the caller),
   // overlapping as LZ77 needs, up to the cap.
   void copy_back(std::size_t distance, std::size_t count);
 
+  // The decoded bytes; for memory of the caller's, a copy.
   std::string take() &&;
 
  private:
   void grow(std::size_t at_least);
 
-  std::string data_;
+  std::string data_;         // owned storage; unused over the caller's memory
+  char* base_ = nullptr;     // where the bytes go: data_ or the caller's memory
+  std::size_t capacity_ = 0; // writable bytes at base_
+  bool fixed_ = false;
   std::size_t length_ = 0;
   std::uint64_t cap_;
 };

@@ -1,6 +1,7 @@
 #include "zip/zip_reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "zip/byte_source.hpp"
 #include "zip/codecs.hpp"
@@ -313,6 +314,35 @@ Result<Bytes> ZipReader::read(const EntryInfo& entry, std::uint64_t limit, std::
   }
   if (format::crc32_of(data) != entry.crc32) return CommandError::io("invalid entry data (crc-32 mismatch): " + clip_for_message(entry.name));
   return data;
+}
+
+}  // namespace brindlework::zip
+
+namespace brindlework::zip {
+
+Result<std::size_t> ZipReader::read_into(const EntryInfo& entry, std::uint64_t limit, std::span<char> out,
+                                         std::optional<CommandError> too_large) const {
+  // Every way this can fail is rare; read() then decodes the entry again for its own answer, so both
+  // fail with the same text.
+  const auto as_read = [&]() -> Result<std::size_t> {
+    auto data = read(entry, limit, too_large);
+    if (!data) return data.error();
+    if (data->size() > out.size()) return CommandError::io("invalid entry data (larger than declared): " + clip_for_message(entry.name));
+    std::memcpy(out.data(), data->data(), data->size());
+    return data->size();
+  };
+  if (entry.size > limit || entry.size >= out.size()) return as_read();
+  auto offset = open_entry(entry);
+  if (!offset) return as_read();
+  EntryInput input(*source_, *offset, entry.compressed_size);
+  // One byte past the declared size tells a longer entry from a complete one.
+  OutputBuffer output(out.first(static_cast<std::size_t>(entry.size) + 1));
+  if (auto decoded = decode_entry_data({entry.method, entry.flags, entry.size, entry.name}, input, output); !decoded) {
+    return as_read();
+  }
+  if (output.size() != entry.size) return as_read();
+  if (format::crc32_of(std::string_view(out.data(), output.size())) != entry.crc32) return as_read();
+  return static_cast<std::size_t>(output.size());
 }
 
 }  // namespace brindlework::zip

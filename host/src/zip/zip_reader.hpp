@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,10 @@ class ZipReader {
   // LIMIT bytes: NAME") when that is absent. The result must match the directory's size and CRC-32.
   Result<Bytes> read(const EntryInfo& entry, std::uint64_t limit,
                      std::optional<CommandError> too_large = std::nullopt) const;
+  // The same, decoded into `out`, which must hold at least the declared size plus one byte; answers
+  // the entry's size. Fails exactly as read() does.
+  Result<std::size_t> read_into(const EntryInfo& entry, std::uint64_t limit, std::span<char> out,
+                                std::optional<CommandError> too_large = std::nullopt) const;
 
  private:
   ZipReader(std::shared_ptr<const ByteSource> source, std::vector<EntryInfo> entries, std::uint64_t directory_offset);

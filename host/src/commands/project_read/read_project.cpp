@@ -75,12 +75,21 @@ Result<Bytes> read_project_entry(const std::string& path, const std::string& nam
   if (auto checked = check_entry_path(name); !checked) return checked.error();
   auto archive = open_project_archive(path, limits);
   if (!archive) return archive.error();
-  const zip::ZipReader& reader = **archive;
-  const zip::EntryInfo* entry = reader.find(name);
-  if (!entry) return CommandError::zip("specified file not found in archive");
-  if (auto opened = reader.check_entry(*entry); !opened) return opened.error();
-  if (entry->size > limits.max_entry_size) return too_large(name);
-  return reader.read(*entry, limits.max_entry_size, too_large(name));
+  auto bytes = decode_project_entry(**archive, name, limits, nullptr);
+  if (!bytes) return bytes.error();
+  return std::move(bytes->owned);
+}
+
+Result<EntryBytes> read_project_entry_reply(const std::string& path, const std::string& name,
+                                            const ReplyBufferLender& lend, const ArchiveLimits& limits) {
+  static EntryPrefetch prefetch;
+  if (auto checked = check_entry_path(name); !checked) return checked.error();
+  auto archive = open_project_archive(path, limits);
+  if (!archive) return archive.error();
+  std::optional<EntryBytes> ahead = prefetch.take(*archive, name, limits);
+  Result<EntryBytes> bytes = ahead ? Result<EntryBytes>(std::move(*ahead)) : decode_project_entry(**archive, name, limits, lend);
+  if (bytes) prefetch.start_after(*archive, name, limits, lend);
+  return bytes;
 }
 
 }  // namespace brindlework

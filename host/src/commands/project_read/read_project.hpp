@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/project_read/entry_prefetch.hpp"
 #include "commands/project_session/write_sessions.hpp"
 #include "lib/command_error.hpp"
 #include "lib/invocation.hpp"
@@ -31,5 +32,11 @@ Result<ProjectFileListing> read_project_file(const std::string& path, const Arch
 
 // One entry's bytes; the name is checked before the archive is opened.
 Result<Bytes> read_project_entry(const std::string& path, const std::string& name, const ArchiveLimits& limits = {});
+
+// The same as a raw reply: decoded into a buffer from `lend` when it gives one, and taken from what
+// was decoded ahead when the previous call asked for the entry listed before it (see EntryPrefetch).
+// The entry listed after this one is then decoded ahead.
+Result<EntryBytes> read_project_entry_reply(const std::string& path, const std::string& name,
+                                            const ReplyBufferLender& lend, const ArchiveLimits& limits = {});
 
 }  // namespace brindlework

@@ -68,6 +68,7 @@ Result<WriteSession> open_write_session(ProjectWriteSessions& sessions, std::uin
     session.temp_path = temp;
     session.owns_temp_file = true;
     session.writer = std::make_unique<zip::ZipWriter>(std::move(sink));
+    session.entry_writes = std::make_unique<BackgroundEntryWriter>(*session.writer);
     return session;
   }
   return CommandError::io("every temporary file name beside " + clip_for_message(destination.string()) + " is in use");
@@ -107,6 +108,7 @@ Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::s
 WriteSession::WriteSession(WriteSession&& other) noexcept
     : id(other.id),
       writer(std::move(other.writer)),
+      entry_writes(std::move(other.entry_writes)),
       destination(std::move(other.destination)),
       temp_path(std::move(other.temp_path)),
       written_names(std::move(other.written_names)),
@@ -119,6 +121,7 @@ WriteSession& WriteSession::operator=(WriteSession&& other) noexcept {
     discard_write_session(*this);
     id = other.id;
     writer = std::move(other.writer);
+    entry_writes = std::move(other.entry_writes);
     destination = std::move(other.destination);
     temp_path = std::move(other.temp_path);
     written_names = std::move(other.written_names);
@@ -132,6 +135,8 @@ WriteSession& WriteSession::operator=(WriteSession&& other) noexcept {
 WriteSession::~WriteSession() { discard_write_session(*this); }
 
 void discard_write_session(WriteSession& session) {
+  // The write in progress ends first: it writes through the writer closed below.
+  session.entry_writes.reset();
   // Unlinked while the lock is still held, so no other instance can adopt the name in between.
   if (session.owns_temp_file) {
     ::unlink(session.temp_path.c_str());
@@ -253,7 +258,9 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
     return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry_name));
   }
   if (!session.writer) return closed();
-  if (auto added = session.writer->add_entry(name, payload, compression); !added) return added.error();
+  // Written while the next entry arrives; a failure is answered by the next append or the finish.
+  if (!session.entry_writes) session.entry_writes = std::make_unique<BackgroundEntryWriter>(*session.writer);
+  if (auto started = session.entry_writes->write(name, payload, compression); !started) return started.error();
   session.content_total += payload.size();
   return success();
 }
@@ -263,6 +270,10 @@ Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id) {
   if (!taken) return taken.error();
   WriteSession session = std::move(*taken);
   if (!session.writer) return closed();
+  if (auto written = session.entry_writes ? session.entry_writes->wait() : success(); !written) {
+    discard_write_session(session);
+    return written.error();
+  }
 
   // finish() also syncs the file, so the rename below can only ever expose a complete archive.
   if (auto finished = session.writer->finish(); !finished) {

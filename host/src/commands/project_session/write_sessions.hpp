@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/project_session/background_entry_writer.hpp"
 #include "lib/command_error.hpp"
 #include "lib/poisonable_mutex.hpp"
 #include "zip/zip_writer.hpp"
@@ -42,6 +43,8 @@ struct ArchiveLimits {
 struct WriteSession {
   std::uint64_t id = 0;
   std::unique_ptr<zip::ZipWriter> writer;  // absent once closed
+  // Appended entries are written through it, each while the next one arrives; present with `writer`.
+  std::unique_ptr<BackgroundEntryWriter> entry_writes;
   std::filesystem::path destination;
   std::filesystem::path temp_path;
   std::unordered_set<std::string> written_names;
