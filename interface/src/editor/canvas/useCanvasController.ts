@@ -63,7 +63,7 @@ export function useCanvasController({
   const pageLocked = page.locked === true;
   const panels = page.template?.panels;
 
-  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate });
+  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate, selectedPanelId });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);

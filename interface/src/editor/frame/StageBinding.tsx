@@ -4,6 +4,9 @@ import { useEditorAssembly } from "../assembly/editorFeatures";
 import { AlignGuides } from "../stage/AlignGuides";
 import { LayerCropView } from "../stage/LayerCropView";
 import { LayerHandles } from "../stage/LayerHandles";
+import { PanelControls } from "../stage/PanelControls";
+import { PanelCropOverlay } from "../stage/PanelCropOverlay";
+import { hasPanelImage } from "../../panels/coverFit";
 import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
 import { StageBackground } from "../../pictures/StageBackground";
@@ -70,6 +73,7 @@ export function StageBinding() {
 
   const { view, handleDown, cropHandleDown, enterCrop, exitCrop } = stageTool;
   const { croppingLayerId, guides, uniformStretch } = view;
+  const tailDragging = view.claimant === "tailHandle";
   const { selectedIds, duplicateLayer, removeLayer } = editor;
   const layers = page.layers;
   const onDuplicate = useCallback((layer: Layer) => duplicateLayer(layer), [duplicateLayer]);
@@ -78,6 +82,7 @@ export function StageBinding() {
   const handles = useMemo(() => {
     const shown = layers.filter((layer) => selectedIds.includes(layer.id) && !layer.hidden && layer.id !== croppingLayerId);
     const frameOnly = selectedIds.length > 1;
+    const Extras = layerViews.handleExtras;
     return shown.map((layer) => (
       <LayerHandles
         key={layer.id}
@@ -91,9 +96,12 @@ export function StageBinding() {
         onDuplicate={onDuplicate}
         onRemove={onRemove}
         onCrop={enterCrop}
-      />
+        hideButtons={tailDragging}
+      >
+        {Extras && !frameOnly ? <Extras layer={layer} zoom={zoom} /> : null}
+      </LayerHandles>
     ));
-  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, handleDown, onDuplicate, onRemove, enterCrop]);
+  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, layerViews.handleExtras, tailDragging, handleDown, onDuplicate, onRemove, enterCrop]);
 
   const cropped = croppingLayerId ? layers.find((layer) => layer.id === croppingLayerId) : undefined;
   const croppedSrc = cropped?.type === "image" ? images.get(cropped.id)?.previewUrl : undefined;
@@ -101,6 +109,49 @@ export function StageBinding() {
     cropped?.type === "image" && croppedSrc ? (
       <LayerCropView layer={cropped} src={croppedSrc} zoom={zoom} onHandleDown={cropHandleDown} onDone={exitCrop} />
     ) : undefined;
+
+  // The selected panel's picture: its handle box, or its crop view in crop mode.
+  const { panelHandleDown, panelCropHandleDown, enterPanelCrop, exitPanelCrop } = stageTool;
+  const { croppingPanelId } = view;
+  const { canCopyPanel } = canvas;
+  const { run } = editor;
+  const pictureTemplate = template ?? backgroundTemplate;
+  const selectedPanel = selectedPanelId ? pictureTemplate?.panels.find((panel) => panel.id === selectedPanelId) : undefined;
+  const onCopyPanel = useCallback((panelId: string) => run("copyPanelImage", panelId), [run]);
+  const onRemovePicture = useCallback(
+    (panelId: string) => {
+      if (template) {
+        run("clearPanelImage", panelId);
+        return;
+      }
+      setSelectedPanelId(null);
+      run("clearBackground");
+    },
+    [template, run, setSelectedPanelId],
+  );
+  const pictureControls = useMemo(() => {
+    if (!selectedPanel || !hasPanelImage(selectedPanel)) return undefined;
+    if (template && croppingPanelId === selectedPanel.id) {
+      const src = images.get(selectedPanel.id)?.previewUrl;
+      return src ? <PanelCropOverlay panel={selectedPanel} src={src} zoom={zoom} onHandleDown={panelCropHandleDown} onDone={exitPanelCrop} /> : undefined;
+    }
+    return (
+      <PanelControls
+        panel={selectedPanel}
+        canvas={pageCanvas}
+        zoom={zoom}
+        anchor={template ? "panel" : "image"}
+        background={!template}
+        locked={locked === true}
+        canCopy={canCopyPanel}
+        uniformStretch={uniformStretch && view.claimant === "panelGesture"}
+        onHandleDown={panelHandleDown}
+        onCopy={onCopyPanel}
+        onCrop={enterPanelCrop}
+        onRemove={onRemovePicture}
+      />
+    );
+  }, [selectedPanel, template, croppingPanelId, images, zoom, pageCanvas, locked, canCopyPanel, uniformStretch, view.claimant, panelHandleDown, panelCropHandleDown, exitPanelCrop, enterPanelCrop, onCopyPanel, onRemovePicture]);
 
   // Presses on panel pictures are seen before the slots' own, which select the panel.
   const { panelPressCapture } = stageTool;
@@ -114,12 +165,17 @@ export function StageBinding() {
     () => ({
       panels: pictureZone(panels),
       backgroundPanel: pictureZone(backgroundPanel),
-      handles,
+      handles: (
+        <>
+          {pictureControls}
+          {handles}
+        </>
+      ),
       layerCrop,
       snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
       textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
     }),
-    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture],
+    [panels, backgroundPanel, pictureControls, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture],
   );
   return (
     <EditorStage

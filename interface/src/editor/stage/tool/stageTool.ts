@@ -43,6 +43,8 @@ export interface StageToolView {
   guides: readonly Guide[];
   uniformStretch: boolean;
   croppingLayerId: string | null;
+  /** The panel whose picture is in crop mode. */
+  croppingPanelId: string | null;
 }
 
 export interface StageToolHost {
@@ -50,7 +52,7 @@ export interface StageToolHost {
   cancelGesture(): void;
 }
 
-const IDLE_VIEW: StageToolView = { gesture: null, claimant: null, guides: [], uniformStretch: false, croppingLayerId: null };
+const IDLE_VIEW: StageToolView = { gesture: null, claimant: null, guides: [], uniformStretch: false, croppingLayerId: null, croppingPanelId: null };
 
 /** Holds the running states (at most one per claimant) and what they show; React reads it through `subscribe`. */
 export class StageTool {
