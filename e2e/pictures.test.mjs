@@ -89,7 +89,8 @@ describe("pictures", () => {
     const gallery = await session.waitFor(`${EDITOR}
       const uploads = editor.getState().project.uploads ?? [];
       const tiles = [...document.querySelectorAll(".tvk-upload-grid .tvk-upload-tile .tvk-upload-thumb")];
-      return uploads.length === 2 && tiles.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
+      // Each picture joins the gallery before it is placed: wait for both layers too.
+      return uploads.length === 2 && tiles.length === 2 && editor.getState().page.layers.length === 2 && tiles.every((tile) => tile.complete && tile.naturalWidth > 0) && {
         uploads: uploads.map((upload) => [upload.name, upload.width, upload.height]),
         names: tiles.map((tile) => tile.alt),
         layers: editor.getState().page.layers.map((layer) => [layer.name, layer.width, layer.height]),
