@@ -341,4 +341,33 @@ describe("layer gestures on the stage", () => {
     await undo();
     assert.deepEqual((await state()).placement, before.placement, "one undo takes the whole crop back");
   });
+
+  test("the tip handle of a bubble's tail follows the pointer, hiding the other buttons while it runs, as one step", async () => {
+    // speech-round with an outline of 10 is 334 × 234 artwork pixels; its default tail's tip lies at (240.48, 276.12).
+    await session.evaluate(`${EDITOR}
+      editor.setLayers((layers) => [...layers, { id: "b1", type: "image", name: "Bubble", x: 800, y: 400, scale: 1, rotation: 0, svgSource: "quorvel-core-v1/speech-round", width: 334, height: 234, outlineColor: "#e84118", outlineWidth: 10 }]);
+      editor.history.endGesture();
+      editor.addBubbleTail("b1");
+      editor.selectLayer("b1");
+      return null;`);
+    const tip = '.tvk-layer-handles[data-handles-for="b1"] .tvk-bubble-tail-handle.is-tip';
+    await session.waitFor(`return document.querySelector(arguments[0]);`, {}, tip);
+    const before = (await session.evaluate(`${EDITOR} return editor.getState().page.layers.find((l) => l.id === "b1").bubbleTail;`));
+    const from = await screenOfElement(tip);
+    // The handle sits on the tip: (800 − 167 + 240.48, 400 − 117 + 276.12) on the page.
+    const expected = await screenOf({ x: 873.48, y: 559.12 });
+    assert.ok(Math.abs(from.x - expected.x) <= 1 && Math.abs(from.y - expected.y) <= 1, `${JSON.stringify(from)} ${JSON.stringify(expected)}`);
+    const buttons = await drag(from, { x: from.x + 30, y: from.y + 20 }, {
+      whileHeld: () => session.evaluate(`return document.querySelectorAll('.tvk-layer-handles[data-handles-for="b1"] .tvk-layer-handle').length;`),
+    });
+    assert.equal(buttons, 0, "the layer's buttons hide while the tail handle is dragged");
+    const after = await session.evaluate(`${EDITOR} const s = editor.getState(); return { tail: s.page.layers.find((l) => l.id === "b1").bubbleTail, canRedo: s.canRedo };`);
+    // 30 × 20 screen pixels at zoom 0.5: 60 × 40 artwork pixels, within the pixel the press was rounded to.
+    assert.ok(near(after.tail.tip.x, before.tip.x + 60, 2.5) && near(after.tail.tip.y, before.tip.y + 40, 2.5), JSON.stringify(after.tail.tip));
+    assert.deepEqual([after.tail.baseStart, after.tail.baseEnd], [before.baseStart, before.baseEnd]);
+    assert.equal(after.canRedo, false);
+    assert.ok(await session.evaluate(`return document.querySelectorAll('.tvk-layer-handles[data-handles-for="b1"] .tvk-layer-handle').length > 0;`), "the buttons come back");
+    await undo();
+    assert.deepEqual(await session.evaluate(`${EDITOR} return editor.getState().page.layers.find((l) => l.id === "b1").bubbleTail;`), before, "one undo takes the whole drag back");
+  });
 });
