@@ -81,7 +81,8 @@ const STATE = `${EDITOR}
     return l && { x: l.x, y: l.y, scale: l.scale, scaleY: l.scaleY, rotation: l.rotation, size: l.size, crop: l.crop };
   };
   const panel = state.page.template?.panels[0];
-  return { panel: panel && { offsetX: panel.offsetX, offsetY: panel.offsetY }, t1: layer("t1"), i1: layer("i1"), selected: state.selectedIds, steps: editor.history.heldSnapshots().length, canRedo: state.canRedo };`;
+  const placement = panel && { offsetX: panel.offsetX, offsetY: panel.offsetY, scale: panel.scale, scaleY: panel.scaleY, rotation: panel.rotation, crop: panel.crop };
+  return { panel: panel && { offsetX: panel.offsetX, offsetY: panel.offsetY }, placement, t1: layer("t1"), i1: layer("i1"), selected: state.selectedIds, steps: editor.history.heldSnapshots().length, canRedo: state.canRedo };`;
 
 describe("layer gestures on the stage", () => {
   let session;
@@ -272,5 +273,101 @@ describe("layer gestures on the stage", () => {
     assert.equal(now.canRedo, false);
     await session.evaluate(`${EDITOR} editor.undo(); return null;`);
     assert.deepEqual((await state()).panel, before.panel, "one undo takes the whole pan back");
+  });
+
+  /** Selects the panel by a click on its picture and waits for its controls. */
+  async function selectPanel() {
+    const at = await screenOf({ x: 300, y: 1300 });
+    session.xdotool("mousemove", x(at.x), x(at.y), "click", "1");
+    await session.waitFor(`return document.querySelector('.tvk-panel-controls[data-controls-for="panel-1"] .tvk-panel-rotate');`);
+  }
+  const undo = () => session.evaluate(`${EDITOR} editor.undo(); return null;`);
+  const near = (a, b, within) => Math.abs(a - b) <= within;
+
+  test("the panel controls scale the picture about the panel's centre and rotate it, one step each", async () => {
+    // The panel's foot (and its scale handle) lies below the window: pan the page up with Space held.
+    const grip = await screenOf({ x: 900, y: 700 });
+    session.xdotool("keydown", "space");
+    await drag(grip, { x: grip.x, y: grip.y - 200 });
+    session.xdotool("keyup", "space");
+    await sleep(100);
+    await selectPanel();
+    const before = await state();
+    // WebDriver hands absent fields back as null.
+    assert.deepEqual(before.placement, { offsetX: 100, offsetY: 1150, scale: 1, scaleY: null, rotation: 0, crop: null });
+    // The panel's box runs from y 1100 to the page's foot; its centre is the pivot.
+    const centre = await screenOf({ x: 533, y: 1295.5 });
+    const handle = await screenOfElement('.tvk-panel-controls[data-controls-for="panel-1"] .tvk-panel-scale');
+    // Three quarters of the way from the centre: three quarters of the scale, the panel's centre fixed.
+    await drag(handle, { x: centre.x + (handle.x - centre.x) * 0.75, y: centre.y + (handle.y - centre.y) * 0.75 }, { key: "alt" });
+    let now = await state();
+    assert.ok(near(now.placement.scale, 0.75, 0.01), `scale ${now.placement.scale}`);
+    const ratio = now.placement.scale;
+    assert.ok(near(now.placement.offsetX, 533 - 433 * ratio, 0.01) && near(now.placement.offsetY, 1295.5 - 145.5 * ratio, 0.01), JSON.stringify(now.placement));
+    assert.equal(now.canRedo, false);
+
+    const rotate = await screenOfElement('.tvk-panel-controls[data-controls-for="panel-1"] .tvk-panel-rotate');
+    // From straight above the centre to straight right of it: a quarter turn, snapped.
+    await drag(rotate, { x: centre.x + (centre.y - rotate.y), y: centre.y + 3 }, { steps: 12 });
+    now = await state();
+    assert.equal(now.placement.rotation, 90);
+    assert.equal(await session.evaluate(`return document.querySelector(".tvk-panel-handle-rotation")?.textContent;`), "90°");
+
+    await undo();
+    assert.equal((await state()).placement.rotation, 0, "one undo takes the whole turn back");
+    await undo();
+    assert.deepEqual((await state()).placement, before.placement, "and the next the whole scaling");
+  });
+
+  test("a corner of the crop frame crops the panel's picture in place; Escape finishes; one step", async () => {
+    await selectPanel();
+    const before = await state();
+    await session.click('.tvk-panel-controls[data-controls-for="panel-1"] .tvk-panel-crop');
+    await session.waitFor(`return document.querySelector('.tvk-panel-crop-overlay[data-crop-panel-id="panel-1"] .tvk-crop-handle.is-tl');`);
+    const frame = await session.evaluate(`const r = document.querySelector(".tvk-panel-crop-overlay .tvk-crop-window").getBoundingClientRect(); return { x: r.left, y: r.top };`);
+    const press = { x: origin.x + frame.x + 1, y: origin.y + frame.y + 1 };
+    // 20 and 10 screen pixels: 40 × 20 picture pixels at scale 1 and zoom 0.5.
+    await drag(press, { x: press.x + 20, y: press.y + 10 }, { key: "alt" });
+    const now = await state();
+    const crop = now.placement.crop;
+    assert.ok(crop && near(crop.x, 42, 2.5) && near(crop.y, 22, 2.5) && near(crop.x + crop.width, 400, 1e-6) && near(crop.y + crop.height, 300, 1e-6), JSON.stringify(crop));
+    assert.deepEqual([now.placement.offsetX, now.placement.offsetY, now.placement.scale], [100, 1150, 1], "cropping hides part of the picture in place");
+    assert.equal(now.canRedo, false);
+    // The slot's picture shows only the crop.
+    assert.match(await session.evaluate(`return document.querySelector('[data-panel-id="panel-1"] .tvk-panel-image').style.clipPath;`), /^inset\(/);
+
+    session.xdotool("key", "Escape");
+    await session.waitFor(`return !document.querySelector(".tvk-panel-crop-overlay") && document.querySelector('.tvk-panel-controls[data-controls-for="panel-1"]');`);
+    await undo();
+    assert.deepEqual((await state()).placement, before.placement, "one undo takes the whole crop back");
+  });
+
+  test("the tip handle of a bubble's tail follows the pointer, hiding the other buttons while it runs, as one step", async () => {
+    // speech-round with an outline of 10 is 334 × 234 artwork pixels; its default tail's tip lies at (240.48, 276.12).
+    await session.evaluate(`${EDITOR}
+      editor.setLayers((layers) => [...layers, { id: "b1", type: "image", name: "Bubble", x: 800, y: 400, scale: 1, rotation: 0, svgSource: "quorvel-core-v1/speech-round", width: 334, height: 234, outlineColor: "#e84118", outlineWidth: 10 }]);
+      editor.history.endGesture();
+      editor.addBubbleTail("b1");
+      editor.selectLayer("b1");
+      return null;`);
+    const tip = '.tvk-layer-handles[data-handles-for="b1"] .tvk-bubble-tail-handle.is-tip';
+    await session.waitFor(`return document.querySelector(arguments[0]);`, {}, tip);
+    const before = (await session.evaluate(`${EDITOR} return editor.getState().page.layers.find((l) => l.id === "b1").bubbleTail;`));
+    const from = await screenOfElement(tip);
+    // The handle sits on the tip: (800 − 167 + 240.48, 400 − 117 + 276.12) on the page.
+    const expected = await screenOf({ x: 873.48, y: 559.12 });
+    assert.ok(Math.abs(from.x - expected.x) <= 1 && Math.abs(from.y - expected.y) <= 1, `${JSON.stringify(from)} ${JSON.stringify(expected)}`);
+    const buttons = await drag(from, { x: from.x + 30, y: from.y + 20 }, {
+      whileHeld: () => session.evaluate(`return document.querySelectorAll('.tvk-layer-handles[data-handles-for="b1"] .tvk-layer-handle').length;`),
+    });
+    assert.equal(buttons, 0, "the layer's buttons hide while the tail handle is dragged");
+    const after = await session.evaluate(`${EDITOR} const s = editor.getState(); return { tail: s.page.layers.find((l) => l.id === "b1").bubbleTail, canRedo: s.canRedo };`);
+    // 30 × 20 screen pixels at zoom 0.5: 60 × 40 artwork pixels, within the pixel the press was rounded to.
+    assert.ok(near(after.tail.tip.x, before.tip.x + 60, 2.5) && near(after.tail.tip.y, before.tip.y + 40, 2.5), JSON.stringify(after.tail.tip));
+    assert.deepEqual([after.tail.baseStart, after.tail.baseEnd], [before.baseStart, before.baseEnd]);
+    assert.equal(after.canRedo, false);
+    assert.ok(await session.evaluate(`return document.querySelectorAll('.tvk-layer-handles[data-handles-for="b1"] .tvk-layer-handle').length > 0;`), "the buttons come back");
+    await undo();
+    assert.deepEqual(await session.evaluate(`${EDITOR} return editor.getState().page.layers.find((l) => l.id === "b1").bubbleTail;`), before, "one undo takes the whole drag back");
   });
 });

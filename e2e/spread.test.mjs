@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as EDITOR, launchWithProject } from "./lib/harness.mjs";
 import { projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -27,16 +27,7 @@ const SHOWN = `
 describe("the spread preview", () => {
   let session;
   before(async () => {
-    session = await launch({
-      firstStart: true,
-      setup: (folders) => writeProjectFile(path.join(folders.home, "volume.tvk"), project(), []),
-      args: (folders) => [path.join(folders.home, "volume.tvk")],
-    });
-    await session.setWindowRect({ width: 1280, height: 800 });
-    await session.waitFor(`return document.title.startsWith("volume.tvk") && !document.querySelector(".tvk-loading");`, { timeout: 30000 });
-    await session.waitFor(`return !!document.querySelector(".tutorial-close");`);
-    await session.evaluate(`document.querySelector(".tutorial-close").click(); return null;`);
-    await session.waitFor(`return !document.querySelector(".tutorial-close, .tutorial-layer");`);
+    session = await launchWithProject({ file: "volume.tvk", project: project(), windowRect: { width: 1280, height: 800 }, timeout: 30000 });
   });
   after(() => session?.close());
 

@@ -159,6 +159,10 @@ try {
   console.log(`  1 layer on page:        ${ms(work.single, single.work)}`);
   console.log(`  ${shown} layers on page:     ${ms(work.full, full.work)}`);
   console.log(`  ratio (${shown} / 1): mean ${(mean(full.work) / mean(single.work)).toFixed(2)}`);
+  // On a loaded machine one stall of the web process (a collection, another program's burst) moves the
+  // mean of a run by a tenth; the mean without each run's slowest 1 % of moves shows the steady cost.
+  const trimmed = (times) => mean([...times].sort((a, b) => a - b).slice(0, Math.ceil(times.length * 0.99)));
+  console.log(`  without the slowest 1 %: ${trimmed(single.work).toFixed(3)} ms and ${trimmed(full.work).toFixed(3)} ms, ratio ${(trimmed(full.work) / trimmed(single.work)).toFixed(2)}`);
   // Without a GPU every repaint composites the whole window; the floor is the cost of any frame.
   console.log(`frame times (for reference; repaint floor median ${floor.median.toFixed(2)} ms)`);
   console.log(`  1 layer: median ${frames.single.median.toFixed(2)} ms; ${shown} layers: median ${frames.full.median.toFixed(2)} ms`);

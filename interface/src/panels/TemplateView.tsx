@@ -9,6 +9,7 @@ import type { PageTemplate, Panel } from "../document/schema";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, polygonClipPath } from "../lib/tavrinok/templates";
 import "../styles/panels.css";
 import { hasPanelImage } from "./coverFit";
+import { cropInset } from "./pictureClip";
 import { panelLabelPoint, polygonBounds, type Polygon } from "./geometry";
 
 export interface TemplateViewProps {
@@ -171,6 +172,7 @@ function imageStyle(panel: Panel & { imageWidth: number; imageHeight: number }, 
     width: `${panel.imageWidth * panel.scale * zoom}px`,
     height: `${panel.imageHeight * (panel.scaleY ?? panel.scale) * zoom}px`,
     transform: panel.rotation ? `rotate(${panel.rotation}deg)` : undefined,
+    clipPath: cropInset(panel, zoom),
   };
 }
 

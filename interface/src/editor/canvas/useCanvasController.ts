@@ -81,7 +81,7 @@ export function useCanvasController({
   const panels = page.template?.panels;
 
   const mosaicActive = tool.tool === "mosaic";
-  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate });
+  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate, selectedPanelId });
   const panelEdit = usePanelEdit({
     editor,
     refs,
@@ -92,11 +92,11 @@ export function useCanvasController({
     selectPanel,
   });
 
-  // Panel editing ends a layer's crop mode, as the mosaic tool does.
+  // Panel editing ends a layer's or a panel picture's crop mode, as the mosaic tool does.
   const { editMode } = panelEdit;
   const { tool: pointerTool } = stageTool;
   useEffect(() => {
-    if (editMode) pointerTool.show({ croppingLayerId: null, guides: [] });
+    if (editMode) pointerTool.show({ croppingLayerId: null, croppingPanelId: null, guides: [] });
   }, [editMode, pointerTool]);
 
   const mosaic = useMosaicController({ editor, active: mosaicActive, resolveLayerSrc, registry });

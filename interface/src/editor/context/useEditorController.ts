@@ -180,7 +180,7 @@ export function useEditorController(props: EditorProps): EditorContext {
     mosaicSelectMode: tool.mosaicSelectMode,
     setMosaicMode: tool.setMosaicMode,
     panelEditMode: canvas.panelEdit.editMode,
-    croppingId: canvas.stageTool.view.croppingLayerId,
+    croppingId: canvas.stageTool.view.croppingLayerId ?? canvas.stageTool.view.croppingPanelId,
     togglePanel: tool.togglePanel,
     modalOpen: modalOverlayOpen(tutorial.open, dialogs),
     menuOpen: layerMenuShown || canvas.panelEdit.menu !== null,

@@ -4,6 +4,9 @@ import { useEditorAssembly } from "../assembly/editorFeatures";
 import { AlignGuides } from "../stage/AlignGuides";
 import { LayerCropView } from "../stage/LayerCropView";
 import { LayerHandles } from "../stage/LayerHandles";
+import { PanelControls } from "../stage/PanelControls";
+import { PanelCropOverlay } from "../stage/PanelCropOverlay";
+import { hasPanelImage } from "../../panels/coverFit";
 import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
 import { PanelEditLayer } from "../../panels/PanelEditLayer";
@@ -106,6 +109,7 @@ export function StageBinding() {
 
   const { view, handleDown, cropHandleDown, enterCrop, exitCrop } = stageTool;
   const { croppingLayerId, guides, uniformStretch } = view;
+  const tailDragging = view.claimant === "tailHandle";
   const { selectedIds, duplicateLayer, removeLayer } = editor;
   const layers = page.layers;
   const onDuplicate = useCallback((layer: Layer) => duplicateLayer(layer), [duplicateLayer]);
@@ -114,6 +118,7 @@ export function StageBinding() {
   const handles = useMemo(() => {
     const shown = layers.filter((layer) => selectedIds.includes(layer.id) && !layer.hidden && layer.id !== croppingLayerId);
     const frameOnly = selectedIds.length > 1;
+    const Extras = layerViews.handleExtras;
     return shown.map((layer) => (
       <LayerHandles
         key={layer.id}
@@ -127,9 +132,12 @@ export function StageBinding() {
         onDuplicate={onDuplicate}
         onRemove={onRemove}
         onCrop={enterCrop}
-      />
+        hideButtons={tailDragging}
+      >
+        {Extras && !frameOnly ? <Extras layer={layer} zoom={zoom} /> : null}
+      </LayerHandles>
     ));
-  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, handleDown, onDuplicate, onRemove, enterCrop]);
+  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, layerViews.handleExtras, tailDragging, handleDown, onDuplicate, onRemove, enterCrop]);
 
   const cropped = croppingLayerId ? layers.find((layer) => layer.id === croppingLayerId) : undefined;
   const croppedSrc = cropped?.type === "image" ? images.get(cropped.id)?.previewUrl : undefined;
@@ -156,6 +164,49 @@ export function StageBinding() {
       stageRef={refs.stageRef}
     />
   ) : undefined;
+  // The selected panel's picture: its handle box, or its crop view in crop mode.
+  const { panelHandleDown, panelCropHandleDown, enterPanelCrop, exitPanelCrop } = stageTool;
+  const { croppingPanelId } = view;
+  const { canCopyPanel } = canvas;
+  const { run } = editor;
+  const pictureTemplate = template ?? backgroundTemplate;
+  const selectedPanel = selectedPanelId ? pictureTemplate?.panels.find((panel) => panel.id === selectedPanelId) : undefined;
+  const onCopyPanel = useCallback((panelId: string) => run("copyPanelImage", panelId), [run]);
+  const onRemovePicture = useCallback(
+    (panelId: string) => {
+      if (template) {
+        run("clearPanelImage", panelId);
+        return;
+      }
+      setSelectedPanelId(null);
+      run("clearBackground");
+    },
+    [template, run, setSelectedPanelId],
+  );
+  const pictureControls = useMemo(() => {
+    // Panel editing moves the slots themselves; their pictures' controls stand aside meanwhile.
+    if (editMode || !selectedPanel || !hasPanelImage(selectedPanel)) return undefined;
+    if (template && croppingPanelId === selectedPanel.id) {
+      const src = images.get(selectedPanel.id)?.previewUrl;
+      return src ? <PanelCropOverlay panel={selectedPanel} src={src} zoom={zoom} onHandleDown={panelCropHandleDown} onDone={exitPanelCrop} /> : undefined;
+    }
+    return (
+      <PanelControls
+        panel={selectedPanel}
+        canvas={pageCanvas}
+        zoom={zoom}
+        anchor={template ? "panel" : "image"}
+        background={!template}
+        locked={locked === true}
+        canCopy={canCopyPanel}
+        uniformStretch={uniformStretch && view.claimant === "panelGesture"}
+        onHandleDown={panelHandleDown}
+        onCopy={onCopyPanel}
+        onCrop={enterPanelCrop}
+        onRemove={onRemovePicture}
+      />
+    );
+  }, [editMode, selectedPanel, template, croppingPanelId, images, zoom, pageCanvas, locked, canCopyPanel, uniformStretch, view.claimant, panelHandleDown, panelCropHandleDown, exitPanelCrop, enterPanelCrop, onCopyPanel, onRemovePicture]);
 
   // Presses on panel pictures are seen before the slots' own, which select the panel.
   const { panelPressCapture } = stageTool;
@@ -170,14 +221,19 @@ export function StageBinding() {
     () => ({
       panels: pictureZone(panels),
       backgroundPanel: pictureZone(backgroundPanel),
-      handles,
+      handles: (
+        <>
+          {pictureControls}
+          {handles}
+        </>
+      ),
       layerCrop,
       snapGuides: <AlignGuides guides={guides} zoom={zoom} canvas={pageCanvas} />,
       textGhost: textGhost ? <TextGhost form={textGhost} canvas={pageCanvas} zoom={zoom} /> : undefined,
       mosaicOverlay,
       mosaicSurface,
     }),
-    [panels, backgroundPanel, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode, mosaicOverlay, mosaicSurface],
+    [panels, backgroundPanel, pictureControls, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode, mosaicOverlay, mosaicSurface],
   );
   return (
     <EditorStage

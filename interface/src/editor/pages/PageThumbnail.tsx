@@ -5,36 +5,12 @@ import { Lock } from "lucide-react";
 import type { CSSProperties } from "react";
 import type { Panel, Page } from "../../document/schema";
 import { polygonClipPath } from "../../lib/tavrinok/templates";
+import { cropInset } from "../../panels/pictureClip";
 import { axisScale } from "../store/layerGeometry";
 import type { PageAssets } from "../store/projectAssets";
 
 export const THUMB_WIDTH_PX = 86;
 export const THUMB_HEIGHT_PX = 115;
-
-// A crop covering the whole picture within this is no crop.
-const WHOLE_PICTURE_EPSILON = 1e-6;
-
-const clamp = (value: number, min: number, max: number) => Math.min(Math.max(value, min), max);
-
-/** The inset clip of a cropped panel picture shown at `zoom`, or nothing when the whole picture shows. */
-function panelCropClip(panel: Panel, zoom: number): string | undefined {
-  const { crop, imageWidth: width, imageHeight: height } = panel;
-  if (!crop || width === undefined || height === undefined) return undefined;
-  const left = clamp(crop.x, 0, width);
-  const top = clamp(crop.y, 0, height);
-  const right = clamp(crop.x + crop.width, left, width);
-  const bottom = clamp(crop.y + crop.height, top, height);
-  if (right - left <= 0 || bottom - top <= 0) return undefined;
-  const whole =
-    left <= WHOLE_PICTURE_EPSILON &&
-    top <= WHOLE_PICTURE_EPSILON &&
-    width - right <= WHOLE_PICTURE_EPSILON &&
-    height - bottom <= WHOLE_PICTURE_EPSILON;
-  if (whole) return undefined;
-  const scale = axisScale(panel);
-  const px = (distance: number, axisScaleValue: number) => `${distance * axisScaleValue * zoom}px`;
-  return `inset(${px(top, scale.y)} ${px(width - right, scale.x)} ${px(height - bottom, scale.y)} ${px(left, scale.x)})`;
-}
 
 function PanelPicture({ panel, src, zoom }: { panel: Panel; src: string; zoom: number }) {
   if (panel.imageWidth === undefined || panel.imageHeight === undefined) return null;
@@ -45,7 +21,7 @@ function PanelPicture({ panel, src, zoom }: { panel: Panel; src: string; zoom: n
     width: panel.imageWidth * scale.x * zoom,
     height: panel.imageHeight * scale.y * zoom,
     transform: panel.rotation ? `rotate(${panel.rotation}deg)` : undefined,
-    clipPath: panelCropClip(panel, zoom),
+    clipPath: cropInset(panel, zoom),
   };
   return <img className="tvk-page-thumb-panel-image" src={src} alt="" draggable={false} style={style} />;
 }

@@ -37,6 +37,8 @@ export interface StagePointerInput {
   pointerMove(event: PointerEvent<HTMLDivElement>): boolean;
   pointerUp(event: PointerEvent<HTMLDivElement>): boolean;
   pointerCancel(event: PointerEvent<HTMLDivElement>): boolean;
+  /** A wheel turn without Ctrl (Ctrl+wheel zooms the stage). */
+  wheel?(event: WheelEvent): void;
 }
 
 /** What later features draw on the stage, each at its own place in the drawing order. */
@@ -176,7 +178,10 @@ export function StageViewport(props: StageViewportProps) {
     if (!viewport) return;
     const onWheel = (event: WheelEvent) => {
       event.preventDefault();
-      if (!event.ctrlKey) return;
+      if (!event.ctrlKey) {
+        latest.current.pointer?.wheel?.(event);
+        return;
+      }
       const rect = viewport.getBoundingClientRect();
       const result = wheelZoom({
         zoom: zoomRef.current,

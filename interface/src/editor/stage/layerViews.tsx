@@ -36,10 +36,18 @@ export interface ImageLayerContentProps {
   isBubble: boolean;
 }
 
+/** What a feature draws inside a selected layer's handle frame, in the frame's own pixels. */
+export interface LayerHandleExtrasProps {
+  layer: Layer;
+  zoom: number;
+}
+
 export interface LayerViews {
   text: ComponentType<TextLayerContentProps>;
   asset: ComponentType<ImageLayerContentProps>;
   image: ComponentType<ImageLayerContentProps>;
+  /** Extra handles inside a selected layer's frame (a bubble's tail handles). */
+  handleExtras?: ComponentType<LayerHandleExtrasProps>;
 }
 
 export function layerViewKind(layer: Layer): LayerViewKind {

@@ -125,17 +125,33 @@ export function snapScaleRatio(
   tolerance: number,
   allowed: (ratio: number) => number,
 ): { ratio: number; guides: Guide[] } {
+  const rect = { x: centre.x - box.width / 2, y: centre.y - box.height / 2, width: box.width, height: box.height };
+  return snapScaleRatioAbout(ratio, centre, rect, lines, tolerance, allowed);
+}
+
+/**
+ * The same for a box scaled about any pivot (a panel picture scales about its panel's centre): for
+ * each axis, both edges of the box scaled by the ratio are tried against the lines; the nearest
+ * candidate wins (a later one on a tie), and y wins only when strictly nearer than x.
+ */
+export function snapScaleRatioAbout(
+  ratio: number,
+  pivot: Vector,
+  rect: Rect,
+  lines: SnapLines,
+  tolerance: number,
+  allowed: (ratio: number) => number,
+): { ratio: number; guides: Guide[] } {
   const best: Record<Axis, { distance: number; ratio: number } | null> = { x: null, y: null };
   for (const axis of ["x", "y"] as const) {
-    const half = (axis === "x" ? box.width : box.height) / 2;
-    for (const edge of [centre[axis] - half, centre[axis] + half]) {
-      const arm = edge - centre[axis];
+    for (const edge of rectEdges(rect, axis)) {
+      const arm = edge - pivot[axis];
       if (Math.abs(arm) < EPSILON) continue;
-      const scaled = centre[axis] + arm * ratio;
+      const scaled = pivot[axis] + arm * ratio;
       for (const line of lines[axis]) {
         const distance = Math.abs(scaled - line.position);
         if (distance > tolerance) continue;
-        const candidate = (line.position - centre[axis]) / arm;
+        const candidate = (line.position - pivot[axis]) / arm;
         if (candidate <= 0 || allowed(candidate) !== candidate) continue;
         const current = best[axis];
         if (current === null || distance <= current.distance) best[axis] = { distance, ratio: candidate };
@@ -145,17 +161,20 @@ export function snapScaleRatio(
   const { x, y } = best;
   const winner = y !== null && (x === null || y.distance < x.distance) ? y : x;
   const snapped = winner ? winner.ratio : ratio;
-  return { ratio: snapped, guides: guidesOnScaledBox(snapped, centre, box, lines) };
+  return { ratio: snapped, guides: guidesOnScaledBox(snapped, pivot, rect, lines) };
 }
 
-function guidesOnScaledBox(ratio: number, centre: Vector, box: Size, lines: SnapLines): Guide[] {
-  const halves = { x: (box.width / 2) * ratio, y: (box.height / 2) * ratio };
+const rectEdges = (rect: Rect, axis: Axis): [number, number] =>
+  axis === "x" ? [rect.x, rect.x + rect.width] : [rect.y, rect.y + rect.height];
+
+function guidesOnScaledBox(ratio: number, pivot: Vector, rect: Rect, lines: SnapLines): Guide[] {
+  const scaledEdges = (axis: Axis) => rectEdges(rect, axis).map((edge) => pivot[axis] + (edge - pivot[axis]) * ratio);
   const guides: Guide[] = [];
   for (const axis of ["x", "y"] as const) {
-    const across = otherAxis(axis);
-    const acrossSpan: Extent = [centre[across] - halves[across], centre[across] + halves[across]];
+    const across = scaledEdges(otherAxis(axis));
+    const acrossSpan: Extent = span(across[0], across[1]);
     for (const line of lines[axis]) {
-      const onEdge = [centre[axis] - halves[axis], centre[axis] + halves[axis]].some((edge) => Math.abs(edge - line.position) < EPSILON);
+      const onEdge = scaledEdges(axis).some((edge) => Math.abs(edge - line.position) < EPSILON);
       if (onEdge) guides.push({ axis, position: line.position, extent: union(line.extent, acrossSpan) });
     }
   }

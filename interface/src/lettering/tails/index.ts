@@ -2,6 +2,7 @@
 // view, which draws tails, into the stage's pack-artwork slot.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { BubbleArtworkView } from "./BubbleArtworkView";
+import { TailHandles } from "./TailHandles";
 
 export * from "./tailGeometry";
 export * from "./tailCommands";
@@ -9,5 +10,6 @@ export * from "./BubbleTailSvg";
 export * from "./BubbleGroups";
 export * from "./BubbleArtworkView";
 export * from "./TailPickerRow";
+export * from "./TailHandles";
 
-export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView } };
+export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView, handleExtras: TailHandles } };

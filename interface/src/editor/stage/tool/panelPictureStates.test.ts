@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { Panel } from "../../../document/schema";
 import { buildSnapLines } from "../snapping";
-import { movedPicture, pictureOutlineBounds } from "./panelPictureStates";
+import { createEditor } from "../../commands/editor";
+import { movedPicture, pictureOutlineBounds, pressPanelHandle, wheelPanelPicture, type PanelPictureContext } from "./panelPictureStates";
+import { StageTool, type ToolPointer } from "./stageTool";
 
 const panel = (over: Partial<Panel> = {}): Panel => ({
   id: "panel-1",
@@ -40,5 +42,63 @@ describe("panning a picture", () => {
     // The left side would land 4 px right of the page's edge.
     expect(movedPicture(start, bounds, { x: -96, y: 0 }, lines, 6, true).patch).toEqual({ offsetX: 0, offsetY: 300 });
     expect(movedPicture(start, bounds, { x: -96, y: 0 }, lines, 6, false).patch).toEqual({ offsetX: 4, offsetY: 300 });
+  });
+});
+
+describe("the panel picture states on the editor", () => {
+  function setup() {
+    const editor = createEditor();
+    editor.setZoom(1);
+    editor.replacePage(editor.getState().page.id, (page) => ({ ...page, canvas: { width: 1000, height: 1400 }, template: { id: "custom", panels: [panel()] } }));
+    const tool = new StageTool({ endGesture: () => editor.history.endGesture(), cancelGesture: () => editor.history.cancelGesture() });
+    const context: PanelPictureContext = {
+      tool,
+      zoom: () => 1,
+      snapLines: () => buildSnapLines({ width: 1000, height: 1400 }, null, []),
+      stageRect: () => ({ left: 0, top: 0 }),
+      panel: (id) => editor.getState().page.template?.panels.find((candidate) => candidate.id === id),
+      anchor: () => "panel",
+      update: (id, patch) => editor.run("updatePanel", id, patch),
+      endStep: () => editor.history.endGesture(),
+    };
+    const placed = () => {
+      const { offsetX, offsetY, scale, rotation } = editor.getState().page.template!.panels[0];
+      return { offsetX, offsetY, scale, rotation };
+    };
+    return { editor, tool, context, placed };
+  }
+  const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({ pointerId: 1, clientX: 0, clientY: 0, buttons: 1, shiftKey: false, altKey: true, ...over });
+
+  it("each wheel notch is a step of its own; a clamped notch records none", () => {
+    const { editor, context, placed } = setup();
+    expect(wheelPanelPicture(context, "panel-1", -1)).toBe(true);
+    expect(wheelPanelPicture(context, "panel-1", -1)).toBe(true);
+    expect(placed().scale).toBeCloseTo(1.1025, 12);
+    expect(editor.history.heldSnapshots()).toHaveLength(2);
+    editor.replacePage(editor.getState().page.id, (page) => ({ ...page, template: { id: "custom", panels: [panel({ scale: 10 })] } }));
+    const held = editor.history.heldSnapshots().length;
+    expect(wheelPanelPicture(context, "panel-1", -1)).toBe(false);
+    expect(editor.history.heldSnapshots()).toHaveLength(held);
+  });
+
+  it("a handle drag is one step, and a cancelled one puts the picture back without a step", () => {
+    const { editor, tool, context, placed } = setup();
+    const before = placed();
+    // The panel's centre (500, 700) is the pivot; the press is 100 px right of it.
+    pressPanelHandle(context, pointer({ clientX: 600, clientY: 700 }), "panel-1", "scale");
+    tool.pointerMove(pointer({ clientX: 650, clientY: 700 }));
+    tool.pointerMove(pointer({ clientX: 700, clientY: 700 }));
+    tool.pointerUp(pointer());
+    expect(placed()).toEqual({ offsetX: -300, offsetY: -100, scale: 2, rotation: 0 });
+    expect(editor.history.heldSnapshots()).toHaveLength(1);
+    editor.undo();
+    expect(placed()).toEqual(before);
+
+    pressPanelHandle(context, pointer({ clientX: 500, clientY: 600 }), "panel-1", "rotate");
+    tool.pointerMove(pointer({ clientX: 600, clientY: 700 }));
+    expect(placed().rotation).toBeCloseTo(90, 9);
+    tool.pointerCancel(pointer());
+    expect(placed()).toEqual(before);
+    expect(editor.getState().canUndo).toBe(false);
   });
 });

@@ -44,6 +44,20 @@ describe("the stage tool", () => {
   });
 });
 
+describe("what the stage tool shows", () => {
+  it("tells its readers only of real changes: guides equal by value count as unchanged", () => {
+    const tool = new StageTool({ endGesture: () => {}, cancelGesture: () => {} });
+    let told = 0;
+    tool.subscribe(() => (told += 1));
+    const guide = () => ({ axis: "x" as const, position: 0, extent: [0, 100] as const });
+    tool.show({ guides: [] });
+    tool.show({ guides: [guide()] });
+    tool.show({ guides: [guide()] });
+    tool.show({ guides: [{ ...guide(), position: 1 }] });
+    expect(told).toBe(2);
+  });
+});
+
 describe("moving a layer", () => {
   const layer: TextLayer = {
     id: "t1",

@@ -46,6 +46,8 @@ export interface StageToolView {
   guides: readonly Guide[];
   uniformStretch: boolean;
   croppingLayerId: string | null;
+  /** The panel whose picture is in crop mode. */
+  croppingPanelId: string | null;
 }
 
 export interface StageToolHost {
@@ -53,7 +55,18 @@ export interface StageToolHost {
   cancelGesture(): void;
 }
 
-const IDLE_VIEW: StageToolView = { gesture: null, claimant: null, guides: [], uniformStretch: false, croppingLayerId: null };
+function sameGuide(a: Guide, b: Guide): boolean {
+  if (a.axis === "line" || b.axis === "line") {
+    return a.axis === "line" && b.axis === "line" && a.kind === b.kind && a.from.x === b.from.x && a.from.y === b.from.y && a.to.x === b.to.x && a.to.y === b.to.y;
+  }
+  return a.axis === b.axis && a.position === b.position && a.extent[0] === b.extent[0] && a.extent[1] === b.extent[1];
+}
+
+function sameGuides(a: readonly Guide[], b: readonly Guide[]): boolean {
+  return a === b || (a.length === b.length && a.every((guide, i) => sameGuide(guide, b[i])));
+}
+
+const IDLE_VIEW: StageToolView = { gesture: null, claimant: null, guides: [], uniformStretch: false, croppingLayerId: null, croppingPanelId: null };
 
 /** Holds the running states (at most one per claimant) and what they show; React reads it through `subscribe`. */
 export class StageTool {
@@ -70,9 +83,13 @@ export class StageTool {
 
   readonly getView = (): StageToolView => this.view;
 
-  /** Changes what the stage shows; the same object back when nothing changed. */
+  /**
+   * Changes what the stage shows; nothing happens when nothing changed. Guides are compared by
+   * value: a drag that shows no guide, or the same one, must not render the editor once more per move.
+   */
   show(change: Partial<StageToolView>): void {
     const next = { ...this.view, ...change };
+    if (sameGuides(next.guides, this.view.guides)) next.guides = this.view.guides;
     const same = (Object.keys(next) as (keyof StageToolView)[]).every((key) => next[key] === this.view[key]);
     if (same) return;
     this.view = next;
