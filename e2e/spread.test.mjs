@@ -2,11 +2,10 @@
 // arrow keys typed through xdotool turn the spreads (the left one forward), the pictures of the
 // shown pages arrive, and Escape closes the reader without touching the document.
 import assert from "node:assert/strict";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT as EDITOR, launchWithProject } from "./lib/harness.mjs";
-import { projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+import { projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
