@@ -19,20 +19,6 @@ function writeSettings(folders) {
   writeFileSync(path.join(appFolder(folders), "app-settings.json"), `${JSON.stringify(settings, null, 2)}\n`);
 }
 
-/** Where the page's client area sits on the screen, from a real pointer move. */
-async function clientOrigin(session) {
-  await session.evaluate(`
-    window.__lastPointer = null;
-    window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; });
-    return null;`);
-  session.xdotool("mousemove", "400", "400");
-  await sleep(150);
-  await session.evaluate(`window.__lastPointer = null; return null;`);
-  session.xdotool("mousemove", "420", "430");
-  const seen = await session.waitFor(`return window.__lastPointer;`);
-  return { x: 420 - seen.x, y: 430 - seen.y };
-}
-
 /** A real click (of the given button) in the middle of the first element that matches, scrolled into view first. */
 async function realClick(session, origin, selector, button = "1") {
   const centre = await session.waitFor(
@@ -64,7 +50,7 @@ describe("custom templates", () => {
   after(() => session?.close());
 
   test("a layout applied from the layout tool is kept as a template through the save dialog", async () => {
-    const origin = await clientOrigin(session);
+    const origin = await session.clientOrigin();
     await openLayoutTool(session, origin);
     await realClick(session, origin, '.tvk-template-card[data-template-id="4koma-04"] .tvk-template-card-select');
     await session.waitFor(`${EDITOR} return editor.getState().page.template?.id === "4koma-04";`);
@@ -111,7 +97,7 @@ describe("custom templates", () => {
     try {
       await next.setWindowRect({ width: 1400, height: 900 });
       await next.waitFor(`return document.querySelector(".tvk-stage .tvk-template .tvk-panel-slot");`);
-      const origin = await clientOrigin(next);
+      const origin = await next.clientOrigin();
       await openLayoutTool(next, origin);
       const card = `.tvk-template-card[data-template-id="${template.id}"]`;
       const shown = await next.waitFor(

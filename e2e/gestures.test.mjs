@@ -143,14 +143,7 @@ describe("layer gestures on the stage", () => {
     await session.waitFor(`return !document.querySelector(".tutorial-close");`);
     await session.waitFor(`return !!document.querySelector('.tvk-layer[data-layer-id="i1"] img') && !!document.querySelector('[data-panel-id="panel-1"] img');`);
 
-    // Where the page's client origin lies on the screen: move the X pointer and ask the page.
-    await session.evaluate(`window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; }); return null;`);
-    session.xdotool("mousemove", "400", "400");
-    await sleep(150);
-    await session.evaluate(`window.__lastPointer = null; return null;`);
-    session.xdotool("mousemove", "420", "430");
-    const seen = await session.waitFor(`return window.__lastPointer;`);
-    origin = { x: 420 - seen.x, y: 430 - seen.y };
+    origin = await session.clientOrigin();
   });
   after(() => session?.close());
 

@@ -60,14 +60,7 @@ describe("the editor's keys", () => {
     mainWindow = session.xdotool("search", "--onlyvisible", "--classname", "org.brindlework.editor").trim().split("\n")[0];
     assert.ok(mainWindow, "the main window");
 
-    // Where the page's client origin lies on the screen: move the X pointer and ask the page.
-    await session.evaluate(`window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; }); return null;`);
-    session.xdotool("mousemove", "400", "400");
-    await sleep(150);
-    await session.evaluate(`window.__lastPointer = null; return null;`);
-    session.xdotool("mousemove", "420", "430");
-    const seen = await session.waitFor(`return window.__lastPointer;`);
-    origin = { x: 420 - seen.x, y: 430 - seen.y };
+    origin = await session.clientOrigin();
   });
   after(() => session?.close());
 

@@ -103,13 +103,7 @@ describe("the mosaic tool", () => {
     await session.evaluate(`document.querySelector(".tutorial-close").click(); return null;`);
     await session.waitFor(`return !document.querySelector(".tutorial-close, .tutorial-layer");`);
 
-    await session.evaluate(`window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; }); return null;`);
-    session.xdotool("mousemove", "400", "400");
-    await sleep(150);
-    await session.evaluate(`window.__lastPointer = null; return null;`);
-    session.xdotool("mousemove", "420", "430");
-    const seen = await session.waitFor(`return window.__lastPointer;`);
-    origin = { x: 420 - seen.x, y: 430 - seen.y };
+    origin = await session.clientOrigin();
   });
   after(() => session?.close());
 

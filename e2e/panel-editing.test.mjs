@@ -97,13 +97,7 @@ describe("panel editing", () => {
     await session.waitFor(`${EDITOR} return editor.getState().page.template?.id === "3koma-01" && document.querySelectorAll(".tvk-panel-slot").length === 3 && editor.getState().project.editor.zoom === ${ZOOM};`);
     await sleep(300);
 
-    await session.evaluate(`window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; }); return null;`);
-    session.xdotool("mousemove", "400", "400");
-    await sleep(150);
-    await session.evaluate(`window.__lastPointer = null; return null;`);
-    session.xdotool("mousemove", "420", "430");
-    const seen = await session.waitFor(`return window.__lastPointer;`);
-    origin = { x: 420 - seen.x, y: 430 - seen.y };
+    origin = await session.clientOrigin();
     start = (await state()).panels;
   });
   after(() => session?.close());

@@ -38,21 +38,13 @@ function pageBox(session) {
     return { left: r.left, top: r.top, width: r.width, height: r.height };`);
 }
 
-/** Screen position of the page's client origin, found by moving the X pointer and asking the page. */
+/** Screen position of the page's client origin; the wheel turns the page sees are recorded from here on. */
 async function clientOrigin(session) {
   await session.evaluate(`
-    window.__lastPointer = null;
     window.__wheels = [];
     window.addEventListener("wheel", (e) => window.__wheels.push([e.ctrlKey, e.deltaY, e.clientX, e.clientY]), { capture: true, passive: true });
-    window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY, sx: e.screenX, sy: e.screenY }; });
     return null;`);
-  session.xdotool("mousemove", "400", "400");
-  await sleep(150);
-  // Only the second move counts: the first one's event may still be arriving.
-  await session.evaluate(`window.__lastPointer = null; return null;`);
-  session.xdotool("mousemove", "420", "430");
-  const seen = await session.waitFor(`return window.__lastPointer;`);
-  return { x: 420 - seen.x, y: 430 - seen.y };
+  return session.clientOrigin();
 }
 
 async function ctrlWheel(session, origin, clientX, clientY, clicks, button) {

@@ -329,6 +329,21 @@ export class Session {
     return dialog;
   }
 
+  /** Where the page's client area sits on the screen, found by moving the X pointer and asking the page. */
+  async clientOrigin() {
+    await this.evaluate(`
+      window.__lastPointer = null;
+      window.addEventListener("mousemove", (e) => { window.__lastPointer = { x: e.clientX, y: e.clientY }; });
+      return null;`);
+    this.xdotool("mousemove", "400", "400");
+    await sleep(150);
+    // Only the second move counts: the first one's event may still be arriving.
+    await this.evaluate(`window.__lastPointer = null; return null;`);
+    this.xdotool("mousemove", "420", "430");
+    const seen = await this.waitFor(`return window.__lastPointer;`);
+    return { x: 420 - seen.x, y: 430 - seen.y };
+  }
+
   /** Presses keys in whatever native window has the focus (dialogs are not part of the page). */
   xdotool(...args) {
     return execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display } }).toString();
