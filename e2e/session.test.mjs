@@ -50,15 +50,17 @@ const SAMPLE_ANIMATION = `
 
 describe("a project named on the command line", () => {
   test("opens behind the playing loading animation, with nothing fetched from outside", async () => {
-    // Three pages of 16 MB pictures: reading them takes long enough for the overlay to show.
+    // Ten pages of 16 MB pictures: reading them takes long enough for the overlay to show and play
+    // (three opened before its first frame once entries were decoded ahead).
     const opened = await launch({
       // Storing the finished tour needs a second load of the page, which would find the path already
       // taken; so this is a first start, with the tour open under the overlay.
       firstStart: true,
       setup: (folders) => {
         const picture = noisePng(2400, 2200);
-        const pictures = [1, 2, 3].map((n) => ({ path: `pages/page-${n}/background.png`, bytes: picture }));
-        writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(3), pictures);
+        const pages = Array.from({ length: 10 }, (_, index) => index + 1);
+        const pictures = pages.map((n) => ({ path: `pages/page-${n}/background.png`, bytes: picture }));
+        writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(pages.length), pictures);
       },
       args: (folders) => [path.join(folders.home, "vol1.tvk")],
       // Xvfb has no GPU: the program itself falls back to software drawing (with WebKit's default
