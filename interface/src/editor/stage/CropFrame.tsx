@@ -1,8 +1,9 @@
-// The crop frame over a crop rectangle: L-shaped corner handles, side bars and a Done button. Shared
-// by the layer crop and the panel picture crop; the caller places it over the rectangle.
+// The crop frame over a crop rectangle: L-shaped corner handles, side bars and a Done button, and
+// the cropped picture it stands on. Shared by the layer crop and the panel picture crop.
 
 import type { PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
+import type { CropRect } from "../../document/schema";
 import type { CropHandle } from "../store/layerGeometry";
 
 const HANDLE_LABELS: Record<CropHandle, string> = {
@@ -45,5 +46,34 @@ export function CropFrame({ onHandleDown, onDone }: CropFrameProps) {
         {t("editor.canvas.cropDone")}
       </button>
     </div>
+  );
+}
+
+export interface CroppedPictureProps extends CropFrameProps {
+  src: string;
+  /** The picture's own size and its clamped crop rectangle, in picture pixels. */
+  natural: { width: number; height: number };
+  crop: CropRect;
+  /** Screen pixels per picture pixel, across and down. */
+  sx: number;
+  sy: number;
+}
+
+/** The whole picture faint, the cropped part over it in full, and the crop frame on that part. */
+export function CroppedPicture({ src, natural, crop, sx, sy, onHandleDown, onDone }: CroppedPictureProps) {
+  const picture = { width: `${natural.width * sx}px`, height: `${natural.height * sy}px` };
+  return (
+    <>
+      <img className="tvk-crop-ghost" src={src} alt="" draggable={false} style={picture} />
+      <div
+        className="tvk-crop-window"
+        style={{ left: `${crop.x * sx}px`, top: `${crop.y * sy}px`, width: `${crop.width * sx}px`, height: `${crop.height * sy}px` }}
+      >
+        <div className="tvk-crop-clip">
+          <img className="tvk-crop-content" src={src} alt="" draggable={false} style={{ ...picture, left: `${-crop.x * sx}px`, top: `${-crop.y * sy}px` }} />
+        </div>
+        <CropFrame onHandleDown={onHandleDown} onDone={onDone} />
+      </div>
+    </>
   );
 }

@@ -4,7 +4,7 @@
 import type { PointerEvent } from "react";
 import type { ImageLayer } from "../../document/schema";
 import { axisScale, clampCrop, cropViewCenter, type CropHandle } from "../store/layerGeometry";
-import { CropFrame } from "./CropFrame";
+import { CroppedPicture } from "./CropFrame";
 
 export interface LayerCropViewProps {
   layer: ImageLayer;
@@ -34,16 +34,15 @@ export function LayerCropView({ layer, src, zoom, onHandleDown, onDone }: LayerC
       // Presses inside the crop view never reach the page.
       onPointerDown={(event) => event.stopPropagation()}
     >
-      <img className="tvk-crop-ghost" src={src} alt="" draggable={false} style={picture} />
-      <div
-        className="tvk-crop-window"
-        style={{ left: `${crop.x * sx}px`, top: `${crop.y * sy}px`, width: `${crop.width * sx}px`, height: `${crop.height * sy}px` }}
-      >
-        <div className="tvk-crop-clip">
-          <img className="tvk-crop-content" src={src} alt="" draggable={false} style={{ ...picture, left: `${-crop.x * sx}px`, top: `${-crop.y * sy}px` }} />
-        </div>
-        <CropFrame onHandleDown={(event, handle) => onHandleDown(event, layer, handle)} onDone={onDone} />
-      </div>
+      <CroppedPicture
+        src={src}
+        natural={layer}
+        crop={crop}
+        sx={sx}
+        sy={sy}
+        onHandleDown={(event, handle) => onHandleDown(event, layer, handle)}
+        onDone={onDone}
+      />
     </div>
   );
 }
