@@ -10,9 +10,11 @@ import { axisScale, effectiveCrop, rotationLabel, showsRotationLabel } from "../
 import type { TextLayerContentProps } from "./layerViews";
 import type { HandleMode } from "./tool/layerStates";
 
-const BUTTON_GAP_PX = 8;
-const BUTTON_PX = 26;
-const READOUT_GAP_PX = 34;
+// Where the round buttons and the rotation readout stand above a box, in screen pixels (the panel
+// picture controls use the same).
+export const BUTTON_GAP_PX = 8;
+export const BUTTON_PX = 26;
+export const READOUT_GAP_PX = 34;
 
 export interface LayerHandlesProps {
   layer: Layer;

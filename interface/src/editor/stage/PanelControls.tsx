@@ -10,13 +10,9 @@ import type { Size } from "../../document/paper";
 import type { PanelWithImage } from "../../panels/coverFit";
 import "../../styles/panelControls.css";
 import { rotationLabel, showsRotationLabel } from "../store/layerGeometry";
-import { RatioLockDiagonal } from "./LayerHandles";
+import { BUTTON_GAP_PX, BUTTON_PX, READOUT_GAP_PX, RatioLockDiagonal } from "./LayerHandles";
 import { pictureOutline } from "./tool/panelPictureStates";
 import { anchorBox, type HandleAnchor, type PanelHandle } from "./tool/panelPictureTransforms";
-
-const BUTTON_GAP_PX = 8;
-const BUTTON_PX = 26;
-const READOUT_GAP_PX = 34;
 
 export interface PanelControlsProps {
   panel: PanelWithImage;
