@@ -152,12 +152,7 @@ describe("the editor's keys", () => {
         if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
       }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
     await press("ctrl+s");
-    const dialog = await session.nativeWindow("Save");
-    assert.ok(dialog, "the save dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+a");
-    session.xdotool("type", "--delay", "5", target);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Save", target);
     await session.waitFor(`return document.title === "keys.tvk — Brindlework";`, { timeout: 20000 });
     assert.ok(existsSync(`${target}.tvk`));
     const first = readFileSync(`${target}.tvk`);

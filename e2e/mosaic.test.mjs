@@ -158,12 +158,7 @@ describe("the mosaic tool", () => {
     await session.click(".tvk-header-actions button:has(.tvk-icon-export)");
     await session.waitFor(`return !!document.querySelector(".tvk-header-menu button");`);
     await session.click(".tvk-header-menu button:nth-of-type(1)");
-    const dialog = await session.nativeWindow("Save");
-    assert.ok(dialog, "the save dialog appeared");
-    session.xdotool("windowfocus", "--sync", dialog);
-    session.xdotool("key", "--clearmodifiers", "ctrl+a");
-    session.xdotool("type", "--delay", "5", target);
-    session.xdotool("key", "--clearmodifiers", "Return");
+    await session.answerFileDialog("Save", target);
     for (let i = 0; i < 100 && !existsSync(target); i++) await sleep(100);
     assert.ok(existsSync(target), "the page was exported");
     await sleep(300);
