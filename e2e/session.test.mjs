@@ -13,8 +13,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 
 
-// Two frames of the loading animation, read back from its canvas 300 ms apart, once it draws;
-// "finished" when the project opened before that.
+// Two frames of the loading animation, read back from its canvas 200 ms apart, once it draws;
+// "finished" when the project opened before that or while sampling.
 const SAMPLE_ANIMATION = `
   const shown = document.querySelector(".tvk-loading.is-window .tvk-loading-anim");
   if (!shown) return document.title.startsWith("vol1.tvk") ? { finished: true } : null;
@@ -28,8 +28,9 @@ const SAMPLE_ANIMATION = `
     return Array.from(context.getImageData(0, 0, copy.width, copy.height).data);
   };
   const first = frame();
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await new Promise((resolve) => setTimeout(resolve, 200));
   const second = frame();
+  if (!shown.isConnected) return { finished: true };
   const painted = (pixels) => pixels.filter((value, index) => index % 4 === 3 && value > 0).length;
   let changed = 0;
   for (let i = 0; i < first.length; i++) if (first[i] !== second[i]) changed++;
@@ -50,15 +51,15 @@ const SAMPLE_ANIMATION = `
 
 describe("a project named on the command line", () => {
   test("opens behind the playing loading animation, with nothing fetched from outside", async () => {
-    // Ten pages of 16 MB pictures: reading them takes long enough for the overlay to show and play
-    // (three opened before its first frame once entries were decoded ahead).
+    // Forty pages of 16 MB pictures: reading them takes long enough for the overlay to show and play
+    // on two cores as well (ten opened within the first sample there once entries were decoded ahead).
     const opened = await launch({
       // Storing the finished tour needs a second load of the page, which would find the path already
       // taken; so this is a first start, with the tour open under the overlay.
       firstStart: true,
       setup: (folders) => {
         const picture = noisePng(2400, 2200);
-        const pages = Array.from({ length: 10 }, (_, index) => index + 1);
+        const pages = Array.from({ length: 40 }, (_, index) => index + 1);
         const pictures = pages.map((n) => ({ path: `pages/page-${n}/background.png`, bytes: picture }));
         writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(pages.length), pictures);
       },
