@@ -11,6 +11,8 @@
 import { launch } from "../lib/harness.mjs";
 
 const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 600);
+const BATCH = 10;
+const ROUNDS = Number(process.env.STAGE_BENCH_ROUNDS ?? 4);
 const LAYERS = 100;
 
 // The editor context of the latest render, from the handle the page publishes in automation mode.
@@ -55,13 +57,16 @@ async function fillPage(session, count) {
 }
 
 /**
- * One drag of MOVES pointer moves, one per frame, through the stage's own pointer handling; returns
- * the main-thread time of each move and the frame times, in milliseconds.
+ * One drag of `moves` pointer moves through the stage's own pointer handling, BATCH moves per
+ * animation frame. The page's clock ticks in whole milliseconds against moves of a fraction of one,
+ * so the batch is what is timed: each move is dispatched, React's update flushed (it runs as a
+ * microtask after the event) and the dragged layer's box read back, which forces style and layout.
+ * Returns the time of each batch divided by its moves, and the frame times, in milliseconds.
  */
-function drag(session) {
+function drag(session, moves) {
   return session.evaluate(
     `${FIND_EDITOR}
-    const moves = arguments[0];
+    const [moves, batch] = arguments;
     const { editor } = context();
     if (!editor.getState().page.layers.some((l) => l.id === "bench-dragged")) {
       editor.setLayers((layers) => [...layers, { id: "bench-dragged", type: "text", name: "Dragged", x: 200, y: 200, scale: 1, rotation: 0, text: "Drag", font: "sans-serif", size: 60, fill: "#e4007f", stroke: "#ffffff", strokeWidth: 0, orientation: "horizontal", align: "start", lineJoin: "round" }]);
@@ -71,35 +76,45 @@ function drag(session) {
     const viewport = document.querySelector(".tvk-viewport");
     const box = viewport.getBoundingClientRect();
     const layer = () => document.querySelector('.tvk-layer[data-layer-id="bench-dragged"]');
-    const start = layer().getBoundingClientRect();
-    const at = { clientX: start.left + start.width / 2, clientY: start.top + start.height / 2 };
+    const begin = layer().getBoundingClientRect();
+    const at = { clientX: begin.left + begin.width / 2, clientY: begin.top + begin.height / 2 };
     const pointer = (type, target, where, buttons) =>
       target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, pointerId: 1, pointerType: "mouse", isPrimary: true, button: 0, buttons, ...where }));
     pointer("pointerdown", layer(), at, 1);
     const work = [];
     const stamps = [];
     let last = at;
+    let unchanged = 0;
+    let previous = begin;
     await new Promise((resolve) => {
       let i = 0;
-      const frame = (time) => {
+      const frame = async (time) => {
         stamps.push(time);
         if (i >= moves) return resolve();
-        const t = i / moves;
-        last = { clientX: box.left + box.width * (0.2 + 0.6 * t), clientY: box.top + box.height * (0.5 + 0.25 * Math.sin(t * Math.PI * 4)) };
         const began = performance.now();
-        pointer("pointermove", viewport, last, 1);
-        layer().getBoundingClientRect();
-        work.push(performance.now() - began);
-        i += 1;
+        for (let k = 0; k < batch; k++, i++) {
+          const t = i / moves;
+          last = { clientX: box.left + box.width * (0.2 + 0.6 * t), clientY: box.top + box.height * (0.5 + 0.25 * Math.sin(t * Math.PI * 4)) };
+          pointer("pointermove", viewport, last, 1);
+          await null;
+          const now = layer().getBoundingClientRect();
+          if (now.left === previous.left && now.top === previous.top) unchanged++;
+          previous = now;
+        }
+        work.push((performance.now() - began) / batch);
         requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
     });
     pointer("pointerup", viewport, last, 0);
+    // Every timed move must have laid the layer out at its new place, or the figure times nothing; a
+    // snap holds it at a guide for a few moves.
+    if (unchanged > moves / 10) throw new Error(unchanged + " of " + moves + " moves left the layer where it was");
     const moved = editor.getState().page.layers.find((l) => l.id === "bench-dragged");
     if (Math.abs(moved.x - 200) < 1 && Math.abs(moved.y - 200) < 1) throw new Error("the drag did not move the layer");
-    return { work: work.slice(5), frames: stamps.slice(1).map((t, i) => t - stamps[i]).slice(5) };`,
-    MOVES,
+    return { work: work.slice(1), frames: stamps.slice(1).map((t, i) => t - stamps[i]).slice(1) };`,
+    moves,
+    BATCH,
   );
 }
 
@@ -143,27 +158,34 @@ try {
   await session.setScriptTimeout(120000);
   await session.setWindowRect({ width: 1280, height: 800 });
   await session.waitFor(`return document.querySelector(".tvk-viewport .tvk-stage");`);
-  // Warm-up, then the page with the dragged layer only and the full page, in the same run.
-  await drag(session);
+  // Warm-up, then rounds that alternate the page with the dragged layer only and the full page, so
+  // that a slow spell of the machine falls on both alike.
+  await drag(session, MOVES);
   const floor = summary(await repaintFloor(session));
-  const single = await drag(session);
-  await fillPage(session, LAYERS);
-  const shown = await session.evaluate(`return document.querySelectorAll(".tvk-layer").length;`);
-  const full = await drag(session);
-  // The page's clock ticks in whole milliseconds; the mean over all moves is finer than any one of them.
+  const single = { work: [], frames: [] };
+  const full = { work: [], frames: [] };
   const mean = (times) => times.reduce((a, b) => a + b, 0) / times.length;
-  const ms = (s, times) => `mean ${mean(times).toFixed(3)} ms, p95 ${s.p95.toFixed(0)} ms, max ${s.max.toFixed(0)} ms over ${s.frames} moves`;
-  const work = { single: summary(single.work), full: summary(full.work) };
-  const frames = { single: summary(single.frames), full: summary(full.frames) };
-  console.log(`main-thread time per pointer move`);
-  console.log(`  1 layer on page:        ${ms(work.single, single.work)}`);
-  console.log(`  ${shown} layers on page:     ${ms(work.full, full.work)}`);
-  console.log(`  ratio (${shown} / 1): mean ${(mean(full.work) / mean(single.work)).toFixed(2)}`);
-  // On a loaded machine one stall of the web process (a collection, another program's burst) moves the
-  // mean of a run by a tenth; the mean without each run's slowest 1 % of moves shows the steady cost.
-  const trimmed = (times) => mean([...times].sort((a, b) => a - b).slice(0, Math.ceil(times.length * 0.99)));
-  console.log(`  without the slowest 1 %: ${trimmed(single.work).toFixed(3)} ms and ${trimmed(full.work).toFixed(3)} ms, ratio ${(trimmed(full.work) / trimmed(single.work)).toFixed(2)}`);
+  const roundRatios = [];
+  let shown = 0;
+  for (let round = 0; round < ROUNDS; round++) {
+    await fillPage(session, 0);
+    const one = await drag(session, MOVES);
+    await fillPage(session, LAYERS);
+    shown = await session.evaluate(`return document.querySelectorAll(".tvk-layer").length;`);
+    const many = await drag(session, MOVES);
+    for (const [into, from] of [[single, one], [full, many]]) {
+      into.work.push(...from.work);
+      into.frames.push(...from.frames);
+    }
+    roundRatios.push(mean(many.work) / mean(one.work));
+  }
+  const ms = (times) => `mean ${mean(times).toFixed(3)} ms over ${times.length} batches of ${BATCH} moves`;
+  console.log(`main-thread time per pointer move (${ROUNDS} rounds of ${MOVES} moves each)`);
+  console.log(`  1 layer on page:        ${ms(single.work)}`);
+  console.log(`  ${shown} layers on page:     ${ms(full.work)}`);
+  console.log(`  ratio (${shown} / 1): ${(mean(full.work) / mean(single.work)).toFixed(2)}; by round ${roundRatios.map((r) => r.toFixed(2)).join(", ")}`);
   // Without a GPU every repaint composites the whole window; the floor is the cost of any frame.
+  const frames = { single: summary(single.frames), full: summary(full.frames) };
   console.log(`frame times (for reference; repaint floor median ${floor.median.toFixed(2)} ms)`);
   console.log(`  1 layer: median ${frames.single.median.toFixed(2)} ms; ${shown} layers: median ${frames.full.median.toFixed(2)} ms`);
 } finally {
