@@ -10,7 +10,6 @@ import { usePanelEdit, type PanelEditController } from "../../panels/editing/use
 import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
 import type { PackRegistry } from "../../packs/registry";
 import { useMosaicController, type MosaicController } from "../../mosaic/useMosaicController";
-import { useMosaicKeys } from "../../mosaic/useMosaicKeys";
 
 /**
  * Where a dropped picture goes: read through the host, then into the panel under the point or
@@ -100,7 +99,6 @@ export function useCanvasController({
   }, [editMode, pointerTool]);
 
   const mosaic = useMosaicController({ editor, active: mosaicActive, resolveLayerSrc, registry });
-  useMosaicKeys(mosaicActive, { undo: mosaic.undo, redo: mosaic.redo });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);

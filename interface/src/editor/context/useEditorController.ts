@@ -179,6 +179,8 @@ export function useEditorController(props: EditorProps): EditorContext {
     tool: tool.tool,
     mosaicSelectMode: tool.mosaicSelectMode,
     setMosaicMode: tool.setMosaicMode,
+    undoMosaic: canvas.mosaic.undo,
+    redoMosaic: canvas.mosaic.redo,
     panelEditMode: canvas.panelEdit.editMode,
     croppingId: canvas.stageTool.view.croppingLayerId ?? canvas.stageTool.view.croppingPanelId,
     togglePanel: tool.togglePanel,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type KeyChord, type ShortcutCommand, type ShortcutState } from "./keyMap";
+import { isTextEntryTarget, isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type KeyChord, type ShortcutCommand, type ShortcutState } from "./keyMap";
 import { modalOverlayOpen } from "./modalOverlays";
 
 /** "ctrl+shift+z", "meta+s", "alt+PageDown", "Delete": modifiers, then the key as the event names it. */
@@ -11,6 +11,7 @@ function chord(text: string): KeyChord {
 
 const EDITING: ShortcutState = {
   inField: false,
+  inTextField: false,
   tool: "sfx",
   panelEditMode: false,
   cropping: false,
@@ -18,7 +19,8 @@ const EDITING: ShortcutState = {
   menuOpen: false,
   hasSelection: true,
 };
-const IN_FIELD = { inField: true };
+const IN_FIELD = { inField: true, inTextField: true };
+const ON_SLIDER = { inField: true, inTextField: false };
 const MODAL = { modalOpen: true };
 const MOSAIC = { tool: "mosaic" } as const;
 
@@ -68,8 +70,16 @@ describe("the editor's key table", () => {
     ["ctrl+shift+z", IN_FIELD, null],
     ["ctrl+z", MODAL, null],
     ["ctrl+y", MODAL, null],
-    ["ctrl+z", MOSAIC, null],
-    ["ctrl+y", MOSAIC, null],
+    // the mosaic tool's own history, also from its slider, never from a text field or behind an overlay
+    ["ctrl+z", MOSAIC, "undoMosaic"],
+    ["meta+z", MOSAIC, "undoMosaic"],
+    ["ctrl+shift+Z", MOSAIC, "redoMosaic"],
+    ["ctrl+y", MOSAIC, "redoMosaic"],
+    ["ctrl+z", { ...MOSAIC, ...ON_SLIDER }, "undoMosaic"],
+    ["ctrl+z", { ...MOSAIC, ...IN_FIELD }, null],
+    ["ctrl+z", { ...MOSAIC, ...MODAL }, null],
+    ["ctrl+alt+z", MOSAIC, null],
+    ["ctrl+z", ON_SLIDER, null],
     ["ctrl+z", { panelEditMode: true }, "undo"],
     ["ctrl+z", { hasSelection: false }, "undo"],
     // deleting the selection
@@ -152,6 +162,22 @@ describe("isTypingTarget", () => {
     if (target instanceof HTMLElement && !target.isConnected) document.body.append(target);
     expect(isTypingTarget(target)).toBe(expected);
     document.body.replaceChildren();
+  });
+});
+
+describe("isTextEntryTarget", () => {
+  const input = (type: string) => () => Object.assign(document.createElement("input"), { type });
+  it.each([
+    ["a text input", input("text"), true],
+    ["a search input", input("search"), true],
+    ["a number input", input("number"), true],
+    ["a slider", input("range"), false],
+    ["a check box", input("checkbox"), false],
+    ["a colour input", input("color"), false],
+    ["a text area", () => document.createElement("textarea"), true],
+    ["a button", () => document.createElement("button"), false],
+  ])("%s: %s", (_name, make, expected) => {
+    expect(isTextEntryTarget(make())).toBe(expected);
   });
 });
 

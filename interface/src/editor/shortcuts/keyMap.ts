@@ -16,7 +16,9 @@ export type ShortcutCommand =
   | "redo"
   | "deleteSelection"
   | "clearSelection"
-  | "toggleMosaicMode";
+  | "toggleMosaicMode"
+  | "undoMosaic"
+  | "redoMosaic";
 
 /** The parts of a key press the table reads. */
 export interface KeyChord {
@@ -29,8 +31,10 @@ export interface KeyChord {
 
 /** What the editor is doing when the key is pressed. */
 export interface ShortcutState {
-  /** The key was pressed in a text field (`isTypingTarget`). */
+  /** The key was pressed in a field (`isTypingTarget`). */
   inField: boolean;
+  /** The field takes typed text (`isTextEntryTarget`): not a slider, a box or a button. */
+  inTextField: boolean;
   tool: ToolId;
   panelEditMode: boolean;
   /** A layer (or a panel's picture) is being cropped; its Escape finishes the crop. */
@@ -52,6 +56,8 @@ export const PREVENTS_DEFAULT: ReadonlySet<ShortcutCommand> = new Set([
   "deleteSelection",
   "nextPage",
   "previousPage",
+  "undoMosaic",
+  "redoMosaic",
 ]);
 
 const EDITABLE_CONTENT = '[contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]';
@@ -61,6 +67,15 @@ export function isTypingTarget(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   if (target.isContentEditable || target.closest(EDITABLE_CONTENT) !== null) return true;
   return target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.tagName === "SELECT";
+}
+
+// Inputs that keep the focus after a click but take no typed text.
+const UNTYPED_INPUTS = new Set(["range", "checkbox", "radio", "button", "color"]);
+
+/** A field that takes typed text; a slider or a box keeps the focus after a click without that. */
+export function isTextEntryTarget(target: EventTarget | null): boolean {
+  if (target instanceof HTMLInputElement) return !UNTYPED_INPUTS.has(target.type);
+  return isTypingTarget(target);
 }
 
 /** The command a key press stands for, or null when the editor leaves the key alone. */
@@ -77,6 +92,15 @@ export function shortcutFor(chord: KeyChord, state: ShortcutState): ShortcutComm
     if (key === "o") return "open";
     if (key === "e") return "exportImage";
   }
+
+  // The mosaic tool's own history. Its sliders and boxes keep the focus after a click, and these
+  // keys still belong to the tool there.
+  const mosaic = state.tool === "mosaic";
+  if (mosaic && ctrl && !alt && !state.inTextField && !state.modalOpen) {
+    if (key === "z") return shift ? "redoMosaic" : "undoMosaic";
+    if (key === "y") return "redoMosaic";
+  }
+
   if (state.inField) return null;
   if (ctrl && !alt && key === "/") return "togglePanel";
 
@@ -84,7 +108,6 @@ export function shortcutFor(chord: KeyChord, state: ShortcutState): ShortcutComm
   // behind a modal overlay.
   if (state.modalOpen) return null;
 
-  const mosaic = state.tool === "mosaic";
   if (ctrl && !alt && !mosaic) {
     if (key === "z") return shift ? "redo" : "undo";
     if (key === "y") return "redo";

@@ -172,4 +172,29 @@ describe("the editor's keys", () => {
     press({ key: "Escape" });
     expect(context().tool.mosaicSelectMode).toBe(false);
   });
+
+  it("steps the mosaic tool's own strokes with Ctrl+Z and Ctrl+Y, from its slider too, and leaves the document's history", () => {
+    const { context, editor, ids, press } = setup();
+    act(() => editor().setLayers((layers) => layers.slice(0, 2)));
+    act(() => context().tool.setTool("mosaic"));
+    const mosaic = () => context().canvas.mosaic;
+    act(() => {
+      mosaic().beginStroke({ x: 10, y: 10 });
+      mosaic().endStroke({ x: 40, y: 10 });
+    });
+    expect([mosaic().canUndo, mosaic().canRedo]).toEqual([true, false]);
+
+    const slider = document.createElement("input");
+    slider.type = "range";
+    document.body.append(slider);
+    expect(press({ key: "z", ctrlKey: true }, slider)).toBe(true);
+    expect([mosaic().canUndo, mosaic().canRedo]).toEqual([false, true]);
+    press({ key: "y", metaKey: true });
+    expect([mosaic().canUndo, mosaic().canRedo]).toEqual([true, false]);
+    press({ key: "z", ctrlKey: true }, screen.getByRole("textbox", { name: "field" }));
+    expect(mosaic().canUndo).toBe(true);
+    // The layer removed before the stroke stays removed: the document's undo never ran.
+    expect(ids()).toEqual(["a", "b"]);
+    slider.remove();
+  });
 });

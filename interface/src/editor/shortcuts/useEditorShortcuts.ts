@@ -6,7 +6,7 @@ import { useEffect, useRef } from "react";
 import type { ToolId } from "../canvas/tools";
 import type { EditorAction } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
-import { isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type ShortcutCommand } from "./keyMap";
+import { isTextEntryTarget, isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type ShortcutCommand } from "./keyMap";
 
 export interface EditorShortcutInputs {
   editor: EditorStoreView;
@@ -18,6 +18,9 @@ export interface EditorShortcutInputs {
   tool: ToolId;
   setMosaicMode: (selectMode: boolean) => void;
   mosaicSelectMode: boolean;
+  /** The mosaic tool's own history (its strokes are not the document's undo steps). */
+  undoMosaic: () => void;
+  redoMosaic: () => void;
   panelEditMode: boolean;
   /** The layer (or panel) whose picture is being cropped, or null. */
   croppingId: string | null;
@@ -62,6 +65,12 @@ function runShortcut(command: ShortcutCommand, inputs: EditorShortcutInputs): vo
     case "toggleMosaicMode":
       inputs.setMosaicMode(!inputs.mosaicSelectMode);
       return;
+    case "undoMosaic":
+      inputs.undoMosaic();
+      return;
+    case "redoMosaic":
+      inputs.redoMosaic();
+      return;
   }
 }
 
@@ -76,6 +85,7 @@ export function useEditorShortcuts(inputs: EditorShortcutInputs): void {
       const now = latest.current;
       const command = shortcutFor(event, {
         inField: isTypingTarget(event.target),
+        inTextField: isTextEntryTarget(event.target),
         tool: now.tool,
         panelEditMode: now.panelEditMode,
         cropping: now.croppingId !== null,

@@ -1,14 +1,8 @@
 // Space arms panning, but never while the user is typing: there Space must insert a space.
 
 import { useEffect, useRef, useState } from "react";
+import { isTypingTarget } from "../shortcuts/keyMap";
 
-const TYPING_FIELDS = 'input, textarea, select, [contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]';
-
-export function isTypingTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof Element)) return false;
-  if (target instanceof HTMLElement && target.isContentEditable) return true;
-  return target.closest(TYPING_FIELDS) !== null;
-}
 
 export function isSpaceKey(event: KeyboardEvent): boolean {
   return event.code === "Space" || event.key === " ";
