@@ -7,7 +7,7 @@
 // and every move goes through the viewport to the tool, the editor store and the stage's render. The
 // time of one move runs from its dispatch until the page has laid out its result (the dragged
 // layer's box is read back), so it holds the handlers, React's render and commit, and style and
-// layout; painting follows on the compositor. Frame times are printed beside it for reference.
+// layout; painting follows on the compositor.
 import { launch } from "../lib/harness.mjs";
 
 const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 600);
@@ -61,7 +61,7 @@ async function fillPage(session, count) {
  * animation frame. The page's clock ticks in whole milliseconds against moves of a fraction of one,
  * so the batch is what is timed: each move is dispatched, React's update flushed (it runs as a
  * microtask after the event) and the dragged layer's box read back, which forces style and layout.
- * Returns the time of each batch divided by its moves, and the frame times, in milliseconds.
+ * Returns the time of each batch divided by its moves, in milliseconds.
  */
 function drag(session, moves) {
   return session.evaluate(
@@ -82,14 +82,12 @@ function drag(session, moves) {
       target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, pointerId: 1, pointerType: "mouse", isPrimary: true, button: 0, buttons, ...where }));
     pointer("pointerdown", layer(), at, 1);
     const work = [];
-    const stamps = [];
     let last = at;
     let unchanged = 0;
     let previous = begin;
     await new Promise((resolve) => {
       let i = 0;
-      const frame = async (time) => {
-        stamps.push(time);
+      const frame = async () => {
         if (i >= moves) return resolve();
         const began = performance.now();
         for (let k = 0; k < batch; k++, i++) {
@@ -112,41 +110,10 @@ function drag(session, moves) {
     if (unchanged > moves / 10) throw new Error(unchanged + " of " + moves + " moves left the layer where it was");
     const moved = editor.getState().page.layers.find((l) => l.id === "bench-dragged");
     if (Math.abs(moved.x - 200) < 1 && Math.abs(moved.y - 200) < 1) throw new Error("the drag did not move the layer");
-    return { work: work.slice(1), frames: stamps.slice(1).map((t, i) => t - stamps[i]).slice(1) };`,
+    return work.slice(1);`,
     moves,
     BATCH,
   );
-}
-
-/** The cost of any repaint at all in this web view: a 4-pixel box moved outside the stage per frame. */
-function repaintFloor(session) {
-  return session.evaluate(
-    `const moves = arguments[0];
-    const box = document.createElement("div");
-    box.style.cssText = "position:fixed;left:4px;top:4px;width:4px;height:4px;background:red;z-index:99";
-    document.body.append(box);
-    const stamps = [];
-    await new Promise((resolve) => {
-      let i = 0;
-      const frame = (time) => {
-        stamps.push(time);
-        if (i >= moves) return resolve();
-        box.style.left = 4 + (i % 2) + "px";
-        i += 1;
-        requestAnimationFrame(frame);
-      };
-      requestAnimationFrame(frame);
-    });
-    box.remove();
-    return stamps.slice(1).map((t, i) => t - stamps[i]).slice(5);`,
-    MOVES,
-  );
-}
-
-function summary(times) {
-  const sorted = [...times].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { frames: sorted.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
 }
 
 // Without a GPU the default renderer presents a frame only every second or so; the software one draws every frame.
@@ -158,12 +125,13 @@ try {
   await session.setScriptTimeout(120000);
   await session.setWindowRect({ width: 1280, height: 800 });
   await session.waitFor(`return document.querySelector(".tvk-viewport .tvk-stage");`);
-  // Warm-up, then rounds that alternate the page with the dragged layer only and the full page, so
-  // that a slow spell of the machine falls on both alike.
+  // A warm-up drag on each page, then rounds that alternate the page with the dragged layer only
+  // and the full page, so that a slow spell of the machine falls on both alike.
   await drag(session, MOVES);
-  const floor = summary(await repaintFloor(session));
-  const single = { work: [], frames: [] };
-  const full = { work: [], frames: [] };
+  await fillPage(session, LAYERS);
+  await drag(session, MOVES);
+  const single = [];
+  const full = [];
   const mean = (times) => times.reduce((a, b) => a + b, 0) / times.length;
   const roundRatios = [];
   let shown = 0;
@@ -173,21 +141,18 @@ try {
     await fillPage(session, LAYERS);
     shown = await session.evaluate(`return document.querySelectorAll(".tvk-layer").length;`);
     const many = await drag(session, MOVES);
-    for (const [into, from] of [[single, one], [full, many]]) {
-      into.work.push(...from.work);
-      into.frames.push(...from.frames);
-    }
-    roundRatios.push(mean(many.work) / mean(one.work));
+    single.push(...one);
+    full.push(...many);
+    roundRatios.push(mean(many) / mean(one));
   }
-  const ms = (times) => `mean ${mean(times).toFixed(3)} ms over ${times.length} batches of ${BATCH} moves`;
+  const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
+  const ms = (times) => `mean ${mean(times).toFixed(3)} ms, median ${median(times).toFixed(3)} ms over ${times.length} batches of ${BATCH} moves`;
   console.log(`main-thread time per pointer move (${ROUNDS} rounds of ${MOVES} moves each)`);
-  console.log(`  1 layer on page:        ${ms(single.work)}`);
-  console.log(`  ${shown} layers on page:     ${ms(full.work)}`);
-  console.log(`  ratio (${shown} / 1): ${(mean(full.work) / mean(single.work)).toFixed(2)}; by round ${roundRatios.map((r) => r.toFixed(2)).join(", ")}`);
-  // Without a GPU every repaint composites the whole window; the floor is the cost of any frame.
-  const frames = { single: summary(single.frames), full: summary(full.frames) };
-  console.log(`frame times (for reference; repaint floor median ${floor.median.toFixed(2)} ms)`);
-  console.log(`  1 layer: median ${frames.single.median.toFixed(2)} ms; ${shown} layers: median ${frames.full.median.toFixed(2)} ms`);
+  console.log(`  1 layer on page:        ${ms(single)}`);
+  console.log(`  ${shown} layers on page:     ${ms(full)}`);
+  console.log(`  ratio (${shown} / 1): of the means ${(mean(full) / mean(single)).toFixed(2)} (by round ${roundRatios.map((r) => r.toFixed(2)).join(", ")})`);
+  // A collection or another program's burst lands in a few batches; the medians leave those out.
+  console.log(`  ratio of the medians ${(median(full) / median(single)).toFixed(2)}`);
 } finally {
   await session.close();
 }
