@@ -1,3 +1,4 @@
+import { layersWithIds } from "../../document/layerLookup";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
 
@@ -22,11 +23,7 @@ export function summarizeSelection(
   selectedPanelId: string | null,
   categoryOf: CategoryLookup,
 ): SelectionSummary {
-  const byId = new Map(layers.map((layer) => [layer.id, layer]));
-  const kept = selectedIds.flatMap((id) => {
-    const layer = byId.get(id);
-    return layer ? [layer] : [];
-  });
+  const kept = layersWithIds(layers, selectedIds);
   const ids = kept.map((layer) => layer.id);
   if (kept.length === 0) {
     return selectedPanelId === null ? { kind: "none", ids } : { kind: "panel", ids, panelId: selectedPanelId };

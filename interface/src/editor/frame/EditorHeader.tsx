@@ -1,5 +1,5 @@
 import { BookOpen, Download, FilePlus, FolderOpen, GraduationCap, Package, Redo2, Save, Undo2 } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { memo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Button } from "../../shared/Button";
 import { Popover, PopoverContent, PopoverTrigger } from "../../shared/popover";
@@ -43,7 +43,7 @@ function Label({ children }: { children: ReactNode }) {
   return <span className="tvk-button-label">{children}</span>;
 }
 
-export function EditorHeader({
+export const EditorHeader = memo(function EditorHeader({
   currentPath,
   fileName,
   pageCount,
@@ -161,4 +161,4 @@ export function EditorHeader({
       </div>
     </header>
   );
-}
+});

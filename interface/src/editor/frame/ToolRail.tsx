@@ -11,6 +11,7 @@ import {
   Zap,
   type LucideIcon,
 } from "lucide-react";
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import { TOOL_IDS, type ToolId } from "../canvas/tools";
 
@@ -32,7 +33,8 @@ export interface ToolRailProps {
   onToolChange: (id: ToolId) => void;
 }
 
-export function ToolRail({ tool, onToolChange }: ToolRailProps) {
+// The rail re-renders only when the tool changes, not with every edit of the document.
+export const ToolRail = memo(function ToolRail({ tool, onToolChange }: ToolRailProps) {
   const { t } = useTranslation();
   return (
     <nav className="tvk-rail" role="tablist" aria-label={t("editor.rail.label")} aria-orientation="vertical">
@@ -51,4 +53,4 @@ export function ToolRail({ tool, onToolChange }: ToolRailProps) {
       })}
     </nav>
   );
-}
+});

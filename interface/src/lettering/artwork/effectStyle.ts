@@ -1,6 +1,7 @@
 // The style of pack artwork in the editor: the colours and outline that new assets take, and that
 // the selected assets show and change together.
 
+import { layersWithIds } from "../../document/layerLookup";
 import type { BubbleTail, EditorState, Gradient, Layer } from "../../document/schema";
 import { isPackAssetLayer, type PackAssetLayer } from "./assetKey";
 import { outlinePadding } from "./recolorAssetSvg";
@@ -16,10 +17,7 @@ export interface EffectStyle {
 
 /** The selected layers that show pack artwork and may be restyled (not locked), in selection order. */
 export function selectedAssetLayers(layers: readonly Layer[], selectedIds: readonly string[]): PackAssetLayer[] {
-  const byId = new Map(layers.map((layer) => [layer.id, layer]));
-  return selectedIds
-    .map((id) => byId.get(id))
-    .filter((layer): layer is PackAssetLayer => layer !== undefined && isPackAssetLayer(layer) && !layer.locked);
+  return layersWithIds(layers, selectedIds).filter((layer): layer is PackAssetLayer => isPackAssetLayer(layer) && !layer.locked);
 }
 
 /** The document's style for new assets. */

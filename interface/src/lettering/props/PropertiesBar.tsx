@@ -3,10 +3,13 @@
 // direction and alignment.
 
 import { AlignCenter, AlignLeft, AlignRight, AlignVerticalJustifyCenter, AlignVerticalJustifyEnd, AlignVerticalJustifyStart, type LucideIcon } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { Gradient, TextForm } from "../../document/schema";
 import { useEditor } from "../../editor/context/EditorContext";
+import type { RegistryColorPreset } from "../../packs/registry";
+import type { EffectStyle } from "../artwork/effectStyle";
+import type { UserPresetsStore } from "../presets/useUserPresets";
 import { Popover, PopoverContent, PopoverTrigger } from "../../shared/popover";
 import { DEFAULT_FONTS } from "../text/textConstants";
 import { bubbleGradientSignature } from "./bubbleGradients";
@@ -23,6 +26,7 @@ import {
   formWithProps,
   gradientCss,
   textPropsStyle,
+  type BarMode,
   type PropsStyle,
 } from "./propsStyle";
 import "../../styles/props.css";
@@ -94,30 +98,110 @@ function useBubbleGradientCleanup(signature: string, clear: () => void) {
 }
 
 export function PropertiesBar() {
-  const { t } = useTranslation();
   const { editor, effectStyle, selection, tool, registry, userPresets, session } = useEditor();
   const { page, project, selectedIds } = editor;
   const mode = chooseBarMode(selection.selection, tool.tool, page.layers, registry.assetCategories);
-  const form = project.editor.form;
   const isText = mode.variant === "text";
-  const style: PropsStyle = isText ? textPropsStyle(form) : assetPropsStyle(effectStyle.style);
-  const offerGradients = isText || !mode.bubbles;
   const pageLocked = page.locked === true;
 
   const signature = !isText && !mode.disabled && mode.bubbles && !pageLocked ? bubbleGradientSignature(page.layers, selectedIds, project.editor) : "";
   useBubbleGradientCleanup(signature, () => editor.run("clearBubbleGradients"));
 
+  // The editor context is new after every edit, a drag's every move among them; the bar's actions
+  // read the latest one, so the bar itself renders again only when what it shows changes.
+  const latest = useRef({ editor, effectStyle, session });
+  latest.current = { editor, effectStyle, session };
+  const actions = useMemo<BarActions>(
+    () => ({
+      updateForm: (change) => latest.current.editor.run("updateForm", change(latest.current.editor.getState().project.editor.form)),
+      updateEffect: (style) => latest.current.effectStyle.updateStyle(style),
+      reloadFonts: () => void latest.current.session.run(latest.current.session.loadFonts),
+    }),
+    [],
+  );
+  const style = isText ? textPropsStyle(project.editor.form) : assetPropsStyle(effectStyle.style);
+
+  return (
+    <PropertiesBarView
+      variant={mode.variant}
+      disabled={mode.disabled}
+      bubbles={mode.bubbles}
+      form={project.editor.form}
+      style={style}
+      fonts={session.fonts}
+      colorPresets={registry.colorPresets}
+      userPresets={userPresets}
+      actions={actions}
+    />
+  );
+}
+
+interface BarActions {
+  /** Writes the text form made from the latest one. */
+  updateForm(change: (form: TextForm) => TextForm): void;
+  updateEffect(style: EffectStyle): void;
+  reloadFonts(): void;
+}
+
+interface PropertiesBarViewProps {
+  variant: BarMode["variant"];
+  disabled: boolean;
+  bubbles: boolean;
+  form: TextForm;
+  /** What the bar shows: the text form's look, or the selected artwork's. */
+  style: PropsStyle;
+  fonts: readonly string[];
+  colorPresets: readonly RegistryColorPreset[];
+  userPresets: UserPresetsStore;
+  actions: BarActions;
+}
+
+function sameGradient(a: Gradient | undefined, b: Gradient | undefined): boolean {
+  return a === b || (a !== undefined && b !== undefined && a.from === b.from && a.to === b.to && a.angle === b.angle);
+}
+
+function samePropsStyle(a: PropsStyle, b: PropsStyle): boolean {
+  return (
+    a.fill === b.fill &&
+    sameGradient(a.gradient, b.gradient) &&
+    a.outline === b.outline &&
+    a.outlineWidth === b.outlineWidth &&
+    a.lineJoin === b.lineJoin &&
+    a.opacity === b.opacity
+  );
+}
+
+// The look shown is made anew on every render (the artwork's from the page's layers); it is
+// compared by what it holds.
+function sameBarProps(a: PropertiesBarViewProps, b: PropertiesBarViewProps): boolean {
+  return (
+    a.variant === b.variant &&
+    a.disabled === b.disabled &&
+    a.bubbles === b.bubbles &&
+    a.form === b.form &&
+    samePropsStyle(a.style, b.style) &&
+    a.fonts === b.fonts &&
+    a.colorPresets === b.colorPresets &&
+    a.userPresets === b.userPresets &&
+    a.actions === b.actions
+  );
+}
+
+const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, bubbles, form, style, fonts: sessionFonts, colorPresets, userPresets, actions }: PropertiesBarViewProps) {
+  const { t } = useTranslation();
+  const isText = variant === "text";
+  const offerGradients = isText || !bubbles;
+
   const write = (change: Partial<PropsStyle>) => {
     const next: PropsStyle = { ...style, ...change };
-    if (isText) editor.run("updateForm", formWithProps(editor.getState().project.editor.form, next));
-    else effectStyle.updateStyle(effectWithProps(next));
+    if (isText) actions.updateForm((current) => formWithProps(current, next));
+    else actions.updateEffect(effectWithProps(next));
   };
-  const setForm = <K extends keyof TextForm>(key: K, value: TextForm[K]) =>
-    editor.run("updateForm", { ...editor.getState().project.editor.form, [key]: value });
+  const setForm = <K extends keyof TextForm>(key: K, value: TextForm[K]) => actions.updateForm((current) => ({ ...current, [key]: value }));
 
   const hidden = useMemo(() => new Set(userPresets.hiddenPackPresetKeys), [userPresets.hiddenPackPresetKeys]);
-  const packPresets = registry.colorPresets.filter((preset) => !hidden.has(preset.key));
-  const fonts = session.fonts.length > 0 ? session.fonts : DEFAULT_FONTS;
+  const packPresets = colorPresets.filter((preset) => !hidden.has(preset.key));
+  const fonts = sessionFonts.length > 0 ? sessionFonts : DEFAULT_FONTS;
   const limit = isText ? TEXT_OUTLINE_LIMIT : ASSET_OUTLINE_LIMIT;
   const fillText = fillValueText(style, t("editor.text.linearGradient"));
   const opacityPercent = Math.round(style.opacity * 100);
@@ -130,7 +214,7 @@ export function PropertiesBar() {
   };
 
   return (
-    <fieldset className="tvk-props-bar" role="toolbar" aria-label={t("editor.props.label")} disabled={mode.disabled} data-variant={mode.variant}>
+    <fieldset className="tvk-props-bar" role="toolbar" aria-label={t("editor.props.label")} disabled={disabled} data-variant={variant}>
       {isText ? (
         <>
           <Group label={t("editor.props.font")}>
@@ -139,7 +223,7 @@ export function PropertiesBar() {
               fonts={fonts}
               favorites={userPresets.favoriteFonts}
               onChange={(family) => setForm("font", family)}
-              onReload={() => void session.run(session.loadFonts)}
+              onReload={actions.reloadFonts}
               onToggleFavorite={(family) => void userPresets.toggleFavoriteFont(family)}
             />
           </Group>
@@ -299,4 +383,4 @@ export function PropertiesBar() {
       </Group>
     </fieldset>
   );
-}
+}, sameBarProps);

@@ -2,7 +2,7 @@
 // effects and bubbles, each with the recently used row of its kind.
 
 import { ChevronLeft, Search } from "lucide-react";
-import { useEffect, useId, useMemo, useState, type ReactNode } from "react";
+import { memo, useEffect, useId, useMemo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { ToolPanel } from "../../editor/frame/ToolPanel";
 import type { RegistryAsset, RegistryCategory } from "../registry";
@@ -83,7 +83,7 @@ export interface SearchableAssetPanelProps {
   place: PlaceAsset;
 }
 
-export function SearchableAssetPanel({ tab, assets, categories, place }: SearchableAssetPanelProps) {
+export const SearchableAssetPanel = memo(function SearchableAssetPanel({ tab, assets, categories, place }: SearchableAssetPanelProps) {
   const { t } = useTranslation();
   const [query, setQuery] = useState("");
   const [categoryKey, setCategoryKey] = useState("");
@@ -108,7 +108,7 @@ export function SearchableAssetPanel({ tab, assets, categories, place }: Searcha
       <AssetGrid items={shown} picked={picking.picked} onActivate={picking.activateCard} onPlace={picking.placeFromPicker} onDismiss={dismiss} />
     </div>
   );
-}
+});
 
 const TILE_THUMBNAILS = 6;
 
@@ -149,7 +149,7 @@ export interface CategoryBrowserProps {
   tailRow?: ReactNode;
 }
 
-export function CategoryBrowser({ tab, title, tutorialTarget, assets, categories, place, tailRow }: CategoryBrowserProps) {
+export const CategoryBrowser = memo(function CategoryBrowser({ tab, title, tutorialTarget, assets, categories, place, tailRow }: CategoryBrowserProps) {
   const { t } = useTranslation();
   const [openKey, setOpenKey] = useState<string | null>(null);
   const picking = useAssetPicking(assets, place);
@@ -197,4 +197,4 @@ export function CategoryBrowser({ tab, title, tutorialTarget, assets, categories
       </div>
     </ToolPanel>
   );
-}
+});

@@ -1,7 +1,7 @@
 // The asset tools' panels fed from the editor context: placing runs the asset command through the
 // session's action runner, so a failure shows as the editor's action error.
 
-import { useCallback } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { CategoryBrowserProps as FrameBrowserProps } from "../../editor/assembly/editorFeatures";
 import { useEditor } from "../../editor/context/EditorContext";
@@ -9,12 +9,16 @@ import { TailPickerRow } from "../../lettering/tails/TailPickerRow";
 import { CategoryBrowser, SearchableAssetPanel } from "./AssetPanels";
 import type { PlaceAsset } from "./useAssetPicking";
 
+// The style follows the page's layers, so it is new after every edit; placing reads the latest one
+// and keeps its identity, so the asset grid does not render again with each edit.
 function usePlaceAsset(): PlaceAsset {
   const { session, sfx, effectStyle } = useEditor();
-  const { run } = session;
-  const { addSfx } = sfx;
-  const { style } = effectStyle;
-  return useCallback((asset, orientation) => void run(() => addSfx(asset, style, orientation)), [run, addSfx, style]);
+  const latest = useRef({ run: session.run, addSfx: sfx.addSfx, style: effectStyle.style });
+  latest.current = { run: session.run, addSfx: sfx.addSfx, style: effectStyle.style };
+  return useCallback((asset, orientation) => {
+    const { run, addSfx, style } = latest.current;
+    void run(() => addSfx(asset, style, orientation));
+  }, []);
 }
 
 export function SfxToolPanel() {
@@ -41,6 +45,8 @@ export function CategoryToolPanel({ category, tutorialTarget }: FrameBrowserProp
   const { t } = useTranslation();
   const { registry } = useEditor();
   const place = usePlaceAsset();
+  // The row reads the editor itself; its element stays the same so the browser can skip renders.
+  const tailRow = useMemo(() => (category === "bubble" ? <BubbleTailRow /> : undefined), [category]);
   return (
     <CategoryBrowser
       tab={category}
@@ -49,7 +55,7 @@ export function CategoryToolPanel({ category, tutorialTarget }: FrameBrowserProp
       assets={registry.sfx}
       categories={registry.categories}
       place={place}
-      tailRow={category === "bubble" ? <BubbleTailRow /> : undefined}
+      tailRow={tailRow}
     />
   );
 }
