@@ -5,6 +5,7 @@ import { layersWithIds } from "../../document/layerLookup";
 import type { BubbleTail, EditorState, Gradient, Layer } from "../../document/schema";
 import { isPackAssetLayer, type PackAssetLayer } from "./assetKey";
 import { outlinePadding } from "./recolorAssetSvg";
+import { sameGradient } from "../../document/gradient";
 
 export interface EffectStyle {
   color: string;
@@ -80,11 +81,6 @@ export function withEffectStyle(layer: PackAssetLayer, style: EffectStyle): Pack
     height: layer.height + 2 * grow,
     ...(layer.bubbleTail ? { bubbleTail: shiftedTail(layer.bubbleTail, grow) } : {}),
   };
-}
-
-function sameGradient(a: Gradient | undefined, b: Gradient | undefined): boolean {
-  if (a === undefined || b === undefined) return a === b;
-  return a.from === b.from && a.to === b.to && a.angle === b.angle;
 }
 
 /** Whether restyling changed nothing that is stored. */

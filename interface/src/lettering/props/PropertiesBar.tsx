@@ -30,6 +30,7 @@ import {
   type PropsStyle,
 } from "./propsStyle";
 import "../../styles/props.css";
+import { sameGradient } from "../../document/gradient";
 
 type Orientation = TextForm["orientation"];
 type Align = TextForm["align"];
@@ -154,10 +155,6 @@ interface PropertiesBarViewProps {
   colorPresets: readonly RegistryColorPreset[];
   userPresets: UserPresetsStore;
   actions: BarActions;
-}
-
-function sameGradient(a: Gradient | undefined, b: Gradient | undefined): boolean {
-  return a === b || (a !== undefined && b !== undefined && a.from === b.from && a.to === b.to && a.angle === b.angle);
 }
 
 function samePropsStyle(a: PropsStyle, b: PropsStyle): boolean {

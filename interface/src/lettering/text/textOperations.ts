@@ -4,6 +4,7 @@
 import { MAX_LAYERS, type Layer, type TextForm, type TextLayer } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
 import { TEXT_FORM_KEYS, TEXT_STATUS, isBlankText, textLayerName } from "./textConstants";
+import { sameGradient } from "../../document/gradient";
 
 /**
  * The layer with the form's look. The form's optional keys replace the layer's, absent or not:
@@ -12,11 +13,6 @@ import { TEXT_FORM_KEYS, TEXT_STATUS, isBlankText, textLayerName } from "./textC
 export function withTextForm(layer: TextLayer, form: TextForm): TextLayer {
   const { fillGradient: _gradient, opacity: _opacity, ...kept } = layer;
   return { ...kept, ...form, name: textLayerName(form.text) };
-}
-
-function sameGradient(a: TextLayer["fillGradient"], b: TextLayer["fillGradient"]): boolean {
-  if (a === undefined || b === undefined) return a === b;
-  return a.type === b.type && a.from === b.from && a.to === b.to && a.angle === b.angle;
 }
 
 function sameTextLayer(a: TextLayer, b: TextLayer): boolean {
