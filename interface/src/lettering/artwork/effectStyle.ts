@@ -1,11 +1,11 @@
 // The style of pack artwork in the editor: the colours and outline that new assets take, and that
 // the selected assets show and change together.
 
+import { sameGradient } from "../../document/gradient";
 import { layersWithIds } from "../../document/layerLookup";
 import type { BubbleTail, EditorState, Gradient, Layer } from "../../document/schema";
 import { isPackAssetLayer, type PackAssetLayer } from "./assetKey";
 import { outlinePadding } from "./recolorAssetSvg";
-import { sameGradient } from "../../document/gradient";
 
 export interface EffectStyle {
   color: string;

@@ -5,6 +5,7 @@
 import { AlignCenter, AlignLeft, AlignRight, AlignVerticalJustifyCenter, AlignVerticalJustifyEnd, AlignVerticalJustifyStart, type LucideIcon } from "lucide-react";
 import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
+import { sameGradient } from "../../document/gradient";
 import type { Gradient, TextForm } from "../../document/schema";
 import { useEditor } from "../../editor/context/EditorContext";
 import type { RegistryColorPreset } from "../../packs/registry";
@@ -30,7 +31,6 @@ import {
   type PropsStyle,
 } from "./propsStyle";
 import "../../styles/props.css";
-import { sameGradient } from "../../document/gradient";
 
 type Orientation = TextForm["orientation"];
 type Align = TextForm["align"];

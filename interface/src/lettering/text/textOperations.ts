@@ -1,10 +1,10 @@
 // The text tool's commands on the editor: inserting a text layer from the form, and live-editing the
 // selected text layer through the form.
 
+import { sameGradient } from "../../document/gradient";
 import { MAX_LAYERS, type Layer, type TextForm, type TextLayer } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
 import { TEXT_FORM_KEYS, TEXT_STATUS, isBlankText, textLayerName } from "./textConstants";
-import { sameGradient } from "../../document/gradient";
 
 /**
  * The layer with the form's look. The form's optional keys replace the layer's, absent or not:
