@@ -58,4 +58,14 @@ class ConfigCommands : public ::testing::Test {
   }
 };
 
+// Parses a store's record as the page or the file gives it, then validates it: "" when it passes,
+// otherwise the error's text.
+template <typename Parse, typename Validate>
+std::string parse_then_validate(const nlohmann::json& record, Parse parse, Validate validate) {
+  auto parsed = parse(record);
+  if (!parsed) return parsed.error().text();
+  auto valid = validate(*parsed);
+  return valid ? "" : valid.error().text();
+}
+
 }  // namespace brindlework::test_support

@@ -18,13 +18,10 @@ using nlohmann::json;
 using test_support::read_file;
 using test_support::write_file;
 
-// Parses the record as the page or the file gives it, then validates it: "" when it passes,
-// otherwise the error's text.
+// "" when the record passes, otherwise the error's text.
 std::string check(const json& record) {
-  auto templates = custom_templates_from_json(record);
-  if (!templates) return templates.error().text();
-  auto valid = validate_custom_templates(*templates);
-  return valid ? "" : valid.error().text();
+  return test_support::parse_then_validate(record, [](const json& r) { return custom_templates_from_json(r); },
+                                           [](const auto& parsed) { return validate_custom_templates(parsed); });
 }
 
 json square(double side = 100) { return json::array({{0, 0}, {side, 0}, {side, side}, {0, side}}); }

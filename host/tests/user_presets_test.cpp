@@ -18,13 +18,10 @@ using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
 
-// Parses the record as the page or the file gives it, then validates it: "" when it passes,
-// otherwise the error's text.
+// "" when the record passes, otherwise the error's text.
 std::string check(const json& record) {
-  auto presets = user_presets_from_json(record);
-  if (!presets) return presets.error().text();
-  auto valid = validate_user_presets(*presets);
-  return valid ? "" : valid.error().text();
+  return test_support::parse_then_validate(record, [](const json& r) { return user_presets_from_json(r); },
+                                           [](const auto& parsed) { return validate_user_presets(parsed); });
 }
 
 json colors(json list) { return {{"colors", std::move(list)}}; }
