@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { ImageLayer, TextLayer } from "../../document/schema";
 import { localAxisVector } from "../store/layerGeometry";
-import { rebakeText, rotatedLayer, scaledLayer, scaleStartOf, stretchedLayer, type SnapContext, type StretchStart } from "./layerTransforms";
-import { buildSnapLines, stretchEdgeLine } from "./snapping";
+import { rebakeText, rotatedLayer, scaledLayer, scaleStartOf, stretchedLayer, type StretchStart } from "./layerTransforms";
+import { buildSnapLines, stretchEdgeLine, type SnapContext } from "./snapping";
 
 const NO_SNAP: SnapContext = { lines: { x: [], y: [] }, tolerance: 6, enabled: false };
 

@@ -4,7 +4,7 @@
 import type { Size } from "../../document/paper";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
 import { snapRotation, type Axis, type Vector } from "../store/layerGeometry";
-import { snapBoxCenter, snapScaleRatio, snapStretchFactor, type Guide, type SnapLines, type StretchEdge } from "./snapping";
+import { snapBoxCenter, snapScaleRatio, snapStretchFactor, type Guide, type SnapContext, type StretchEdge } from "./snapping";
 
 export const MIN_LAYER_SCALE = 0.05;
 export const MAX_LAYER_SCALE = 10;
@@ -16,13 +16,6 @@ export const MOVE_THRESHOLD_SCREEN_PX = 4;
 
 const clamp = (value: number, min: number, max: number) => Math.min(Math.max(value, min), max);
 export const clampScale = (scale: number) => clamp(scale, MIN_LAYER_SCALE, MAX_LAYER_SCALE);
-
-/** Snapping per pointer event: off with Alt, and only when there is something to snap with. */
-export interface SnapContext {
-  lines: SnapLines;
-  tolerance: number;
-  enabled: boolean;
-}
 
 export interface Transformed<T> {
   value: T;

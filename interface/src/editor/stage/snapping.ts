@@ -37,6 +37,18 @@ export function snapTolerance(zoom: number): number {
   return SNAP_TOLERANCE_SCREEN_PX / zoom;
 }
 
+/** Snapping per pointer event: off with Alt, and only when there is something to snap with. */
+export interface SnapContext {
+  lines: SnapLines;
+  tolerance: number;
+  enabled: boolean;
+}
+
+/** The snapping of one pointer event of a stage gesture. */
+export function pointerSnap(stage: { snapLines(): SnapLines; zoom(): number }, event: { altKey: boolean }): SnapContext {
+  return { lines: stage.snapLines(), tolerance: snapTolerance(stage.zoom()), enabled: !event.altKey };
+}
+
 const span = (a: number, b: number): Extent => [Math.min(a, b), Math.max(a, b)];
 const union = (a: Extent, b: Extent): Extent => [Math.min(a[0], b[0]), Math.max(a[1], b[1])];
 
@@ -303,4 +315,9 @@ export function snapCropHandle(point: Vector, context: CropSnapContext, lines: S
     guides.push({ axis, position: best.line.position, extent: union(best.line.extent, [point[across], point[across]]) });
   }
   return { point: result, guides };
+}
+
+/** A dragged crop handle's point for one pointer event: snapped unless snapping is off. */
+export function snapCropPoint(point: Vector, context: CropSnapContext, snap: SnapContext): { point: Vector; guides: Guide[] } {
+  return snap.enabled ? snapCropHandle(point, context, snap.lines, snap.tolerance) : { point, guides: [] };
 }

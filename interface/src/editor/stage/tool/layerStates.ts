@@ -14,10 +14,9 @@ import {
   scaledLayer,
   scaleStartOf,
   stretchedLayer,
-  type SnapContext,
   type StretchStart,
 } from "../layerTransforms";
-import { snapCropHandle, snapTolerance, stretchEdgeLine, type SnapLines } from "../snapping";
+import { pointerSnap, snapCropPoint, stretchEdgeLine, type SnapLines } from "../snapping";
 import type { StageTool, ToolPointer, ToolState } from "./stageTool";
 
 export type HandleMode = "scale" | "rotate" | "stretch-t" | "stretch-r" | "stretch-b" | "stretch-l";
@@ -48,10 +47,6 @@ export function measureLayerBox(stage: HTMLElement | null, layer: Layer, zoom: n
   const rect = measured.getBoundingClientRect();
   if (!(rect.width > 0 && rect.height > 0)) return null;
   return { width: rect.width / zoom, height: rect.height / zoom };
-}
-
-function snapOf(context: LayerToolContext, event: ToolPointer): SnapContext {
-  return { lines: context.snapLines(), tolerance: snapTolerance(context.zoom()), enabled: !event.altKey };
 }
 
 function current(context: LayerToolContext, id: string): Layer | undefined {
@@ -108,7 +103,7 @@ export function pressLayer(context: LayerToolContext, event: ToolPointer, layer:
       }
       const point = stagePoint(context, move);
       const delta = { x: point.x - pressPage.x, y: point.y - pressPage.y };
-      const { value, guides } = movedCentre({ x: layer.x, y: layer.y }, delta, box, snapOf(context, move));
+      const { value, guides } = movedCentre({ x: layer.x, y: layer.y }, delta, box, pointerSnap(context, move));
       const shift = { x: value.x - layer.x, y: value.y - layer.y };
       const records = start.flatMap((startLayer) => {
         const now = current(context, startLayer.id);
@@ -145,7 +140,7 @@ function scaling(context: LayerToolContext, event: ToolPointer, layer: Layer): T
       const now = current(context, layer.id);
       if (!now) return;
       const ratio = Math.hypot(move.clientX - centre.x, move.clientY - centre.y) / startDistance;
-      const { value, guides } = scaledLayer(start, ratio, now, snapOf(context, move));
+      const { value, guides } = scaledLayer(start, ratio, now, pointerSnap(context, move));
       context.transform([value]);
       // The text form shows the new size.
       if (value.type === "text") context.selectLayer(value.id);
@@ -213,7 +208,7 @@ function stretching(context: LayerToolContext, event: ToolPointer, layer: ImageL
     if (!move.shiftKey) reference = null;
     const point = stagePoint(context, move);
     const pointerAcross = start.edge?.axis === "x" ? point.y : point.x;
-    const { value, guides } = stretchedLayer(start, { screenDelta, pointerAcross, reference }, now, snapOf(context, move));
+    const { value, guides } = stretchedLayer(start, { screenDelta, pointerAcross, reference }, now, pointerSnap(context, move));
     context.transform([value]);
     context.tool.show({ guides, uniformStretch: move.shiftKey });
   };
@@ -251,18 +246,11 @@ export function pressCropHandle(context: LayerToolContext, event: ToolPointer, l
     move(move) {
       const now = current(context, layer.id);
       if (!now || now.type !== "image") return;
-      let point = stagePoint(context, move);
-      let guides: ReturnType<typeof snapCropHandle>["guides"] = [];
-      if (!move.altKey) {
-        const snapped = snapCropHandle(
-          point,
-          { handle, rotation: drag.rotation, startCrop: drag.startCrop, artwork: drag.artwork, toArtwork },
-          context.snapLines(),
-          snapTolerance(context.zoom()),
-        );
-        point = snapped.point;
-        guides = snapped.guides;
-      }
+      const { point, guides } = snapCropPoint(
+        stagePoint(context, move),
+        { handle, rotation: drag.rotation, startCrop: drag.startCrop, artwork: drag.artwork, toArtwork },
+        pointerSnap(context, move),
+      );
       context.transform([applyCropDrag(now, drag, point)]);
       context.tool.show({ guides });
     },

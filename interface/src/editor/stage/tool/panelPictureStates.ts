@@ -6,7 +6,7 @@
 import type { Panel } from "../../../document/schema";
 import { hasPanelImage, type PanelWithImage } from "../../../panels/coverFit";
 import { axisScale, clampCrop, rotatePoint, type CropHandle, type Vector } from "../../store/layerGeometry";
-import { snapBoxCenter, snapCropHandle, snapTolerance, type Guide, type SnapLines } from "../snapping";
+import { pointerSnap, snapBoxCenter, snapCropPoint, snapTolerance, type Guide, type SnapLines } from "../snapping";
 import {
   anchorBox,
   croppedPicture,
@@ -21,7 +21,6 @@ import {
   type HandleAnchor,
   type PanelHandle,
   type PlacementPatch,
-  type SnapInput,
 } from "./panelPictureTransforms";
 import type { StageTool, ToolPointer, ToolState } from "./stageTool";
 
@@ -113,10 +112,6 @@ export function pressPanelPicture(context: PanelPictureContext, event: ToolPoint
   return true;
 }
 
-function snapOf(context: PanelPictureContext, event: ToolPointer): SnapInput {
-  return { lines: context.snapLines(), tolerance: snapTolerance(context.zoom()), enabled: !event.altKey };
-}
-
 function pageOf(context: PanelPictureContext, event: { clientX: number; clientY: number }): Vector {
   const rect = context.stageRect();
   const zoom = context.zoom();
@@ -174,7 +169,7 @@ export function pressPanelHandle(context: PanelPictureContext, event: ToolPointe
     const startDistance = Math.max(1, Math.hypot(event.clientX - centre.x, event.clientY - centre.y));
     const outline = pictureOutlineBounds(panel) as Bounds;
     state = pictureState(context, panel, "panelGesture", "panel-scale", event.pointerId, (move) =>
-      scaledPicture(panel, Math.hypot(move.clientX - centre.x, move.clientY - centre.y) / startDistance, pivot, outline, snapOf(context, move)),
+      scaledPicture(panel, Math.hypot(move.clientX - centre.x, move.clientY - centre.y) / startDistance, pivot, outline, pointerSnap(context, move)),
     );
   } else if (handle === "rotate") {
     const startAngle = Math.atan2(event.clientY - centre.y, event.clientX - centre.x);
@@ -193,7 +188,7 @@ export function pressPanelHandle(context: PanelPictureContext, event: ToolPointe
       if (!move.shiftKey) reference = null;
       const point = pageOf(context, move);
       context.tool.show({ uniformStretch: move.shiftKey });
-      return stretchedPicture(start, screenDelta, reference, start.edge?.axis === "x" ? point.y : point.x, snapOf(context, move));
+      return stretchedPicture(start, screenDelta, reference, start.edge?.axis === "x" ? point.y : point.x, pointerSnap(context, move));
     };
     state = pictureState(context, panel, "panelGesture", "panel-stretch", event.pointerId, compute, {
       shiftChanged(shift) {
@@ -219,18 +214,11 @@ export function pressPanelCropHandle(context: PanelPictureContext, event: ToolPo
   context.tool.show({ guides: [] });
   context.tool.enter(
     pictureState(context, panel, "panelCrop", "panel-crop", event.pointerId, (move) => {
-      let point = pageOf(context, move);
-      let guides: Guide[] = [];
-      if (!move.altKey) {
-        const snapped = snapCropHandle(
-          point,
-          { handle, rotation: start.rotation, startCrop: start.startCrop, artwork: start.natural, toArtwork },
-          context.snapLines(),
-          snapTolerance(context.zoom()),
-        );
-        point = snapped.point;
-        guides = snapped.guides;
-      }
+      const { point, guides } = snapCropPoint(
+        pageOf(context, move),
+        { handle, rotation: start.rotation, startCrop: start.startCrop, artwork: start.natural, toArtwork },
+        pointerSnap(context, move),
+      );
       return { patch: croppedPicture(start, point), guides };
     }),
   );

@@ -18,7 +18,7 @@ import {
   type CropHandle,
   type Vector,
 } from "../../store/layerGeometry";
-import { snapScaleRatioAbout, snapStretchFactor, stretchEdgeLine, type Guide, type SnapLines, type StretchEdge } from "../snapping";
+import { snapScaleRatioAbout, snapStretchFactor, stretchEdgeLine, type Guide, type SnapContext, type StretchEdge } from "../snapping";
 
 /** A wheel notch up or down multiplies the scale by these. */
 export const WHEEL_SCALE_UP = 1.05;
@@ -38,12 +38,6 @@ export type PlacementPatch = Partial<Omit<Placement, "scaleY">> & { scaleY?: num
 export type HandleAnchor = "panel" | "image";
 
 export type PanelHandle = "scale" | "rotate" | "stretch-t" | "stretch-r" | "stretch-b" | "stretch-l";
-
-export interface SnapInput {
-  lines: SnapLines;
-  tolerance: number;
-  enabled: boolean;
-}
 
 const toRadians = (degrees: number) => (degrees * Math.PI) / 180;
 
@@ -87,7 +81,7 @@ export function scaledPicture(
   distanceRatio: number,
   pivot: Vector,
   outline: Rect,
-  snap: SnapInput,
+  snap: SnapContext,
 ): { patch: PlacementPatch; guides: Guide[] } {
   let ratio = clampImageScale(start.scale * distanceRatio) / start.scale;
   let guides: Guide[] = [];
@@ -206,7 +200,7 @@ export function stretchedPicture(
   screenDelta: Vector,
   reference: number | null,
   pointerAcross: number,
-  snap: SnapInput,
+  snap: SnapContext,
 ): { patch: PlacementPatch; guides: Guide[] } {
   let factor = proposedPictureFactor(start, screenDelta);
   let guides: Guide[] = [];
