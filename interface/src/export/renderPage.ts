@@ -3,7 +3,7 @@
 // `drawPageCanvas` receives every input explicitly; the page-level wrappers fill them from a page
 // and its assets.
 
-import type { ImageLayer, Layer, Page, PageTemplate, Panel } from "../document/schema";
+import type { CropRect, ImageLayer, ImageTransform, Layer, Page, PageTemplate, Panel } from "../document/schema";
 import type { PageAssets } from "../editor/store/projectAssets";
 import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../editor/store/layerGeometry";
 import type { BubblePart } from "../lettering/artwork/bubbleParts";
@@ -18,14 +18,7 @@ export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | und
 export type ResolveBubblePart = (layer: Layer, part: BubblePart) => Promise<string | null | undefined>;
 
 /** Where a picture sits: its top-left corner, scales, a clockwise rotation about its centre and a crop. */
-export interface Placement {
-  offsetX: number;
-  offsetY: number;
-  scale: number;
-  scaleY?: number;
-  rotation: number;
-  crop?: { x: number; y: number; width: number; height: number };
-}
+export type Placement = ImageTransform & { crop?: CropRect };
 
 export interface MosaicSources {
   maskSrc: string | null;
@@ -261,21 +254,30 @@ export interface PageRenderRequest {
   resolveBubblePartSrc?: ResolveBubblePart;
 }
 
-export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
-  const { page, assets } = request;
-  return drawPageCanvas({
+type PageSurface = Pick<PageCanvasInput, "canvasWidth" | "canvasHeight" | "backgroundColor" | "backgroundSrc" | "backgroundTransform" | "template" | "resolvePanelImageSrc">;
+
+/** What the renderer draws of a page under its layers: the canvas, its background and its panels' pictures. */
+export function pageSurface(page: Page, assets: PageAssets): PageSurface {
+  return {
     canvasWidth: page.canvas.width,
     canvasHeight: page.canvas.height,
     backgroundColor: page.backgroundColor,
     backgroundSrc: assets.background?.previewUrl ?? null,
     backgroundTransform: page.backgroundTransform,
+    template: page.template,
+    resolvePanelImageSrc: (panelId) => assets.images.get(panelId)?.previewUrl ?? null,
+  };
+}
+
+export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
+  const { page, assets } = request;
+  return drawPageCanvas({
+    ...pageSurface(page, assets),
     layers: page.layers,
     format: request.format,
     resolveImageSrc: request.resolveImageSrc,
     assetCategories: request.assetCategories,
     resolveBubblePartSrc: request.resolveBubblePartSrc,
-    template: page.template,
-    resolvePanelImageSrc: (panelId) => assets.images.get(panelId)?.previewUrl ?? null,
     mosaic: pageMosaicSources(page, assets),
     pixelScale,
   });

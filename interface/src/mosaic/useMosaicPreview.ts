@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
 import { filterWholeCanvas, type MosaicFilterSettings } from "../export/mosaicFilters";
-import { drawPageCanvas, type ResolveBubblePart } from "../export/renderPage";
+import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
 import type { PageAssets } from "../editor/store/projectAssets";
 import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";
 
@@ -21,13 +21,7 @@ export interface GroundResolvers {
 export function renderMosaicGround(page: Page, assets: PageAssets, resolvers: GroundResolvers): Promise<HTMLCanvasElement> {
   const resolveImageSrc = resolvers.resolveImageSrc;
   return drawPageCanvas({
-    canvasWidth: page.canvas.width,
-    canvasHeight: page.canvas.height,
-    backgroundColor: page.backgroundColor,
-    backgroundSrc: assets.background?.previewUrl ?? null,
-    backgroundTransform: page.backgroundTransform,
-    template: page.template,
-    resolvePanelImageSrc: (panelId) => assets.images.get(panelId)?.previewUrl ?? null,
+    ...pageSurface(page, assets),
     layers: resolveImageSrc ? page.layers : [],
     resolveImageSrc: resolveImageSrc ?? (async () => null),
     assetCategories: resolvers.assetCategories,

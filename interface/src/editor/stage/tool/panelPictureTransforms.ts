@@ -3,7 +3,7 @@
 // picture's top-left offset, its scales and its rotation about the centre of the scaled picture.
 
 import type { Rect, Size } from "../../../document/paper";
-import type { CropRect, Panel } from "../../../document/schema";
+import type { CropRect, ImageTransform, Panel } from "../../../document/schema";
 import { clampImageScale } from "../../../panels/coverFit";
 import { polygonBounds } from "../../../panels/geometry";
 import {
@@ -24,13 +24,8 @@ import { snapScaleRatioAbout, snapStretchFactor, stretchEdgeLine, type Guide, ty
 export const WHEEL_SCALE_UP = 1.05;
 export const WHEEL_SCALE_DOWN = 0.95;
 
-export interface Placement {
-  offsetX: number;
-  offsetY: number;
-  scale: number;
-  scaleY?: number;
-  rotation: number;
-}
+/** Where a picture sits in its panel, as the document stores it. */
+export type Placement = ImageTransform;
 
 export type PlacementPatch = Partial<Omit<Placement, "scaleY">> & { scaleY?: number | undefined; crop?: CropRect | undefined };
 
