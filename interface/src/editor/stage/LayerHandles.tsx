@@ -140,7 +140,8 @@ export function LayerHandles(props: LayerHandlesProps) {
   );
 }
 
-const STRETCH_LABELS = {
+/** The stretch bars' labels by side, for the layer handles and the panel picture controls alike. */
+export const STRETCH_LABELS = {
   t: "editor.canvas.stretchTop",
   r: "editor.canvas.stretchRight",
   b: "editor.canvas.stretchBottom",

@@ -10,7 +10,7 @@ import type { Size } from "../../document/paper";
 import type { PanelWithImage } from "../../panels/coverFit";
 import "../../styles/panelControls.css";
 import { rotationLabel, showsRotationLabel } from "../store/layerGeometry";
-import { BUTTON_GAP_PX, BUTTON_PX, READOUT_GAP_PX, RatioLockDiagonal } from "./LayerHandles";
+import { BUTTON_GAP_PX, BUTTON_PX, READOUT_GAP_PX, RatioLockDiagonal, STRETCH_LABELS } from "./LayerHandles";
 import { pictureOutline } from "./tool/panelPictureStates";
 import { anchorBox, type HandleAnchor, type PanelHandle } from "./tool/panelPictureTransforms";
 
@@ -31,13 +31,6 @@ export interface PanelControlsProps {
   onCrop(panelId: string): void;
   onRemove(panelId: string): void;
 }
-
-const STRETCH_LABELS = {
-  t: "editor.canvas.stretchTop",
-  r: "editor.canvas.stretchRight",
-  b: "editor.canvas.stretchBottom",
-  l: "editor.canvas.stretchLeft",
-} as const;
 
 const stop = (event: PointerEvent<HTMLElement>) => event.stopPropagation();
 
