@@ -33,6 +33,18 @@ function context2d(canvas: HTMLCanvasElement): CanvasRenderingContext2D | null {
   return canvas.getContext("2d");
 }
 
+/** One black bar, square at both ends, as committed and as previewed while it is drawn. */
+function drawBar(context: CanvasRenderingContext2D, bar: Bar): void {
+  context.strokeStyle = "#000";
+  context.lineWidth = bar.width;
+  context.lineCap = "butt";
+  context.lineJoin = "miter";
+  context.beginPath();
+  context.moveTo(bar.start.x, bar.start.y);
+  context.lineTo(bar.end.x, bar.end.y);
+  context.stroke();
+}
+
 function resizeEmpty(canvas: HTMLCanvasElement, width: number, height: number): void {
   // Setting the size empties the canvas, even to the same size.
   canvas.width = width;
@@ -264,14 +276,7 @@ export class MosaicPainter {
     const context = context2d(this.nori);
     if (!context) return;
     context.save();
-    context.strokeStyle = "#000";
-    context.lineWidth = bar.width;
-    context.lineCap = "butt";
-    context.lineJoin = "miter";
-    context.beginPath();
-    context.moveTo(bar.start.x, bar.start.y);
-    context.lineTo(bar.end.x, bar.end.y);
-    context.stroke();
+    drawBar(context, bar);
     context.restore();
   }
 
@@ -361,15 +366,7 @@ export class MosaicPainter {
     }
     drawNoriBars(context, this.nori, width, height);
     const bar = this.bar;
-    if (bar) {
-      context.strokeStyle = "#000";
-      context.lineWidth = bar.width;
-      context.lineCap = "butt";
-      context.beginPath();
-      context.moveTo(bar.start.x, bar.start.y);
-      context.lineTo(bar.end.x, bar.end.y);
-      context.stroke();
-    }
+    if (bar) drawBar(context, bar);
     context.restore();
   }
 }
