@@ -60,9 +60,7 @@ export function LayerHandles(props: LayerHandlesProps) {
   if (isText) {
     const Text = props.textView;
     frameStyle = {
-      left: `${layer.x * zoom}px`,
-      top: `${layer.y * zoom}px`,
-      transform: `translate(-50%, -50%) rotate(${layer.rotation}deg) scale(${layer.scale * zoom})`,
+      transform: `translate(${layer.x * zoom}px, ${layer.y * zoom}px) translate(-50%, -50%) rotate(${layer.rotation}deg) scale(${layer.scale * zoom})`,
       borderWidth: px(2),
     };
     copy = (
@@ -74,11 +72,9 @@ export function LayerHandles(props: LayerHandlesProps) {
     const visible = effectiveCrop(layer) ?? { width: layer.width, height: layer.height };
     const scale = axisScale(layer);
     frameStyle = {
-      left: `${layer.x * zoom}px`,
-      top: `${layer.y * zoom}px`,
       width: `${visible.width * scale.x * zoom}px`,
       height: `${visible.height * scale.y * zoom}px`,
-      transform: `translate(-50%, -50%) rotate(${layer.rotation}deg)`,
+      transform: `translate(${layer.x * zoom}px, ${layer.y * zoom}px) translate(-50%, -50%) rotate(${layer.rotation}deg)`,
     };
   }
 

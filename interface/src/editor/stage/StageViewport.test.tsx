@@ -139,11 +139,9 @@ describe("layers", () => {
     const element = container.querySelector<HTMLElement>('[data-layer-id="a1"]')!;
     expect(element.querySelector(".tvk-layer-missing")).not.toBeNull();
     expect(element.querySelector("img")).toBeNull();
-    expect(element.style.left).toBe("150px");
-    expect(element.style.top).toBe("200px");
     expect(element.style.width).toBe(`${120 * 2 * 0.5}px`);
     expect(element.style.height).toBe(`${80 * 2 * 0.5}px`);
-    expect(element.style.transform).toBe("translate(-50%, -50%) rotate(30deg)");
+    expect(element.style.transform).toBe("translate(150px, 200px) translate(-50%, -50%) rotate(30deg)");
   });
 
   it("a cropped picture shows its crop rectangle, shifted and clipped", () => {
@@ -181,8 +179,7 @@ describe("layers", () => {
   it("a text layer is centred on its point and scaled by its scale times the zoom", () => {
     const { container } = renderStage({ layers: [text({ scale: 2, rotation: -15 })], zoom: 0.5 });
     const element = container.querySelector<HTMLElement>('[data-layer-id="t1"]')!;
-    expect([element.style.left, element.style.top]).toEqual(["50px", "100px"]);
-    expect(element.style.transform).toBe("translate(-50%, -50%) rotate(-15deg) scale(1)");
+    expect(element.style.transform).toBe("translate(50px, 100px) translate(-50%, -50%) rotate(-15deg) scale(1)");
   });
 
   it("presses: an unlocked layer starts a gesture, a locked one falls through and deselects", () => {
@@ -225,6 +222,23 @@ describe("layers", () => {
     // A change of one layer redraws that layer only, even though the whole stage renders again.
     rerender(<StageViewport {...props} layers={[first, { ...second, x: 999 }]} onDeselect={vi.fn()} />);
     expect(renders).toEqual(["t2"]);
+  });
+
+  it("many layers keep the page's drawing order through moves, reorders and hiding, and an unchanged one keeps its element", () => {
+    const layers = Array.from({ length: 30 }, (_, i) => text({ id: `t${i}`, x: i }));
+    const ids = (root: HTMLElement) => Array.from(root.querySelectorAll<HTMLElement>(".tvk-layer"), (element) => element.dataset.layerId);
+    const { container, rerender, props } = renderStage({ layers });
+    expect(ids(container)).toEqual(layers.map((layer) => layer.id));
+    const untouched = container.querySelector('[data-layer-id="t3"]');
+
+    const moved = layers.map((layer) => (layer.id === "t17" ? { ...layer, x: 500 } : layer));
+    rerender(<StageViewport {...props} layers={moved} />);
+    expect(container.querySelector('[data-layer-id="t3"]')).toBe(untouched);
+    expect(container.querySelector<HTMLElement>('[data-layer-id="t17"]')!.style.transform).toContain("translate(250px, ");
+
+    const reordered = [moved[29]!, ...moved.slice(0, 29)].map((layer) => (layer.id === "t5" ? { ...layer, hidden: true } : layer));
+    rerender(<StageViewport {...props} layers={reordered} />);
+    expect(ids(container)).toEqual(reordered.filter((layer) => !layer.hidden).map((layer) => layer.id));
   });
 });
 

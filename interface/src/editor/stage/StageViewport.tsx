@@ -21,7 +21,8 @@ import type { Layer, PageTemplate } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
 import "../../styles/stage.css";
 import { isBubbleLayer } from "../../lettering/artwork/bubbleOpacity";
-import { DEFAULT_LAYER_VIEWS, LayerView, type LayerViews } from "./layerViews";
+import { DEFAULT_LAYER_VIEWS, type LayerViews } from "./layerViews";
+import { StageLayerList, type StageLayerEntry } from "./stageLayerList";
 import { PanelShapes } from "./PanelShapes";
 import { Pasteboard, PrintGuides } from "./PrintOverlays";
 import { usePanReady } from "./spacePan";
@@ -261,6 +262,16 @@ export function StageViewport(props: StageViewportProps) {
 
   const views = useLayerViews(props.layerViews);
   const selected = new Set(selectedIds);
+  const layerEntries: StageLayerEntry[] = [];
+  for (const layer of layers) {
+    if (layer.hidden || layer.id === props.croppingLayerId) continue;
+    layerEntries.push({
+      layer,
+      selected: selected.has(layer.id),
+      src: layer.type === "text" ? undefined : (resolveLayerSrc(layer) ?? null),
+      isBubble: isBubbleLayer(layer, assetCategories),
+    });
+  }
   const paper = template?.printPreset;
 
   const viewportClass = ["tvk-viewport", panReady && "is-pan-ready", panning && "is-panning"].filter(Boolean).join(" ");
@@ -321,21 +332,13 @@ export function StageViewport(props: StageViewportProps) {
             </button>
           )}
           {slots.mosaicOverlay}
-          {layers.map((layer) =>
-            layer.hidden || layer.id === props.croppingLayerId ? null : (
-              <LayerView
-                key={layer.id}
-                layer={layer}
-                zoom={zoom}
-                selected={selected.has(layer.id)}
-                src={layer.type === "text" ? undefined : (resolveLayerSrc(layer) ?? null)}
-                isBubble={isBubbleLayer(layer, assetCategories)}
-                views={views}
-                onPointerDown={onLayerPointerDown}
-                onContextMenu={onLayerContextMenu}
-              />
-            ),
-          )}
+          <StageLayerList
+            entries={layerEntries}
+            zoom={zoom}
+            views={views}
+            onPointerDown={onLayerPointerDown}
+            onContextMenu={onLayerContextMenu}
+          />
           {slots.layerCrop}
           {slots.handles}
           {slots.textGhost}

@@ -124,7 +124,10 @@ export const LayerView = memo(function LayerView({
   // A bubble's translucency lives in its fill; its outline stays opaque.
   const opacity = layer.opacity !== undefined && !isBubble ? layer.opacity : undefined;
   const className = selected ? "tvk-layer is-selected" : "tvk-layer";
-  const position = { left: `${layer.x * zoom}px`, top: `${layer.y * zoom}px`, opacity };
+  const position = { opacity };
+  // Placed by its transform, not by left and top: a move then restyles this layer alone and lays
+  // nothing out again.
+  const at = `translate(${layer.x * zoom}px, ${layer.y * zoom}px) `;
 
   if (layer.type === "text") {
     const Text = views.text;
@@ -134,7 +137,7 @@ export const LayerView = memo(function LayerView({
         data-layer-id={layer.id}
         style={{
           ...position,
-          transform: `translate(-50%, -50%) rotate(${layer.rotation}deg) scale(${layer.scale * zoom})`,
+          transform: `${at}translate(-50%, -50%) rotate(${layer.rotation}deg) scale(${layer.scale * zoom})`,
         }}
         onPointerDown={handlePointerDown}
         onContextMenu={handleContextMenu}
@@ -156,7 +159,7 @@ export const LayerView = memo(function LayerView({
         ...position,
         width: `${visible.width * scale.x * zoom}px`,
         height: `${visible.height * scale.y * zoom}px`,
-        transform: `translate(-50%, -50%) rotate(${layer.rotation}deg)`,
+        transform: `${at}translate(-50%, -50%) rotate(${layer.rotation}deg)`,
       }}
       onPointerDown={handlePointerDown}
       onContextMenu={handleContextMenu}
