@@ -11,8 +11,8 @@
 import { launch } from "../lib/harness.mjs";
 
 const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 600);
-const BATCH = 10;
-const ROUNDS = Number(process.env.STAGE_BENCH_ROUNDS ?? 8);
+const BATCH = Number(process.env.STAGE_BENCH_BATCH ?? 30);
+const ROUNDS = Number(process.env.STAGE_BENCH_ROUNDS ?? 16);
 const LAYERS = 100;
 
 // The editor context of the latest render, from the handle the page publishes in automation mode.
