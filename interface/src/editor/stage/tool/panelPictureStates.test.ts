@@ -38,10 +38,10 @@ describe("panning a picture", () => {
   const start = { offsetX: 100, offsetY: 300 };
   const bounds = { x: 100, y: 300, width: 400, height: 200 };
   it("follows the pointer, and its visible box snaps to the page's edge unless snapping is off", () => {
-    expect(movedPicture(start, bounds, { x: 40, y: 10 }, lines, 6, true).patch).toEqual({ offsetX: 140, offsetY: 310 });
+    expect(movedPicture(start, bounds, { x: 40, y: 10 }, { lines, tolerance: 6, enabled: true }).patch).toEqual({ offsetX: 140, offsetY: 310 });
     // The left side would land 4 px right of the page's edge.
-    expect(movedPicture(start, bounds, { x: -96, y: 0 }, lines, 6, true).patch).toEqual({ offsetX: 0, offsetY: 300 });
-    expect(movedPicture(start, bounds, { x: -96, y: 0 }, lines, 6, false).patch).toEqual({ offsetX: 4, offsetY: 300 });
+    expect(movedPicture(start, bounds, { x: -96, y: 0 }, { lines, tolerance: 6, enabled: true }).patch).toEqual({ offsetX: 0, offsetY: 300 });
+    expect(movedPicture(start, bounds, { x: -96, y: 0 }, { lines, tolerance: 6, enabled: false }).patch).toEqual({ offsetX: 4, offsetY: 300 });
   });
 });
 

@@ -6,7 +6,7 @@
 import type { Panel } from "../../../document/schema";
 import { hasPanelImage, type PanelWithImage } from "../../../panels/coverFit";
 import { axisScale, clampCrop, rotatePoint, type CropHandle, type Vector } from "../../store/layerGeometry";
-import { pointerSnap, snapBoxCenter, snapCropPoint, snapTolerance, type Guide, type SnapLines } from "../snapping";
+import { pointerSnap, snapBoxCenter, snapCropPoint, type Guide, type SnapContext, type SnapLines } from "../snapping";
 import {
   anchorBox,
   croppedPicture,
@@ -82,13 +82,13 @@ export function pictureOutline(panel: Panel): Vector[] | null {
   return corners;
 }
 
-/** The picture's offsets after a move of `delta` canvas pixels, snapped unless `snap` is off. */
-export function movedPicture(start: PanelPicturePatch, bounds: Bounds, delta: Vector, lines: SnapLines, tolerance: number, snap: boolean) {
+/** The picture's offsets after a move of `delta` canvas pixels, snapped unless snapping is off. */
+export function movedPicture(start: PanelPicturePatch, bounds: Bounds, delta: Vector, snap: SnapContext) {
   let offsetX = start.offsetX + delta.x;
   let offsetY = start.offsetY + delta.y;
-  if (!snap) return { patch: { offsetX, offsetY }, guides: [] };
+  if (!snap.enabled) return { patch: { offsetX, offsetY }, guides: [] };
   const proposed = { x: bounds.x + bounds.width / 2 + delta.x, y: bounds.y + bounds.height / 2 + delta.y };
-  const snapped = snapBoxCenter(proposed, bounds, lines, tolerance);
+  const snapped = snapBoxCenter(proposed, bounds, snap.lines, snap.tolerance);
   offsetX += snapped.centre.x - proposed.x;
   offsetY += snapped.centre.y - proposed.y;
   return { patch: { offsetX, offsetY }, guides: snapped.guides };
@@ -106,7 +106,7 @@ export function pressPanelPicture(context: PanelPictureContext, event: ToolPoint
     pictureState(context, panel, "panelGesture", "panel-move", event.pointerId, (move) => {
       const zoom = context.zoom();
       const delta = { x: (move.clientX - event.clientX) / zoom, y: (move.clientY - event.clientY) / zoom };
-      return movedPicture(start, bounds, delta, context.snapLines(), snapTolerance(zoom), !move.altKey);
+      return movedPicture(start, bounds, delta, pointerSnap(context, move));
     }),
   );
   return true;
