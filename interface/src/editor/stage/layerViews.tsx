@@ -124,7 +124,6 @@ export const LayerView = memo(function LayerView({
   // A bubble's translucency lives in its fill; its outline stays opaque.
   const opacity = layer.opacity !== undefined && !isBubble ? layer.opacity : undefined;
   const className = selected ? "tvk-layer is-selected" : "tvk-layer";
-  const position = { opacity };
   // Placed by its transform, not by left and top: a move then restyles this layer alone and lays
   // nothing out again.
   const at = `translate(${layer.x * zoom}px, ${layer.y * zoom}px) `;
@@ -136,7 +135,7 @@ export const LayerView = memo(function LayerView({
         className={`${className} tvk-layer-text-box`}
         data-layer-id={layer.id}
         style={{
-          ...position,
+          opacity,
           transform: `${at}translate(-50%, -50%) rotate(${layer.rotation}deg) scale(${layer.scale * zoom})`,
         }}
         onPointerDown={handlePointerDown}
@@ -156,7 +155,7 @@ export const LayerView = memo(function LayerView({
       className={className}
       data-layer-id={layer.id}
       style={{
-        ...position,
+        opacity,
         width: `${visible.width * scale.x * zoom}px`,
         height: `${visible.height * scale.y * zoom}px`,
         transform: `${at}translate(-50%, -50%) rotate(${layer.rotation}deg)`,

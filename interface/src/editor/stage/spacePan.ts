@@ -3,7 +3,6 @@
 import { useEffect, useRef, useState } from "react";
 import { isTypingTarget } from "../shortcuts/keyMap";
 
-
 export function isSpaceKey(event: KeyboardEvent): boolean {
   return event.code === "Space" || event.key === " ";
 }
