@@ -64,6 +64,27 @@ export function pixelPng(width, height, colour) {
   ]);
 }
 
+/**
+ * An RGB picture whose colour depends on the column only (`colour(x)` gives [r, g, b]), compressed:
+ * even a print-size picture stays a small file.
+ */
+export function columnsPng(width, height, colour) {
+  const row = Buffer.alloc(1 + width * 3);
+  for (let x = 0; x < width; x++) row.set(colour(x), 1 + x * 3);
+  const raw = Buffer.alloc(row.length * height);
+  for (let y = 0; y < height; y++) row.copy(raw, y * row.length);
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk("IHDR", header),
+    pngChunk("IDAT", deflateSync(raw, { level: 1 })),
+    pngChunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
 /** A version 3 document whose pages each show the named background picture. */
 export function projectWithBackgrounds(count) {
   const page = (n) => ({

@@ -2,7 +2,7 @@
 // scales it down and encodes the PNG, away from the script thread: a print-size picture takes
 // seconds to decode and draw, which would freeze the editor.
 
-import { illustrationSize } from "./backgroundSize";
+import { scaledToFit } from "./backgroundSize";
 import type { ScalerReply, ScalerRequest } from "./backgroundScaling";
 
 interface ScalerScope {
@@ -11,11 +11,11 @@ interface ScalerScope {
 }
 const scope = self as unknown as ScalerScope;
 
-async function scale(file: Blob): Promise<ScalerReply> {
+async function scale({ file, maxSide }: ScalerRequest): Promise<ScalerReply> {
   const bitmap = await createImageBitmap(file, { imageOrientation: "from-image" });
   try {
     const natural = { width: bitmap.width, height: bitmap.height };
-    const target = illustrationSize(natural);
+    const target = scaledToFit(natural, maxSide);
     if (target.width === natural.width && target.height === natural.height) return { kind: "fits", ...natural };
     const canvas = new OffscreenCanvas(target.width, target.height);
     const context = canvas.getContext("2d");
@@ -30,7 +30,7 @@ async function scale(file: Blob): Promise<ScalerReply> {
 }
 
 scope.onmessage = (event) => {
-  scale(event.data.file).then(
+  scale(event.data).then(
     (reply) => scope.postMessage(reply),
     (error: unknown) => scope.postMessage({ kind: "failed", message: error instanceof Error ? error.message : String(error) }),
   );

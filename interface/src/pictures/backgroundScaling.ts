@@ -3,13 +3,17 @@
 // worker; where the worker cannot do it (no worker or offscreen canvas, an SVG drawing, a picture it
 // cannot decode), the script thread does it instead.
 
+import type { Size } from "../document/paper";
+import { MAX_CANVAS_SIDE } from "../document/schema";
 import { createAssetFile, releaseAssetFile } from "../editor/store/projectAssets";
 import { loadImage } from "../shared/loadImage";
-import { fitsOnPage, illustrationSize } from "./backgroundSize";
+import { fitsWithin, scaledToFit } from "./backgroundSize";
 import { convertToPng, encodePng, isSvgFile, type ConvertedPicture } from "./pngConversion";
 
 export interface ScalerRequest {
   file: Blob;
+  /** The longest side the picture may keep. */
+  maxSide: number;
 }
 export type ScalerReply =
   | { kind: "fits"; width: number; height: number }
@@ -19,6 +23,16 @@ export type ScalerReply =
 export interface IllustrationPicture extends ConvertedPicture {
   /** Whether the picture was larger than a page canvas and was scaled down. */
   scaled: boolean;
+}
+
+/** Whether a picture of this size can be a page's illustration as it is: a page canvas is at most 4096 px a side. */
+export function fitsOnPage(size: Size): boolean {
+  return fitsWithin(size, MAX_CANVAS_SIDE);
+}
+
+/** The size a picture takes as a page's illustration: its own, or scaled to 4096 px on its longer side. */
+export function illustrationSize(natural: Size): Size {
+  return scaledToFit(natural, MAX_CANVAS_SIDE);
 }
 
 /** The worker's answer for the file, or null when there is no worker to ask or it failed. */
@@ -39,7 +53,7 @@ function askScaler(file: File): Promise<ScalerReply | null> {
     worker.onmessage = (event: MessageEvent<ScalerReply>) => finish(event.data.kind === "failed" ? null : event.data);
     worker.onerror = () => finish(null);
     worker.onmessageerror = () => finish(null);
-    worker.postMessage({ file } satisfies ScalerRequest);
+    worker.postMessage({ file, maxSide: MAX_CANVAS_SIDE } satisfies ScalerRequest);
   });
 }
 

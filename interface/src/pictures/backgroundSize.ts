@@ -1,17 +1,16 @@
-// The size a picture takes as a page's illustration: a page canvas is at most 4096 px a side, and
-// print-size artwork is larger, so such a picture is scaled down to fit instead of being refused.
+// Sizes of pictures scaled down to fit a largest side. Nothing here imports the document model:
+// the scaling worker uses it too and stays small.
 
 import type { Size } from "../document/paper";
-import { MAX_CANVAS_SIDE } from "../document/schema";
 
-export function fitsOnPage(size: Size): boolean {
-  return size.width <= MAX_CANVAS_SIDE && size.height <= MAX_CANVAS_SIDE;
+export function fitsWithin(size: Size, maxSide: number): boolean {
+  return size.width <= maxSide && size.height <= maxSide;
 }
 
-/** The picture's own size when it fits a page, else scaled to 4096 px on its longer side, keeping its proportions. */
-export function illustrationSize(natural: Size): Size {
-  if (fitsOnPage(natural)) return { width: natural.width, height: natural.height };
-  const factor = MAX_CANVAS_SIDE / Math.max(natural.width, natural.height);
-  const side = (length: number) => Math.min(MAX_CANVAS_SIDE, Math.max(1, Math.round(length * factor)));
+/** The size itself when it fits, else scaled to `maxSide` on its longer side, keeping its proportions. */
+export function scaledToFit(natural: Size, maxSide: number): Size {
+  if (fitsWithin(natural, maxSide)) return { width: natural.width, height: natural.height };
+  const factor = maxSide / Math.max(natural.width, natural.height);
+  const side = (length: number) => Math.min(maxSide, Math.max(1, Math.round(length * factor)));
   return { width: side(natural.width), height: side(natural.height) };
 }

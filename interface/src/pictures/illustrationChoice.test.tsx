@@ -5,7 +5,7 @@ import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewU
 import { createAssetFile } from "../editor/store/projectAssets";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
-import { illustrationSize } from "./backgroundSize";
+import { scaledToFit } from "./backgroundSize";
 import { chooseImagePath } from "./readImageAsFile";
 
 vi.mock("../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
@@ -19,7 +19,7 @@ vi.mock("./readImageAsFile", async (original) => ({
 vi.mock("./backgroundScaling", () => ({
   convertIllustration: async (file: File, path: string) => {
     const [width, height] = file.name.split(".")[0].split("x").map(Number);
-    const size = illustrationSize({ width, height });
+    const size = scaledToFit({ width, height }, 4096);
     return { file: createAssetFile(path, file), ...size, scaled: size.width !== width };
   },
 }));

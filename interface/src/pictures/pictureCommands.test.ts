@@ -5,7 +5,7 @@ import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewU
 import { createAssetFile } from "../editor/store/projectAssets";
 import type { Panel } from "../document/schema";
 import { coverFit } from "../panels/coverFit";
-import { illustrationSize } from "./backgroundSize";
+import { illustrationSize } from "./backgroundScaling";
 import { panelForNewImage } from "./panelForNewImage";
 import { uploadFile } from "./commands/uploads";
 

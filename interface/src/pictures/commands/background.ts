@@ -1,11 +1,11 @@
 // The page's background illustration: a picture behind a page without panels, on a canvas of its size.
 
 import type { Size } from "../../document/paper";
-import type { ImageTransform } from "../../document/schema";
+import { MAX_CANVAS_SIDE, type ImageTransform } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
 import { fitZoom } from "../../editor/stage/zoom";
 import { DEFAULT_IMAGE_TRANSFORM, defaultPageTemplate } from "../../lib/tavrinok/templates";
-import { fitsOnPage } from "../backgroundSize";
+import { fitsWithin } from "../backgroundSize";
 import type { ConvertedPicture } from "../pngConversion";
 
 export const BACKGROUND_LOADED = "editor.status.backgroundLoaded";
@@ -26,7 +26,7 @@ export const setBackgroundPicture = defineCommand({
   run(store, picture: ConvertedPicture, viewport: Size | null): boolean {
     const canvas = { width: picture.width, height: picture.height };
     // A larger canvas could never be saved.
-    if (!fitsOnPage(canvas)) throw new Error(`the picture is ${canvas.width} x ${canvas.height} px, larger than a page`);
+    if (!fitsWithin(canvas, MAX_CANVAS_SIDE)) throw new Error(`the picture is ${canvas.width} x ${canvas.height} px, larger than a page`);
     store.updateAssets((assets) => ({ ...assets, background: picture.file }));
     const placed = store.updatePage((page) => ({
       ...page,
