@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as EDITOR, WATCH_FLASHES, launch } from "./lib/harness.mjs";
 import { columnsPng } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -208,13 +208,8 @@ describe("the page illustration", () => {
   });
 
   test("a 6000 x 8000 picture becomes a 3072 x 4096 illustration, and the project saves and reopens", async () => {
-    // The flash may be gone by the time the picture shows: every text it shows is noted.
-    await session.evaluate(`
-      window.__flashesSeen = [];
-      new MutationObserver(() => {
-        const text = document.querySelector(".tvk-flash")?.textContent;
-        if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
-      }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
+    // The flash may be gone by the time the picture shows.
+    await session.evaluate(WATCH_FLASHES);
     await chooseIllustration(files.print);
     const shown = await shownIllustration({ width: 3072, height: 4096 });
     assert.deepEqual(shown.natural, [3072, 4096]);
