@@ -1,7 +1,7 @@
 // Drives the real program in a real window: Xvfb, WebKitWebDriver and `brindlework --automation`.
 // Each `launch` starts the program with its own throw-away config and data folders.
 import { spawn, execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -16,6 +16,18 @@ export const programPath =
   process.env.BRINDLEWORK_BINARY ?? path.join(repoRoot, "build", "host", "brindlework");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * A copy of the program alone in a folder of its own, its packs beside it but no web-extensions
+ * folder: every call then travels through the custom scheme. Remove `folder` when done.
+ */
+export function programWithoutExtension() {
+  const folder = mkdtempSync(path.join(tmpdir(), "brindlework-no-extension-"));
+  const copy = path.join(folder, "brindlework");
+  copyFileSync(programPath, copy);
+  symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(folder, "resources"));
+  return { folder, copy };
+}
 
 function freePort() {
   return new Promise((resolve, reject) => {

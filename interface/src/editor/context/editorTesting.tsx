@@ -8,7 +8,7 @@ import { useEditorController, type EditorProps } from "./useEditorController";
 
 export function editorTestProps(overrides: Partial<EditorProps> = {}): EditorProps {
   return {
-    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, damaged: false, acknowledgeDamaged: () => {}, update: () => {} },
+    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} },
     registry: buildPackRegistry([], "ja"),
     requestedPath: null,
     startupError: null,

@@ -109,7 +109,7 @@ function renderEditor(overrides: Partial<EditorProps> = {}) {
   urls = stubPreviewUrls();
   const handled: string[] = [];
   const props = editorTestProps({
-    appSettings: { settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" }, loaded: true, damaged: false, acknowledgeDamaged: () => {}, update: () => {} },
+    appSettings: { settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" }, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} },
     onRequestedPathHandled: () => handled.push("handled"),
     ...overrides,
   });
