@@ -2,11 +2,11 @@
 // start's key is refused as a caller without the key is, and a body longer than the host takes is
 // refused before the host has taken it in.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch, programWithoutExtension } from "./lib/harness.mjs";
+import { descendantPids, launch, programWithoutExtension } from "./lib/harness.mjs";
 
 // The key the page's bridge sends, read off a call that goes through the scheme.
 const TAKE_KEY = `
@@ -81,25 +81,9 @@ describe("a call from a document that is not the program's page", () => {
 });
 
 function programPid(session) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const ppid = Number(readFileSync(`/proc/${entry}/stat`, "utf8").replace(/^.*\) /, "").split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const pending = [session.driver.pid];
-  while (pending.length) {
-    for (const child of children.get(pending.pop()) ?? []) {
-      if (readFileSync(`/proc/${child}/comm`, "utf8").trim() === "brindlework") return child;
-      pending.push(child);
-    }
-  }
-  throw new Error("the program's process was not found");
+  const pid = descendantPids(session.driver.pid).find((child) => readFileSync(`/proc/${child}/comm`, "utf8").trim() === "brindlework");
+  if (!pid) throw new Error("the program's process was not found");
+  return pid;
 }
 
 const memory = (pid, key) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"))[1]) * 1024;
