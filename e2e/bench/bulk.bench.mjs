@@ -13,12 +13,12 @@
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { spawnSync } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, statSync, symlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
 import { FRAME_SOURCE, runHostBench, runSchemeProbe } from "../lib/benchProbes.mjs";
-import { EDITOR_CONTEXT, ensureDisplay, launch, programPath } from "../lib/harness.mjs";
+import { EDITOR_CONTEXT, descendantPids, ensureDisplay, launch, programPath } from "../lib/harness.mjs";
 import { projectWithBackgrounds, writeProjectFile } from "../lib/projectFile.mjs";
 import { randomFillSync } from "node:crypto";
 
@@ -34,30 +34,6 @@ const bare = runSchemeProbe(display, [2, CALLS]);
 // own share of saving and opening the same project (write-session and read commands, no transport).
 const hostBench = runHostBench("BM_PlainFileWrite|BM_SaveProject|BM_OpenProject");
 const plainWriteMs = hostBench.BM_PlainFileWrite;
-
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const ppid = Number(readFileSync(`/proc/${entry}/stat`, "utf8").replace(/^.*\) /, "").split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const found = [];
-  const pending = [pid];
-  while (pending.length) {
-    const next = pending.pop();
-    for (const child of children.get(next) ?? []) {
-      found.push(child);
-      pending.push(child);
-    }
-  }
-  return found;
-}
 
 const status = (pid, key) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0) * 1024;
 const command = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
@@ -116,8 +92,8 @@ try {
   }
 
   // Each process's resident size before the project is opened: what WebKit and the page take anyway.
-  const program = descendants(session.driver.pid).find((pid) => command(pid) === "brindlework");
-  const processes = [program, ...descendants(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
+  const program = descendantPids(session.driver.pid).find((pid) => command(pid) === "brindlework");
+  const processes = [program, ...descendantPids(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
   const before = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmRSS")]));
 
   const openMs = await session.evaluate(OPEN, album);
