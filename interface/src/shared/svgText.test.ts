@@ -87,7 +87,7 @@ const svgText = fc.oneof(document, document, fc.string({ maxLength: 200, unit: "
 const style = fc.record({
   fill: fc.constantFrom("#161616", "red"),
   outlineWidth: fc.constantFrom(0, 3, 50),
-  gradient: fc.option(fc.record({ from: fc.constant("#000000"), to: fc.constant("#ffffff"), angle: fc.integer({ min: -360, max: 360 }) }), { nil: undefined }),
+  gradient: fc.option(fc.record({ type: fc.constant("linear" as const), from: fc.constant("#000000"), to: fc.constant("#ffffff"), angle: fc.integer({ min: -360, max: 360 }) }), { nil: undefined }),
   fillOpacity: fc.option(fc.double({ min: 0, max: 1, noNaN: true }), { nil: undefined }),
   part: fc.constantFrom(undefined, "fill" as const, "outline" as const),
 });
