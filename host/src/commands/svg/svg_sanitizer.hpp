@@ -8,7 +8,7 @@
 namespace brindlework {
 
 // What an SVG text may cost the page that draws it. Real artwork stays far below: the built-in
-// packs' largest file is under 4 KiB with fewer than 40 elements.
+// packs' largest file is under 4 KiB, with 61 elements.
 inline constexpr std::size_t kMaxSvgTextBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t kMaxSvgElements = 200'000;
 // A document with declared entities may grow when they are expanded, by this factor of its own
