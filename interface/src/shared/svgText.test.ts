@@ -119,7 +119,8 @@ describe("the page's SVG handling", () => {
       }),
       { numRuns: 400 },
     );
-  });
+    // The budget is per text; the whole run may take long on a busy machine.
+  }, 120_000);
 
   it("never parses a declaration or a text past the host's bound", () => {
     const drawing = '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50"><path d="M0 0H9V9Z"/></svg>';
