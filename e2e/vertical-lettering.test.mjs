@@ -293,3 +293,90 @@ describe("vertical lettering in three fonts", () => {
     assert.deepEqual(fonts, [MISSING_FONT, FONTS[0], MISSING_FONT, FONTS[0]]);
   });
 });
+
+// Characters whose Chinese forms and places differ from the Japanese ones, vertical and
+// horizontal: in the default font, in a font that is not installed, and in a font without kana or
+// kanji, which takes them from another font.
+const LANGUAGE_LAYERS = [
+  { id: "forms-vertical", text: "直角骨「今」、\n写真ABC", orientation: "vertical", x: 300, y: 745, font: "Noto Sans CJK JP" },
+  { id: "forms-missing", text: "直角骨「今」、\n写真ABC", orientation: "vertical", x: 420, y: 745, font: MISSING_FONT },
+  { id: "forms-horizontal", text: "直角骨の今。", orientation: "horizontal", x: 680, y: 665, font: MISSING_FONT },
+  { id: "forms-latin", text: "Ab 直角骨の今。", orientation: "horizontal", x: 680, y: 825, font: "DejaVu Sans" },
+].map((fields) => ({
+  type: "text", name: fields.id, scale: 1, rotation: 0, size: 48, fill: FILL, stroke: STROKE,
+  strokeWidth: 3, align: "start", lineJoin: "round", ...fields,
+}));
+
+// A fingerprint of the screenshot (arguments[0]) inside the page rectangle arguments[1] (window pixels).
+const REGION_PRINT = `
+  const bytes = Uint8Array.from(atob(arguments[0]), (char) => char.charCodeAt(0));
+  const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+  const scale = image.width / innerWidth;
+  const r = arguments[1];
+  const canvas = new OffscreenCanvas(r.width, r.height);
+  const drawing = canvas.getContext("2d");
+  drawing.drawImage(image, r.left * scale, r.top * scale, r.width * scale, r.height * scale, 0, 0, r.width, r.height);
+  const data = drawing.getImageData(0, 0, r.width, r.height).data;
+  let hash = 2166136261, inked = 0;
+  for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619) >>> 0;
+  for (let i = 0; i < data.length; i += 4) if (data[i + 2] < 128) inked++;
+  return { hash, inked, png: btoa(String.fromCharCode(...new Uint8Array(await (await canvas.convertToBlob()).arrayBuffer()))) };
+`;
+
+describe("lettering in every interface language", () => {
+  test("shows the same pixels in Japanese, English and Chinese, on three fresh launches each; new text takes the default font", async () => {
+    const prints = [];
+    for (const language of ["ja", "en", "zh"]) {
+      for (let run = 0; run < 3; run++) {
+        const session = await launch({ localStorage: { "tavrinok.language": language } });
+        try {
+          await session.setWindowRect({ width: 1600, height: 1000 });
+          // The empty panel's badge speaks the interface language and is no part of the page.
+          await session.evaluate(`
+            const style = document.createElement("style");
+            style.textContent = ".tvk-print-overlays, .tvk-panel-number, .tvk-panel-empty { visibility: hidden !important; }";
+            document.head.append(style);`);
+          if (prints.length === 0) {
+            // A fresh profile: the text tool inserts new text in the default font.
+            await session.click(".tvk-rail-item:has(.tvk-icon-rail-text)");
+            const area = await session.element(".tvk-text-tool .tvk-text-area");
+            await session.command("POST", `/element/${area}/click`, {});
+            await session.command("POST", `/element/${area}/value`, { text: "新しい" });
+            await session.click(".tvk-text-insert");
+            const font = await session.waitFor(`${EDITOR} return editor.getState().page.layers[0]?.font;`);
+            assert.equal(font, "Noto Sans CJK JP");
+          }
+          const place = await session.waitFor(
+            `${EDITOR}
+            if (document.documentElement.lang !== arguments[1]) return null;
+            editor.selectLayer(null);
+            editor.setZoom(1);
+            editor.setLayers(() => arguments[0]);
+            await document.fonts.ready;
+            await window.__brindleworkRaster.loadVerticalFontFaces?.("Noto Sans CJK JP");
+            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+            if (document.querySelectorAll(".tvk-stage [data-layer-id]").length !== arguments[0].length) return null;
+            const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
+            // The middle of the page, where the layers lie.
+            return { left: Math.round(stage.left) + 200, top: Math.round(stage.top) + 545, width: 740, height: 400 };`,
+            { timeout: 20000 },
+            LANGUAGE_LAYERS,
+            language,
+          );
+          let print;
+          // The window may present an older frame for a moment: taken again until two agree.
+          for (let i = 0, last = null; i < 10; i++, last = print.hash) {
+            print = await session.evaluate(REGION_PRINT, await session.screenshotData(), place);
+            if (print.hash === last) break;
+          }
+          writeFileSync(path.join(artifactsDir, `lettering-${language}-${run + 1}.png`), Buffer.from(print.png, "base64"));
+          assert.ok(print.inked > 1000, `${language}: the text shows`);
+          prints.push({ language, run, hash: print.hash });
+        } finally {
+          await session.close();
+        }
+      }
+    }
+    assert.equal(new Set(prints.map((p) => p.hash)).size, 1, `different pixels: ${JSON.stringify(prints)}`);
+  });
+});
