@@ -52,14 +52,18 @@ function page(id, layers) {
   };
 }
 
-// Per font, one page of the small size in both alignments, each with and without an outline, and
-// one page of the large size per alignment (a page must fit in the window at 100 %). A last page
-// holds a font that is not installed beside the default font, with and without an outline.
+// Per font, one page of the small size in both alignments, each with and without an outline (and,
+// for the first font, with a gradient), and one page of the large size per alignment (a page must
+// fit in the window at 100 %). A last page holds a font that is not installed beside the default
+// font, with and without an outline.
 const matrix = [];
 const variants = (f, font, size, aligns) =>
   aligns.flatMap((align) => [0, 6].map((strokeWidth) => ({ id: `f${f}-${size}-${align}-${strokeWidth}`, font, size, align, strokeWidth })));
+// A gradient fill paints the glyphs' ink out of their cells too (descenders, say).
+const GRADIENT = { type: "linear", from: FILL, to: "#2040e0", angle: 180 };
 for (const [f, font] of FONTS.entries()) {
-  matrix.push(page(`page-${matrix.length + 1}`, variants(f, font, 24, ["start", "end"])));
+  const gradient = { id: `f${f}-24-gradient`, font, size: 24, align: "start", strokeWidth: 0, fillGradient: GRADIENT };
+  matrix.push(page(`page-${matrix.length + 1}`, [...variants(f, font, 24, ["start", "end"]), ...(f === 0 ? [gradient] : [])]));
   for (const align of ["start", "end"]) matrix.push(page(`page-${matrix.length + 1}`, variants(f, font, 64, [align])));
 }
 const missingPage = page(`page-${matrix.length + 1}`, [

@@ -61,16 +61,20 @@ describe("TextLayerView", () => {
       cell.style.top,
       cell.style.width,
       cell.style.height,
-      cell.style.lineHeight,
-      cell.style.backgroundPosition,
     ]);
     expect(cells).toEqual([
-      ["A", "42px", "0px", "40px", "40px", "40px", "-42px 0px"],
-      ["B", "42px", "40px", "40px", "40px", "40px", "-42px -40px"],
-      ["C", "0px", "40px", "40px", "40px", "40px", "0px -40px"],
+      ["A", "42px", "0px", "40px", "40px"],
+      ["B", "42px", "40px", "40px", "40px"],
+      ["C", "0px", "40px", "40px", "40px"],
     ]);
-    // Each cell paints its own part of the one gradient over the whole box.
-    const first = span.querySelector<HTMLElement>(".tvk-layer-text-fill .tvk-layer-text-cell")!;
+    // Each glyph, in a box reaching a size beyond its cell, paints its part of the one gradient over the whole box.
+    const glyphs = [...span.querySelectorAll<HTMLElement>(".tvk-layer-text-fill .tvk-layer-text-glyph")];
+    expect(glyphs.map((glyph) => [glyph.style.left, glyph.style.top, glyph.style.width, glyph.style.lineHeight, glyph.style.backgroundPosition])).toEqual([
+      ["-40px", "-40px", "120px", "40px", "-2px 40px"],
+      ["-40px", "-40px", "120px", "40px", "-2px 0px"],
+      ["-40px", "-40px", "120px", "40px", "40px 0px"],
+    ]);
+    const first = glyphs[0];
     expect(first.style.backgroundImage).toBe("linear-gradient(90deg, #ff0000, #0000ff)");
     expect(first.style.backgroundSize).toBe("82px 80px");
   });

@@ -88,15 +88,20 @@ function fillStyle(form: TextLook): CSSProperties {
 
 /**
  * The characters of vertical text, each in its own cell one size square, upright and centred in
- * it. `paint` gives a cell's own paint from its top-left corner in the box.
+ * it. The glyph's own box reaches a size beyond the cell on every side, so that ink reaching out
+ * of the cell (descenders, say) is painted too; `paint` gives that box's paint from its top-left
+ * corner in the text's box.
  */
 function VerticalCells({ size, layout, paint }: { size: number; layout: VerticalLayout; paint?: (left: number, top: number) => CSSProperties }) {
   return layout.cells.map((cell, index) => {
     const left = layout.width / 2 + cell.x - size / 2;
     const top = layout.height / 2 + cell.y - size / 2;
+    const reach = { left: -size, top: -size, width: 3 * size, height: 3 * size, lineHeight: `${size}px` };
     return (
-      <span key={index} className="tvk-layer-text-cell" style={{ left, top, width: size, height: size, lineHeight: `${size}px`, ...paint?.(left, top) }}>
-        {cell.char}
+      <span key={index} className="tvk-layer-text-cell" style={{ left, top, width: size, height: size }}>
+        <span className="tvk-layer-text-glyph" style={{ ...reach, ...paint?.(left - size, top - size) }}>
+          {cell.char}
+        </span>
       </span>
     );
   });
