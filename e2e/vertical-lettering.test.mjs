@@ -7,7 +7,7 @@ import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as EDITOR, artifactsDir, launch, launchWithProject } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as EDITOR, PNG_PIXELS, artifactsDir, exportThroughMenu, launch, launchWithProject } from "./lib/harness.mjs";
 import { projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -113,18 +113,10 @@ function regions(pageRecord) {
 
 // The ink boxes (arguments[3]) in the window screenshot (arguments[0], the page at arguments[2] in
 // the window) and in the exported page (arguments[1]). Ink is anything far from the white page.
-const INK_BOXES = `
+const INK_BOXES = `${PNG_PIXELS}
   const [shot, exported, page, { columns, areas }] = arguments;
-  const decode = async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const drawing = canvas.getContext("2d");
-    drawing.drawImage(image, 0, 0);
-    return { width: image.width, height: image.height, data: drawing.getImageData(0, 0, image.width, image.height).data };
-  };
-  const window_ = await decode(shot);
-  const picture = await decode(exported);
+  const window_ = await decodePng(shot);
+  const picture = await decodePng(exported);
   const scale = window_.width / innerWidth;
   const ink = (image, x, y) => {
     const i = (y * image.width + x) * 4;
@@ -176,9 +168,7 @@ const STAGE_CELLS = `
 const within = (a, b) => (a === null && b === null) || (a !== null && b !== null && a.every((v, i) => Math.abs(v - b[i]) <= 1));
 
 async function exportAllPages(session, target) {
-  await session.click(".tvk-header-actions button:has(.tvk-icon-export)");
-  await session.waitFor(`return !!document.querySelector(".tvk-header-menu button");`);
-  await session.click(".tvk-header-menu button:nth-of-type(2)");
+  await exportThroughMenu(session, 2);
   await session.answerFileDialog("Save", target);
   for (let i = 0; i < 300 && !existsSync(target); i++) await sleep(100);
   assert.ok(existsSync(target), "the zip was written where the dialog said");
@@ -259,13 +249,14 @@ describe("vertical lettering in three fonts", () => {
     // The font that is not installed draws exactly as the default font does, in the export: the
     // same pixels, one layer box to the right.
     const last = PAGES.length;
-    const sameAsDefault = await session.evaluate(`
-      const bytes = Uint8Array.from(atob(arguments[0]), (char) => char.charCodeAt(0));
-      const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const drawing = canvas.getContext("2d");
-      drawing.drawImage(image, 0, 0);
-      const region = (layer) => drawing.getImageData(layer.x - layer.w / 2 - 12, layer.y - layer.h / 2 - 12, layer.w + 24, layer.h + 24).data;
+    const sameAsDefault = await session.evaluate(`${PNG_PIXELS}
+      const image = await decodePng(arguments[0]);
+      const region = (layer) => {
+        const [left, top, width, height] = [Math.floor(layer.x - layer.w / 2) - 12, Math.floor(layer.y - layer.h / 2) - 12, layer.w + 24, layer.h + 24];
+        const out = [];
+        for (let y = top; y < top + height; y++) out.push(...image.data.subarray((y * image.width + left) * 4, (y * image.width + left + width) * 4));
+        return out;
+      };
       let differing = 0, inked = 0;
       for (const [missing, fallback] of arguments[1]) {
         const a = region(missing), b = region(fallback);
