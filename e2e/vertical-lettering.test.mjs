@@ -3,7 +3,7 @@
 // interface language; new text in the default font, and a font that is not installed drawn in it.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -174,6 +174,8 @@ async function exportAllPages(session, target) {
   assert.ok(existsSync(target), "the zip was written where the dialog said");
   await session.waitFor(`return !!document.querySelector(".tvk-flash");`, { timeout: 30000 });
 }
+
+mkdirSync(artifactsDir, { recursive: true });
 
 const unzipped = (file, entry) => execFileSync("unzip", ["-p", file, entry], { maxBuffer: 64 << 20 });
 
