@@ -2,7 +2,16 @@
 # built-in packs beside it, the link in bin, the desktop entry, the icon and the ".tvk" file type.
 file(REMOVE_RECURSE ${STAGE})
 set(ENV{DESTDIR} ${STAGE})
+# The build's install manifest lists what a real install wrote, to uninstall it: keep it.
+set(manifest ${BUILD_DIR}/install_manifest.txt)
+if(EXISTS ${manifest})
+  file(RENAME ${manifest} ${manifest}.kept)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr/local RESULT_VARIABLE failed OUTPUT_QUIET)
+file(REMOVE ${manifest})
+if(EXISTS ${manifest}.kept)
+  file(RENAME ${manifest}.kept ${manifest})
+endif()
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
