@@ -13,7 +13,6 @@ import { buildDragSource, dragFromSource, startDragSource } from "./lib/dragSour
 import { EDITOR_CONTEXT as EDITOR, ensureDisplay, launch } from "./lib/harness.mjs";
 import { noisePng } from "./lib/projectFile.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe("pictures", () => {
   let session;
@@ -61,17 +60,24 @@ describe("pictures", () => {
     const shown = session.nativeWindows("Open").length;
     await open();
     await session.answerFileDialog("Open", file, { select: "ctrl+l", besides: shown });
-    for (let i = 0; i < 50 && session.nativeWindows("Open").length > shown; i++) await sleep(100);
+    await session.nativeWindowsClosed("Open", shown);
   }
 
   /** A new page as the active one; without panels when `bare`. */
   async function newPage({ bare = false, template } = {}) {
-    await session.evaluate(`${EDITOR}
+    const pageId = await session.evaluate(`${EDITOR}
       editor.addPage();
       if (arguments[0]) editor.clearTemplate();
       if (arguments[1]) await editor.applyTemplate(arguments[1], null, "B5");
-      editor.setZoom(0.4);`, bare, template ?? null);
-    await sleep(300);
+      editor.setZoom(0.4);
+      return editor.getState().page.id;`, bare, template ?? null);
+    // The new page is on the stage at its zoom, and a frame has been laid out since.
+    await session.waitFor(`${EDITOR}
+      const { page, project } = editor.getState();
+      if (page.id !== arguments[0] || project.editor.zoom !== 0.4) return false;
+      if (!document.querySelector(arguments[1] ? ".tvk-stage-empty" : ".tvk-template .tvk-panel-empty")) return false;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return true;`, { timeout: 60000 }, pageId, bare);
   }
 
   test("the upload button's dialog adds a PNG and a JPEG to the gallery and places each", async () => {
@@ -88,7 +94,7 @@ describe("pictures", () => {
         uploads: uploads.map((upload) => [upload.name, upload.width, upload.height]),
         names: tiles.map((tile) => tile.alt),
         layers: layers.map((layer) => [layer.name, layer.width, layer.height]),
-      };`, { timeout: 20000 });
+      };`, { timeout: 60000 });
     assert.deepEqual(gallery.uploads, [["scan.png", 200, 150], ["photo.jpg", 320, 240]]);
     assert.deepEqual(gallery.names, ["scan.png", "photo.jpg"]);
     assert.deepEqual(gallery.layers, [["scan.png", 200, 150], ["photo.jpg", 320, 240]]);
@@ -104,14 +110,16 @@ describe("pictures", () => {
     const source = startDragSource(dragProgram, await ensureDisplay(), 1300, 100, [pathToFileURL(files.dropped).href]);
     try {
       await source.ready;
-      await sleep(300);
-      await dragFromSource(session, [target]);
+      await dragFromSource(session, [target], undefined, {
+        source,
+        until: `${EDITOR} return context.canvas.dragPanelId === "panel-2";`,
+      });
       const placed = await session.waitFor(`${EDITOR}
         const { page, pageAssets } = editor.getState();
         const [first, second] = page.template.panels;
         return second.imageFile && document.querySelector('[data-panel-id="panel-2"] .tvk-panel-image') && {
           first: first.imageFile ?? null, second: [second.imageWidth, second.imageHeight], stored: [...pageAssets.images.keys()], layers: page.layers.length,
-        };`, { timeout: 20000 });
+        };`, { timeout: 60000 });
       assert.deepEqual(placed, { first: null, second: [400, 300], stored: ["panel-2"], layers: 0 });
       await session.screenshot("pictures-dropped-into-panel");
     } finally {
@@ -125,7 +133,7 @@ describe("pictures", () => {
     const shown = await session.waitFor(`${EDITOR}
       const { page, pageAssets } = editor.getState();
       const image = document.querySelector(".tvk-stage-background .tvk-panel-image");
-      return image && image.complete && pageAssets.background && { canvas: page.canvas, template: page.template ?? null, file: page.backgroundFile, status: editor.getState().status };`, { timeout: 20000 });
+      return image && image.complete && pageAssets.background && { canvas: page.canvas, template: page.template ?? null, file: page.backgroundFile, status: editor.getState().status };`, { timeout: 60000 });
     assert.deepEqual(shown.canvas, { width: 600, height: 400 });
     assert.equal(shown.template, null);
     assert.match(shown.file, /^pages\/.+\/background\.png$/);
@@ -136,7 +144,7 @@ describe("pictures", () => {
     await chooseInDialog(() => session.click(".tvk-stage-empty"), files.huge);
     const scaled = await session.waitFor(`${EDITOR}
       const { status, page, pageAssets } = editor.getState();
-      return status === "editor.status.backgroundScaled" && pageAssets.background && { canvas: page.canvas, template: page.template ?? null };`, { timeout: 20000 });
+      return status === "editor.status.backgroundScaled" && pageAssets.background && { canvas: page.canvas, template: page.template ?? null };`, { timeout: 60000 });
     assert.deepEqual(scaled, { canvas: { width: 4096, height: 82 }, template: null });
     assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
   });
@@ -145,7 +153,7 @@ describe("pictures", () => {
     const target = path.join(session.folders.home, "pictures");
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
     await session.answerFileDialog("Save", target);
-    await session.waitFor(`return document.title === "pictures.tvk — Brindlework";`, { timeout: 20000 });
+    await session.waitFor(`return document.title === "pictures.tvk — Brindlework";`, { timeout: 60000 });
 
     const SUMMARY = `${EDITOR}
       const { project, assets } = editor.getState();
@@ -171,7 +179,7 @@ describe("pictures", () => {
     const saved = JSON.parse(await session.evaluate(SUMMARY));
 
     await session.evaluate(`${EDITOR} editor.newProject(); await editor.openProject(arguments[0]);`, `${target}.tvk`);
-    await session.waitFor(`return document.title === "pictures.tvk — Brindlework" && !document.querySelector(".tvk-loading");`, { timeout: 20000 });
+    await session.waitFor(`return document.title === "pictures.tvk — Brindlework" && !document.querySelector(".tvk-loading");`, { timeout: 60000 });
     const reopened = JSON.parse(await session.evaluate(SUMMARY));
     assert.deepEqual(reopened, saved);
     assert.deepEqual(reopened.uploads, [["scan.png", [200, 150]], ["photo.jpg", [320, 240]]]);

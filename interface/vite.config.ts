@@ -16,5 +16,9 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test/setup.ts"],
+    // Tests that mount the whole editor take seconds on a loaded machine (the first of a file also
+    // loads the editor's modules); the bound is for a test that hangs, not a measure of speed.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 });

@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 scripts/install-deps.sh --test
-scripts/build.sh
+scripts/build.sh -DBRINDLEWORK_TESTS=ON -DBRINDLEWORK_BENCH=ON
 
 echo "== host unit tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -319,13 +319,23 @@ export class Session {
   }
 
   /** The newest visible top-level window with this exact title once there are more than `besides`, or "". */
-  async nativeWindow(title, besides = 0) {
-    for (let i = 0; i < 100; i++) {
+  async nativeWindow(title, besides = 0, timeout = 60000) {
+    const started = Date.now();
+    do {
       const ids = this.nativeWindows(title);
       if (ids.length > besides) return ids[ids.length - 1];
       await sleep(100);
-    }
+    } while (Date.now() - started < timeout);
     return "";
+  }
+
+  /** Waits until at most `count` windows titled `title` are shown; fails when they stay. */
+  async nativeWindowsClosed(title, count, timeout = 60000) {
+    const started = Date.now();
+    while (this.nativeWindows(title).length > count) {
+      if (Date.now() - started > timeout) throw new Error(`the native window "${title}" did not close`);
+      await sleep(100);
+    }
   }
 
   /**
@@ -340,7 +350,7 @@ export class Session {
     if (!box) return false;
     this.xdotool("windowfocus", "--sync", box);
     this.xdotool("key", "--clearmodifiers", key);
-    for (let i = 0; i < 50 && this.nativeWindows("Brindlework").length > shown; i++) await sleep(100);
+    await this.nativeWindowsClosed("Brindlework", shown);
     return true;
   }
 

@@ -19,6 +19,7 @@
 #include "lib/folders.hpp"
 #include "lib/pending_open_paths.hpp"
 #include "lib/worker_pool.hpp"
+#include "platform/app_icon.hpp"
 #include "platform/app_scheme.hpp"
 #include "platform/bridge_script.hpp"
 #include "platform/bulk_transfer.hpp"
@@ -170,6 +171,7 @@ void run_application() {
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 
+  use_application_icon();
   app->main = create_main_window(*app->context, web_context, content, app->automation);
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
   app->bulk->attach(app->main.view);

@@ -86,16 +86,18 @@ export function UploadGallery() {
   const upload = async () => {
     const path = await chooseImagePath();
     if (path === null) return;
-    await session.run(async () => {
-      const file = await readImageAsFile(path);
-      const added = await latest.current.editor.addUpload(file);
-      if (added) await placeAtSelection(latest.current, file);
-    });
+    await session.run(() =>
+      latest.current.editor.trackImport(async () => {
+        const file = await readImageAsFile(path);
+        const added = await latest.current.editor.addUpload(file);
+        if (added) await placeAtSelection(latest.current, file);
+      }),
+    );
   };
 
   const place = (uploadId: string) => {
     const file = uploadFile(editor.getState(), uploadId);
-    if (file) void session.run(() => placeAtSelection(latest.current, file));
+    if (file) void session.run(() => latest.current.editor.trackImport(() => placeAtSelection(latest.current, file)));
   };
 
   const remove = (item: Upload) =>
@@ -131,7 +133,7 @@ export function UploadGallery() {
     const file = uploadFile(store.getState(), current.uploadId);
     if (!file) return;
     const panelId = controller.panelAtPoint(point);
-    void runner.run(() => (panelId !== null ? store.setPanelImage(panelId, file) : store.addImageFile(file, point)));
+    void runner.run(() => store.trackImport(() => (panelId !== null ? store.setPanelImage(panelId, file) : store.addImageFile(file, point))));
   };
 
   const rows = layoutUploadRows(uploads, (item) => item, width);

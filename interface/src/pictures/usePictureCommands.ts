@@ -82,12 +82,14 @@ export function usePictureCommands(input: PictureCommandsInput): PictureCommands
   const chooseFile = useCallback(async (place: (file: File) => Promise<void>) => {
     const path = await chooseImagePath();
     if (path === null) return;
-    const { run } = latest.current;
-    let file: File | null = null;
-    await run(async () => {
-      file = await readImageAsFile(path);
+    const { run, editor } = latest.current;
+    await editor.trackImport(async () => {
+      let file: File | null = null;
+      await run(async () => {
+        file = await readImageAsFile(path);
+      });
+      if (file) await place(file);
     });
-    if (file) await place(file);
   }, []);
 
   const refusedByLock = () => {

@@ -62,6 +62,7 @@ describe("window file drops", () => {
       readImageAsFile: vi.fn(async () => file),
       setPanelImage: vi.fn(),
       addImageFile: vi.fn(),
+      trackImport: (work) => work(),
     };
     const view = renderHook(() => {
       const editor = useEditorStore(null);

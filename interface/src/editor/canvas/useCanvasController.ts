@@ -21,6 +21,8 @@ export interface FileDropRoutes {
   readImageAsFile: (path: string) => Promise<File>;
   setPanelImage: (panelId: string, file: File) => Promise<void> | void;
   addImageFile: (file: File, point: PagePoint) => Promise<void> | void;
+  /** Runs the import as one the editor waits for before it saves. */
+  trackImport: <T>(work: () => Promise<T>) => Promise<T>;
 }
 
 export interface CanvasDrop {
@@ -114,11 +116,13 @@ export function useCanvasController({
     if (!route) return;
     // The panel is looked up at the drop, against the page as it is then.
     const panelId = panelAt.current(point);
-    void route.run(async () => {
-      const file = await route.readImageAsFile(path);
-      if (panelId !== null) await route.setPanelImage(panelId, file);
-      else await route.addImageFile(file, point);
-    });
+    void route.run(() =>
+      route.trackImport(async () => {
+        const file = await route.readImageAsFile(path);
+        if (panelId !== null) await route.setPanelImage(panelId, file);
+        else await route.addImageFile(file, point);
+      }),
+    );
   }, []);
 
   const dragPoint = useWindowImageDrop(refs.stageRef, refs.viewportRef, zoom, onDropImage);

@@ -132,10 +132,10 @@ export function useEditorController(props: EditorProps): EditorContext {
   );
 
   const { run } = session;
-  const { setPanelImage, addImageFile } = editor;
+  const { setPanelImage, addImageFile, trackImport } = editor;
   const dropRoutes = useMemo<FileDropRoutes>(
-    () => ({ run, readImageAsFile, setPanelImage, addImageFile }),
-    [run, setPanelImage, addImageFile],
+    () => ({ run, readImageAsFile, setPanelImage, addImageFile, trackImport }),
+    [run, setPanelImage, addImageFile, trackImport],
   );
 
   const { setSelectedPanelId } = selection;

@@ -2,7 +2,7 @@
 // flags, flashes and errors, against a host that keeps archives in memory.
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { StrictMode, type ReactNode } from "react";
-import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { CommandArgs } from "../../bridge/transport";
 import { createPage, createProject, type ProjectDocument } from "../../document";
 import { i18n, initI18n } from "../../i18n";
@@ -11,8 +11,15 @@ import { ProjectFileTooNewError } from "../../project-files/projectVersions";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { EMPTY_STORE_ANSWERS, editorTestProps } from "../context/editorTesting";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
+import { createAssetFile } from "../store/projectAssets";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
 import { actionErrorMessage } from "./actionErrors";
+
+// The web view decodes pictures; here a picture is 320 x 240 whatever its bytes.
+vi.mock("../../pictures/pngConversion", async (original) => ({
+  ...(await original<typeof import("../../pictures/pngConversion")>()),
+  convertToPng: async (file: File, path: string) => ({ file: createAssetFile(path, file), width: 320, height: 240 }),
+}));
 
 interface StoredArchive {
   project: unknown;
@@ -28,6 +35,8 @@ interface FakeHostOptions {
   failAppend?: { nth: number; text: string };
   /** Holds every append until released, to look at the editor while it writes. */
   holdAppends?: Promise<void>;
+  /** Holds every picture read until released. */
+  holdImageReads?: Promise<void>;
 }
 
 let host: HostStub | undefined;
@@ -63,6 +72,9 @@ function fakeHost(files: Map<string, StoredArchive>, options: FakeHostOptions = 
       case "plugin:dialog|message":
         dialogs.push({ name, args });
         return confirmAnswers.shift() ?? "Cancel";
+      case "read_image_file":
+        await options.holdImageReads;
+        return new Uint8Array([137, 80, 78, 71]).buffer;
       case "list_system_fonts":
         return ["Noto Sans", "IPAGothic", "Noto Sans"];
       case "record_recent_project":
@@ -188,6 +200,36 @@ describe("saving", () => {
     expect(result.current.session.saving).toBe(false);
     expect(result.current.editor.page.name).toBe("renamed while writing");
     expect(files.get("/v.tvk")!.entries.get("pages/page-2/background.png")).toEqual(new Uint8Array([9, 8, 7]));
+  });
+
+  it("waits for a picture still being imported, so the file holds it", async () => {
+    let deliver!: () => void;
+    const files = new Map<string, StoredArchive>();
+    const { calls } = fakeHost(files, {
+      savePaths: ["/home/u/vol1.tvk"],
+      openPaths: ["/home/u/photo.jpg"],
+      holdImageReads: new Promise((resolve) => (deliver = resolve)),
+    });
+    const { result } = renderEditor();
+    let placing!: Promise<void>;
+    act(() => {
+      placing = result.current.template.chooseLayerImage();
+    });
+    await waitFor(() => expect(calls.some((call) => call.name === "read_image_file")).toBe(true));
+    let saved!: Promise<void>;
+    act(() => {
+      saved = result.current.session.run(result.current.session.saveProject);
+    });
+    // The destination is chosen and the overlay shows while the picture is still on its way.
+    await waitFor(() => expect(result.current.session.saving).toBe(true));
+    deliver();
+    await act(() => Promise.all([placing, saved]));
+
+    expect(result.current.session.error).toBeNull();
+    const archive = files.get("/home/u/vol1.tvk")!;
+    const layers = (archive.project as ProjectDocument).pages[0].layers;
+    expect(layers.map((layer) => [layer.name, layer.type])).toEqual([["photo.jpg", "image"]]);
+    expect([...archive.entries.keys()]).toEqual([(layers[0] as { imageFile: string }).imageFile]);
   });
 
   it("leaves document, path and status alone when the write fails, and names the limit without the entry", async () => {

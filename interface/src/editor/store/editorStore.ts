@@ -137,6 +137,22 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
   let commandHistory: { mode: HistoryMode; recorded: boolean } | null = null;
 
   const listeners = new Set<() => void>();
+  // Pictures on their way in (read by the host, decoded, placed): a save waits for them, so that
+  // the file it writes holds every picture the editor shows once it has finished.
+  const pendingImports = new Set<Promise<unknown>>();
+
+  function trackImport<T>(work: () => Promise<T>): Promise<T> {
+    const running = work();
+    pendingImports.add(running);
+    const done = () => void pendingImports.delete(running);
+    running.then(done, done);
+    return running;
+  }
+
+  /** Resolves once no picture is on its way in, including those that start while waiting. */
+  async function importsSettled(): Promise<void> {
+    while (pendingImports.size > 0) await Promise.allSettled([...pendingImports]);
+  }
 
   const history = new PageHistory({
     shownSnapshot: () => ({ pages: project.pages, activePageId: project.editor.activePageId, assets: assetsBeforeWrite ?? assets }),
@@ -492,5 +508,7 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setCurrentPath,
     replaceProject,
     currentProjectDefaults: (): ProjectDefaults | null => projectDefaults,
+    trackImport,
+    importsSettled,
   };
 }

@@ -19,6 +19,8 @@ export const saveProject = defineCommand({
     const destination = store.getState().currentPath ?? (await chooseProjectSavePath("project.tvk"));
     if (destination === null) return null;
     onPathChosen?.();
+    // A picture still being imported would be missing from the file while the editor shows it.
+    await store.importsSettled();
     const { project, assets } = store.getState();
     const requiredPacks = collectRequiredPacks(documentLayers(project), project.requiredPacks, names);
     await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: await entriesFromAssets(assets) });
