@@ -92,6 +92,13 @@ class ZipReader {
   // the entry's size. Fails exactly as read() does.
   Result<std::size_t> read_into(const EntryInfo& entry, std::uint64_t limit, std::span<char> out,
                                 std::optional<CommandError> too_large = std::nullopt) const;
+  // The entry's data as stored (still compressed), after the checks of check_entry(); at most
+  // `limit` bytes of it, else zip("entry is larger than LIMIT bytes: NAME"). Nothing is decoded
+  // or checked against the CRC-32: that is for a copy into another archive, which keeps it.
+  Result<Bytes> read_stored(const EntryInfo& entry, std::uint64_t limit) const;
+
+  // The open file the archive is read from, or -1 when it is in memory.
+  int descriptor() const;
 
  private:
   ZipReader(std::shared_ptr<const ByteSource> source, std::vector<EntryInfo> entries, std::uint64_t directory_offset);

@@ -143,24 +143,20 @@ Status ZipWriter::emit(std::string_view bytes) {
   return success();
 }
 
-Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compression compression,
-                            std::uint32_t unix_mode, std::optional<std::chrono::system_clock::time_point> modified) {
+Status ZipWriter::check_name(std::string_view name) const {
   if (broken_) return CommandError::zip("the archive is unusable after an earlier write failure");
   if (finished_) return CommandError::zip("the archive is already finished");
   if (name.size() > format::kMax16) return CommandError::zip("entry name is longer than 65535 bytes");
   if (!is_utf8(name)) return CommandError::zip("entry name is not valid UTF-8");
+  return success();
+}
 
+Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compression compression,
+                            std::uint32_t unix_mode, std::optional<std::chrono::system_clock::time_point> modified) {
+  if (auto checked = check_name(name); !checked) return checked;
   CentralRecord record;
-  record.name = std::string(name);
   record.crc32 = format::crc32_of(data);
   record.size = data.size();
-  record.local_header_offset = offset_;
-  const DosTime when = to_dos_time(modified.value_or(std::chrono::system_clock::now()));
-  record.dos_time = when.time;
-  record.dos_date = when.date;
-  const bool is_directory = !name.empty() && name.back() == '/';
-  record.unix_mode = (unix_mode & kTypeMask) != 0 ? unix_mode : unix_mode | (is_directory ? kDirectory : kRegularFile);
-
   std::string deflated;
   std::string_view payload = data;
   if (compression == Compression::Deflate) {
@@ -172,6 +168,35 @@ Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compre
   } else {
     record.method = kMethodStored;
   }
+  return write_entry(std::move(record), name, payload, unix_mode, modified);
+}
+
+Status ZipWriter::add_copied_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
+                                   std::string_view stored, std::uint32_t unix_mode,
+                                   std::optional<std::chrono::system_clock::time_point> modified) {
+  if (auto checked = check_name(name); !checked) return checked;
+  if (method != kMethodStored && method != kMethodDeflate) {
+    return CommandError::zip("compression method " + std::to_string(method) + " cannot be copied: " + std::string(name));
+  }
+  if (method == kMethodStored && stored.size() != size) {
+    return CommandError::zip("a stored entry's size differs from its data: " + std::string(name));
+  }
+  CentralRecord record;
+  record.crc32 = crc32;
+  record.size = size;
+  record.method = method;
+  return write_entry(std::move(record), name, stored, unix_mode, modified);
+}
+
+Status ZipWriter::write_entry(CentralRecord record, std::string_view name, std::string_view payload,
+                              std::uint32_t unix_mode, std::optional<std::chrono::system_clock::time_point> modified) {
+  record.name = std::string(name);
+  record.local_header_offset = offset_;
+  const DosTime when = to_dos_time(modified.value_or(std::chrono::system_clock::now()));
+  record.dos_time = when.time;
+  record.dos_date = when.date;
+  const bool is_directory = !name.empty() && name.back() == '/';
+  record.unix_mode = (unix_mode & kTypeMask) != 0 ? unix_mode : unix_mode | (is_directory ? kDirectory : kRegularFile);
   record.compressed_size = payload.size();
 
   const bool zip64 = record.size >= format::kMax32 || record.compressed_size >= format::kMax32;

@@ -60,6 +60,11 @@ class ZipWriter {
   Status add_entry(std::string_view name, std::string_view data, Compression compression,
                    std::uint32_t unix_mode = 0644,
                    std::optional<std::chrono::system_clock::time_point> modified = std::nullopt);
+  // An entry whose data is already compressed by `method` (stored or deflate), copied from another
+  // archive as it is stored there: `crc32` and `size` are those of the uncompressed data.
+  Status add_copied_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
+                          std::string_view stored, std::uint32_t unix_mode = 0644,
+                          std::optional<std::chrono::system_clock::time_point> modified = std::nullopt);
   // Central directory (with the ZIP64 end records when needed), then flush.
   Status finish();
   // Closes the sink (after finish(), or to give up on the archive).
@@ -82,6 +87,10 @@ class ZipWriter {
   };
 
   Status emit(std::string_view bytes);
+  Status check_name(std::string_view name) const;
+  // Fills the record's name, time and mode, then writes the local header and the stored payload.
+  Status write_entry(CentralRecord record, std::string_view name, std::string_view payload, std::uint32_t unix_mode,
+                     std::optional<std::chrono::system_clock::time_point> modified);
 
   std::unique_ptr<OutputSink> sink_;
   std::vector<CentralRecord> central_;

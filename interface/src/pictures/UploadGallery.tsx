@@ -93,10 +93,11 @@ export function UploadGallery() {
     });
   };
 
-  const place = (uploadId: string) => {
-    const file = uploadFile(editor.getState(), uploadId);
-    if (file) void session.run(() => placeAtSelection(latest.current, file));
-  };
+  const place = (uploadId: string) =>
+    session.run(async () => {
+      const file = await uploadFile(editor.getState(), uploadId);
+      if (file) await placeAtSelection(latest.current, file);
+    });
 
   const remove = (item: Upload) =>
     session.run(async () => {
@@ -128,10 +129,12 @@ export function UploadGallery() {
     if (!current.dragging || !dropped || event.pointerType !== "mouse") return;
     const point = pagePointAt(latest.current, event.clientX, event.clientY);
     if (!point || store.getState().page.locked === true) return;
-    const file = uploadFile(store.getState(), current.uploadId);
-    if (!file) return;
     const panelId = controller.panelAtPoint(point);
-    void runner.run(() => (panelId !== null ? store.setPanelImage(panelId, file) : store.addImageFile(file, point)));
+    void runner.run(async () => {
+      const file = await uploadFile(store.getState(), current.uploadId);
+      if (!file) return;
+      await (panelId !== null ? store.setPanelImage(panelId, file) : store.addImageFile(file, point));
+    });
   };
 
   const rows = layoutUploadRows(uploads, (item) => item, width);
