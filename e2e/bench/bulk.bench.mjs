@@ -61,9 +61,12 @@ const command = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
 // The project: 200 pages, each with a background PNG of random pixels of about 2 MiB.
 const scratch = mkdtempSync(path.join(tmpdir(), "brindlework-bulk-bench-"));
 const album = path.join(scratch, "album.tvk");
+// Pages without a template show their background picture on the stage.
+const albumProject = projectWithBackgrounds(PAGES);
+for (const page of albumProject.pages) delete page.template;
 writeProjectFile(
   album,
-  projectWithBackgrounds(PAGES),
+  albumProject,
   Array.from({ length: PAGES }, (_, i) => ({ path: `pages/page-${i + 1}/background.png`, bytes: noisePng(836, 836) })),
 );
 
