@@ -6,7 +6,7 @@ import { existsSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT as EDITOR, WATCH_FLASHES, launch } from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const TEXT = "Keys";
@@ -145,12 +145,7 @@ describe("the editor's keys", () => {
 
   test("Ctrl+S asks where to save an untitled project, and saves a titled one with no dialog", async () => {
     const target = path.join(session.folders.home, "keys");
-    await session.evaluate(`
-      window.__flashesSeen = [];
-      new MutationObserver(() => {
-        const text = document.querySelector(".tvk-flash")?.textContent;
-        if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
-      }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
+    await session.evaluate(WATCH_FLASHES);
     await press("ctrl+s");
     await session.answerFileDialog("Save", target);
     await session.waitFor(`return document.title === "keys.tvk — Brindlework";`, { timeout: 20000 });

@@ -1,7 +1,7 @@
 // Pictures in the real window: the upload button's native dialog fills the gallery, a PNG dragged
 // from another program lands in the panel under the pointer, a picture chosen for a page without
-// panels becomes its background (one too large for a page is refused), and all of them survive
-// saving and reopening.
+// panels becomes its background (one too large for a page is scaled down to fit), and all of them
+// survive saving and reopening.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -119,7 +119,7 @@ describe("pictures", () => {
     }
   });
 
-  test("a picture chosen for a page without panels becomes its background; one of 5000 x 100 is refused", async () => {
+  test("a picture chosen for a page without panels becomes its background; one of 5000 x 100 is scaled down to 4096 x 82", async () => {
     await newPage({ bare: true });
     await chooseInDialog(() => session.click(".tvk-stage-empty"), files.background);
     const shown = await session.waitFor(`${EDITOR}
@@ -133,15 +133,11 @@ describe("pictures", () => {
     await session.screenshot("pictures-background");
 
     await newPage({ bare: true });
-    const before = await session.evaluate(`${EDITOR} return JSON.stringify(editor.getState().page);`);
     await chooseInDialog(() => session.click(".tvk-stage-empty"), files.huge);
-    const refused = await session.waitFor(`${EDITOR}
+    const scaled = await session.waitFor(`${EDITOR}
       const { status, page, pageAssets } = editor.getState();
-      const flash = document.querySelector(".tvk-flash")?.textContent ?? "";
-      return status === "editor.status.backgroundTooLarge" && flash && { page: JSON.stringify(page), background: pageAssets.background, text: flash };`, { timeout: 20000 });
-    assert.equal(refused.page, before, "the page stays as it was");
-    assert.equal(refused.background, null);
-    assert.match(refused.text, /A picture larger than 4096 pixels on a side cannot be the page background/);
+      return status === "editor.status.backgroundScaled" && pageAssets.background && { canvas: page.canvas, template: page.template ?? null };`, { timeout: 20000 });
+    assert.deepEqual(scaled, { canvas: { width: 4096, height: 82 }, template: null });
     assert.equal(await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`), null);
   });
 
@@ -182,5 +178,6 @@ describe("pictures", () => {
     assert.deepEqual(reopened.pages[0].layers, [["scan.png", [200, 150]], ["photo.jpg", [320, 240]]]);
     assert.deepEqual(reopened.pages[1].panels, [["panel-2", [400, 300]]]);
     assert.deepEqual(reopened.pages[2].background, [600, 400]);
+    assert.deepEqual(reopened.pages[3].background, [4096, 82]);
   });
 });

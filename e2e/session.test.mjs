@@ -6,7 +6,7 @@ import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { ensureDisplay, launch, repoRoot } from "./lib/harness.mjs";
+import { WATCH_FLASHES, ensureDisplay, launch, repoRoot } from "./lib/harness.mjs";
 import { noisePng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -126,13 +126,7 @@ describe("saving and starting over", () => {
     // the filter's.
     await session.answerFileDialog("Save", target, {
       // Every flash message shown from now on (one lasts 2.6 s: a loaded machine could miss it polling).
-      beforeReturn: () =>
-        session.evaluate(`
-          window.__flashesSeen = [];
-          new MutationObserver(() => {
-            const text = document.querySelector(".tvk-flash")?.textContent;
-            if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
-          }).observe(document.body, { childList: true, subtree: true, characterData: true });`),
+      beforeReturn: () => session.evaluate(WATCH_FLASHES),
     });
 
     await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });

@@ -392,6 +392,18 @@ export const SCREENSHOT_PIXELS = `
  * A script prefix that takes the editor context (`context`) and its store (`editor`) from the handle
  * the page publishes in automation mode: the context of the editor's latest render.
  */
+/**
+ * Notes every text the flash message shows in window.__flashesSeen, in order: a flash is gone
+ * after a few seconds, perhaps before a test gets to look.
+ */
+export const WATCH_FLASHES = `
+  window.__flashesSeen = [];
+  new MutationObserver(() => {
+    const text = document.querySelector(".tvk-flash")?.textContent;
+    if (text && window.__flashesSeen.at(-1) !== text) window.__flashesSeen.push(text);
+  }).observe(document.body, { childList: true, subtree: true, characterData: true });
+`;
+
 export const EDITOR_CONTEXT = `
   const context = window.__brindleworkEditor;
   if (!context) throw new Error("no editor context on the page");

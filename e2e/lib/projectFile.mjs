@@ -27,12 +27,8 @@ function pngChunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-/** An RGB picture of random pixels, stored uncompressed: its size is about width × height × 3 bytes. */
-export function noisePng(width, height) {
-  const row = 1 + width * 3;
-  const raw = Buffer.alloc(row * height);
-  randomFillSync(raw);
-  for (let y = 0; y < height; y++) raw[y * row] = 0; // filter type "none"
+/** An 8-bit RGB PNG of the raw rows (each a filter byte and the pixels), deflated at `level`. */
+function rgbPng(width, height, raw, level) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
@@ -40,9 +36,18 @@ export function noisePng(width, height) {
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     pngChunk("IHDR", header),
-    pngChunk("IDAT", deflateSync(raw, { level: 0 })),
+    pngChunk("IDAT", deflateSync(raw, { level })),
     pngChunk("IEND", Buffer.alloc(0)),
   ]);
+}
+
+/** An RGB picture of random pixels, stored uncompressed: its size is about width × height × 3 bytes. */
+export function noisePng(width, height) {
+  const row = 1 + width * 3;
+  const raw = Buffer.alloc(row * height);
+  randomFillSync(raw);
+  for (let y = 0; y < height; y++) raw[y * row] = 0; // filter type "none"
+  return rgbPng(width, height, raw, 0);
 }
 
 /** An RGB picture whose colour at (x, y) is `colour(x, y)` ([r, g, b]), stored uncompressed. */
@@ -52,16 +57,19 @@ export function pixelPng(width, height, colour) {
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) raw.set(colour(x, y), y * row + 1 + x * 3);
   }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk("IHDR", header),
-    pngChunk("IDAT", deflateSync(raw, { level: 0 })),
-    pngChunk("IEND", Buffer.alloc(0)),
-  ]);
+  return rgbPng(width, height, raw, 0);
+}
+
+/**
+ * An RGB picture whose colour depends on the column only (`colour(x)` gives [r, g, b]), compressed:
+ * even a print-size picture stays a small file.
+ */
+export function columnsPng(width, height, colour) {
+  const row = Buffer.alloc(1 + width * 3);
+  for (let x = 0; x < width; x++) row.set(colour(x), 1 + x * 3);
+  const raw = Buffer.alloc(row.length * height);
+  for (let y = 0; y < height; y++) row.copy(raw, y * row.length);
+  return rgbPng(width, height, raw, 1);
 }
 
 /** A version 3 document whose pages each show the named background picture. */

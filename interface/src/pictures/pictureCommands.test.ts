@@ -5,6 +5,7 @@ import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewU
 import { createAssetFile } from "../editor/store/projectAssets";
 import type { Panel } from "../document/schema";
 import { coverFit } from "../panels/coverFit";
+import { illustrationSize } from "./backgroundScaling";
 import { panelForNewImage } from "./panelForNewImage";
 import { uploadFile } from "./commands/uploads";
 
@@ -83,16 +84,27 @@ describe("panel pictures", () => {
 });
 
 describe("the page background", () => {
-  it("takes the picture's size as the canvas, refuses one beyond 4096 px a side, and clears to the paper's one panel", () => {
+  it.each([
+    [{ width: 6000, height: 8000 }, { width: 3072, height: 4096 }],
+    [{ width: 6071, height: 8598 }, { width: 2892, height: 4096 }],
+    [{ width: 5000, height: 100 }, { width: 4096, height: 82 }],
+    [{ width: 100000, height: 1 }, { width: 4096, height: 1 }],
+    [{ width: 4096, height: 4096 }, { width: 4096, height: 4096 }],
+    [{ width: 600, height: 400 }, { width: 600, height: 400 }],
+  ])("makes a %o picture an illustration of %o", (natural, expected) => {
+    expect(illustrationSize(natural)).toEqual(expected);
+  });
+
+  it("takes the picture's size as the canvas, never one beyond 4096 px a side, and clears to the paper's one panel", () => {
     const editor = createEditor();
     editor.clearTemplate();
     const path = `pages/${editor.getState().page.id}/background.png`;
     const before = editor.getState().page;
-    editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 5000, height: 100 }, null);
+    expect(() => editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 5000, height: 100 }, null)).toThrow(/larger than a page/);
     expect(editor.getState().page).toBe(before);
-    expect(editor.getState().status).toBe("editor.status.backgroundTooLarge");
+    expect(editor.getState().pageAssets.background).toBeNull();
 
-    editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 4096, height: 100 }, { width: 1000, height: 800 });
+    expect(editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 4096, height: 100 }, { width: 1000, height: 800 })).toBe(true);
     expect(editor.getState().page).toMatchObject({ canvas: { width: 4096, height: 100 }, backgroundFile: path, backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 } });
     expect(editor.getState().status).toBe("editor.status.backgroundLoaded");
 

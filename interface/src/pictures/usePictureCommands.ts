@@ -3,14 +3,17 @@
 // which shows what fails.
 
 import { useCallback, useMemo, useRef } from "react";
+import { useTranslation } from "react-i18next";
 import { backgroundEntryPath } from "../document/entryPaths";
 import type { EditorRefs } from "../editor/context/EditorContext";
 import { viewportSize } from "../editor/stage/zoom";
 import type { EditorStoreView } from "../editor/store/editorStore";
 import { releaseAssetFile } from "../editor/store/projectAssets";
-import { BACKGROUND_TOO_LARGE, fitsAsBackground } from "./commands/background";
+import { confirmAction } from "../shared/confirmAction";
+import { convertIllustration } from "./backgroundScaling";
+import { BACKGROUND_SCALED } from "./commands/background";
+import { pageHoldsPictures } from "./illustrationChoice";
 import { panelForNewImage } from "./panelForNewImage";
-import { convertToPng } from "./pngConversion";
 import { chooseImagePath, readImageAsFile } from "./readImageAsFile";
 
 export const ALL_PANELS_FILLED = "editor.status.allPanelsFilled";
@@ -21,10 +24,18 @@ export interface PictureCommands {
   choosePanelImage: (panelId: string) => Promise<void>;
   /** Asks for a picture: behind a page without template, else for the panel that should take it. */
   chooseImage: () => Promise<void>;
+  /**
+   * Asks for one picture to cover the whole page in place of its panels, after asking first when
+   * the page holds layers or pictures that the change would shift or drop.
+   */
+  chooseIllustration: () => Promise<void>;
   /** Asks for a picture to add as a new layer. */
   chooseLayerImage: () => Promise<void>;
   placePanelFile: (panelId: string, file: File) => Promise<void>;
-  /** Puts the picture behind the page; a page with a template loses it first, unless the picture is refused. */
+  /**
+   * Puts the picture behind the page, scaled down when it is larger than a page canvas; a page with
+   * a template loses it once the picture is decoded.
+   */
   placeBackgroundFile: (file: File) => Promise<void>;
   placeLayerImageFile: (file: File) => Promise<void>;
 }
@@ -37,9 +48,10 @@ export interface PictureCommandsInput {
 }
 
 export function usePictureCommands(input: PictureCommandsInput): PictureCommands {
+  const { t } = useTranslation();
   // The commands keep their identity; they read the latest editor when they run.
-  const latest = useRef(input);
-  latest.current = input;
+  const latest = useRef({ ...input, t });
+  latest.current = { ...input, t };
 
   const placePanelFile = useCallback(async (panelId: string, file: File) => {
     const { run, editor } = latest.current;
@@ -55,15 +67,14 @@ export function usePictureCommands(input: PictureCommandsInput): PictureCommands
     const { run, editor, refs } = latest.current;
     await run(async () => {
       const pageId = editor.getState().page.id;
-      // Its size is known before the template goes, so a refused picture leaves the page untouched.
-      const picture = await convertToPng(file, backgroundEntryPath(pageId));
-      if (!fitsAsBackground(picture)) {
+      // Decoded before the template goes, so a picture that cannot be read leaves the page untouched.
+      const picture = await convertIllustration(file, backgroundEntryPath(pageId));
+      if (editor.getState().page.template) editor.clearTemplate();
+      if (!editor.setBackgroundPicture(picture, viewportSize(refs.viewportRef.current))) {
         releaseAssetFile(picture.file);
-        editor.setPageStatus(BACKGROUND_TOO_LARGE);
         return;
       }
-      if (editor.getState().page.template) editor.clearTemplate();
-      editor.setBackgroundPicture(picture, viewportSize(refs.viewportRef.current));
+      if (picture.scaled) editor.setPageStatus(BACKGROUND_SCALED);
     });
   }, []);
 
@@ -110,13 +121,21 @@ export function usePictureCommands(input: PictureCommandsInput): PictureCommands
     await chooseFile((file) => placePanelFile(panelId, file));
   }, [chooseFile, placeBackgroundFile, placePanelFile]);
 
+  const chooseIllustration = useCallback(async () => {
+    if (refusedByLock()) return;
+    const { editor, t: translate } = latest.current;
+    const { page, pageAssets } = editor.getState();
+    if (pageHoldsPictures(page, pageAssets) && !(await confirmAction(translate("editor.template.applyConfirm")))) return;
+    await chooseFile(placeBackgroundFile);
+  }, [chooseFile, placeBackgroundFile]);
+
   const chooseLayerImage = useCallback(async () => {
     if (refusedByLock()) return;
     await chooseFile(placeLayerImageFile);
   }, [chooseFile, placeLayerImageFile]);
 
   return useMemo(
-    () => ({ choosePanelImage, chooseImage, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile }),
-    [choosePanelImage, chooseImage, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile],
+    () => ({ choosePanelImage, chooseImage, chooseIllustration, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile }),
+    [choosePanelImage, chooseImage, chooseIllustration, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile],
   );
 }

@@ -20,8 +20,8 @@ export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
   "editor.status.customTemplateLimit",
   SETTINGS_DAMAGED_STATUS,
   PRESETS_DAMAGED_STATUS,
-  // A refused background changes nothing on the page, so the reason must be seen.
-  "editor.status.backgroundTooLarge",
+  // The author must know that the illustration is smaller than the picture chosen.
+  "editor.status.backgroundScaled",
   TEMPLATES_DAMAGED_STATUS,
   TEMPLATES_SAVE_FAILED_STATUS,
 ]);

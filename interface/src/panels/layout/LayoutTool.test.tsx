@@ -41,6 +41,7 @@ function renderTool(overrides: Partial<LayoutToolProps> = {}) {
     packTemplates: [],
     onSelect: vi.fn(),
     onDeleteCustom: vi.fn(),
+    illustration: { current: false, enabled: true, onChoose: vi.fn() },
     ...overrides,
   };
   return { props, ...render(<LayoutTool {...props} />) };
@@ -109,6 +110,30 @@ describe("the layout tool", () => {
     // Deleting the author's own templates stays available.
     fireEvent.click(section("My templates")!.querySelector('[data-template-id="user-b"] .tvk-template-delete')!);
     expect(props.onDeleteCustom).toHaveBeenLastCalledWith("user-b");
+  });
+
+  it("offers the illustration before every section, whatever the filter, marked while the page shows one", () => {
+    const onChoose = vi.fn();
+    const { props, rerender } = renderTool({ illustration: { current: false, enabled: true, onChoose } });
+    chooseFilter("3");
+    const card = () => document.querySelector(".tvk-illustration-card")!;
+    const select = () => card().querySelector<HTMLButtonElement>(".tvk-template-card-select")!;
+    expect(card().compareDocumentPosition(section("Standard templates")!) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    expect(select().textContent).toBe("Illustration (no panels)Places one picture over the whole page");
+    expect(card().classList.contains("is-active")).toBe(false);
+    fireEvent.click(select());
+    expect(onChoose).toHaveBeenCalledTimes(1);
+
+    // The page's illustration is the current choice; no template card is.
+    rerender(<LayoutTool {...props} activeId={undefined} illustration={{ current: true, enabled: true, onChoose }} />);
+    expect(card().classList.contains("is-active")).toBe(true);
+    expect(select().getAttribute("aria-pressed")).toBe("true");
+    expect(document.querySelectorAll(".tvk-template-section .is-active")).toHaveLength(0);
+
+    rerender(<LayoutTool {...props} locked illustration={{ current: false, enabled: false, onChoose }} />);
+    expect(select().disabled).toBe(true);
+    fireEvent.click(select());
+    expect(onChoose).toHaveBeenCalledTimes(1);
   });
 
   it("warns of other pages' papers, each once in page order, and follows the page's paper", () => {

@@ -1,13 +1,14 @@
 // The layout tool: the project's paper and gutter, a panel-count filter, and the cards of the
 // built-in, pack and custom templates that apply a layout to the active page.
 
-import { Trash2 } from "lucide-react";
+import { Image as ImageIcon, Trash2 } from "lucide-react";
 import { useEffect, useId, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { PORTRAIT_PAPERS, basePaper, bleedSizeMm, type PortraitPaper, type PrintPreset } from "../../document/paper";
 import type { RegistryTemplate } from "../../packs/registry";
 import { DEFAULT_GUTTER_MM, GUTTER_CHOICES, type GutterMm } from "../../lib/tavrinok/templates";
 import type { PanelTemplate } from "../../lib/tavrinok/templateTypes";
+import { ILLUSTRATION_CHOICE } from "../../pictures/illustrationChoice";
 import {
   PANEL_COUNT_FILTERS,
   customCards,
@@ -34,6 +35,42 @@ export interface LayoutToolProps {
   onSelect: (templateId: string, paper: PrintPreset, gutterMm: GutterMm) => void;
   /** Asks first, then deletes; the tool only says which one. */
   onDeleteCustom: (id: string) => void;
+  /** The card that puts one picture over the whole page in place of panels. */
+  illustration: IllustrationCardProps;
+}
+
+export interface IllustrationCardProps {
+  /** Whether the page shows such a picture now. */
+  current: boolean;
+  enabled: boolean;
+  /** Asks for the picture. */
+  onChoose: () => void;
+}
+
+/** The card before the templates that puts one picture over the whole page instead of panels. */
+function IllustrationCard({ current, enabled, onChoose }: IllustrationCardProps) {
+  const { t } = useTranslation();
+  const hint = t(ILLUSTRATION_CHOICE.hintKey);
+  return (
+    <div className="tvk-template-cards">
+      <div className={current ? "tvk-template-card tvk-illustration-card is-active" : "tvk-template-card tvk-illustration-card"}>
+        <button
+          type="button"
+          className="tvk-template-card-select"
+          aria-pressed={current}
+          title={hint}
+          disabled={!enabled}
+          onClick={onChoose}
+        >
+          <span className="tvk-template-tile tvk-illustration-tile">
+            <ImageIcon size={44} strokeWidth={1.5} aria-hidden="true" />
+          </span>
+          <span className="tvk-template-name">{t(ILLUSTRATION_CHOICE.labelKey)}</span>
+          <span className="tvk-template-hint">{hint}</span>
+        </button>
+      </div>
+    </div>
+  );
 }
 
 interface SectionProps {
@@ -172,6 +209,7 @@ export function LayoutTool(props: LayoutToolProps) {
         ) : null}
       </div>
       <div className={locked ? "tvk-layout-sections is-locked" : "tvk-layout-sections"}>
+        <IllustrationCard {...props.illustration} />
         <TemplateSection title={t("editor.template.standardTemplates")} cards={filterCards(standard, filter)} activeId={activeId} onSelect={select} />
         {pack.length > 0 ? (
           <TemplateSection title={t("editor.template.packTemplates")} cards={filterCards(pack, filter)} activeId={activeId} onSelect={select} />

@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import type { PrintPreset } from "../../document/paper";
 import { useEditor } from "../../editor/context/EditorContext";
 import { TEMPLATES_SAVE_FAILED_STATUS } from "../../editor/context/statusFlashing";
+import { ILLUSTRATION_CHOICE } from "../../pictures/illustrationChoice";
 import { confirmAction } from "../../shared/confirmAction";
 import { LayoutTool } from "./LayoutTool";
 
@@ -43,6 +44,11 @@ export function LayoutToolPanel() {
       packTemplates={registry.templates}
       onSelect={(templateId, paper, gutterMm) => void session.run(() => template.applyTemplate(templateId, paper, gutterMm))}
       onDeleteCustom={(id) => void deleteCustom(id)}
+      illustration={{
+        current: ILLUSTRATION_CHOICE.current(page),
+        enabled: ILLUSTRATION_CHOICE.enabled(page),
+        onChoose: () => void template.chooseIllustration(),
+      }}
     />
   );
 }

@@ -4,36 +4,29 @@ import type { Size } from "../../document/paper";
 import { MAX_CANVAS_SIDE, type ImageTransform } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
 import { fitZoom } from "../../editor/stage/zoom";
-import { releaseAssetFile } from "../../editor/store/projectAssets";
 import { DEFAULT_IMAGE_TRANSFORM, defaultPageTemplate } from "../../lib/tavrinok/templates";
+import { fitsWithin } from "../backgroundSize";
 import type { ConvertedPicture } from "../pngConversion";
 
 export const BACKGROUND_LOADED = "editor.status.backgroundLoaded";
-export const BACKGROUND_TOO_LARGE = "editor.status.backgroundTooLarge";
+/** A picture larger than a page canvas was scaled down before it became the illustration. */
+export const BACKGROUND_SCALED = "editor.status.backgroundScaled";
 export const ILLUSTRATION_CLEARED = "editor.status.illustrationCleared";
-
-/** A page canvas can be at most 4096 px on a side, so a larger picture cannot be the background. */
-export function fitsAsBackground(size: Size): boolean {
-  return size.width <= MAX_CANVAS_SIDE && size.height <= MAX_CANVAS_SIDE;
-}
 
 /**
  * Puts a converted picture (stored under the page's background entry path) behind the active page
- * and gives the page its size; with the viewport's size, the page is fitted into it. A picture too
- * large for a page canvas is refused, changing nothing.
+ * and gives the page its size; with the viewport's size, the page is fitted into it. Answers whether
+ * the page took it. The picture must fit a page canvas: placing scales larger ones down first.
  */
 export const setBackgroundPicture = defineCommand({
   name: "setBackgroundPicture",
   labelKey: null,
   history: "step",
   editsPage: (state, _picture: ConvertedPicture, _viewport: Size | null) => state.page,
-  run(store, picture: ConvertedPicture, viewport: Size | null): void {
+  run(store, picture: ConvertedPicture, viewport: Size | null): boolean {
     const canvas = { width: picture.width, height: picture.height };
-    if (!fitsAsBackground(canvas)) {
-      releaseAssetFile(picture.file);
-      store.reportPageStatus(BACKGROUND_TOO_LARGE);
-      return;
-    }
+    // A larger canvas could never be saved.
+    if (!fitsWithin(canvas, MAX_CANVAS_SIDE)) throw new Error(`the picture is ${canvas.width} x ${canvas.height} px, larger than a page`);
     store.updateAssets((assets) => ({ ...assets, background: picture.file }));
     const placed = store.updatePage((page) => ({
       ...page,
@@ -41,9 +34,10 @@ export const setBackgroundPicture = defineCommand({
       backgroundTransform: { ...DEFAULT_IMAGE_TRANSFORM },
       canvas,
     }));
-    if (!placed) return;
+    if (!placed) return false;
     if (viewport) store.setZoom(fitZoom(canvas, viewport));
     store.reportPageStatus(BACKGROUND_LOADED);
+    return true;
   },
 });
 
