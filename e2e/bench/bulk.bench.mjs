@@ -158,6 +158,19 @@ try {
 
   const open = await session.evaluate(OPEN, album);
   const catAfter = catMs();
+  // The host's share of it: the listing (directory, "project.json", the checks at open) as one call,
+  // then the check of every entry's data, each awaited; the pictures let go of again.
+  const hostOpen = await session.evaluate(
+    `const invoke = window.__brindlework.invoke;
+    let t = performance.now();
+    const opened = await invoke("open_project_file", { path: arguments[0] });
+    const listing = performance.now() - t;
+    await invoke("check_project_archive", { archive: opened.archive });
+    const checked = performance.now() - t;
+    await invoke("release_pictures", { pictures: opened.entries.map((entry) => entry.picture) });
+    return { listing, checked };`,
+    album,
+  );
   const cat = Math.min(catBefore, catAfter);
   for (let page = 2; page <= 6; page++) await session.evaluate(VISIT, `page-${page}`);
   load.push(loadavg()[0]);
@@ -255,10 +268,12 @@ try {
     "cat of the same file ms": cat,
     "open: ready with page 1's layout ms": open.ready,
     "  ready / cat": open.ready / cat,
+    "  of which the host's listing call ms": hostOpen.listing,
     "open: page 1's picture drawn ms": open.drawn,
     "  drawn - ready ms": open.drawn - open.ready,
     "open: every entry checked ms": open.checked,
     "  checked / cat": open.checked / cat,
+    "  the host's listing and check alone ms": hostOpen.checked,
     "plain synced write of the same file ms": plainMs,
     "host_bench plain synced write ms": hostBench.BM_PlainFileWrite,
     "save after a change on one page ms": oneChangeMs,

@@ -354,6 +354,15 @@ Result<Bytes> ZipReader::read_stored(const EntryInfo& entry, std::uint64_t limit
   return read_range(*source_, *offset, entry.compressed_size);
 }
 
+Result<std::uint64_t> ZipReader::stored_offset(const EntryInfo& entry) const {
+  auto offset = open_entry(entry);
+  if (!offset) return offset.error();
+  if (*offset > source_->size() || entry.compressed_size > source_->size() - *offset) {
+    return CommandError::zip("invalid zip archive: entry data lies past the end: " + clip_for_message(entry.name));
+  }
+  return *offset;
+}
+
 int ZipReader::descriptor() const { return source_->descriptor(); }
 
 }  // namespace brindlework::zip

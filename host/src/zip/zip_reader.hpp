@@ -97,6 +97,10 @@ class ZipReader {
   // or checked against the CRC-32: that is for a copy into another archive, which keeps it.
   Result<Bytes> read_stored(const EntryInfo& entry, std::uint64_t limit) const;
 
+  // Where read_stored() would read: the offset of the stored data in the archive (its length is the
+  // compressed size), checked to lie inside it.
+  Result<std::uint64_t> stored_offset(const EntryInfo& entry) const;
+
   // The open file the archive is read from, or -1 when it is in memory.
   int descriptor() const;
 

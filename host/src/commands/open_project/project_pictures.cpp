@@ -15,6 +15,7 @@
 #include "commands/project_session/locked_temp_file.hpp"
 #include "lib/app_config.hpp"
 #include "lib/utf8.hpp"
+#include "zip/zip_format.hpp"
 
 namespace brindlework {
 
@@ -243,6 +244,7 @@ Result<PictureRef> ProjectPictures::hold_picture(std::string_view path, std::str
   if (bytes.size() > limits_.max_entry_size) return too_large(std::string(path));
   PictureSource source;
   source.held = std::make_shared<const Bytes>(bytes);
+  source.held_crc32 = zip::format::crc32_of(bytes);
   source.type = picture_type(path);
   std::lock_guard lock(mutex_);
   return add_locked(std::move(source));
@@ -325,15 +327,29 @@ Status ProjectPictures::save_project(ProjectWriteSessions& sessions, const std::
     const PictureSource& source = sources[i];
     const std::string& name = entries[i].path;
     Status appended = success();
-    if (source.held) {
+    if (source.held && !should_compress_entry(name)) {
+      // Stored as it is, with the CRC-32 taken when it was handed over.
+      appended = append_session_copy(sessions, *session, name,
+                                     {zip::kMethodStored, source.held_crc32, source.held->size(), {*source.held}});
+    } else if (source.held) {
       appended = append_session_entry(sessions, *session, name, *source.held);
     } else if (!source.entry) {
       return fail(CommandError::zip("specified file not found in archive"));
     } else if (source.entry->method == zip::kMethodStored || source.entry->method == zip::kMethodDeflate) {
-      auto stored = source.archive->reader->read_stored(*source.entry, limits_.max_entry_size);
-      if (!stored) return fail(stored.error());
+      // Copied file to file as the open archive stores it.
+      const zip::ZipReader& reader = *source.archive->reader;
+      auto offset = reader.stored_offset(*source.entry);
+      if (!offset) return fail(offset.error());
+      zip::StoredPayload stored{{}, reader.descriptor(), *offset, source.entry->compressed_size};
+      Bytes in_memory;
+      if (stored.fd < 0) {
+        auto bytes = reader.read_stored(*source.entry, limits_.max_entry_size);
+        if (!bytes) return fail(bytes.error());
+        in_memory = std::move(*bytes);
+        stored = {in_memory};
+      }
       appended = append_session_copy(sessions, *session, name,
-                                     {source.entry->method, source.entry->crc32, source.entry->size, *stored});
+                                     {source.entry->method, source.entry->crc32, source.entry->size, stored});
     } else {
       // A method this writer does not write: decoded, and written as a fresh entry is.
       auto bytes = bytes_of(source);

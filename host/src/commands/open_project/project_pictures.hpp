@@ -52,6 +52,7 @@ struct PictureSource {
   std::shared_ptr<OpenArchive> archive;
   const zip::EntryInfo* entry = nullptr;  // inside archive->reader
   std::shared_ptr<const Bytes> held;
+  std::uint32_t held_crc32 = 0;  // computed once, when the picture is handed over
   std::string type;  // the content type, by the ending of the entry path it was made for
   std::uint64_t nonce = 0;
 };

@@ -93,7 +93,7 @@ struct CopiedEntry {
   std::uint16_t method = 0;
   std::uint32_t crc32 = 0;
   std::uint64_t size = 0;  // uncompressed
-  std::string_view stored;
+  zip::StoredPayload stored;
 };
 // The checks of append_session_entry (a project session only), then the copy, written at once.
 Status append_session_copy(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
