@@ -1,21 +1,11 @@
 // Every command answers the same whether bulk bytes travel by descriptor through our web-process
 // extension or, when the program runs without it, through the custom scheme.
 import assert from "node:assert/strict";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, rmSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch, programPath } from "./lib/harness.mjs";
-
-// The program alone in a folder of its own: its packs beside it, no web-extensions folder.
-function programWithoutExtension() {
-  const folder = mkdtempSync(path.join(tmpdir(), "brindlework-no-extension-"));
-  const copy = path.join(folder, "brindlework");
-  copyFileSync(programPath, copy);
-  symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(folder, "resources"));
-  return { folder, copy };
-}
+import { launch, programWithoutExtension } from "./lib/harness.mjs";
 
 // Runs in the page: calls every command the host has (the raw ones with bodies and replies of 2 MB)
 // and answers what each gave, reduced to what does not change between runs.

@@ -223,4 +223,26 @@ describe("a settings or presets file that cannot be read", () => {
       assert.equal(keptAside(folder, name).length, 1);
     });
   }
+
+  test("tells of each store when several are damaged at once", async () => {
+    const folder = path.join(session.folders.config, "org.brindlework.editor");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(path.join(folder, "app-settings.json"), '{"canvasGrid": tr');
+    writeFileSync(path.join(folder, "user-presets.json"), '{"colors": [{"id": "us');
+    writeFileSync(path.join(folder, "custom-templates.json"), '{"templates": [{"id": "a');
+    await session.reload();
+    // Every notice the flash shows, gathered in the page as they come.
+    const seen = await session.waitFor(
+      `const text = document.querySelector(".tvk-flash-text")?.textContent;
+       window.__noticesSeen = window.__noticesSeen ?? [];
+       if (text && !window.__noticesSeen.includes(text)) window.__noticesSeen.push(text);
+       return window.__noticesSeen.length >= 3 && window.__noticesSeen;`,
+      { timeout: 30000, interval: 50 },
+    );
+    assert.deepEqual([...seen].sort(), [
+      "The presets file could not be read; it was kept under another name",
+      "The settings file could not be read; it was kept under another name and the defaults are used",
+      "The templates file could not be read; it was kept under another name",
+    ]);
+  });
 });

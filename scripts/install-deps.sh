@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev
-  nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libbrotli-dev libfontconfig-dev
+  nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libbrotli-dev libfontconfig-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
 )

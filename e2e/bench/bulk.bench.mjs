@@ -12,12 +12,12 @@
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { spawnSync } from "node:child_process";
-import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeSync } from "node:fs";
+import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, statSync, writeSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
 
 import { FRAME_SOURCE, runHostBench, runSchemeProbe } from "../lib/benchProbes.mjs";
-import { EDITOR_CONTEXT, ensureDisplay, launch } from "../lib/harness.mjs";
+import { EDITOR_CONTEXT, descendantPids, ensureDisplay, launch } from "../lib/harness.mjs";
 import { noisePng, projectWithBackgrounds, writeProjectFile } from "../lib/projectFile.mjs";
 
 const CALLS = 100;
@@ -30,30 +30,6 @@ const bare = runSchemeProbe(display, [2, CALLS]);
 
 // host_bench: the plain synced write of 200 x 2 MiB (one file, one fsync, one rename).
 const hostBench = runHostBench("BM_PlainFileWrite");
-
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const ppid = Number(readFileSync(`/proc/${entry}/stat`, "utf8").replace(/^.*\) /, "").split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const found = [];
-  const pending = [pid];
-  while (pending.length) {
-    const next = pending.pop();
-    for (const child of children.get(next) ?? []) {
-      found.push(child);
-      pending.push(child);
-    }
-  }
-  return found;
-}
 
 const status = (pid, key) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0) * 1024;
 const command = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
@@ -152,8 +128,8 @@ try {
   const catBefore = catMs();
 
   // Each process's resident size before the project is opened: what WebKit and the page take anyway.
-  const program = descendants(session.driver.pid).find((pid) => command(pid) === "brindlework");
-  const processes = [program, ...descendants(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
+  const program = descendantPids(session.driver.pid).find((pid) => command(pid) === "brindlework");
+  const processes = [program, ...descendantPids(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
   const before = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmRSS")]));
 
   const open = await session.evaluate(OPEN, album);

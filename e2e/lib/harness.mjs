@@ -1,7 +1,7 @@
 // Drives the real program in a real window: Xvfb, WebKitWebDriver and `brindlework --automation`.
 // Each `launch` starts the program with its own throw-away config and data folders.
 import { spawn, execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -16,6 +16,42 @@ export const programPath =
   process.env.BRINDLEWORK_BINARY ?? path.join(repoRoot, "build", "host", "brindlework");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The ids of every process below `pid`, children before grandchildren. */
+export function descendantPids(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const ppid = Number(readFileSync(`/proc/${entry}/stat`, "utf8").replace(/^.*\) /, "").split(" ")[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  const pending = [pid];
+  while (pending.length) {
+    for (const child of children.get(pending.shift()) ?? []) {
+      found.push(child);
+      pending.push(child);
+    }
+  }
+  return found;
+}
+
+/**
+ * A copy of the program alone in a folder of its own, its packs beside it but no web-extensions
+ * folder: every call then travels through the custom scheme. Remove `folder` when done.
+ */
+export function programWithoutExtension() {
+  const folder = mkdtempSync(path.join(tmpdir(), "brindlework-no-extension-"));
+  const copy = path.join(folder, "brindlework");
+  copyFileSync(programPath, copy);
+  symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(folder, "resources"));
+  return { folder, copy };
+}
 
 function freePort() {
   return new Promise((resolve, reject) => {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "commands/packs/pack_folders.hpp"
+#include "svg_samples.hpp"
 #include "test_support.hpp"
 
 namespace brindlework {
@@ -16,7 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+using test_support::entity_bomb_svg;
 using test_support::have_tool;
+using test_support::kIllustratorRootExpanded;
+using test_support::kIllustratorSvg;
+using test_support::padded_svg;
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
@@ -180,6 +185,41 @@ TEST_F(PackArchive, EntrySizesAndTheirSumHaveLimits) {
   EXPECT_EQ(read.error().text(), "invalid archive: pack is too large");
 }
 
+TEST_F(PackArchive, ArtworkIsCheckedAndKeptAsThePageMayHaveIt) {
+  json horizontal = manifest("my-pack", {{"sfx", {{{"id", "boom"},
+                                                   {"file", "art/boom.svg"},
+                                                   {"fileHorizontal", "art/boom-h.svg"},
+                                                   {"name", {{"ja", "ドン"}}}}}}});
+  auto with_art = [&](std::string vertical, std::string horizontal_art) {
+    return std::vector<ZipEntrySpec>{{"pack.json", horizontal.dump()},
+                                     {"art/boom.svg", std::move(vertical)},
+                                     {"art/boom-h.svg", std::move(horizontal_art)},
+                                     // Not artwork of any asset: installed as it is.
+                                     {"notes/bomb.svg", entity_bomb_svg()}};
+  };
+
+  auto read = read_pack_archive(archive(with_art(kIllustratorSvg, "<svg>横</svg>")));
+  ASSERT_TRUE(read) << read.error().text();
+  EXPECT_EQ(read->files[1].bytes.find("<!DOCTYPE"), std::string::npos);
+  EXPECT_NE(read->files[1].bytes.find(kIllustratorRootExpanded), std::string::npos) << read->files[1].bytes;
+  EXPECT_EQ(read->files[2].bytes, "<svg>横</svg>");
+  EXPECT_EQ(read->files[3].bytes, entity_bomb_svg());
+
+  // Sixty million characters deflate to a small archive well inside the entry limits.
+  const std::string sixty_mb = padded_svg(60'000'000);
+  struct Case {
+    const char* what;
+    std::string vertical, horizontal;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nested entities", entity_bomb_svg(), "<svg/>", "invalid archive: pack artwork expands its entities too far: art/boom.svg"},
+      {"a horizontal file of 60 MB", "<svg/>", sixty_mb, "invalid archive: pack artwork is larger than 8 MiB: art/boom-h.svg"},
+      {"no XML", "<svg/>", "<svg>", "invalid archive: pack artwork is not well-formed XML (line 1): art/boom-h.svg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(with_art(c.vertical, c.horizontal)), c.expected) << c.what;
+}
+
 TEST_F(PackArchive, AnEntryThatCannotBeOpenedFailsEvenOutsideThePack) {
   // Written stored, then its method is changed to 1 ("shrink", which we do not read) in both headers.
   const fs::path path = archive(plus({{"other/old.bin", "abc", Compression::Stored}}, pack_entries("p/")));
@@ -218,8 +258,9 @@ TEST_F(PackArchive, FilesThatAreNoArchivesAreRefusedWithoutWaiting) {
 TEST_F(PackArchive, EveryCompressionMethodOfOutsideToolsReadsByteIdentical) {
   if (!have_tool("python3")) GTEST_SKIP() << "python3 is not available";
   write_file(dir_.path() / "pack.json", manifest().dump());
-  std::string art;
+  std::string art = "<svg>";
   for (int i = 0; i < 2000; ++i) art += "<path d=\"M" + std::to_string(i) + " 0\"/>";
+  art += "</svg>";
   write_file(dir_.path() / "boom.svg", art);
   const std::string script = R"(
 import sys, zipfile

@@ -8,6 +8,7 @@
 #include "commands/packs/pack_assets.hpp"
 #include "lib/app_state.hpp"
 #include "lib/command_dispatcher.hpp"
+#include "svg_samples.hpp"
 #include "test_support.hpp"
 
 namespace brindlework {
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 using test_support::PackRoots;
+using test_support::entity_bomb_svg;
+using test_support::kIllustratorRootExpanded;
+using test_support::kIllustratorSvg;
+using test_support::padded_svg;
 using test_support::write_file;
 
 json asset(const std::string& id, const std::string& file, std::optional<std::string> horizontal = std::nullopt) {
@@ -105,6 +110,24 @@ TEST(ReadPackAsset, ArtworkMustBeTextInARegularFile) {
             "I/O error: stream did not contain valid UTF-8");
   EXPECT_EQ(failure(read_pack_asset(roots, "pack-a", "fifo", "horizontal")),
             "invalid input: asset file is not a regular file: pipe.svg");
+}
+
+TEST(ReadPackAsset, ArtworkPlacedByHandIsCheckedWhenServed) {
+  PackRoots roots;
+  fs::path dir = install_pack(roots, {asset("bomb", "bomb.svg"), asset("huge", "huge.svg"),
+                                      asset("illustrator", "illustrator.svg")});
+  write_file(dir / "bomb.svg", entity_bomb_svg());
+  write_file(dir / "huge.svg", padded_svg(60'000'000));
+  write_file(dir / "illustrator.svg", kIllustratorSvg);
+
+  EXPECT_EQ(failure(read_pack_asset(roots, "pack-a", "bomb", std::nullopt)),
+            "invalid input: pack artwork expands its entities too far: bomb.svg");
+  EXPECT_EQ(failure(read_pack_asset(roots, "pack-a", "huge", std::nullopt)),
+            "invalid input: pack artwork is larger than 8 MiB: huge.svg");
+  auto drawn = read_pack_asset(roots, "pack-a", "illustrator", std::nullopt);
+  ASSERT_TRUE(drawn) << drawn.error().text();
+  EXPECT_EQ(drawn->find("<!DOCTYPE"), std::string::npos);
+  EXPECT_NE(drawn->find(kIllustratorRootExpanded), std::string::npos) << *drawn;
 }
 
 TEST(ReadPackAsset, CommandTakesItsArgumentsAndAnswersAJsonString) {

@@ -9,12 +9,17 @@
 #include <thread>
 
 #include "lib/command_dispatcher.hpp"
+#include "svg_samples.hpp"
 #include "test_support.hpp"
 
 namespace brindlework {
 namespace {
 
 using test_support::ScratchDir;
+using test_support::entity_bomb_svg;
+using test_support::kIllustratorRootExpanded;
+using test_support::kIllustratorSvg;
+using test_support::padded_svg;
 using test_support::write_file;
 
 TEST(ReadImageFile, WhichNamesArePictures) {
@@ -37,6 +42,27 @@ TEST(ReadImageFile, ReadsTheWholeFile) {
   auto bytes = read_image_file(path);
   ASSERT_TRUE(bytes) << bytes.error().text();
   EXPECT_EQ(*bytes, std::string("\x89PNG\0\x01", 6));
+}
+
+TEST(ReadImageFile, SvgPicturesAreCheckedBeforeThePageSeesThem) {
+  ScratchDir dir;
+  const auto bomb = (dir.path() / "bomb.SVG").string();
+  const auto huge = (dir.path() / "huge.svg").string();
+  const auto drawing = (dir.path() / "drawing.svg").string();
+  const auto raster = (dir.path() / "bomb.png").string();
+  write_file(bomb, entity_bomb_svg());
+  write_file(huge, padded_svg(60'000'000));
+  write_file(drawing, kIllustratorSvg);
+  write_file(raster, entity_bomb_svg());
+
+  EXPECT_EQ(read_image_file(bomb).error().text(), "invalid input: SVG picture expands its entities too far: " + bomb);
+  EXPECT_EQ(read_image_file(huge).error().text(), "invalid input: SVG picture is larger than 8 MiB: " + huge);
+  auto drawn = read_image_file(drawing);
+  ASSERT_TRUE(drawn) << drawn.error().text();
+  EXPECT_EQ(drawn->find("<!DOCTYPE"), std::string::npos);
+  EXPECT_NE(drawn->find(kIllustratorRootExpanded), std::string::npos) << *drawn;
+  // Only a picture the page takes for SVG (by its name) is read as SVG.
+  EXPECT_EQ(*read_image_file(raster), entity_bomb_svg());
 }
 
 TEST(ReadImageFile, RefusalsInTheirOrder) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "config_commands.hpp"
+#include "lib/system_calls.hpp"
 
 namespace brindlework {
 namespace {
@@ -187,6 +192,32 @@ TEST_F(UserPresetsCommands, ADamagedFileIsKeptAsideWithEveryPresetInIt) {
   EXPECT_EQ(call("read_user_presets").body, R"({"colors":[],"gradients":[],"favoriteFonts":[],"hiddenPackPresetKeys":[]})");
   ASSERT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("new")})}})), "");
   EXPECT_EQ(read_file(kept.front()), truncated);
+}
+
+// Opening "user-presets.json" fails as it does for a user without read permission on it.
+int open_refusing_presets(const char* path, int flags, mode_t mode) {
+  if (fs::path(path).filename() == "user-presets.json") {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+TEST_F(UserPresetsCommands, AFileThatCannotBeReadIsNeitherMovedNorReplaced) {
+  ASSERT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("kept")})}})), "");
+  const std::string stored = read_file(file());
+  {
+    ScopedSystemCalls unreadable({&open_refusing_presets});
+    EXPECT_EQ(error_of(call("read_user_presets")), std::string("I/O error: ") + std::strerror(EACCES));
+    EXPECT_NE(error_of(call("read_user_presets")), "");  // the page's second try
+  }
+  // A change later in the same run is refused and the file stays as it was, where it was.
+  EXPECT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("new")})}})).rfind("I/O error: ", 0), 0u);
+  EXPECT_EQ(read_file(file()), stored);
+  EXPECT_TRUE(test_support::damaged_copies(file().parent_path(), "user-presets.json").empty());
+  // Once it reads again (its permissions mended), changes are written again.
+  EXPECT_NE(call("read_user_presets").body.find("kept"), std::string::npos);
+  EXPECT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("new")})}})), "");
 }
 
 }  // namespace

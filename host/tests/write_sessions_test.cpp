@@ -17,6 +17,7 @@
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/export_file.hpp"
 #include "commands/project_session/export_file_names.hpp"
+#include "commands/project_session/locked_temp_file.hpp"
 #include "lib/app_state.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
@@ -524,6 +525,43 @@ TEST_F(WriteSessions, LinkAtTheTemporaryNameIsNotFollowed) {
   EXPECT_EQ(id.error().kind, ErrorKind::Io);
   EXPECT_EQ(read_file(path("victim")), "precious");
   EXPECT_FALSE(fs::exists(path("ep.tvk")));
+}
+
+// "vol.tvk" is a link to "../shared/vol.tvk" (through a second link, as a link to a link would be):
+// the save replaces the file at the end of the chain, its temporary file beside it, and both links stay.
+TEST_F(WriteSessions, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
+  fs::create_directories(dir_ / "shared");
+  fs::create_directories(dir_ / "work");
+  write_file(path("shared/vol.tvk"), "old project bytes");
+  fs::create_symlink("../shared/vol.tvk", dir_ / "work/hop.tvk");
+  fs::create_symlink("hop.tvk", dir_ / "work/vol.tvk");
+
+  auto id = begin("work/vol.tvk");
+  ASSERT_TRUE(id) << id.error().text();
+  EXPECT_TRUE(fs::exists(path("shared/vol.tvk.1.part")));
+  ASSERT_TRUE(append_session_entry(sessions_, *id, "pages/a.png", "pixels"));
+  ASSERT_TRUE(finish_archive_write(sessions_, *id));
+
+  EXPECT_TRUE(fs::is_symlink(path("work/vol.tvk")));
+  EXPECT_EQ(fs::read_symlink(path("work/vol.tvk")), "hop.tvk");
+  EXPECT_TRUE(fs::is_symlink(path("work/hop.tvk")));
+  auto opened = read_project_file(path("work/vol.tvk"));
+  ASSERT_TRUE(opened) << opened.error().text();
+  EXPECT_EQ(leftovers({"shared", "work"}), std::vector<std::string>{});
+  EXPECT_EQ(fs::directory_iterator(dir_ / "shared")->path().filename(), "vol.tvk");
+
+  // The small writes (exports, the stores) go the same way.
+  write_file(path("shared/page.png"), "old picture");
+  fs::create_symlink("../shared/page.png", dir_ / "work/page.png");
+  ASSERT_TRUE(write_replacing(path("work/page.png"), "new picture"));
+  EXPECT_TRUE(fs::is_symlink(path("work/page.png")));
+  EXPECT_EQ(read_file(path("shared/page.png")), "new picture");
+
+  fs::create_symlink("loop-b.tvk", dir_ / "work/loop-a.tvk");
+  fs::create_symlink("loop-a.tvk", dir_ / "work/loop-b.tvk");
+  auto looped = begin("work/loop-a.tvk");
+  ASSERT_FALSE(looped);
+  EXPECT_EQ(looped.error().kind, ErrorKind::Io);
 }
 
 TEST_F(WriteSessions, DestroyingTheStateDeletesAnOpenSessionsFile) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the fuzzing seed corpora beside this script: small frames and project documents.
+"""Writes the fuzzing seed corpora beside this script: small frames, project documents and pack archives.
 Run it again after changing the cases; the outputs are committed so CI needs no Python step."""
+import io
 import json
 import pathlib
 import struct
+import zipfile
 
 here = pathlib.Path(__file__).resolve().parent
 
@@ -71,8 +73,32 @@ stores = {
                                             "printPreset": "B5"}]}, indent=2, ensure_ascii=False).encode(),
 }
 
+def pack_zip(files, method=zipfile.ZIP_DEFLATED):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", method) as archive:
+        for name, data in files:
+            # A fixed time keeps the seeds the same from run to run.
+            archive.writestr(zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0)), data, compress_type=method)
+    return out.getvalue()
+
+
+pack_manifest = json.dumps({"manifestVersion": 1, "id": "seed-pack", "version": "1.0.0", "author": "seed", "name": {"ja": "\u7a2e"},
+                            "sfx": [{"id": "boom", "file": "art/boom.svg", "fileHorizontal": "art/boom-h.svg", "name": {"ja": "\u30c9\u30f3"}}]})
+plain_svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0H10V10Z"/></svg>'
+illustrator_svg = ('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" '
+                   '"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd" [\n<!ENTITY ns_svg "http://www.w3.org/2000/svg">\n]>\n'
+                   '<svg xmlns="&ns_svg;" viewBox="0 0 10 10"><rect width="10" height="10"/></svg>')
+nested = "".join(f'<!ENTITY e{n} "{("&e" + str(n - 1) + ";") * 4}">' for n in range(1, 5))
+bomb_svg = f'<!DOCTYPE svg [<!ENTITY e0 "ha">{nested}]><svg><text>&e4;</text></svg>'
+packs = {
+    "top_level": pack_zip([("pack.json", pack_manifest), ("art/boom.svg", plain_svg), ("art/boom-h.svg", plain_svg)]),
+    "in_folder_stored": pack_zip([("Pack/pack.json", pack_manifest), ("Pack/art/boom.svg", illustrator_svg),
+                                  ("Pack/art/boom-h.svg", plain_svg)], zipfile.ZIP_STORED),
+    "entities": pack_zip([("pack.json", pack_manifest), ("art/boom.svg", bomb_svg), ("art/boom-h.svg", illustrator_svg)]),
+}
+
 for folder, seeds in (("frame_parser_fuzz", frames), ("project_validator_fuzz", projects), ("pack_manifest_fuzz", manifests),
-                      ("call_arguments_fuzz", arguments), ("store_validators_fuzz", stores)):
+                      ("call_arguments_fuzz", arguments), ("store_validators_fuzz", stores), ("pack_archive_fuzz", packs)):
     target = here / folder
     target.mkdir(exist_ok=True)
     for name, data in seeds.items():

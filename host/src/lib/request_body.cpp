@@ -25,12 +25,19 @@ std::span<char> RequestBody::room() {
   return {buffer_.data() + filled_, buffer_.size() - filled_};
 }
 
+std::optional<std::string> refuse_body_length(std::uint64_t length, std::size_t max_size) {
+  if (length <= max_size) return std::nullopt;
+  return "the request body is larger than " + std::to_string(max_size) + " bytes";
+}
+
 std::optional<std::string> RequestBody::received(std::size_t count) {
   filled_ += count;
-  if (filled_ <= max_size_) return std::nullopt;
-  buffer_ = Bytes();
-  filled_ = 0;
-  return "the request body is larger than " + std::to_string(max_size_) + " bytes";
+  auto refused = refuse_body_length(filled_, max_size_);
+  if (refused) {
+    buffer_ = Bytes();
+    filled_ = 0;
+  }
+  return refused;
 }
 
 Bytes RequestBody::take() {

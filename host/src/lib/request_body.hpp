@@ -15,6 +15,10 @@ namespace brindlework {
 // JSON arguments of the largest call (a whole project document, or the names of a full export).
 inline constexpr std::size_t kMaxRequestBodySize = (std::size_t{256} + 16) << 20;
 
+// The refusal of a body of `length` bytes when that passes `max_size`. A body whose exact length is
+// stated before it is read (a raw body) is refused with it at once, before any of it is taken in.
+std::optional<std::string> refuse_body_length(std::uint64_t length, std::size_t max_size = kMaxRequestBodySize);
+
 // A request body read in pieces as they arrive. The length the page states is only a hint: memory
 // is set aside for at most the longest legal body and is filled, and so touched, only as bytes come,
 // so a stated length far beyond the real body costs nothing. A body longer than the bound is refused.

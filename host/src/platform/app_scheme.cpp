@@ -182,7 +182,8 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* key = headers ? soup_message_headers_get_one(headers, kBridgeKeyHeader) : nullptr;
-  if (!method || std::string(method) != "POST" || !call_key_accepted(key_, key)) {
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  if (!method || std::string(method) != "POST" || !call_key_accepted(key_, key) || !call_origin_accepted(origin)) {
     finish(request, 403, "text/plain", "forbidden");
     return;
   }
@@ -195,6 +196,14 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
   goffset declared = 0;
   if (const char* length = headers ? soup_message_headers_get_one(headers, kBridgeLengthHeader) : nullptr) {
     declared = g_ascii_strtoll(length, nullptr, 10);
+  }
+
+  // A raw body states its exact length: one past the bound is refused before a byte of it is read.
+  if (content_type == "application/octet-stream") {
+    if (auto refused = refuse_body_length(declared > 0 ? static_cast<std::uint64_t>(declared) : 0)) {
+      finish_reply(request, Reply::rejected(*refused));
+      return;
+    }
   }
 
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);

@@ -2,11 +2,14 @@
 
 #include <glib.h>
 
+#include "lib/app_config.hpp"
 #include "lib/command_call.hpp"
 
 namespace brindlework {
 
 bool call_key_accepted(const std::string& expected, const char* given) { return given && expected == given; }
+
+bool call_origin_accepted(const char* origin) { return !origin || std::string(origin) == kAppOrigin; }
 
 std::optional<std::string> command_invocation(std::string name, bool raw, Bytes body, Invocation& invocation) {
   if (raw) {

@@ -14,6 +14,12 @@ namespace brindlework {
 // True when `given` is this start's key.
 bool call_key_accepted(const std::string& expected, const char* given);
 
+// False when a call's Origin header names another origin than our page's (a sandboxed frame's "null"
+// included): such a document may have learnt the key but is not our page, and is refused as a wrong
+// key is. The web view sends the header with every call that crosses origins and with none from our
+// own page, so a call without it came from our origin.
+bool call_origin_accepted(const char* origin);
+
 // Turns a call to an application command (not a "plugin:" name) into its invocation: a raw body as it
 // is, or the JSON arguments read from the body text. Answers the bridge's rejection text instead when
 // the arguments cannot be read.

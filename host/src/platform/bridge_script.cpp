@@ -1,5 +1,7 @@
 #include "platform/bridge_script.hpp"
 
+#include "lib/request_body.hpp"
+
 namespace brindlework {
 
 std::string bridge_script(const std::string& key, AutomationMode automation) {
@@ -21,10 +23,15 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
   // page then makes no new array per reply for the collector to find later.
   const spareReplyBuffers = [];
   const kLargestSpare = 64 * 1024 * 1024;
+  // The longest body the host takes. A longer one is refused here, before it is copied anywhere; the
+  // host would refuse it with the same text. A text's UTF-8 bytes are at least its UTF-16 units.
+  const kLargestBody = @LARGEST_BODY@;
+  const tooLarge = "the request body is larger than " + kLargestBody + " bytes";
 
   function viaBulk(name, args, raw, asBlob) {
     return new Promise((resolve, reject) => {
       const body = raw ? (args instanceof Uint8Array ? args : new Uint8Array(args)) : null;
+      if (body && body.byteLength > kLargestBody) return reject(tooLarge);
       const json = raw ? null : JSON.stringify(args === undefined ? {} : args);
       const target = asBlob ? spareReplyBuffers.pop() || null : null;
       // 0 JSON reply, 1 raw bytes (the first `length` of the buffer), 2 rejection as JSON,
@@ -52,6 +59,7 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
 
   async function viaScheme(name, args, raw, asBlob) {
     const body = raw ? args : JSON.stringify(args === undefined ? {} : args);
+    if ((raw ? body.byteLength : body.length) > kLargestBody) throw tooLarge;
     let response;
     try {
       response = await fetch(endpoint + encodeURIComponent(String(name)), {
@@ -132,6 +140,8 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
   std::string source = kSource;
   const std::string marker = "@KEY@";
   source.replace(source.find(marker), marker.size(), key);
+  const std::string body_marker = "@LARGEST_BODY@";
+  source.replace(source.find(body_marker), body_marker.size(), std::to_string(kMaxRequestBodySize));
   const std::string automation_marker = "@AUTOMATION@";
   source.replace(source.find(automation_marker), automation_marker.size(),
                  automation == AutomationMode::On ? "true" : "false");

@@ -22,7 +22,7 @@ beforeEach(() => window.localStorage.setItem(TUTORIAL_COMPLETED_KEY, "true"));
 afterEach(cleanup);
 
 function settingsStore(patch: Partial<AppSettingsStore["settings"]> = {}): AppSettingsStore {
-  return { settings: { ...DEFAULT_APP_SETTINGS, ...patch }, loaded: true, damaged: false, acknowledgeDamaged: () => {}, update: () => {} };
+  return { settings: { ...DEFAULT_APP_SETTINGS, ...patch }, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} };
 }
 
 // The context as the frame sees it, for driving the store from a test.

@@ -22,8 +22,8 @@ function propertyNames(table: unknown): string[] {
 describe.each(["ja", "en", "zh"] as const)("the %s table", (language) => {
   const leaves = flat[language];
 
-  it("holds the 507 keys, the same set in every language", () => {
-    expect(leaves.size).toBe(507);
+  it("holds the 511 keys, the same set in every language", () => {
+    expect(leaves.size).toBe(511);
     expect([...leaves.keys()].sort()).toEqual(jaKeys);
   });
 

@@ -1,10 +1,11 @@
 import { act, cleanup } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { renderInEditor } from "../editor/context/editorTesting";
+import { EMPTY_STORE_HANDLERS, renderInEditor } from "../editor/context/editorTesting";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
 import { createAssetFile } from "../editor/store/projectAssets";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
+import { installFakeHost, removeFakeHost } from "../shared/testing/fakeHost";
 import { scaledToFit } from "./backgroundSize";
 import { chooseImagePath } from "./readImageAsFile";
 
@@ -31,9 +32,11 @@ beforeAll(async () => {
 });
 beforeEach(() => {
   urls = stubPreviewUrls();
+  installFakeHost(EMPTY_STORE_HANDLERS);
 });
 afterEach(() => {
   cleanup();
+  removeFakeHost();
   urls.restore();
   vi.mocked(confirmAction).mockReset();
   vi.mocked(chooseImagePath).mockReset();

@@ -1,5 +1,5 @@
-import { describe, expect, it } from "vitest";
-import { measureSvgSize, rasterSizeOf } from "./pngConversion";
+import { describe, expect, it, vi } from "vitest";
+import { convertToPng, measureSvgSize, rasterSizeOf } from "./pngConversion";
 
 const svg = (attributes: string) => `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}><rect width="1" height="1"/></svg>`;
 
@@ -27,5 +27,19 @@ describe("measureSvgSize and the PNG size of an SVG", () => {
 
   it("keeps a raster picture's own size, however large", () => {
     expect(rasterSizeOf({ width: 3000, height: 1000 })).toEqual({ width: 3000, height: 1000 });
+  });
+});
+
+describe("convertToPng", () => {
+  it("refuses an SVG with a document type before the web view decodes it", async () => {
+    const createObjectURL = vi.spyOn(URL, "createObjectURL");
+    const declared = `<!DOCTYPE svg [<!ENTITY a "x">]>${svg('width="10" height="10"')}`;
+    // The test environment's files cannot read themselves as text.
+    const file = Object.assign(new File([declared], "drawing.svg"), { text: async () => declared });
+    await expect(convertToPng(file, "uploads/a.png")).rejects.toThrow(
+      "the picture drawing.svg cannot be decoded",
+    );
+    expect(createObjectURL).not.toHaveBeenCalled();
+    createObjectURL.mockRestore();
   });
 });

@@ -3,6 +3,7 @@
 
 import type { Size } from "../document/paper";
 import { loadImage } from "../shared/loadImage";
+import { isParsableSvgText, parseSvgText } from "../shared/svgText";
 import { createAssetFile, type AssetFile } from "../editor/store/projectAssets";
 
 /** The longer side of a scalable SVG once rasterised. */
@@ -38,7 +39,7 @@ function viewBoxSize(value: string | null): Size | null {
 
 /** The drawing size an SVG's text declares, or null when it cannot be measured. */
 export function measureSvgSize(text: string): SvgSize | null {
-  const svg = new DOMParser().parseFromString(text, "image/svg+xml").querySelector("svg");
+  const svg = parseSvgText(text)?.querySelector("svg");
   if (!svg) return null;
   const width = svgLength(svg.getAttribute("width"));
   const height = svgLength(svg.getAttribute("height"));
@@ -92,12 +93,16 @@ export function encodePng(canvas: HTMLCanvasElement): Promise<Blob> {
 
 /** Decodes any picture the web view can read and re-encodes it as the PNG stored under `path`. */
 export async function convertToPng(file: File, path: string): Promise<ConvertedPicture> {
+  const undecodable = () => new Error(`the picture ${file.name} cannot be decoded`);
+  const svgText = isSvgFile(file) ? await file.text() : undefined;
+  // The web view's image decoder would parse the text the page must not parse.
+  if (svgText !== undefined && !isParsableSvgText(svgText)) throw undecodable();
   const url = URL.createObjectURL(file);
   try {
     const image = await loadImage(url).catch(() => {
-      throw new Error(`the picture ${file.name} cannot be decoded`);
+      throw undecodable();
     });
-    const svg = isSvgFile(file) ? measureSvgSize(await file.text()) : undefined;
+    const svg = svgText === undefined ? undefined : measureSvgSize(svgText);
     const size = rasterSizeOf({ width: image.naturalWidth, height: image.naturalHeight }, svg);
     const canvas = document.createElement("canvas");
     canvas.width = size.width;

@@ -40,13 +40,16 @@ describe("useAppSettingsStore", () => {
       throw "JSON error: expected value at line 1 column 1";
     }],
     ["a record the schema refuses", () => ({ theme: "Light" })],
-  ])("keeps the defaults after %s and still counts as loaded", async (_, read) => {
-    installFakeHost({ read_app_settings: read });
+  ])("keeps the defaults after %s, still counts as loaded and never writes over the file", async (_, read) => {
+    const host = installFakeHost({ read_app_settings: read, write_app_settings: () => null });
     const { result } = renderHook(() => useAppSettingsStore());
     await waitFor(() => expect(result.current.loaded).toBe(true));
     expect(result.current.settings).toEqual(DEFAULT_APP_SETTINGS);
     // Failing twice: the host could not reach the file and left it where it was.
-    expect(result.current.damaged).toBe(false);
+    expect(result.current.notice).toBe("unreadable");
+    act(() => result.current.update({ canvasGrid: true }));
+    expect(result.current.settings.canvasGrid).toBe(true);
+    expect(host.callsOf("write_app_settings")).toEqual([]);
   });
 
   it("tells once that the host kept a damaged file aside: the first read fails, the second answers", async () => {
@@ -60,11 +63,11 @@ describe("useAppSettingsStore", () => {
     });
     const { result } = renderHook(() => useAppSettingsStore(), { wrapper: strict });
     await waitFor(() => expect(result.current.loaded).toBe(true));
-    expect(result.current.damaged).toBe(true);
+    expect(result.current.notice).toBe("damaged");
     expect(result.current.settings).toEqual({ ...DEFAULT_APP_SETTINGS, canvasGrid: true });
     expect(host.callsOf("read_app_settings")).toHaveLength(2);
-    act(() => result.current.acknowledgeDamaged());
-    expect(result.current.damaged).toBe(false);
+    act(() => result.current.acknowledgeNotice());
+    expect(result.current.notice).toBeNull();
   });
 
   it("writes the whole record on every change, each building on the one before", async () => {

@@ -1,20 +1,26 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 
+/**
+ * What the user is told once about a store's file: "damaged" when the host could not use it and kept
+ * it aside under another name (the record then starts from what the host answers without it);
+ * "unreadable" when it is there but could not be read at all, so it stays as it is and nothing is
+ * written to it.
+ */
+export type StoreNotice = "damaged" | "unreadable";
+
 export interface PersistedRecord<T> {
   record: T;
   /** True once the first read has finished, whether or not it succeeded. */
   loaded: boolean;
-  /**
-   * True when the host could not use its file and kept it aside under another name (the record then
-   * starts from what the host answers without it), until `acknowledgeDamaged` is called.
-   */
-  damaged: boolean;
-  acknowledgeDamaged: () => void;
+  /** The notice the user has not yet been given, until `acknowledgeNotice` is called. */
+  notice: StoreNotice | null;
+  acknowledgeNotice: () => void;
   /** True once the read has ended without an answer: the file stays where it was, unread. */
   readFailed: boolean;
   /**
    * Makes `change(latest)` current and writes it whole without waiting; a null change keeps the
-   * record and writes nothing. Answers whether anything changed.
+   * record and writes nothing. Answers whether anything changed. Once the read has failed, changes
+   * stay in memory only: a write would replace a file nobody has seen.
    */
   change: (change: (current: T) => T | null) => boolean;
   /**
@@ -31,13 +37,15 @@ export interface PersistedRecord<T> {
  *
  * A host that cannot use its file for what it holds moves the file aside before it answers with the
  * failure, so a failed read is tried once more: when the second read succeeds, the file was damaged
- * and kept aside, and `damaged` says so. A file the host cannot reach fails both reads and stays.
+ * and kept aside, and `notice` says so. A file the host cannot reach fails both reads and stays,
+ * unwritten.
  */
 export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write: (record: T) => Promise<void>): PersistedRecord<T> {
   const [record, setRecord] = useState<T>(initial);
   const [loaded, setLoaded] = useState(false);
-  const [damaged, setDamaged] = useState(false);
+  const [notice, setNotice] = useState<StoreNotice | null>(null);
   const [readFailed, setReadFailed] = useState(false);
+  const unwritable = useRef(false);
   // Several changes in one event build on each other, not on the last rendered record.
   const latest = useRef(record);
   const readStarted = useRef(false);
@@ -57,11 +65,14 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
         .then(take, () =>
           read().then((answer) => {
             take(answer);
-            if (alive.current) setDamaged(true);
+            if (alive.current) setNotice("damaged");
           }),
         )
         .catch(() => {
-          if (alive.current) setReadFailed(true);
+          unwritable.current = true;
+          if (!alive.current) return;
+          setReadFailed(true);
+          setNotice("unreadable");
         })
         .finally(() => {
           if (alive.current) setLoaded(true);
@@ -78,6 +89,7 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
       if (changed === null) return null;
       latest.current = changed;
       setRecord(changed);
+      if (unwritable.current) return Promise.resolve(false);
       return write(changed).then(
         () => true,
         () => false,
@@ -87,7 +99,7 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
   );
   const change = useCallback((next: (current: T) => T | null): boolean => changeWritten(next) !== null, [changeWritten]);
 
-  const acknowledgeDamaged = useCallback(() => setDamaged(false), []);
+  const acknowledgeNotice = useCallback(() => setNotice(null), []);
 
-  return { record, loaded, damaged, acknowledgeDamaged, readFailed, change, changeWritten };
+  return { record, loaded, notice, acknowledgeNotice, readFailed, change, changeWritten };
 }

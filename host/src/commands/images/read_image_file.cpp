@@ -1,5 +1,6 @@
 #include "commands/images/read_image_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "commands/packs/regular_file.hpp"
+#include "commands/svg/svg_sanitizer.hpp"
 
 namespace brindlework {
 
@@ -22,15 +24,20 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
-}  // namespace
-
-bool is_importable_image_path(const std::string& path) {
+// The lower-cased extension of the path's file name; "" when it has none. A leading dot starts a
+// hidden file's name, not an extension.
+std::string extension_of(const std::string& path) {
   const std::size_t separator = path.find_last_of("/\\");
   const std::string_view name = std::string_view(path).substr(separator == std::string::npos ? 0 : separator + 1);
   const std::size_t dot = name.rfind('.');
-  // A leading dot starts a hidden file's name, not an extension.
-  if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string extension = ascii_lower(name.substr(dot + 1));
+  if (dot == std::string_view::npos || dot == 0) return "";
+  return ascii_lower(name.substr(dot + 1));
+}
+
+}  // namespace
+
+bool is_importable_image_path(const std::string& path) {
+  const std::string extension = extension_of(path);
   for (std::string_view known : kImageExtensions) {
     if (extension == known) return true;
   }
@@ -43,15 +50,28 @@ Result<Bytes> read_image_file(const std::string& path, std::uint64_t limit) {
   if (::stat(path.c_str(), &info) != 0) return CommandError::io(std::generic_category().message(errno));
   const auto length = static_cast<std::uint64_t>(info.st_size);
   if (length > limit) return CommandError::invalid_input("image file is too large: " + std::to_string(length) + " bytes");
+  // The page parses an SVG picture as text, which has bounds of its own far below the file limit.
+  const bool svg = extension_of(path) == "svg";
+  if (svg && length > kMaxSvgTextBytes) {
+    return CommandError::invalid_input(svg_refusal_text("SVG picture", {SvgFault::TooLarge}, path));
+  }
   // A FIFO or device under a picture's name would hold a worker forever; only a regular file is read.
-  auto content = read_regular_file(path, static_cast<std::size_t>(limit));
+  const std::uint64_t read_limit = svg ? std::min<std::uint64_t>(limit, kMaxSvgTextBytes) : limit;
+  auto content = read_regular_file(path, static_cast<std::size_t>(read_limit));
   if (!content) return content.error();
   if (auto* refusal = std::get_if<RegularFileRefusal>(&*content)) {
     if (*refusal == RegularFileRefusal::NotRegular) return CommandError::io("not a regular file");
     // The file grew past the limit after its length was read.
+    if (svg) return CommandError::invalid_input(svg_refusal_text("SVG picture", {SvgFault::TooLarge}, path));
     return CommandError::invalid_input("image file is too large: more than " + std::to_string(limit) + " bytes");
   }
-  return std::get<std::string>(std::move(*content));
+  std::string bytes = std::get<std::string>(std::move(*content));
+  if (!svg) return bytes;
+  SvgCheck checked = sanitize_svg(bytes);
+  if (auto* refusal = std::get_if<SvgRefusal>(&checked)) {
+    return CommandError::invalid_input(svg_refusal_text("SVG picture", *refusal, path));
+  }
+  return std::get<std::string>(std::move(checked));
 }
 
 }  // namespace brindlework

@@ -16,7 +16,8 @@ inline constexpr std::uint64_t kMaxImageFileSize = 134'217'728;
 bool is_importable_image_path(const std::string& path);
 
 // The bytes of a picture file dropped on or chosen for the editor. Checked in order: the extension,
-// the file's metadata, its length (at most `limit` bytes), then the read itself.
+// the file's metadata, its length (at most `limit` bytes), then the read itself. An SVG picture is
+// held to the SVG bounds as well and answered as the SVG checker gives it back.
 Result<Bytes> read_image_file(const std::string& path, std::uint64_t limit = kMaxImageFileSize);
 
 }  // namespace brindlework

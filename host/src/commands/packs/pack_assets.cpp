@@ -7,6 +7,7 @@
 #include "commands/packs/manifest_validation.hpp"
 #include "commands/packs/pack_folders.hpp"
 #include "commands/packs/regular_file.hpp"
+#include "commands/svg/svg_sanitizer.hpp"
 #include "lib/utf8.hpp"
 
 namespace brindlework {
@@ -61,17 +62,23 @@ Result<std::string> read_pack_asset(const AppHandle& app, std::string_view pack_
   if (error) return CommandError::io(error.message());
   if (!lies_inside(file, folder)) return CommandError::invalid_input("asset path escapes pack directory");
 
-  // The checked canonical path is the one opened.
-  auto content = read_regular_file(file, kMaxAssetBytes);
+  // The checked canonical path is the one opened; a file past the artwork bound is not read further.
+  auto content = read_regular_file(file, kMaxSvgTextBytes);
   if (!content) return content.error();
+  const std::string name = clip_for_message(*relative);
   if (auto* refusal = std::get_if<RegularFileRefusal>(&*content)) {
     return CommandError::invalid_input(*refusal == RegularFileRefusal::TooLarge
-                                           ? "asset file is too large: " + *relative
-                                           : "asset file is not a regular file: " + *relative);
+                                           ? svg_refusal_text("pack artwork", {SvgFault::TooLarge}, name)
+                                           : "asset file is not a regular file: " + name);
   }
   std::string text = std::get<std::string>(std::move(*content));
   if (!is_valid_utf8(text)) return CommandError::io("stream did not contain valid UTF-8");
-  return text;
+  // A pack placed in the folder by hand, or installed before artwork was checked, is checked here.
+  SvgCheck checked = sanitize_svg(text);
+  if (auto* refusal = std::get_if<SvgRefusal>(&checked)) {
+    return CommandError::invalid_input(svg_refusal_text("pack artwork", *refusal, name));
+  }
+  return std::get<std::string>(std::move(checked));
 }
 
 }  // namespace brindlework

@@ -9,11 +9,9 @@
 
 namespace brindlework {
 
-// Artwork is read whole; the bound matches the largest file a pack archive may carry.
-inline constexpr std::size_t kMaxAssetBytes = 64 * 1024 * 1024;
-
 // The SVG text of one asset: absent orientation or "vertical" reads `file`, "horizontal" reads
-// `fileHorizontal`. The file's real location must lie inside its pack's folder.
+// `fileHorizontal`. The file's real location must lie inside its pack's folder, and its text is
+// answered as the SVG checker gives it back (within the artwork bounds, no document type).
 Result<std::string> read_pack_asset(const AppHandle& app, std::string_view pack_id, std::string_view asset_id,
                                     const std::optional<std::string>& orientation);
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "lib/system_calls.hpp"
+
 namespace brindlework {
 
 namespace {
@@ -33,7 +35,7 @@ class FileDescriptor {
 Result<RegularFileContent> read_regular_file(const std::filesystem::path& path, std::size_t limit) {
   // O_NONBLOCK keeps the open itself from waiting on a FIFO without a writer; the type is checked on
   // the opened descriptor, so the file cannot be swapped between the check and the read.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor file(system_calls().open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
   if (file.get() < 0) return io_error(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return io_error(errno);

@@ -96,8 +96,26 @@ void sweep_stale_temp_files(const std::filesystem::path& destination) {
   }
 }
 
-Status write_replacing(const std::filesystem::path& destination, std::string_view bytes) {
+Result<std::filesystem::path> resolve_replaced_file(const std::filesystem::path& destination) {
+  // As many links as the system itself follows in one path.
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path current = destination;
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(current, error);
+    if (error || !std::filesystem::is_symlink(status)) return current;
+    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) return io_error(error.value(), current);
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return io_error(ELOOP, destination);
+}
+
+Status write_replacing(const std::filesystem::path& destination_named, std::string_view bytes) {
   constexpr int kMaxTempFileAttempts = 64;
+  auto resolved = resolve_replaced_file(destination_named);
+  if (!resolved) return resolved.error();
+  const std::filesystem::path& destination = *resolved;
   sweep_stale_temp_files(destination);
   static std::atomic<std::uint64_t> last_temp_id{0};
   for (int attempt = 0; attempt < kMaxTempFileAttempts; ++attempt) {

@@ -93,9 +93,12 @@ Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::s
   if (!guard) return state_unavailable();
   guard->reset();
   if (auto checked = check_request(); !checked) return checked.error();
+  // Saving through a link writes the file it names; the link itself stays.
+  auto destination = resolve_replaced_file(path);
+  if (!destination) return destination.error();
   // What a crash or a killed instance left beside this destination goes before a new file is made.
-  sweep_stale_temp_files(path);
-  auto session = open_write_session(sessions, id, path);
+  sweep_stale_temp_files(*destination);
+  auto session = open_write_session(sessions, id, *destination);
   if (!session) return session.error();
   if (auto filled = fill_session(*session); !filled) return filled.error();
   const std::uint64_t answered = session->id;

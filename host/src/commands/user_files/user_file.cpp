@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <variant>
 
@@ -51,7 +53,38 @@ std::optional<fs::path> keep_damaged_user_file(const fs::path& path) {
   return std::nullopt;
 }
 
+namespace {
+
+struct UnreadStores {
+  std::mutex lock;
+  std::set<fs::path> paths;
+};
+
+UnreadStores& unread_stores() {
+  static UnreadStores stores;
+  return stores;
+}
+
+}  // namespace
+
+void note_user_store_read(const fs::path& path, bool left_unread) {
+  UnreadStores& stores = unread_stores();
+  const std::lock_guard guard(stores.lock);
+  if (left_unread) {
+    stores.paths.insert(path.lexically_normal());
+  } else {
+    stores.paths.erase(path.lexically_normal());
+  }
+}
+
 Status write_user_file(const fs::path& path, std::string_view text) {
+  {
+    UnreadStores& stores = unread_stores();
+    const std::lock_guard guard(stores.lock);
+    if (stores.paths.contains(path.lexically_normal())) {
+      return CommandError::io("the file could not be read, so it is left as it is: " + clip_for_message(path.string()));
+    }
+  }
   if (path.has_parent_path()) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);

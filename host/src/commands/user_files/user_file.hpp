@@ -33,10 +33,17 @@ UserFileRead read_user_file_checked(const std::filesystem::path& path, std::size
 // still want back. Answers the new path, or nothing when the move failed (then the file stays).
 std::optional<std::filesystem::path> keep_damaged_user_file(const std::filesystem::path& path);
 
+// Records what the last read of the store at `path` found: a file that is there but could not be
+// read (and was not kept aside) makes write_user_file refuse that path for the rest of the process,
+// since a write would replace what the user may still need, unseen. A later read that finds the file
+// readable, or gone, lifts the refusal.
+void note_user_store_read(const std::filesystem::path& path, bool left_unread);
+
 // Reads a store: its text converted by `parse`, or nothing when there is no file. When the file is
 // there but its content is refused (by the checks above or by `parse`), it is kept aside with
 // keep_damaged_user_file before the error is answered unchanged; a file that cannot be reached or
-// read stays where it is. `kept_aside`, when given, tells whether the file was moved.
+// read stays where it is, and is not written while the process lives (note_user_store_read).
+// `kept_aside`, when given, tells whether the file was moved.
 template <typename T>
 Result<std::optional<T>> read_user_store(const std::filesystem::path& path, std::size_t limit,
                                          const std::function<Result<T>(std::string_view)>& parse,
@@ -44,12 +51,18 @@ Result<std::optional<T>> read_user_store(const std::filesystem::path& path, std:
   auto keep_aside = [&] {
     const bool moved = keep_damaged_user_file(path).has_value();
     if (kept_aside) *kept_aside = moved;
+    note_user_store_read(path, !moved);
   };
   UserFileRead read = read_user_file_checked(path, limit);
   if (!read.text) {
-    if (read.content_refused) keep_aside();
+    if (read.content_refused) {
+      keep_aside();
+    } else {
+      note_user_store_read(path, true);
+    }
     return read.text.error();
   }
+  note_user_store_read(path, false);
   if (!*read.text) return std::optional<T>();
   Result<T> parsed = parse(**read.text);
   if (!parsed) {
@@ -76,7 +89,8 @@ Result<std::optional<T>> read_json_user_store(const std::filesystem::path& path,
 }
 
 // Creates the folder when missing and replaces the file whole through a temporary file beside it,
-// so an interrupted write leaves the old content rather than a truncated file.
+// so an interrupted write leaves the old content rather than a truncated file. A store file that
+// this process found but could not read is refused (an Io error) and stays as it is.
 Status write_user_file(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace brindlework

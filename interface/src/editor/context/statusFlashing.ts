@@ -2,10 +2,14 @@ import { useCallback, useMemo, useRef } from "react";
 import type { ToolId } from "../canvas/tools";
 
 export const PAGE_LOCKED_STATUS = "editor.status.pageLocked";
-/** The host could not read a store's file and kept it under another name. */
+/** The host could not use a store's file and kept it under another name. */
 export const SETTINGS_DAMAGED_STATUS = "editor.status.settingsDamaged";
 export const PRESETS_DAMAGED_STATUS = "editor.status.presetsDamaged";
 export const TEMPLATES_DAMAGED_STATUS = "editor.status.templatesDamaged";
+/** A store's file is there but could not be read: it is left as it is and not written. */
+export const SETTINGS_UNREADABLE_STATUS = "editor.status.settingsUnreadable";
+export const PRESETS_UNREADABLE_STATUS = "editor.status.presetsUnreadable";
+export const TEMPLATES_UNREADABLE_STATUS = "editor.status.templatesUnreadable";
 /** A custom template that did not reach its file must not pass for saved. */
 export const TEMPLATES_SAVE_FAILED_STATUS = "editor.status.templatesSaveFailed";
 
@@ -18,11 +22,8 @@ export const FLASHED_STATUSES: ReadonlySet<string> = new Set([
   "editor.status.panelLimitReached",
   "editor.status.panelSplitFailed",
   "editor.status.customTemplateLimit",
-  SETTINGS_DAMAGED_STATUS,
-  PRESETS_DAMAGED_STATUS,
   // The author must know that the illustration is smaller than the picture chosen.
   "editor.status.backgroundScaled",
-  TEMPLATES_DAMAGED_STATUS,
   TEMPLATES_SAVE_FAILED_STATUS,
 ]);
 

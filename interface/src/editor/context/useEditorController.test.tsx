@@ -1,7 +1,15 @@
-import { act, renderHook } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { act, renderHook, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { stubHost, type HostStub } from "../../project-files/hostStub";
+import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { useEditorController } from "./useEditorController";
 import { editorTestProps } from "./editorTesting";
+
+let host: HostStub | undefined;
+afterEach(() => {
+  host?.remove();
+  host = undefined;
+});
 
 function setup() {
   const props = editorTestProps();
@@ -91,5 +99,40 @@ describe("the editor context", () => {
 
     act(() => result.current.editor.setStatus("editor.status.textRequired"));
     expect(result.current.flash.flash).toEqual({ id: 1, messageKey: "editor.status.textRequired" });
+  });
+
+  it("gives each store's notice in turn when several stores are in trouble at once", async () => {
+    const reads = new Map<string, number>();
+    host = stubHost((name) => {
+      reads.set(name, (reads.get(name) ?? 0) + 1);
+      // The presets were kept aside (the first read fails, the second finds no file); the templates
+      // file cannot be read at all.
+      if (name === "read_user_presets") {
+        if (reads.get(name) === 1) throw "JSON error: EOF while parsing";
+        return { colors: [], gradients: [], favoriteFonts: [], hiddenPackPresetKeys: [] };
+      }
+      if (name === "read_custom_templates") throw "I/O error: Permission denied";
+      return null;
+    });
+    const settingsNoticeTaken = vi.fn();
+    const props = editorTestProps({
+      appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, notice: "damaged", acknowledgeNotice: settingsNoticeTaken, update: () => {} },
+    });
+    const { result } = renderHook(() => useEditorController(props));
+    await waitFor(() => expect(result.current.customTemplates.notice).toBeNull());
+    await waitFor(() => expect(reads.get("read_custom_templates")).toBe(2));
+    await act(async () => {});
+
+    const seen: string[] = [];
+    while (result.current.flash.flash) {
+      seen.push(result.current.flash.flash.messageKey);
+      act(() => result.current.flash.dismiss());
+    }
+    expect(seen.sort()).toEqual([
+      "editor.status.presetsDamaged",
+      "editor.status.settingsDamaged",
+      "editor.status.templatesUnreadable",
+    ]);
+    expect(settingsNoticeTaken).toHaveBeenCalled();
   });
 });

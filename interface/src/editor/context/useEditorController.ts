@@ -24,10 +24,14 @@ import { usePictureCommands } from "../../pictures/usePictureCommands";
 import type { FileDropRoutes } from "../canvas/useCanvasController";
 import { useCustomTemplates } from "../../panels/custom/useCustomTemplates";
 import type { EditorContext, EditorRefs } from "./EditorContext";
+import type { StoreNotice } from "../../shared/usePersistedRecord";
 import {
   PRESETS_DAMAGED_STATUS,
+  PRESETS_UNREADABLE_STATUS,
   SETTINGS_DAMAGED_STATUS,
+  SETTINGS_UNREADABLE_STATUS,
   TEMPLATES_DAMAGED_STATUS,
+  TEMPLATES_UNREADABLE_STATUS,
   useStatusFlashing,
   withToolForStep,
 } from "./statusFlashing";
@@ -44,30 +48,32 @@ export interface EditorProps {
   onOpenPacks: () => void;
 }
 
-/** A store whose host file was unreadable and kept aside is reported once, through the status line. */
-function useDamagedStoreNotices(
-  editor: EditorStoreView,
-  settings: Pick<AppSettingsStore, "damaged" | "acknowledgeDamaged">,
-  presets: { damaged: boolean; acknowledgeDamaged: () => void },
-  templates: { damaged: boolean; acknowledgeDamaged: () => void },
-): void {
-  const { setStatus } = editor;
-  useEffect(() => {
-    if (!settings.damaged) return;
-    setStatus(SETTINGS_DAMAGED_STATUS);
-    settings.acknowledgeDamaged();
-  }, [settings, setStatus]);
-  useEffect(() => {
-    if (!presets.damaged) return;
-    setStatus(PRESETS_DAMAGED_STATUS);
-    presets.acknowledgeDamaged();
-  }, [presets, setStatus]);
-  useEffect(() => {
-    if (!templates.damaged) return;
-    setStatus(TEMPLATES_DAMAGED_STATUS);
-    templates.acknowledgeDamaged();
-  }, [templates, setStatus]);
+interface NoticedStore {
+  notice: StoreNotice | null;
+  acknowledgeNotice: () => void;
 }
+
+/**
+ * What a store has to tell about its host file is told once: in the status line, and as a notice
+ * that waits its turn behind the others, so that several stores in trouble at once are each seen.
+ */
+function useStoreNotice(
+  store: NoticedStore,
+  statuses: Readonly<Record<StoreNotice, string>>,
+  setStatus: (key: string) => void,
+  announce: (key: string) => void,
+): void {
+  useEffect(() => {
+    if (store.notice === null) return;
+    setStatus(statuses[store.notice]);
+    announce(statuses[store.notice]);
+    store.acknowledgeNotice();
+  }, [store, statuses, setStatus, announce]);
+}
+
+const SETTINGS_NOTICES = { damaged: SETTINGS_DAMAGED_STATUS, unreadable: SETTINGS_UNREADABLE_STATUS } as const;
+const PRESETS_NOTICES = { damaged: PRESETS_DAMAGED_STATUS, unreadable: PRESETS_UNREADABLE_STATUS } as const;
+const TEMPLATES_NOTICES = { damaged: TEMPLATES_DAMAGED_STATUS, unreadable: TEMPLATES_UNREADABLE_STATUS } as const;
 
 /**
  * Builds the editor's context. Each controller is made from what the earlier ones produced, so the
@@ -98,7 +104,10 @@ export function useEditorController(props: EditorProps): EditorContext {
     [store, statusFlashing],
   );
 
-  useDamagedStoreNotices(editor, appSettings, userPresets, customTemplates);
+  // The store's own setter: these notices are announced in turn, not flashed over one another.
+  useStoreNotice(appSettings, SETTINGS_NOTICES, store.setStatus, flash.announce);
+  useStoreNotice(userPresets, PRESETS_NOTICES, store.setStatus, flash.announce);
+  useStoreNotice(customTemplates, TEMPLATES_NOTICES, store.setStatus, flash.announce);
   const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
 
   const stageRef = useRef<HTMLDivElement>(null);

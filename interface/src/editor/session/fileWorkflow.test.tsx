@@ -9,7 +9,7 @@ import { i18n, initI18n } from "../../i18n";
 import { stubHost, type HostStub } from "../../project-files/hostStub";
 import { ProjectFileTooNewError } from "../../project-files/projectVersions";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
-import { editorTestProps } from "../context/editorTesting";
+import { EMPTY_STORE_ANSWERS, editorTestProps } from "../context/editorTesting";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
 import { hostPictures } from "../../project-files/pictureTransfer";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
@@ -100,6 +100,7 @@ function fakeHost(files: Map<string, StoredArchive>, options: FakeHostOptions = 
         return null;
       }
       default:
+        if (name in EMPTY_STORE_ANSWERS) return EMPTY_STORE_ANSWERS[name];
         throw `Command ${name} not found`;
     }
   });
@@ -110,7 +111,7 @@ function renderEditor(overrides: Partial<EditorProps> = {}) {
   urls = stubPreviewUrls();
   const handled: string[] = [];
   const props = editorTestProps({
-    appSettings: { settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" }, loaded: true, damaged: false, acknowledgeDamaged: () => {}, update: () => {} },
+    appSettings: { settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" }, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} },
     onRequestedPathHandled: () => handled.push("handled"),
     ...overrides,
   });

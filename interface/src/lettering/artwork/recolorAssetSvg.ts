@@ -7,6 +7,7 @@
 // Everything here is pure and works on text, so a 2D-canvas drawer can use it as well as the stage.
 
 import type { Gradient } from "../../document/schema";
+import { parseSvgText } from "../../shared/svgText";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
 
@@ -54,11 +55,13 @@ function shapeSelectors(prefix?: string): string {
   return SHAPES.map((shape) => (prefix ? `${prefix} ${shape}` : shape)).join(",");
 }
 
+/** An empty picture stands in for a text the page must not parse: it draws nothing. */
+const EMPTY_SVG = `<svg xmlns="${SVG_NS}"/>`;
+
 function parseRoot(svg: string): Element {
-  // A byte-order mark before the root would make the text ill-formed XML.
-  const text = svg.charCodeAt(0) === 0xfeff ? svg.slice(1) : svg;
   // Malformed text raises nothing: the parser's error document is processed like any other.
-  return new DOMParser().parseFromString(text, "image/svg+xml").documentElement;
+  const document = parseSvgText(svg) ?? new DOMParser().parseFromString(EMPTY_SVG, "image/svg+xml");
+  return document.documentElement;
 }
 
 /** The root's view box, with the defaults standing in for missing, zero or unreadable numbers. */

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { ImageLayer } from "../../document/schema";
-import { editorTestProps } from "../../editor/context/editorTesting";
+import { EMPTY_STORE_HANDLERS, editorTestProps } from "../../editor/context/editorTesting";
 import { useEditorController } from "../../editor/context/useEditorController";
 import type { RegistryAsset } from "../../packs/registry";
 import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
@@ -19,7 +19,10 @@ const asset = (assetId: string): RegistryAsset => ({
 });
 
 function setup() {
-  installFakeHost({ read_pack_asset: () => ARTWORK });
+  installFakeHost({
+    ...EMPTY_STORE_HANDLERS,
+    read_pack_asset: () => ARTWORK,
+  });
   const props = editorTestProps();
   return renderHook(() => useEditorController(props));
 }

@@ -1,7 +1,7 @@
 // The editor's user presets: read once when the editor starts, written whole after every change.
 
 import { useCallback, useMemo, useRef } from "react";
-import { usePersistedRecord } from "../../shared/usePersistedRecord";
+import { usePersistedRecord, type StoreNotice } from "../../shared/usePersistedRecord";
 import {
   EMPTY_USER_PRESETS,
   HiddenPackPresetKeySchema,
@@ -40,9 +40,9 @@ export interface UserPresetsStore extends UserPresets {
   toggleFavoriteFont(family: string): boolean;
   hidePackPreset(key: string): void;
   restorePackPresets(): void;
-  /** The host kept an unreadable presets file aside; the editor tells the user once, then acknowledges. */
-  damaged: boolean;
-  acknowledgeDamaged(): void;
+  /** What the editor tells the user once about the presets file, then acknowledges. */
+  notice: StoreNotice | null;
+  acknowledgeNotice(): void;
 }
 
 /** The record without name keys for presets that have no name, as the file stores them. */
@@ -83,8 +83,8 @@ export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserP
   // A missing host file answers the empty record; a failed read keeps the empty defaults.
   const {
     record: presets,
-    damaged,
-    acknowledgeDamaged,
+    notice,
+    acknowledgeNotice,
     change: commit,
   } = usePersistedRecord(EMPTY_USER_PRESETS, readUserPresets, write);
 
@@ -182,8 +182,8 @@ export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserP
       toggleFavoriteFont,
       hidePackPreset,
       restorePackPresets,
-      damaged,
-      acknowledgeDamaged,
+      notice,
+      acknowledgeNotice,
     }),
     [
       presets,
@@ -196,8 +196,8 @@ export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserP
       toggleFavoriteFont,
       hidePackPreset,
       restorePackPresets,
-      damaged,
-      acknowledgeDamaged,
+      notice,
+      acknowledgeNotice,
     ],
   );
 }

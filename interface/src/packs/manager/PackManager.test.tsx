@@ -215,6 +215,10 @@ describe("adding a pack through the open dialog", () => {
     ["unsupported format: manifest version 3 is not supported", "This pack requires an app update."],
     ["invalid input: the bundled pack cannot be replaced: quorvel-core-v1", "This pack uses the same ID as a pack bundled with the app, so it cannot be installed."],
     ["I/O error: cannot open /home/me/gone.zip: No such file or directory", "The asset pack could not be processed."],
+    [
+      "invalid archive: pack artwork expands its entities too far: art/bomb.svg",
+      "The artwork art/bomb.svg in this pack cannot be used: it is too large or too complex, or it is not plain, well-formed SVG.",
+    ],
   ])("shows its own text for %s", async (hostText, shown) => {
     start({
       bundledPackIds: [],

@@ -8,7 +8,7 @@ import { confirmAction } from "../../shared/confirmAction";
 import { Button } from "../../shared/Button";
 import { pickLocalized, type PackManifest } from "../manifest";
 import { choosePackZip, installPackFromZip, listBundledPackIds, uninstallPack, type PackInstallResult } from "../packCommands";
-import { alreadyInstalledId, packErrorKey, type PackErrorKey } from "./packErrors";
+import { alreadyInstalledId, packErrorMessage, type PackErrorMessage } from "./packErrors";
 
 export interface PackManagerProps {
   /** The installed packs in the host's order (core pack first). */
@@ -47,7 +47,7 @@ export function PackManager({ packs, onRefresh, onBack, bundledPackIds }: PackMa
   const language = currentLanguage();
   const [busy, setBusy] = useState(false);
   const [success, setSuccess] = useState<SuccessMessage | null>(null);
-  const [error, setError] = useState<PackErrorKey | null>(null);
+  const [error, setError] = useState<PackErrorMessage | null>(null);
   const [fetchedBundledIds, setFetchedBundledIds] = useState<string[]>([]);
   const bundled = new Set(bundledPackIds ?? fetchedBundledIds);
 
@@ -74,7 +74,7 @@ export function PackManager({ packs, onRefresh, onBack, bundledPackIds }: PackMa
     try {
       await action();
     } catch (failure) {
-      setError(packErrorKey(errorText(failure)));
+      setError(packErrorMessage(errorText(failure)));
     } finally {
       setBusy(false);
     }
@@ -109,7 +109,7 @@ export function PackManager({ packs, onRefresh, onBack, bundledPackIds }: PackMa
     try {
       confirmed = await confirmAction(t("packs.removeConfirm", { name: pickLocalized(pack.name, language) }));
     } catch (failure) {
-      setError(packErrorKey(errorText(failure)));
+      setError(packErrorMessage(errorText(failure)));
       return;
     }
     if (!confirmed) return;
@@ -149,7 +149,7 @@ export function PackManager({ packs, onRefresh, onBack, bundledPackIds }: PackMa
       {success && <p className="pack-message">{t(success.key, { id: success.id })}</p>}
       {error && (
         <p className="editor-error" role="alert">
-          {t(error)}
+          {t(error.key, { file: error.file })}
         </p>
       )}
 

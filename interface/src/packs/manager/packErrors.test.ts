@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { alreadyInstalledId, packErrorKey } from "./packErrors";
+import { alreadyInstalledId, packErrorKey, packErrorMessage } from "./packErrors";
 
 describe("packErrorKey", () => {
   it.each([
@@ -32,5 +32,21 @@ describe("alreadyInstalledId", () => {
     expect(alreadyInstalledId("invalid input: pack already installed: my-pack")).toBe("my-pack");
     expect(alreadyInstalledId("pack already installed:  spaced \n")).toBe("spaced");
     expect(alreadyInstalledId("invalid input: pack id does not match its directory")).toBeNull();
+  });
+});
+
+describe("packErrorMessage", () => {
+  it.each([
+    ["invalid archive: pack artwork expands its entities too far: art/bomb.svg", "art/bomb.svg"],
+    ["invalid archive: pack artwork is larger than 8 MiB: big: one.svg", "big: one.svg"],
+    ["invalid archive: pack artwork has more than 200000 elements: a.svg", "a.svg"],
+    ["invalid archive: pack artwork refers to an external entity: a.svg", "a.svg"],
+    ["invalid archive: pack artwork is not well-formed XML (line 3): 書/ドン.svg", "書/ドン.svg"],
+  ])("%s names its file", (text, file) => {
+    expect(packErrorMessage(text)).toEqual({ key: "packs.errors.artwork", file });
+  });
+
+  it("gives every other failure its key alone", () => {
+    expect(packErrorMessage("invalid archive: missing asset file: a.svg")).toEqual({ key: "packs.errors.corrupt" });
   });
 });

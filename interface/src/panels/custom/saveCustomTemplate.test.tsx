@@ -120,7 +120,7 @@ describe("saving a layout as a custom template", () => {
     });
     const context = await startEditor();
     await waitFor(() => expect(context().editor.status).toBe("editor.status.templatesDamaged"));
-    expect(context().customTemplates.damaged).toBe(false);
+    expect(context().customTemplates.notice).toBeNull();
     expect(i18n.t("editor.status.templatesDamaged")).toBe("The templates file could not be read; it was kept under another name");
   });
 });

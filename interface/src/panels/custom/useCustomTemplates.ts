@@ -2,7 +2,7 @@
 // whole after every change.
 
 import { useCallback, useMemo } from "react";
-import { usePersistedRecord } from "../../shared/usePersistedRecord";
+import { usePersistedRecord, type StoreNotice } from "../../shared/usePersistedRecord";
 import {
   EMPTY_CUSTOM_TEMPLATES,
   MAX_CUSTOM_TEMPLATES,
@@ -29,13 +29,13 @@ export interface CustomTemplatesStore {
   /** Drops the template; answers whether the list was written (true when there was nothing to drop). */
   remove: (id: string) => Promise<boolean>;
   find: (id: string) => CustomTemplate | undefined;
-  /** The host kept an unreadable templates file aside; the editor tells the user once, then acknowledges. */
-  damaged: boolean;
-  acknowledgeDamaged: () => void;
+  /** What the editor tells the user once about the templates file, then acknowledges. */
+  notice: StoreNotice | null;
+  acknowledgeNotice: () => void;
 }
 
 export function useCustomTemplates(): CustomTemplatesStore {
-  const { record, loaded, readFailed, damaged, acknowledgeDamaged, changeWritten } = usePersistedRecord<CustomTemplates>(
+  const { record, loaded, readFailed, notice, acknowledgeNotice, changeWritten } = usePersistedRecord<CustomTemplates>(
     EMPTY_CUSTOM_TEMPLATES,
     fetchCustomTemplates,
     storeCustomTemplates,
@@ -69,7 +69,7 @@ export function useCustomTemplates(): CustomTemplatesStore {
   const find = useCallback((id: string) => templates.find((template) => template.id === id), [templates]);
 
   return useMemo(
-    () => ({ templates, canAdd: templates.length < MAX_CUSTOM_TEMPLATES, add, remove, find, damaged, acknowledgeDamaged }),
-    [templates, add, remove, find, damaged, acknowledgeDamaged],
+    () => ({ templates, canAdd: templates.length < MAX_CUSTOM_TEMPLATES, add, remove, find, notice, acknowledgeNotice }),
+    [templates, add, remove, find, notice, acknowledgeNotice],
   );
 }

@@ -67,6 +67,31 @@ describe("useFlash", () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  it("shows announced notices one after another, each for the full duration, around a message shown meanwhile", () => {
+    const { result } = renderHook(() => useFlash());
+    const key = () => result.current.flash?.messageKey ?? null;
+    act(() => {
+      result.current.announce("editor.status.settingsDamaged");
+      result.current.announce("editor.status.presetsDamaged");
+      result.current.announce("editor.status.templatesUnreadable");
+    });
+    expect(key()).toBe("editor.status.settingsDamaged");
+    advance(FLASH_DURATION_MS);
+    expect(key()).toBe("editor.status.presetsDamaged");
+    // A message shown now goes first; the notice it interrupted is shown again, whole, after it.
+    advance(1000);
+    act(() => result.current.show("editor.status.pageLocked"));
+    expect(key()).toBe("editor.status.pageLocked");
+    advance(FLASH_DURATION_MS);
+    expect(key()).toBe("editor.status.presetsDamaged");
+    act(() => result.current.dismiss());
+    expect(key()).toBe("editor.status.templatesUnreadable");
+    advance(FLASH_DURATION_MS - 1);
+    expect(key()).toBe("editor.status.templatesUnreadable");
+    advance(1);
+    expect(key()).toBeNull();
+  });
+
   it("cancels its timer when removed", () => {
     const { result, unmount } = renderHook(() => useFlash());
     act(() => result.current.show("editor.status.pageLocked"));

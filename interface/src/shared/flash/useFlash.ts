@@ -9,40 +9,82 @@ export interface FlashMessage {
 
 export interface FlashController {
   flash: FlashMessage | null;
+  /** Shows the message at once, in place of the current one, and restarts the timer. */
   show: (messageKey: string) => void;
+  /**
+   * Queues a notice that must be seen: notices show one after another, each for the whole duration
+   * (or until dismissed). A message shown meanwhile interrupts the notice on screen, which shows
+   * again after it.
+   */
+  announce: (messageKey: string) => void;
+  /** Hides the message on screen; the next queued notice, if any, follows. */
   dismiss: () => void;
 }
 
-/** One flash message at a time: a new one replaces the current one and restarts the timer. */
+interface Showing {
+  messageKey: string;
+  announced: boolean;
+}
+
+/** One flash message at a time: `show` replaces the current one, `announce` waits its turn. */
 export function useFlash(duration: number = FLASH_DURATION_MS): FlashController {
   const [flash, setFlash] = useState<FlashMessage | null>(null);
   const counter = useRef(0);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const showing = useRef<Showing | null>(null);
+  const waiting = useRef<string[]>([]);
 
   const cancelTimer = useCallback(() => {
     if (timer.current !== null) clearTimeout(timer.current);
     timer.current = null;
   }, []);
 
-  const show = useCallback(
-    (messageKey: string) => {
+  const next = useRef<() => void>(() => {});
+  const display = useCallback(
+    (messageKey: string, announced: boolean) => {
       cancelTimer();
       counter.current += 1;
+      showing.current = { messageKey, announced };
       setFlash({ id: counter.current, messageKey });
       timer.current = setTimeout(() => {
         timer.current = null;
-        setFlash(null);
+        next.current();
       }, duration);
     },
     [cancelTimer, duration],
   );
+  next.current = () => {
+    const following = waiting.current.shift();
+    if (following === undefined) {
+      showing.current = null;
+      setFlash(null);
+    } else {
+      display(following, true);
+    }
+  };
+
+  const show = useCallback(
+    (messageKey: string) => {
+      if (showing.current?.announced) waiting.current.unshift(showing.current.messageKey);
+      display(messageKey, false);
+    },
+    [display],
+  );
+
+  const announce = useCallback(
+    (messageKey: string) => {
+      if (showing.current === null) display(messageKey, true);
+      else waiting.current.push(messageKey);
+    },
+    [display],
+  );
 
   const dismiss = useCallback(() => {
     cancelTimer();
-    setFlash(null);
+    next.current();
   }, [cancelTimer]);
 
   useEffect(() => cancelTimer, [cancelTimer]);
 
-  return useMemo(() => ({ flash, show, dismiss }), [flash, show, dismiss]);
+  return useMemo(() => ({ flash, show, announce, dismiss }), [flash, show, announce, dismiss]);
 }

@@ -35,7 +35,11 @@ struct ReadPack {
 // Failures are invalid-archive errors ("too many pack entries", "pack.json is missing", "the archive
 // contains more than one pack", "symbolic links are not allowed", "unsafe pack entry: P", "pack entry
 // is too large: P", "pack is too large", "pack manifest is too large", "missing asset file: P"), the
-// zip reader's own errors, and the manifest's JSON and validation errors.
+// zip reader's own errors, and the manifest's JSON and validation errors. Every asset's artwork is
+// then checked as SVG and kept as the text the page may be given ("pack artwork ...: P").
 Result<ReadPack> read_pack_archive(const std::filesystem::path& archive);
+
+// The same for an archive already in memory.
+Result<ReadPack> read_pack_archive_bytes(std::string bytes);
 
 }  // namespace brindlework
