@@ -224,7 +224,8 @@ describe("opening", () => {
     expect(await result.current.editor.assets.pages.get("page-2")?.background?.bytes()).toEqual(new Uint8Array([9, 8, 7]));
     // The recent list is missing here; opening does not care.
     expect(result.current.session.error).toBeNull();
-    expect(result.current.session.opening).toBe(false);
+    // The flag is cleared in the render after the open has ended.
+    await waitFor(() => expect(result.current.session.opening).toBe(false));
     expect(document.title).toBe("vol1.tvk — Brindlework");
   });
 
