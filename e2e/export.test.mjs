@@ -7,7 +7,7 @@ import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT, artifactsDir, launchWithProject } from "./lib/harness.mjs";
+import { EDITOR_CONTEXT, PNG_PIXELS, artifactsDir, exportThroughMenu, launchWithProject } from "./lib/harness.mjs";
 import { pixelPng, projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -59,30 +59,15 @@ function project() {
   };
 }
 
-/** Opens the header's export menu and chooses its `entry`-th item. */
-async function exportThroughMenu(session, entry) {
-  await session.click(".tvk-header-actions button:has(.tvk-icon-export)");
-  await session.waitFor(`return !!document.querySelector(".tvk-header-menu button");`);
-  await session.click(`.tvk-header-menu button:nth-of-type(${entry})`);
-}
-
 // Compares the stage screenshot (arguments[0]) with the exported PNG (arguments[1]) inside each
 // layer's screen box (arguments[2], relative to the page; arguments[3] is the page's place in the
 // window, arguments[4] the part of the page the window shows). Ink is what differs from the panel's
 // grey; its extent in each picture must agree. The stage draws frame lines (arguments[5], in page
 // pixels) in its accent colour at 1.5 screen pixels and the picture in their print colour at their
 // print width: across each line, at points away from the layers, the middle of each must agree.
-const COMPARE = `
-  const decode = async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const drawing = canvas.getContext("2d");
-    drawing.drawImage(image, 0, 0);
-    return { width: image.width, height: image.height, data: drawing.getImageData(0, 0, image.width, image.height).data };
-  };
-  const shot = await decode(arguments[0]);
-  const exported = await decode(arguments[1]);
+const COMPARE = `${PNG_PIXELS}
+  const shot = await decodePng(arguments[0]);
+  const exported = await decodePng(arguments[1]);
   const boxes = arguments[2];
   const page = arguments[3];
   const visible = arguments[4];

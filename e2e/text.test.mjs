@@ -80,18 +80,13 @@ describe("the text tool", () => {
       const copy = span?.querySelector("svg.tvk-layer-text-stroke .tvk-layer-text-stroke-copy");
       if (!fill || !copy) return null;
       // Every character of the outline sits where the same character of the fill sits.
-      const cells = (element) => {
-        const node = [...element.childNodes].find((child) => child.nodeType === Node.TEXT_NODE);
+      const cells = (element) => [...element.querySelectorAll(".tvk-layer-text-cell")].map((cell) => {
         const origin = element.getBoundingClientRect();
         const range = document.createRange();
-        return [...node.data].map((_, i) => {
-          const offset = [...node.data].slice(0, i).join("").length;
-          range.setStart(node, offset);
-          range.setEnd(node, offset + [...node.data][i].length);
-          const r = range.getBoundingClientRect();
-          return [r.left - origin.left, r.top - origin.top, r.width, r.height];
-        });
-      };
+        range.selectNodeContents(cell);
+        const r = range.getBoundingClientRect();
+        return [r.left - origin.left, r.top - origin.top, r.width, r.height];
+      });
       const a = cells(fill), b = cells(copy);
       const drift = Math.max(...a.flatMap((cell, i) => cell.map((v, k) => Math.abs(v - b[i][k]))));
       const style = getComputedStyle(fill);
@@ -104,8 +99,7 @@ describe("the text tool", () => {
         text: fill.textContent,
         drift,
         columns: new Set(a.map((cell) => Math.round(cell[0]))).size,
-        writingMode: style.writingMode,
-        features: style.fontFeatureSettings,
+        lang: span.closest("[lang]").lang,
         family: style.fontFamily,
         clip: getComputedStyle(fill).webkitBackgroundClip,
         strokeWidth: copy.style.webkitTextStrokeWidth,
@@ -114,9 +108,9 @@ describe("the text tool", () => {
     assert.ok(shown.drift < 0.5, `outline drifts ${shown.drift}px from the fill`);
     assert.equal(shown.columns, 1);
     assert.ok(shown.offCentre < 1, `the layer's box is ${shown.offCentre}px off the canvas centre`);
-    assert.equal(shown.writingMode, "vertical-rl");
-    assert.match(shown.features, /vert/);
-    assert.equal(shown.family, '"Noto Sans CJK JP"');
+    assert.equal(shown.lang, "ja");
+    // The vertical-forms face of the font first, then the font itself.
+    assert.match(shown.family, /^"?tvk-vertical-\d+"?, "Noto Sans CJK JP"$/);
     assert.equal(shown.clip, "text");
     assert.equal(shown.strokeWidth, "12px");
 
@@ -142,9 +136,10 @@ describe("the text tool", () => {
       const layer = layers[layers.length - 1];
       const fill = layer?.text === arguments[0] && document.querySelector('[data-layer-id="' + layer.id + '"] .tvk-layer-text-fill');
       if (!fill) return null;
-      const node = [...fill.childNodes].find((child) => child.nodeType === Node.TEXT_NODE);
-      const range = document.createRange();
-      const at = (i) => { range.setStart(node, i); range.setEnd(node, i + 1); const r = range.getBoundingClientRect(); return { x: r.left + r.width / 2, bottom: r.bottom }; };
+      // The cells in text order, line breaks left out.
+      const cells = [...fill.querySelectorAll(".tvk-layer-text-cell")];
+      const index = [0, 1, null, 2, 3, 4, null, 5];
+      const at = (i) => { const r = cells[index[i]].getBoundingClientRect(); return { x: r.left + r.width / 2, bottom: r.bottom }; };
       return { B: at(1), E: at(5), F: at(7), A: at(0), C: at(3) };`, {}, "AB\nCDE\nF");
     assert.ok(cells.A.x > cells.C.x && cells.C.x > cells.F.x, "lines run from right to left");
     assert.ok(Math.abs(cells.B.bottom - cells.E.bottom) < 0.5 && Math.abs(cells.E.bottom - cells.F.bottom) < 0.5, JSON.stringify(cells));
@@ -184,7 +179,7 @@ describe("the text tool", () => {
     assert.deepEqual(shown.lines, ["ドドド", "Ab 語", "ー"]);
     assert.deepEqual(shown.steps, [94.5, 94.5]);
     assert.deepEqual(shown.pieces, [["middle", true], ["middle", true], ["middle", true]]);
-    assert.equal(shown.family, '"Odd \\"Family\\\\\\", serif"', "one family, quotes and backslash kept");
+    assert.equal(shown.family, '"Odd \\"Family\\\\\\", serif", "Noto Sans CJK JP"', "one family, quotes and backslash kept, then the default font");
     await session.screenshot("text-horizontal-stage");
 
     // Composing a new text shows the preview only while the panel has the focus.
@@ -291,7 +286,7 @@ describe("raster text", () => {
     );
     const { layer } = placed;
     await session.waitFor(`return !!document.querySelector('[data-layer-id="raster-text"] svg.tvk-layer-text-stroke');`);
-    await session.evaluate(`await document.fonts.ready; await window.__brindleworkRaster.loadVerticalFontFace(arguments[0]);
+    await session.evaluate(`await document.fonts.ready; await window.__brindleworkRaster.loadVerticalFontFaces(arguments[0]);
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));`, layer.font);
 
     const origin = { x: placed.stage.left + layer.x, y: placed.stage.top + layer.y };

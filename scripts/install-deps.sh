@@ -10,8 +10,9 @@ packages=(
   fonts-noto-cjk
 )
 if [[ ${1:-} == --test ]]; then
-  # The end-to-end tests drive the real window; the archive tests compare with outside zip tools.
-  packages+=(xvfb xauth webkit2gtk-driver xdotool python3 zip unzip 7zip clang libclang-rt-14-dev)
+  # The end-to-end tests drive the real window (and letter in a third Japanese font); the archive
+  # tests compare with outside zip tools.
+  packages+=(xvfb xauth webkit2gtk-driver xdotool python3 zip unzip 7zip clang libclang-rt-14-dev fonts-ipaexfont-gothic)
 fi
 
 missing=()

@@ -425,6 +425,28 @@ export const SCREENSHOT_PIXELS = `
 `;
 
 /**
+ * A script prefix that defines `decodePng(base64)`: the picture's `width`, `height` and RGBA
+ * `data`, decoded in the page (whose content policy refuses data: fetches).
+ */
+export const PNG_PIXELS = `
+  const decodePng = async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const drawing = canvas.getContext("2d");
+    drawing.drawImage(image, 0, 0);
+    return { width: image.width, height: image.height, data: drawing.getImageData(0, 0, image.width, image.height).data };
+  };
+`;
+
+/** Opens the header's export menu and chooses its `entry`-th item. */
+export async function exportThroughMenu(session, entry) {
+  await session.click(".tvk-header-actions button:has(.tvk-icon-export)");
+  await session.waitFor(`return !!document.querySelector(".tvk-header-menu button");`);
+  await session.click(`.tvk-header-menu button:nth-of-type(${entry})`);
+}
+
+/**
  * A script prefix that takes the editor context (`context`) and its store (`editor`) from the handle
  * the page publishes in automation mode: the context of the editor's latest render.
  */

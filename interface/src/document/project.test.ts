@@ -19,7 +19,7 @@ describe("createProject", () => {
       exportFormat: "png",
       form: {
         text: "",
-        font: "Hiragino Kaku Gothic ProN",
+        font: "Noto Sans CJK JP",
         size: 64,
         fill: "#ffffff",
         stroke: "#171717",

@@ -26,10 +26,16 @@ export interface ProjectDefaults {
   gutterMm: GutterMm;
 }
 
+/**
+ * The font of new text on this platform, and the one that draws a text whose own font is not
+ * installed (Debian's fonts-noto-cjk).
+ */
+export const DEFAULT_TEXT_FONT = "Noto Sans CJK JP";
+
 export function defaultTextForm(): TextForm {
   return {
     text: "",
-    font: "Hiragino Kaku Gothic ProN",
+    font: DEFAULT_TEXT_FONT,
     size: 64,
     fill: "#ffffff",
     stroke: "#171717",

@@ -8,7 +8,8 @@ import type { PageAssets } from "../editor/store/projectAssets";
 import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../editor/store/layerGeometry";
 import type { BubblePart } from "../lettering/artwork/bubbleParts";
 import { isBubbleLayer, layerAlpha, type AssetCategories } from "../lettering/artwork/bubbleOpacity";
-import { drawBubbleTailFill, drawBubbleTailOutline, drawTextLayer, drawTranslucentBubble } from "../lettering/raster";
+import { LETTERING_LANGUAGE } from "../lettering/fontFamily";
+import { drawBubbleTailFill, drawBubbleTailOutline, drawTextLayer, drawTranslucentBubble, loadVerticalFontFaces } from "../lettering/raster";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, tracePolygon } from "../lib/tavrinok/templates";
 import { loadImage } from "../shared/loadImage";
 import { CONTEXT_UNAVAILABLE, applyMaskedMosaic, drawNoriBars, mosaicSettingsOf, type MosaicFilterSettings } from "./mosaicFilters";
@@ -191,6 +192,7 @@ export async function drawLayer(context: CanvasRenderingContext2D, layer: Layer,
 export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvasElement> {
   const pixelScale = input.pixelScale ?? 1;
   const canvas = document.createElement("canvas");
+  canvas.lang = LETTERING_LANGUAGE;
   canvas.width = Math.max(1, Math.round(input.canvasWidth * pixelScale));
   canvas.height = Math.max(1, Math.round(input.canvasHeight * pixelScale));
   const context = canvas.getContext("2d");
@@ -215,6 +217,8 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
   if (input.template) {
     await drawTemplatePanels(context, input.template, input.resolvePanelImageSrc ?? (() => null), { width, height });
   }
+  // A canvas draws with a font face only once it has loaded: vertical text waits for its faces.
+  await Promise.all(input.layers.map((layer) => (layer.type === "text" && layer.orientation === "vertical" ? loadVerticalFontFaces(layer.font) : undefined)));
   for (const layer of input.layers) {
     if (layer.hidden) continue;
     const src = layer.type === "image" ? ((await input.resolveImageSrc(layer)) ?? null) : null;

@@ -39,7 +39,7 @@ const rounded = (values: unknown[]) => values.map((v) => (typeof v === "number" 
 describe("drawTextLayer", () => {
   it("sets the font, baseline, join, miter limit and colours the stage uses", () => {
     const { context, fills } = drawn(textLayer({ lineJoin: "miter", fill: "#123456" }));
-    expect(context.font).toBe('64px "Yu Gothic"');
+    expect(context.font).toBe('64px "Yu Gothic", "Noto Sans CJK JP"');
     expect(context.textBaseline).toBe("middle");
     expect(context.lineJoin).toBe("miter");
     expect(context.miterLimit).toBe(10);
@@ -74,18 +74,15 @@ describe("drawTextLayer", () => {
     expect(rounded(fills.map((call) => call[1]))).toEqual([21, 21, 21, 21, 0, 0, -21, -21, -21, -21]);
   });
 
-  it("sets upright glyphs where the web view sets them in their cells, by the font's baselines", () => {
-    // Middle to alphabetic baseline 28 at size 64: every glyph moves 32 - 28 = 4 right and down.
-    const recording = recordingContext(null, { alphabeticBaseline: -28 });
-    drawTextLayer(recording.context, textLayer({ text: "了解", orientation: "vertical", strokeWidth: 2 }));
-    expect(recording.calls("fillText")).toEqual([
-      ["了", 4, -28],
-      ["解", 4, 36],
+  it("centres every character of vertical text in its own cell, Latin, digits and spaces too", () => {
+    const { fills, strokes } = drawn(textLayer({ text: "了A 1", orientation: "vertical", strokeWidth: 2 }));
+    expect(fills).toEqual([
+      ["了", 0, -96],
+      ["A", 0, -32],
+      [" ", 0, 32],
+      ["1", 0, 96],
     ]);
-    expect(recording.calls("strokeText")).toEqual(recording.calls("fillText"));
-    const horizontal = recordingContext(null, { alphabeticBaseline: -28 });
-    drawTextLayer(horizontal.context, textLayer({ text: "了解" }));
-    expect(horizontal.calls("fillText")).toEqual([["了解", -32, 0]]);
+    expect(strokes).toEqual(fills);
   });
 
   it('counts "𠮷a" as two characters', () => {

@@ -2,10 +2,11 @@
 // order, alignment, gradient box and outline (twice its width, under the fill).
 
 import type { TextLayer } from "../../document/schema";
-import { quoteFontFamily } from "../fontFamily";
-import { LINE_HEIGHT, TEXT_MITER_LIMIT, splitTextLines, type TextLook } from "../text/textConstants";
+import { LETTERING_LANGUAGE, letteringFamilies, quoteFontFamilies } from "../fontFamily";
+import { ALIGN_FRACTION, LINE_HEIGHT, TEXT_MITER_LIMIT, splitTextLines, type TextLook } from "../text/textConstants";
+import { layoutVerticalCells } from "../text/verticalCells";
+import { verticalFamilies } from "../verticalFontFace";
 import type { Drawing2D } from "./drawing";
-import { verticalFontFamily } from "./verticalFontFace";
 
 export interface TextPiece {
   text: string;
@@ -18,37 +19,28 @@ export interface TextBox {
   height: number;
 }
 
-const ALONG = { start: 0, center: 0.5, end: 1 } as const;
-
 /**
- * The canvas font. Vertical text asks for the family's vertical-forms face first, and for the
- * family itself while that face is loading or where it cannot be made.
+ * The canvas font. Vertical text asks for the vertical-forms faces first, and for the plain
+ * families while those are loading or where they cannot be made; a family that is not installed
+ * gives way to the default text font.
  */
 export function textLayerFont(layer: Pick<TextLook, "font" | "size" | "orientation">): string {
-  const family = quoteFontFamily(layer.font);
-  const vertical = layer.orientation === "vertical" ? verticalFontFamily(layer.font) : undefined;
-  return `${layer.size}px ${vertical ? `${quoteFontFamily(vertical)}, ${family}` : family}`;
+  const families = layer.orientation === "vertical" ? verticalFamilies(layer.font) : letteringFamilies(layer.font);
+  return `${layer.size}px ${quoteFontFamilies(families)}`;
 }
 
 /** The text's box and its pieces, centred on the origin; the context measures horizontal lines. */
 export function layoutTextLayer(context: Drawing2D, layer: TextLook): { box: TextBox; pieces: TextPiece[] } {
+  if (layer.orientation === "vertical") {
+    // One piece per character, centred in its cell.
+    const { width, height, cells } = layoutVerticalCells(layer);
+    return { box: { width, height }, pieces: cells.map(({ char, x, y }) => ({ text: char, x, y })) };
+  }
+
   const lines = splitTextLines(layer.text);
   const size = layer.size;
   const advance = size * LINE_HEIGHT;
-  const along = ALONG[layer.align ?? "start"];
-  const lineOffset = (index: number) => ((lines.length - 1) / 2 - index) * advance;
-
-  if (layer.orientation === "vertical") {
-    // One piece per character, counted as code points, each in a cell one size high.
-    const columns = lines.map((line) => Array.from(line));
-    const longest = Math.max(1, ...columns.map((column) => column.length));
-    const pieces = columns.flatMap((column, m) => {
-      const shift = (longest - column.length) * size * along;
-      return column.map((char, k) => ({ text: char, x: lineOffset(m), y: (k - (longest - 1) / 2) * size + shift }));
-    });
-    return { box: { width: size + (lines.length - 1) * advance, height: longest * size }, pieces };
-  }
-
+  const along = ALIGN_FRACTION[layer.align ?? "start"];
   const widths = lines.map((line) => context.measureText(line).width);
   const widest = Math.max(0, ...widths);
   const pieces = lines.map((line, index) => ({
@@ -70,6 +62,8 @@ export function gradientVector(box: TextBox, angle: number): [number, number, nu
 
 /** Draws the text layer centred on the origin (the caller has placed, rotated and scaled the origin). */
 export function drawTextLayer(context: Drawing2D, layer: TextLayer | TextLook): void {
+  // Where the context has a language of its own, the text's is Japanese, not the page's.
+  if ("lang" in context) (context as { lang: string }).lang = LETTERING_LANGUAGE;
   context.font = textLayerFont(layer);
   context.textBaseline = "middle";
   context.lineJoin = layer.lineJoin ?? "round";
@@ -85,25 +79,11 @@ export function drawTextLayer(context: Drawing2D, layer: TextLayer | TextLook): 
   } else {
     context.fillStyle = layer.fill;
   }
-  const vertical = layer.orientation === "vertical";
-  context.textAlign = vertical ? "center" : "left";
-  const shift = vertical ? uprightGlyphShift(context, layer.size) : 0;
+  context.textAlign = layer.orientation === "vertical" ? "center" : "left";
   // Every outline first, then every fill: no line's outline may cover another line's glyphs.
   if (layer.strokeWidth > 0) {
     context.lineWidth = layer.strokeWidth * 2;
-    for (const piece of pieces) context.strokeText(piece.text, piece.x + shift, piece.y + shift);
+    for (const piece of pieces) context.strokeText(piece.text, piece.x, piece.y);
   }
-  for (const piece of pieces) context.fillText(piece.text, piece.x + shift, piece.y + shift);
-}
-
-/**
- * Where the web view sets an upright glyph in its cell of a vertical line, against a canvas glyph
- * centred on the cell with the middle baseline (measured): its alphabetic baseline lies on the
- * cell's bottom edge, and it sits right of the column's centre by the same amount. That amount is
- * half the size less the distance from the middle baseline down to the alphabetic one, read from
- * the font (0 where the context does not tell, as in tests).
- */
-export function uprightGlyphShift(context: Drawing2D, size: number): number {
-  const alphabetic = context.measureText("\u6c34").alphabeticBaseline;
-  return typeof alphabetic === "number" && Number.isFinite(alphabetic) ? size / 2 + alphabetic : 0;
+  for (const piece of pieces) context.fillText(piece.text, piece.x, piece.y);
 }

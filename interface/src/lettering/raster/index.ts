@@ -3,4 +3,4 @@ export * from "./drawing";
 export * from "./drawTextLayer";
 export * from "./drawBubbleTail";
 export * from "./drawTranslucentBubble";
-export * from "./verticalFontFace";
+export * from "../verticalFontFace";

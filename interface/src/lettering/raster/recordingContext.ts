@@ -22,17 +22,12 @@ export interface RecordingContext {
 
 const fontSize = (font: unknown) => Number.parseFloat(String(font)) || 10;
 
-export interface RecordingOptions {
-  /** Reported by every measurement: the alphabetic baseline's offset from the current baseline. */
-  alphabeticBaseline?: number;
-}
-
-export function recordingContext(canvas: unknown = null, options: RecordingOptions = {}): RecordingContext {
+export function recordingContext(canvas: unknown = null): RecordingContext {
   const log: Recorded[] = [];
   const state: Record<string, unknown> = { globalAlpha: 1, globalCompositeOperation: "source-over", font: "10px sans-serif" };
   const saved: Record<string, unknown>[] = [];
   const special: Record<string, (...args: unknown[]) => unknown> = {
-    measureText: (text) => ({ width: [...String(text)].length * fontSize(state.font) * 0.5, alphabeticBaseline: options.alphabeticBaseline }),
+    measureText: (text) => ({ width: [...String(text)].length * fontSize(state.font) * 0.5 }),
     createLinearGradient: (...args) => {
       const gradient: RecordedGradient = { gradient: args as RecordedGradient["gradient"], stops: [] };
       return { ...gradient, addColorStop: (offset: number, color: string) => gradient.stops.push([offset, color]), record: gradient };

@@ -4,11 +4,11 @@
 
 import { inAutomationMode } from "../../editor/context/testHandle";
 import { drawTextLayer } from "./drawTextLayer";
-import { loadVerticalFontFace } from "./verticalFontFace";
+import { loadVerticalFontFaces } from "../verticalFontFace";
 
 export interface RasterTestHandle {
   drawTextLayer: typeof drawTextLayer;
-  loadVerticalFontFace: typeof loadVerticalFontFace;
+  loadVerticalFontFaces: typeof loadVerticalFontFaces;
 }
 
 declare global {
@@ -18,5 +18,5 @@ declare global {
 }
 
 export function publishRasterTestHandle(): void {
-  if (inAutomationMode()) window.__brindleworkRaster = { drawTextLayer, loadVerticalFontFace };
+  if (inAutomationMode()) window.__brindleworkRaster = { drawTextLayer, loadVerticalFontFaces };
 }

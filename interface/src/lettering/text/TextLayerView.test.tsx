@@ -35,19 +35,48 @@ function renderView(changes: Partial<TextLook> = {}) {
 }
 
 describe("TextLayerView", () => {
-  it("styles the text box from the form, the family quoted", () => {
-    const { span } = renderView({ font: "Yu Gothic", orientation: "vertical", align: "end" });
+  it("styles the text box from the form: the family quoted and followed by the default font, Japanese whatever the page's language", () => {
+    const { span } = renderView({ font: "Yu Gothic", align: "end" });
     const fill = span.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
-    expect(span.style.fontFamily).toBe('"Yu Gothic"');
+    expect(span.style.fontFamily).toBe('"Yu Gothic", "Noto Sans CJK JP"');
+    expect(span.lang).toBe("ja");
     expect(span.style.fontSize).toBe("40px");
     expect(span.style.lineHeight).toBe("1.05");
     expect(span.style.whiteSpace).toBe("pre");
-    expect(fill.style.writingMode).toBe("vertical-rl");
-    expect(fill.style.textOrientation).toBe("upright");
+    expect(fill.style.writingMode).toBe("horizontal-tb");
     expect(fill.style.textAlign).toBe("end");
-    expect(span.classList.contains("is-vertical")).toBe(true);
+    expect(span.classList.contains("is-horizontal")).toBe(true);
     // The box takes the text's measured size.
     expect([span.style.width, span.style.height]).toEqual([`${BOX.width}px`, `${BOX.height}px`]);
+  });
+
+  it("sets every character of vertical text in its own square cell, columns from the right, aligned along them", () => {
+    const gradient = { type: "linear" as const, from: "#ff0000", to: "#0000ff", angle: 90 };
+    const { span } = renderView({ text: "AB\nC", orientation: "vertical", align: "end", fillGradient: gradient });
+    expect(span.classList.contains("is-vertical")).toBe(true);
+    expect([span.style.width, span.style.height]).toEqual(["82px", "80px"]);
+    const cells = [...span.querySelectorAll<HTMLElement>(".tvk-layer-text-fill .tvk-layer-text-cell")].map((cell) => [
+      cell.textContent,
+      cell.style.left,
+      cell.style.top,
+      cell.style.width,
+      cell.style.height,
+    ]);
+    expect(cells).toEqual([
+      ["A", "42px", "0px", "40px", "40px"],
+      ["B", "42px", "40px", "40px", "40px"],
+      ["C", "0px", "40px", "40px", "40px"],
+    ]);
+    // Each glyph, in a box reaching a size beyond its cell, paints its part of the one gradient over the whole box.
+    const glyphs = [...span.querySelectorAll<HTMLElement>(".tvk-layer-text-fill .tvk-layer-text-glyph")];
+    expect(glyphs.map((glyph) => [glyph.style.left, glyph.style.top, glyph.style.width, glyph.style.lineHeight, glyph.style.backgroundPosition])).toEqual([
+      ["-40px", "-40px", "120px", "40px", "-2px 40px"],
+      ["-40px", "-40px", "120px", "40px", "-2px 0px"],
+      ["-40px", "-40px", "120px", "40px", "40px 0px"],
+    ]);
+    const first = glyphs[0];
+    expect(first.style.backgroundImage).toBe("linear-gradient(90deg, #ff0000, #0000ff)");
+    expect(first.style.backgroundSize).toBe("82px 80px");
   });
 
   it("shows one line per break of any kind, and keeps a last empty line", () => {
@@ -93,14 +122,14 @@ describe("TextLayerView", () => {
     );
   });
 
-  it("outlines vertical text with a stroked copy laid out like the fill", () => {
+  it("outlines vertical text with a stroked copy of the fill's cells", () => {
     const { stroke, span } = renderView({ orientation: "vertical", strokeWidth: 6, stroke: "#171717" });
     const copy = stroke!.querySelector<HTMLElement>("foreignObject .tvk-layer-text-stroke-copy")!;
-    expect(copy.textContent).toBe(span.querySelector(".tvk-layer-text-fill")!.textContent);
-    const fill = span.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
+    const places = (root: Element) => [...root.querySelectorAll<HTMLElement>(".tvk-layer-text-cell")].map((cell) => [cell.textContent, cell.style.left, cell.style.top]);
+    expect(places(copy)).toEqual(places(span.querySelector(".tvk-layer-text-fill")!));
+    expect(places(copy)).toHaveLength(6);
     for (const key of ["fontFamily", "fontSize", "lineHeight", "whiteSpace"] as const) expect(copy.style[key]).toBe(span.style[key]);
-    for (const key of ["writingMode", "textOrientation", "textAlign"] as const) expect(copy.style[key]).toBe(fill.style[key]);
-    expect(copy.style.width).toBe(`${BOX.width}px`);
+    expect(copy.lang).toBe("ja");
     expect(copy.style.getPropertyValue("-webkit-text-stroke") || copy.style.cssText).toContain("12px");
   });
 });

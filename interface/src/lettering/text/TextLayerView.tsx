@@ -1,10 +1,14 @@
 // The stage's rendering of anything shaped like a text form: the DOM text as the fill, and an SVG
-// outline laid over the same box beneath it.
+// outline laid over the same box beneath it. Horizontal lines are laid out by the web view;
+// vertical text is placed character by character in the cells the raster uses too, since the web
+// view's own vertical advances differ from font to font and from the fonts' vertical metrics.
 
 import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import "../../styles/text.css";
-import { quoteFontFamily } from "../fontFamily";
-import { LINE_HEIGHT, TEXT_MITER_LIMIT, splitTextLines, type TextLook } from "./textConstants";
+import { LETTERING_LANGUAGE, letteringFamilies, quoteFontFamilies } from "../fontFamily";
+import { verticalFamilies } from "../verticalFontFace";
+import { ALIGN_FRACTION, LINE_HEIGHT, TEXT_MITER_LIMIT, splitTextLines, type TextLook } from "./textConstants";
+import { layoutVerticalCells, type VerticalLayout } from "./verticalCells";
 
 export interface TextLayerViewProps {
   form: TextLook;
@@ -23,7 +27,6 @@ interface Measured extends TextBoxSize {
 }
 
 const ANCHORS = { start: "start", center: "middle", end: "end" } as const;
-const ALONG = { start: 0, center: 0.5, end: 1 } as const;
 
 /**
  * The lines joined by LF, the only break the style engine honours with `white-space: pre`. A last
@@ -53,29 +56,68 @@ function measure(span: HTMLElement, fill: HTMLElement, marker: HTMLElement): Mea
   return { width: pixels(style.width, fill.clientWidth), height: pixels(style.height, fill.clientHeight), baseline };
 }
 
+/** The font of the text: the families the raster names too, for the same glyphs. */
 export function textFontStyle(form: TextLook): CSSProperties {
-  return { fontFamily: quoteFontFamily(form.font), fontSize: `${form.size}px`, lineHeight: LINE_HEIGHT, whiteSpace: "pre" };
+  const families = form.orientation === "vertical" ? verticalFamilies(form.font) : letteringFamilies(form.font);
+  return { fontFamily: quoteFontFamilies(families), fontSize: `${form.size}px`, lineHeight: LINE_HEIGHT, whiteSpace: "pre" };
 }
 
-/** How the lines run: set on the text itself, never on the box that the stage sizes. */
-export function textFlowStyle(form: TextLook): CSSProperties {
-  return {
-    writingMode: form.orientation === "vertical" ? "vertical-rl" : "horizontal-tb",
-    textOrientation: "upright",
-    textAlign: form.align,
-  };
+/** How horizontal lines run: set on the text itself, never on the box that the stage sizes. */
+function lineFlowStyle(form: TextLook): CSSProperties {
+  return { writingMode: "horizontal-tb", textAlign: form.align };
 }
+
+function gradientImage(form: TextLook): string | undefined {
+  const gradient = form.fillGradient;
+  return gradient && `linear-gradient(${gradient.angle}deg, ${gradient.from}, ${gradient.to})`;
+}
+
+const CLIPPED_TO_TEXT: CSSProperties = {
+  backgroundClip: "text",
+  WebkitBackgroundClip: "text",
+  color: "transparent",
+  WebkitTextFillColor: "transparent",
+};
 
 function fillStyle(form: TextLook): CSSProperties {
-  const gradient = form.fillGradient;
-  if (!gradient) return { color: form.fill };
-  return {
-    backgroundImage: `linear-gradient(${gradient.angle}deg, ${gradient.from}, ${gradient.to})`,
-    backgroundClip: "text",
-    WebkitBackgroundClip: "text",
-    color: "transparent",
-    WebkitTextFillColor: "transparent",
-  };
+  const image = gradientImage(form);
+  if (!image) return { color: form.fill };
+  // Vertical cells each paint their own part of the one gradient over the text's box.
+  return form.orientation === "vertical" ? CLIPPED_TO_TEXT : { backgroundImage: image, ...CLIPPED_TO_TEXT };
+}
+
+/**
+ * The characters of vertical text, each in its own cell one size square, upright and centred in
+ * it. The glyph's own box reaches a size beyond the cell on every side, so that ink reaching out
+ * of the cell (descenders, say) is painted too; `paint` gives that box's paint from its top-left
+ * corner in the text's box.
+ */
+function VerticalCells({ size, layout, paint }: { size: number; layout: VerticalLayout; paint?: (left: number, top: number) => CSSProperties }) {
+  return layout.cells.map((cell, index) => {
+    const left = layout.width / 2 + cell.x - size / 2;
+    const top = layout.height / 2 + cell.y - size / 2;
+    const reach = { left: -size, top: -size, width: 3 * size, height: 3 * size, lineHeight: `${size}px` };
+    return (
+      <span key={index} className="tvk-layer-text-cell" style={{ left, top, width: size, height: size }}>
+        <span className="tvk-layer-text-glyph" style={{ ...reach, ...paint?.(left - size, top - size) }}>
+          {cell.char}
+        </span>
+      </span>
+    );
+  });
+}
+
+/** A cell's part of the gradient that spans the whole box, as the raster spans it. */
+function cellGradient(form: TextLook, layout: VerticalLayout): ((left: number, top: number) => CSSProperties) | undefined {
+  const image = gradientImage(form);
+  if (!image) return undefined;
+  return (left, top) => ({
+    backgroundImage: image,
+    backgroundSize: `${layout.width}px ${layout.height}px`,
+    backgroundPosition: `${-left}px ${-top}px`,
+    backgroundRepeat: "no-repeat",
+    ...CLIPPED_TO_TEXT,
+  });
 }
 
 function orientationClass(form: TextLook): string {
@@ -115,21 +157,26 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
   }, [remeasure]);
 
   const shown = displayText(form.text);
-  // The box takes the measured size of the text: a vertical text in flow would give its parent no
-  // width in the web view, and the stage could not centre it.
+  const vertical = form.orientation === "vertical" ? layoutVerticalCells(form) : undefined;
+  // The box takes the measured size of the text: the fill lies out of flow and would give its
+  // parent no size, and the stage could not centre it.
   const box = { ...textFontStyle(form), width: measured.width, height: measured.height };
   return (
-    <span ref={spanRef} className={`tvk-layer-text ${orientationClass(form)}`} style={box}>
-      {form.strokeWidth > 0 && measured.width > 0 ? <TextOutline form={form} measured={measured} shown={shown} /> : null}
-      <span ref={fillRef} className="tvk-layer-text-fill" style={{ ...textFlowStyle(form), ...fillStyle(form) }}>
+    <span ref={spanRef} className={`tvk-layer-text ${orientationClass(form)}`} lang={LETTERING_LANGUAGE} style={box}>
+      {form.strokeWidth > 0 && measured.width > 0 ? <TextOutline form={form} measured={measured} vertical={vertical} /> : null}
+      <span
+        ref={fillRef}
+        className="tvk-layer-text-fill"
+        style={vertical ? { width: vertical.width, height: vertical.height, ...fillStyle(form) } : { ...lineFlowStyle(form), ...fillStyle(form) }}
+      >
         <span ref={markerRef} className="tvk-layer-text-baseline" />
-        {shown}
+        {vertical ? <VerticalCells size={form.size} layout={vertical} paint={cellGradient(form, vertical)} /> : shown}
       </span>
     </span>
   );
 }
 
-function TextOutline({ form, measured, shown }: { form: TextLook; measured: Measured; shown: string }) {
+function TextOutline({ form, measured, vertical }: { form: TextLook; measured: Measured; vertical?: VerticalLayout }) {
   const { width, height, baseline } = measured;
   const advance = form.size * LINE_HEIGHT;
   const stroke = {
@@ -148,16 +195,16 @@ function TextOutline({ form, measured, shown }: { form: TextLook; measured: Meas
       viewBox={`0 0 ${width} ${height}`}
       overflow="visible"
       aria-hidden="true"
+      lang={LETTERING_LANGUAGE}
     >
-      {form.orientation === "vertical" ? (
-        // SVG text in the web view lays vertical text out sideways, without the font's vertical
-        // forms; a stroked copy of the HTML text gets the very layout of the fill instead.
+      {vertical ? (
+        // A stroked copy of the fill's cells: the very glyphs and places of the fill.
         <foreignObject x={0} y={0} width={width} height={height} overflow="visible">
           <div
             className={`tvk-layer-text-stroke-copy ${orientationClass(form)}`}
+            lang={LETTERING_LANGUAGE}
             style={{
               ...textFontStyle(form),
-              ...textFlowStyle(form),
               width,
               height,
               color: form.stroke,
@@ -167,14 +214,13 @@ function TextOutline({ form, measured, shown }: { form: TextLook; measured: Meas
               paintOrder: "stroke fill",
             }}
           >
-            <span className="tvk-layer-text-baseline" />
-            {shown}
+            <VerticalCells size={form.size} layout={vertical} />
           </div>
         </foreignObject>
       ) : (
         <text style={{ ...textFontStyle(form), ...stroke }} xmlSpace="preserve">
           {splitTextLines(form.text).map((line, index) => (
-            <tspan key={index} x={width * ALONG[form.align]} y={baseline + advance * index} textAnchor={ANCHORS[form.align]}>
+            <tspan key={index} x={width * ALIGN_FRACTION[form.align]} y={baseline + advance * index} textAnchor={ANCHORS[form.align]}>
               {line}
             </tspan>
           ))}

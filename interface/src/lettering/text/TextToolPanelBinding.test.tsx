@@ -44,6 +44,6 @@ describe("the text tool in the editor", () => {
 
   it("shows the lettering font picker once one is plugged in", () => {
     renderInEditor(<TextToolPanelBinding renderFontPicker={({ value }) => <output>picker {value}</output>} />);
-    expect(screen.getByText("picker Hiragino Kaku Gothic ProN")).toBeTruthy();
+    expect(screen.getByText("picker Noto Sans CJK JP")).toBeTruthy();
   });
 });

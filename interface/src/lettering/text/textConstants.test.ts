@@ -39,7 +39,7 @@ describe("text lines and names", () => {
   it("keeps the defaults of a new project", () => {
     expect(DEFAULT_TEXT_FORM).toEqual({
       text: "",
-      font: "Hiragino Kaku Gothic ProN",
+      font: "Noto Sans CJK JP",
       size: 64,
       fill: "#ffffff",
       stroke: "#171717",
@@ -48,7 +48,18 @@ describe("text lines and names", () => {
       align: "start",
       lineJoin: "round",
     });
-    expect(DEFAULT_FONTS[0]).toBe(DEFAULT_TEXT_FORM.font);
-    expect(DEFAULT_FONTS).toHaveLength(8);
+    // This platform's own fonts first, the new text's font leading.
+    expect(DEFAULT_FONTS).toEqual([
+      DEFAULT_TEXT_FORM.font,
+      "Noto Serif CJK JP",
+      "Hiragino Kaku Gothic ProN",
+      "Hiragino Mincho ProN",
+      "Yu Gothic",
+      "Yu Mincho",
+      "Noto Sans JP",
+      "Noto Serif JP",
+      "Arial",
+      "Georgia",
+    ]);
   });
 });

@@ -1,12 +1,14 @@
 // The constants shared by both text renderers and the text tool.
 
-import { defaultTextForm } from "../../document/project";
+import { DEFAULT_TEXT_FONT, defaultTextForm } from "../../document/project";
 import { MAX_NAME_LENGTH, type TextForm, type TextLayer } from "../../document/schema";
 import { cutToUtf16Length } from "../../document/textLimits";
 
 /** Distance between lines, and between vertical columns, as a multiple of the font size. */
 export const LINE_HEIGHT = 1.05;
 export const TEXT_MITER_LIMIT = 10;
+/** How far along the free space a line moves for each alignment. */
+export const ALIGN_FRACTION = { start: 0, center: 0.5, end: 1 } as const;
 export const MIN_TEXT_SIZE = 8;
 export const MAX_TEXT_SIZE = 400;
 /** The name of a text layer whose text is empty. */
@@ -16,6 +18,8 @@ export const DEFAULT_TEXT_FORM: Readonly<TextForm> = Object.freeze(defaultTextFo
 
 /** What the font pickers offer while the system font list is empty. */
 export const DEFAULT_FONTS: readonly string[] = Object.freeze([
+  DEFAULT_TEXT_FONT,
+  "Noto Serif CJK JP",
   "Hiragino Kaku Gothic ProN",
   "Hiragino Mincho ProN",
   "Yu Gothic",

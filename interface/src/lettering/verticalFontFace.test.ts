@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { textLayerFont } from "./drawTextLayer";
-import { loadVerticalFontFace } from "./verticalFontFace";
+import { textLayerFont } from "./raster/drawTextLayer";
+import { loadVerticalFontFaces } from "./verticalFontFace";
 
 interface MadeFace {
   family: string;
@@ -34,24 +34,29 @@ afterEach(() => {
 });
 
 describe("the vertical-forms face of a family", () => {
+  // First, before any face is made and kept.
+  it("falls back to the plain families where the web view has no font faces", () => {
+    expect(textLayerFont({ size: 12, orientation: "vertical", font: "Yu Gothic" })).toBe('12px "Yu Gothic", "Noto Sans CJK JP"');
+  });
+
   it("is made once per family from the installed font with the vert feature, and named first in vertical fonts", async () => {
     const { made, added } = stubFontFaces(["Missing"]);
     const vertical = { size: 40, orientation: "vertical" as const };
     expect(textLayerFont({ ...vertical, font: "Noto Sans CJK JP" })).toBe('40px "tvk-vertical-1", "Noto Sans CJK JP"');
     expect(textLayerFont({ ...vertical, font: "Noto Sans CJK JP" })).toBe('40px "tvk-vertical-1", "Noto Sans CJK JP"');
-    expect(textLayerFont({ ...vertical, font: 'Odd "Name' })).toBe('40px "tvk-vertical-2", "Odd \\"Name"');
-    expect(textLayerFont({ size: 40, orientation: "horizontal", font: "Plain" })).toBe('40px "Plain"');
+    // Any other font is followed by the default one, which draws it where it is not installed.
+    expect(textLayerFont({ ...vertical, font: 'Odd "Name' })).toBe(
+      '40px "tvk-vertical-2", "tvk-vertical-1", "Odd \\"Name", "Noto Sans CJK JP"',
+    );
+    expect(textLayerFont({ size: 40, orientation: "horizontal", font: "Plain" })).toBe('40px "Plain", "Noto Sans CJK JP"');
     expect(made).toEqual([
       { family: "tvk-vertical-1", source: 'local("Noto Sans CJK JP")', descriptors: { featureSettings: '"vert"' } },
       { family: "tvk-vertical-2", source: 'local("Odd \\"Name")', descriptors: { featureSettings: '"vert"' } },
     ]);
     expect(added).toHaveLength(2);
-    // A family the system lacks settles too; the canvas then uses the plain family.
-    await expect(loadVerticalFontFace("Missing Family")).resolves.toBeUndefined();
+    // A family the system lacks settles too; the canvas then uses the default font's face.
+    await expect(loadVerticalFontFaces("Missing Family")).resolves.toBeUndefined();
     expect(made).toHaveLength(3);
   });
 
-  it("falls back to the plain family where the web view has no font faces", () => {
-    expect(textLayerFont({ size: 12, orientation: "vertical", font: "Yu Gothic" })).toBe('12px "Yu Gothic"');
-  });
 });
