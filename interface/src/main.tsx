@@ -4,10 +4,14 @@ import { App } from "./app/App";
 import { publishExportTestHandle } from "./export/testHandle";
 import { initI18n } from "./i18n";
 import { publishRasterTestHandle } from "./lettering/raster/testHandle";
+import { setPictureHost } from "./editor/store/projectAssets";
+import { hostPictures } from "./project-files/pictureTransfer";
 import "./styles/app.css";
 
 // Translations first, so the very first render is already in the stored language.
 initI18n();
+// Pictures made in the page go to the host as they are made; a save then only names them.
+setPictureHost(hostPictures, true);
 publishRasterTestHandle();
 publishExportTestHandle();
 

@@ -24,6 +24,7 @@ class CommandCall {
   const AppHandle& app() const { return *state_.app; }
   PendingOpenPaths& pending() { return state_.pending; }
   ProjectWriteSessions& sessions() { return state_.sessions; }
+  ProjectPictures& pictures() { return state_.pictures; }
 
   std::optional<std::string> text(std::string_view key);
   // A non-negative JSON integer that fits in 64 bits: -1, 1.5, "1" and true are refused.

@@ -3,7 +3,9 @@
 // nothing of JSON transport or GTK.
 #include "lib/command_dispatcher.hpp"
 #include "lib/pending_open_paths.hpp"
+#include "commands/open_project/project_pictures.hpp"
 #include "commands/project_read/read_project.hpp"
+#include "commands/project_session/binary_frame.hpp"
 #include "commands/project_session/export_file.hpp"
 #include "commands/project_session/write_sessions.hpp"
 #include "commands/packs/archive/pack_install.hpp"
@@ -47,6 +49,52 @@ Reply read_project_entry_handler(CommandCall& call) {
   if (!bytes) return reply_error(bytes.error());
   if (bytes->lent) return Reply::raw(std::move(bytes->lent), bytes->size);
   return Reply::raw(std::move(bytes->owned));
+}
+
+Reply open_project_handler(CommandCall& call) {
+  auto path = call.text("path");
+  if (call.failed()) return call.rejection();
+  auto opened = call.pictures().open_project(*path);
+  if (!opened) return reply_error(opened.error());
+  return Reply::json(encode_opened_project(*opened));
+}
+
+Reply check_project_archive_handler(CommandCall& call) {
+  auto archive = call.integer("archive");
+  if (call.failed()) return call.rejection();
+  return reply_null(call.pictures().check_archive(*archive));
+}
+
+Reply hold_picture_handler(CommandCall& call) {
+  const Bytes* body = call.raw_body();
+  if (!body) return reply_error(CommandError::invalid_input("hold_project_picture expects a binary frame"));
+  auto frame = parse_binary_frame(*body);
+  if (!frame) return reply_error(frame.error());
+  if (frame->entries.size() != 1) return reply_error(CommandError::invalid_input("picture frame must carry exactly one entry"));
+  auto held = call.pictures().hold_picture(frame->entries.front().path, frame->entries.front().payload);
+  if (!held) return reply_error(held.error());
+  return Reply::json(encode_picture_ref(*held));
+}
+
+Reply read_picture_handler(CommandCall& call) {
+  auto picture = call.integer("picture");
+  if (call.failed()) return call.rejection();
+  return reply_raw(call.pictures().read_picture(*picture));
+}
+
+Reply release_pictures_handler(CommandCall& call) {
+  auto pictures = call.record<std::vector<std::uint64_t>>("pictures", picture_ids_from_json);
+  if (call.failed()) return call.rejection();
+  call.pictures().release_pictures(*pictures);
+  return Reply::json("null");
+}
+
+Reply save_project_handler(CommandCall& call) {
+  auto path = call.text("path");
+  auto project = call.any("project");
+  auto entries = call.record<std::vector<SavedEntry>>("entries", saved_entries_from_json);
+  if (call.failed()) return call.rejection();
+  return reply_null(call.pictures().save_project(call.sessions(), *path, *project, *entries));
 }
 
 Reply begin_project_write_handler(CommandCall& call) {
@@ -211,6 +259,12 @@ const std::vector<CommandSpec>& command_table() {
       {"take_pending_open_paths", Immediate, take_pending_open_paths_handler},
       {"read_project_file", Background, read_project_file_handler},
       {"read_project_entry", Background, read_project_entry_handler},
+      {"open_project_file", Background, open_project_handler},
+      {"check_project_archive", Background, check_project_archive_handler},
+      {"hold_project_picture", Background, hold_picture_handler},
+      {"read_project_picture", Background, read_picture_handler},
+      {"release_pictures", Immediate, release_pictures_handler},
+      {"save_project_file", Background, save_project_handler},
       {"begin_project_write", Background, begin_project_write_handler},
       {"begin_export_zip", Background, begin_export_zip_handler},
       {"append_archive_entry", Background, append_archive_entry_handler},

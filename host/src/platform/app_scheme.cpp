@@ -90,6 +90,8 @@ void AppScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
   std::string path = raw_path ? raw_path : "/";
   if (path.rfind(kBridgePathPrefix, 0) == 0) {
     scheme->receive_call(request, path);
+  } else if (path.rfind(kPicturePathPrefix, 0) == 0) {
+    scheme->serve_picture(request, path.substr(kPicturePathPrefix.size()));
   } else {
     scheme->serve_file(request, path);
   }
@@ -110,6 +112,25 @@ void AppScheme::serve_file(WebKitURISchemeRequest* request, const std::string& p
       }
       const std::string type = content_type_for(file->path);
       finish(request.get(), 200, type.c_str(), std::move(bytes).value(), file->path == "/index.html");
+    });
+  });
+}
+
+void AppScheme::serve_picture(WebKitURISchemeRequest* request, const std::string& name) {
+  auto named = parse_picture_name(name);
+  std::optional<PictureSource> source = named ? state_.pictures.find(named->first, named->second) : std::nullopt;
+  if (!source) {
+    finish(request, 404, "text/plain", "not found");
+    return;
+  }
+  // Read (and inflated, when the archive compresses it) on a worker; finished on the main thread.
+  pool_.submit([this, request = hold(request), source = std::move(*source)] {
+    run_on_main_thread([request, type = source.type, bytes = state_.pictures.bytes_of(source)]() mutable {
+      if (!bytes) {
+        finish(request.get(), 500, "text/plain", bytes.error().text());
+        return;
+      }
+      finish(request.get(), 200, type.c_str(), std::move(bytes).value());
     });
   });
 }

@@ -23,6 +23,8 @@ class AppScheme {
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void serve_file(WebKitURISchemeRequest* request, const std::string& path);
+  // A picture of the open project by the last segment of its URL ("<id>-<nonce>").
+  void serve_picture(WebKitURISchemeRequest* request, const std::string& name);
   void receive_call(WebKitURISchemeRequest* request, const std::string& path);
   void dispatch(WebKitURISchemeRequest* request, std::string name, std::string content_type, Bytes body);
 

@@ -18,7 +18,7 @@ std::string bridge_script(const std::string& key, AutomationMode automation) {
   let nextListenerId = 1;
   const bulk = window.__brindleworkBulk && typeof window.__brindleworkBulk.call === "function" ? window.__brindleworkBulk : null;
   delete window.__brindleworkBulk;
-  const rawReplies = new Set(["read_project_entry", "read_image_file"]);
+  const rawReplies = new Set(["read_project_entry", "read_image_file", "read_project_picture"]);
   // Buffers that raw replies turned into blobs were copied into, kept for the next such reply: the
   // page then makes no new array per reply for the collector to find later.
   const spareReplyBuffers = [];

@@ -19,6 +19,7 @@ class FileSource final : public ByteSource {
   ~FileSource() override { ::close(fd_); }
 
   std::uint64_t size() const override { return size_; }
+  int descriptor() const override { return fd_; }
 
   Status read_at(std::uint64_t offset, char* out, std::size_t count) const override {
     while (count > 0) {

@@ -18,6 +18,8 @@ class ByteSource {
   virtual std::uint64_t size() const = 0;
   // Exactly `count` bytes at `offset`; the caller has checked the range against size().
   virtual Status read_at(std::uint64_t offset, char* out, std::size_t count) const = 0;
+  // The open file read from, or -1 for bytes in memory.
+  virtual int descriptor() const { return -1; }
 };
 
 Result<std::shared_ptr<const ByteSource>> open_file_source(const std::filesystem::path& path);

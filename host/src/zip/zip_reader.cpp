@@ -345,4 +345,24 @@ Result<std::size_t> ZipReader::read_into(const EntryInfo& entry, std::uint64_t l
   return static_cast<std::size_t>(output.size());
 }
 
+Result<Bytes> ZipReader::read_stored(const EntryInfo& entry, std::uint64_t limit) const {
+  auto offset = open_entry(entry);
+  if (!offset) return offset.error();
+  if (entry.compressed_size > limit) {
+    return CommandError::zip("entry is larger than " + std::to_string(limit) + " bytes: " + clip_for_message(entry.name));
+  }
+  return read_range(*source_, *offset, entry.compressed_size);
+}
+
+Result<std::uint64_t> ZipReader::stored_offset(const EntryInfo& entry) const {
+  auto offset = open_entry(entry);
+  if (!offset) return offset.error();
+  if (*offset > source_->size() || entry.compressed_size > source_->size() - *offset) {
+    return CommandError::zip("invalid zip archive: entry data lies past the end: " + clip_for_message(entry.name));
+  }
+  return *offset;
+}
+
+int ZipReader::descriptor() const { return source_->descriptor(); }
+
 }  // namespace brindlework::zip

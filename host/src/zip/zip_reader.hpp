@@ -92,6 +92,17 @@ class ZipReader {
   // the entry's size. Fails exactly as read() does.
   Result<std::size_t> read_into(const EntryInfo& entry, std::uint64_t limit, std::span<char> out,
                                 std::optional<CommandError> too_large = std::nullopt) const;
+  // The entry's data as stored (still compressed), after the checks of check_entry(); at most
+  // `limit` bytes of it, else zip("entry is larger than LIMIT bytes: NAME"). Nothing is decoded
+  // or checked against the CRC-32: that is for a copy into another archive, which keeps it.
+  Result<Bytes> read_stored(const EntryInfo& entry, std::uint64_t limit) const;
+
+  // Where read_stored() would read: the offset of the stored data in the archive (its length is the
+  // compressed size), checked to lie inside it.
+  Result<std::uint64_t> stored_offset(const EntryInfo& entry) const;
+
+  // The open file the archive is read from, or -1 when it is in memory.
+  int descriptor() const;
 
  private:
   ZipReader(std::shared_ptr<const ByteSource> source, std::vector<EntryInfo> entries, std::uint64_t directory_offset);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "zip/zip_format.hpp"
 #include "zip/zip_names.hpp"
@@ -117,6 +118,38 @@ Status FileSink::write(const void* data, std::size_t size) {
   return success();
 }
 
+Status OutputSink::copy_from(int fd, std::uint64_t offset, std::uint64_t length) {
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return CommandError::io(std::string("read failed: ") + std::strerror(errno));
+    if (got == 0) return CommandError::io("read failed: unexpected end of file");
+    if (auto written = write(buffer.data(), static_cast<std::size_t>(got)); !written) return written;
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  return success();
+}
+
+Status FileSink::copy_from(int fd, std::uint64_t offset, std::uint64_t length) {
+  if (fd_ < 0) return CommandError::io("write to a closed file");
+  auto from = static_cast<off_t>(offset);
+  while (length > 0) {
+    const ssize_t copied = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<std::size_t>(length), 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) {
+      // Not between these files (another file system, an old kernel): the plain way for the rest.
+      if (copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+        return OutputSink::copy_from(fd, static_cast<std::uint64_t>(from), length);
+      }
+      return system_error("copy failed");
+    }
+    length -= static_cast<std::uint64_t>(copied);
+  }
+  return success();
+}
+
 Status FileSink::flush() {
   if (fd_ < 0) return CommandError::io("flush of a closed file");
   if (::fsync(fd_) != 0) return system_error("fsync failed");
@@ -143,24 +176,20 @@ Status ZipWriter::emit(std::string_view bytes) {
   return success();
 }
 
-Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compression compression,
-                            std::uint32_t unix_mode, std::optional<std::chrono::system_clock::time_point> modified) {
+Status ZipWriter::check_name(std::string_view name) const {
   if (broken_) return CommandError::zip("the archive is unusable after an earlier write failure");
   if (finished_) return CommandError::zip("the archive is already finished");
   if (name.size() > format::kMax16) return CommandError::zip("entry name is longer than 65535 bytes");
   if (!is_utf8(name)) return CommandError::zip("entry name is not valid UTF-8");
+  return success();
+}
 
+Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compression compression,
+                            std::uint32_t unix_mode, std::optional<std::chrono::system_clock::time_point> modified) {
+  if (auto checked = check_name(name); !checked) return checked;
   CentralRecord record;
-  record.name = std::string(name);
   record.crc32 = format::crc32_of(data);
   record.size = data.size();
-  record.local_header_offset = offset_;
-  const DosTime when = to_dos_time(modified.value_or(std::chrono::system_clock::now()));
-  record.dos_time = when.time;
-  record.dos_date = when.date;
-  const bool is_directory = !name.empty() && name.back() == '/';
-  record.unix_mode = (unix_mode & kTypeMask) != 0 ? unix_mode : unix_mode | (is_directory ? kDirectory : kRegularFile);
-
   std::string deflated;
   std::string_view payload = data;
   if (compression == Compression::Deflate) {
@@ -172,6 +201,35 @@ Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compre
   } else {
     record.method = kMethodStored;
   }
+  return write_entry(std::move(record), name, StoredPayload{payload}, unix_mode, modified);
+}
+
+Status ZipWriter::add_copied_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
+                                   const StoredPayload& stored, std::uint32_t unix_mode,
+                                   std::optional<std::chrono::system_clock::time_point> modified) {
+  if (auto checked = check_name(name); !checked) return checked;
+  if (method != kMethodStored && method != kMethodDeflate) {
+    return CommandError::zip("compression method " + std::to_string(method) + " cannot be copied: " + std::string(name));
+  }
+  if (method == kMethodStored && stored.size() != size) {
+    return CommandError::zip("a stored entry's size differs from its data: " + std::string(name));
+  }
+  CentralRecord record;
+  record.crc32 = crc32;
+  record.size = size;
+  record.method = method;
+  return write_entry(std::move(record), name, stored, unix_mode, modified);
+}
+
+Status ZipWriter::write_entry(CentralRecord record, std::string_view name, const StoredPayload& payload,
+                              std::uint32_t unix_mode, std::optional<std::chrono::system_clock::time_point> modified) {
+  record.name = std::string(name);
+  record.local_header_offset = offset_;
+  const DosTime when = to_dos_time(modified.value_or(std::chrono::system_clock::now()));
+  record.dos_time = when.time;
+  record.dos_date = when.date;
+  const bool is_directory = !name.empty() && name.back() == '/';
+  record.unix_mode = (unix_mode & kTypeMask) != 0 ? unix_mode : unix_mode | (is_directory ? kDirectory : kRegularFile);
   record.compressed_size = payload.size();
 
   const bool zip64 = record.size >= format::kMax32 || record.compressed_size >= format::kMax32;
@@ -196,7 +254,15 @@ Status ZipWriter::add_entry(std::string_view name, std::string_view data, Compre
     put_u64(header, record.compressed_size);
   }
   if (auto written = emit(header); !written) return written;
-  if (auto written = emit(payload); !written) return written;
+  if (payload.fd >= 0) {
+    if (auto copied = sink_->copy_from(payload.fd, payload.offset, payload.length); !copied) {
+      broken_ = true;
+      return copied;
+    }
+    offset_ += payload.length;
+  } else if (auto written = emit(payload.bytes); !written) {
+    return written;
+  }
   central_.push_back(std::move(record));
   return success();
 }

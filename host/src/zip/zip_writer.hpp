@@ -25,6 +25,18 @@ class OutputSink {
   virtual Status flush() = 0;
   // Releases the underlying file; a sink that holds none has nothing to report.
   virtual Status close() { return success(); }
+  // Appends `length` bytes of the open file `fd` from `offset` (read with pread, a piece at a time).
+  virtual Status copy_from(int fd, std::uint64_t offset, std::uint64_t length);
+};
+
+// The data of an entry as it is to be stored: bytes at hand, or a range of an open file.
+struct StoredPayload {
+  std::string_view bytes;
+  int fd = -1;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+
+  std::uint64_t size() const { return fd >= 0 ? length : bytes.size(); }
 };
 
 // An open file descriptor, owned: every write (short writes retried), fsync and close is checked.
@@ -41,6 +53,8 @@ class FileSink : public OutputSink {
   Status write(const void* data, std::size_t size) override;
   Status flush() override;  // fsync
   Status close() override;
+  // In the kernel where it can (copy_file_range), so that no copy passes through our memory.
+  Status copy_from(int fd, std::uint64_t offset, std::uint64_t length) override;
 
  private:
   int fd_;
@@ -60,6 +74,11 @@ class ZipWriter {
   Status add_entry(std::string_view name, std::string_view data, Compression compression,
                    std::uint32_t unix_mode = 0644,
                    std::optional<std::chrono::system_clock::time_point> modified = std::nullopt);
+  // An entry whose data is already compressed by `method` (stored or deflate), copied from another
+  // archive as it is stored there: `crc32` and `size` are those of the uncompressed data.
+  Status add_copied_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
+                          const StoredPayload& stored, std::uint32_t unix_mode = 0644,
+                          std::optional<std::chrono::system_clock::time_point> modified = std::nullopt);
   // Central directory (with the ZIP64 end records when needed), then flush.
   Status finish();
   // Closes the sink (after finish(), or to give up on the archive).
@@ -82,6 +101,10 @@ class ZipWriter {
   };
 
   Status emit(std::string_view bytes);
+  Status check_name(std::string_view name) const;
+  // Fills the record's name, time and mode, then writes the local header and the stored payload.
+  Status write_entry(CentralRecord record, std::string_view name, const StoredPayload& payload, std::uint32_t unix_mode,
+                     std::optional<std::chrono::system_clock::time_point> modified);
 
   std::unique_ptr<OutputSink> sink_;
   std::vector<CentralRecord> central_;

@@ -94,7 +94,7 @@ export function useMosaicController({ editor, active, resolveLayerSrc, registry 
     ] as const) {
       if (seen.current[bitmap] === file) continue;
       seen.current[bitmap] = file;
-      if (!entered && painter.isOwnCommit(bitmap, file?.blob ?? null)) continue;
+      if (!entered && painter.isOwnCommit(bitmap, file?.picture.blob ?? null)) continue;
       reloaded = true;
       void painter.load(bitmap, file?.previewUrl ?? null, width, height);
     }

@@ -95,10 +95,13 @@ export function UploadGallery() {
     );
   };
 
-  const place = (uploadId: string) => {
-    const file = uploadFile(editor.getState(), uploadId);
-    if (file) void session.run(() => latest.current.editor.trackImport(() => placeAtSelection(latest.current, file)));
-  };
+  const place = (uploadId: string) =>
+    session.run(() =>
+      latest.current.editor.trackImport(async () => {
+        const file = await uploadFile(editor.getState(), uploadId);
+        if (file) await placeAtSelection(latest.current, file);
+      }),
+    );
 
   const remove = (item: Upload) =>
     session.run(async () => {
@@ -130,10 +133,14 @@ export function UploadGallery() {
     if (!current.dragging || !dropped || event.pointerType !== "mouse") return;
     const point = pagePointAt(latest.current, event.clientX, event.clientY);
     if (!point || store.getState().page.locked === true) return;
-    const file = uploadFile(store.getState(), current.uploadId);
-    if (!file) return;
     const panelId = controller.panelAtPoint(point);
-    void runner.run(() => store.trackImport(() => (panelId !== null ? store.setPanelImage(panelId, file) : store.addImageFile(file, point))));
+    void runner.run(() =>
+      store.trackImport(async () => {
+        const file = await uploadFile(store.getState(), current.uploadId);
+        if (!file) return;
+        await (panelId !== null ? store.setPanelImage(panelId, file) : store.addImageFile(file, point));
+      }),
+    );
   };
 
   const rows = layoutUploadRows(uploads, (item) => item, width);

@@ -133,12 +133,12 @@ describe("image layers and the gallery", () => {
     const editor = createEditor();
     const upload = (await editor.addUpload(picture(300, 200)))!;
     expect(editor.getState().project.uploads).toEqual([upload]);
-    const file = uploadFile(editor.getState(), upload.id)!;
+    const file = (await uploadFile(editor.getState(), upload.id))!;
     expect([file.name, file.type]).toEqual(["300x200.png", "image/png"]);
     await editor.addImageFile(file);
     editor.removeUpload(upload.id);
     expect(editor.getState().project).not.toHaveProperty("uploads");
-    expect(uploadFile(editor.getState(), upload.id)).toBeUndefined();
+    expect(await uploadFile(editor.getState(), upload.id)).toBeUndefined();
     expect(editor.getState().page.layers).toHaveLength(1);
     expect(editor.history.heldSnapshots()).toHaveLength(1);
   });

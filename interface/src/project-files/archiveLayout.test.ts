@@ -20,14 +20,13 @@ import {
   withPageAssets,
   withPageImage,
   withUploadAsset,
-  readBlobBytes,
   type AssetFile,
   type ProjectAssets,
 } from "../editor/store/projectAssets";
-import { assetsFromEntries, entriesFromAssets, type StoredEntry } from "./archiveLayout";
+import { assetsFromEntries, entriesFromAssets, type SavedEntry } from "./archiveLayout";
 
-const readEntries = (entries: StoredEntry[]) =>
-  Promise.all(entries.map(async (entry) => ({ path: entry.path, bytes: await readBlobBytes(entry.blob) })));
+const readEntries = (entries: SavedEntry[]) =>
+  Promise.all(entries.map(async (entry) => ({ path: entry.path, bytes: await entry.file.bytes() })));
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {
@@ -109,7 +108,7 @@ describe("entriesFromAssets", () => {
 describe("assetsFromEntries", () => {
   it("round-trips every picture of the document to its slot", async () => {
     const { project, assets } = illustratedProject();
-    const entries = await entriesFromAssets(assets);
+    const entries = await readEntries(await entriesFromAssets(assets));
     const before = urls.created.length;
     const back = assetsFromEntries(project, entries);
 

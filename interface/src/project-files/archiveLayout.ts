@@ -2,15 +2,18 @@
 
 import type { ProjectDocument } from "../document";
 import {
+  copyAssetFile,
   createAssetFile,
-  readBlobBytes,
   emptyProjectAssets,
+  hostAssetFile,
   pageAssetFiles,
   type AssetFile,
   type PageAssets,
   type ProjectAssets,
 } from "../editor/store/projectAssets";
 import type { ArchiveEntry } from "./binaryFrame";
+import { hostPictures } from "./pictureTransfer";
+import type { OpenedEntry } from "./readProjectArchive";
 
 function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
   if (a.byteLength !== b.byteLength) return false;
@@ -18,10 +21,10 @@ function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
   return true;
 }
 
-/** An entry to save whose bytes are still in the picture's blob; they are read when the entry is sent. */
-export interface StoredEntry {
+/** An entry to save and the file whose picture fills it. */
+export interface SavedEntry {
   path: string;
-  blob: Blob;
+  file: AssetFile;
 }
 
 /**
@@ -29,51 +32,57 @@ export interface StoredEntry {
  * images in insertion order; then the gallery. Two references to one entry (a picture used twice)
  * are written once, since an archive holds every name only once; two different pictures under one
  * name cannot both be kept, so that is refused rather than losing one of them. Bytes are read only
- * to compare two blobs under one name; everything else stays in the blobs until it is sent.
+ * to compare two pictures under one name.
  */
-export async function entriesFromAssets(assets: ProjectAssets): Promise<StoredEntry[]> {
+export async function entriesFromAssets(assets: ProjectAssets): Promise<SavedEntry[]> {
   const files: AssetFile[] = [];
   for (const pageAssets of assets.pages.values()) files.push(...pageAssetFiles(pageAssets));
   files.push(...assets.uploads.values());
 
-  const byPath = new Map<string, Blob[]>();
-  const entries: StoredEntry[] = [];
+  const byPath = new Map<string, AssetFile[]>();
+  const entries: SavedEntry[] = [];
   for (const file of files) {
     const written = byPath.get(file.path);
     if (!written) {
-      byPath.set(file.path, [file.blob]);
-      entries.push({ path: file.path, blob: file.blob });
-    } else if (!written.includes(file.blob)) {
-      written.push(file.blob);
+      byPath.set(file.path, [file]);
+      entries.push({ path: file.path, file });
+    } else if (!written.some((other) => other.picture === file.picture)) {
+      written.push(file);
     }
   }
-  for (const [path, blobs] of byPath) {
-    if (blobs.length === 1) continue;
-    const first = await readBlobBytes(blobs[0]);
-    for (const other of blobs.slice(1)) {
-      if (!sameBytes(first, await readBlobBytes(other))) throw new Error(`two different pictures share the entry path ${path}`);
+  for (const [path, same] of byPath) {
+    if (same.length === 1) continue;
+    const first = await same[0].bytes();
+    for (const other of same.slice(1)) {
+      if (!sameBytes(first, await other.bytes())) throw new Error(`two different pictures share the entry path ${path}`);
     }
   }
   return entries;
 }
 
-/** A read archive entry: its bytes, or already the blob that holds them. */
-export type ReadEntry = ArchiveEntry | StoredEntry;
+/** A read archive entry: a picture the host holds, or bytes at hand. */
+export type ReadEntry = OpenedEntry | ArchiveEntry;
 
 /**
- * The images the document refers to, each with a fresh preview URL. Entries that nothing refers to
- * are dropped; a reference without an entry stays in the document with no image.
+ * The images the document refers to, each file with a preview URL of its own. Entries that nothing
+ * refers to are dropped (the host lets go of their pictures); a reference without an entry stays in
+ * the document with no image.
  */
 export function assetsFromEntries(project: ProjectDocument, entries: readonly ReadEntry[]): ProjectAssets {
-  const byPath = new Map<string, Uint8Array | Blob>();
-  for (const entry of entries) byPath.set(entry.path, "blob" in entry ? entry.blob : entry.bytes);
-  // A second reference to one entry gets a file of its own over the same immutable blob.
+  const byPath = new Map<string, ReadEntry>();
+  for (const entry of entries) byPath.set(entry.path, entry);
+  // Every further file of one picture (a second reference, or a second name after a migration)
+  // shows the same picture.
+  const shown = new Map<ReadEntry | number, AssetFile>();
   const fileAt = (path: string | undefined): AssetFile | null => {
     if (path === undefined) return null;
-    const content = byPath.get(path);
-    if (!content) return null;
-    const file = createAssetFile(path, content);
-    byPath.set(path, file.blob);
+    const entry = byPath.get(path);
+    if (!entry) return null;
+    const key = "picture" in entry ? entry.picture : entry;
+    const known = shown.get(key);
+    if (known) return copyAssetFile(known, path);
+    const file = "picture" in entry ? hostAssetFile(path, entry) : createAssetFile(path, entry.bytes);
+    shown.set(key, file);
     return file;
   };
 
@@ -101,6 +110,13 @@ export function assetsFromEntries(project: ProjectDocument, entries: readonly Re
   for (const upload of project.uploads ?? []) {
     const file = fileAt(upload.file);
     if (file) uploads.set(upload.id, file);
+  }
+  const released = new Set<number>();
+  for (const entry of entries) {
+    if ("picture" in entry && !shown.has(entry.picture) && !released.has(entry.picture)) {
+      released.add(entry.picture);
+      hostPictures.release(entry.picture);
+    }
   }
   return assets;
 }

@@ -1,71 +1,64 @@
-// Opening a project: the checked listing first, then each entry's bytes, one call at a time.
+// Opening a project: the host keeps the archive open and answers its checked listing, each entry with
+// the picture that shows it; the pictures' bytes stay in the host until a view shows them.
 
 import { z } from "zod";
-import { callCommand, callCommandForBlob } from "../bridge/callCommand";
+import { callCommand } from "../bridge/callCommand";
 import type { ProjectDocument } from "../document";
-import { assetBlob } from "../editor/store/projectAssets";
-import type { StoredEntry } from "./archiveLayout";
+import { HeldPictureSchema, hostPictures } from "./pictureTransfer";
 import { parseProjectDocument } from "./projectVersions";
 
-const ProjectFileListingSchema = z.object({
+const OpenedProjectSchema = z.object({
   project: z.unknown(),
-  entries: z.array(z.object({ path: z.string(), length: z.number() })),
+  entries: z.array(z.object({ path: z.string(), length: z.number() }).and(HeldPictureSchema)),
+  archive: z.number(),
 });
 
-// Of the pictures read, every fourth is checked to have reached WebKit's network process, and at most
-// two checks are outstanding: some twelve pictures' bytes at most are on their way there at once.
-const BLOBS_PER_CHECK = 4;
-const CHECKS_IN_FLIGHT = 2;
+/** An entry of the opened archive, under the path the document now names it by. */
+export interface OpenedEntry {
+  path: string;
+  picture: number;
+  url: string;
+}
 
 export interface ProjectArchive {
   project: ProjectDocument;
-  /** Each entry's bytes, already in a blob of the picture's type: the page holds every picture once. */
-  entries: StoredEntry[];
-}
-
-
-function replyContent(reply: unknown, name: string): Uint8Array | Blob {
-  if (reply instanceof Blob) return reply;
-  // Tagged rather than `instanceof`: a buffer made in another realm is still a buffer.
-  if (Object.prototype.toString.call(reply) === "[object ArrayBuffer]") return new Uint8Array(reply as ArrayBuffer);
-  if (ArrayBuffer.isView(reply)) return new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength);
-  throw new Error(`the host did not answer the bytes of ${name}`);
+  entries: OpenedEntry[];
+  /** Waits for the host's check of every entry's data; fails with the first damaged entry's text. */
+  checked(): Promise<void>;
+  /** Lets go of every picture of the archive (a failed open). */
+  release(): void;
 }
 
 /**
- * Reads the project at `path`. No single reply holds the whole project: each image is its own
- * call, and each reply becomes a blob at once, so its bytes are not kept twice. The document is
- * interpreted only after every entry has been read; after a migration only the entries it renamed
- * are kept, under their new names.
+ * Opens the project at `path`. The document is interpreted at once; after a migration only the
+ * entries it renamed are kept, under their new names (one picture may then stand under several).
+ * The host checks every entry's data meanwhile: `checked` answers that check.
  */
 export async function readProjectArchive(path: string): Promise<ProjectArchive> {
-  const listed = ProjectFileListingSchema.safeParse(await callCommand("read_project_file", { path }));
+  const listed = OpenedProjectSchema.safeParse(await callCommand("open_project_file", { path }));
   if (!listed.success) throw new Error("the host answered a malformed project listing");
+  const { archive } = listed.data;
+  const read = listed.data.entries.map(({ path: name, picture, url }) => ({ path: name, picture, url }));
+  const release = () => read.forEach((entry) => hostPictures.release(entry.picture));
+  const checked = async () => {
+    await callCommand("check_project_archive", { archive });
+  };
 
-  const read: StoredEntry[] = [];
-  // A blob's bytes go to WebKit's network process in a message of their own. Waiting, now and then,
-  // until a blob made a few pictures earlier can be read there keeps the page from queueing up many
-  // pictures' bytes at once; the wait, slow per call, overlaps the next replies.
-  const stored: Promise<unknown>[] = [];
-  for (const { path: name } of listed.data.entries) {
-    const reply = await callCommandForBlob("read_project_entry", { path, name });
-    const blob = assetBlob(name, replyContent(reply, name));
-    read.push({ path: name, blob });
-    if (read.length % BLOBS_PER_CHECK !== 0) continue;
-    if (stored.length >= CHECKS_IN_FLIGHT) await stored.shift();
-    stored.push(blob.slice(0, 1).arrayBuffer().catch(() => undefined));
+  let parsed: ReturnType<typeof parseProjectDocument>;
+  try {
+    parsed = parseProjectDocument(listed.data.project);
+  } catch (error) {
+    release();
+    // The check still runs in the host; it is answered and forgotten there.
+    checked().catch(() => undefined);
+    throw error;
   }
-  await Promise.all(stored);
+  const { project, entryPaths } = parsed;
+  if (entryPaths.size === 0) return { project, entries: read, checked, release };
 
-  const { project, entryPaths } = parseProjectDocument(listed.data.project);
-  if (entryPaths.size === 0) return { project, entries: read };
-
-  const entries: StoredEntry[] = [];
+  const entries: OpenedEntry[] = [];
   for (const entry of read) {
-    (entryPaths.get(entry.path) ?? []).forEach((newPath, index) => {
-      // A blob never changes: a second name refers to the same data through a blob of its own.
-      entries.push({ path: newPath, blob: index === 0 ? assetBlob(newPath, entry.blob) : new Blob([entry.blob], { type: entry.blob.type }) });
-    });
+    for (const newPath of entryPaths.get(entry.path) ?? []) entries.push({ ...entry, path: newPath });
   }
-  return { project, entries };
+  return { project, entries, checked, release };
 }

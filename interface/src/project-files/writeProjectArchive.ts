@@ -1,58 +1,35 @@
-// Saving a project through a host write session: the document first, then one frame per image.
+// Saving a project: the host writes the archive from the pictures it holds or reads from the open file.
 
 import { callCommand } from "../bridge/callCommand";
 import { parseProject, type ProjectDocument } from "../document";
-import { readBlobBytes } from "../editor/store/projectAssets";
-import type { ReadEntry } from "./archiveLayout";
-import { buildBinaryFrame, type ArchiveEntry } from "./binaryFrame";
+import { heldPicture } from "../editor/store/projectAssets";
+import type { SavedEntry } from "./archiveLayout";
 
 export interface ProjectArchiveContent {
   project: ProjectDocument;
-  /** The entries in the order they are written; an entry still in its blob is read just before it is sent. */
-  entries: readonly ReadEntry[];
+  /** The entries in the order they are written. */
+  entries: readonly SavedEntry[];
 }
 
-// Entries read from their blobs ahead of the one being sent.
-const READS_AHEAD = 8;
-
-async function entryBytes(entry: ReadEntry): Promise<ArchiveEntry> {
-  return "blob" in entry ? { path: entry.path, bytes: await readBlobBytes(entry.blob) } : entry;
-}
+// Pictures handed over at once while a save waits for those the host does not hold yet.
+const HAND_OVERS_IN_FLIGHT = 4;
 
 /**
  * Writes the archive at `path`. The document is validated before any host call and the clean copy
- * is sent. Once a session is open, a failed append or finish aborts it once; the abort's own failure
- * is not reported, the original error is.
+ * is sent with the list of entries, each naming its picture; the host copies what the open file
+ * already holds as it is stored there and writes the rest from what the page handed over.
  */
 export async function writeProjectArchive(path: string, content: ProjectArchiveContent): Promise<void> {
   const project = parseProject(content.project);
-  const session = await callCommand<number>("begin_project_write", { path, project });
-  try {
-    // One at a time: the host writes appends in arrival order and each must succeed before the next.
-    // Reading a blob back is slow per call but not per byte, so a few of the next entries are read
-    // while the current one travels.
-    const reads: Promise<ArchiveEntry>[] = [];
-    let next = 0;
-    const readAhead = () => {
-      while (next < content.entries.length && reads.length < READS_AHEAD) {
-        const read = entryBytes(content.entries[next++]);
-        read.catch(() => undefined);
-        reads.push(read);
-      }
-    };
-    for (let index = 0; index < content.entries.length; index += 1) {
-      readAhead();
-      const entry = await reads.shift()!;
-      readAhead();
-      await callCommand("append_archive_entry", buildBinaryFrame({ session }, [entry]));
+  const pictures: number[] = new Array(content.entries.length);
+  let next = 0;
+  const handOver = async () => {
+    while (next < content.entries.length) {
+      const index = next++;
+      pictures[index] = (await heldPicture(content.entries[index].file)).picture;
     }
-    await callCommand("finish_archive_write", { session });
-  } catch (error) {
-    try {
-      await callCommand("abort_archive_write", { session });
-    } catch {
-      // After a failed finish the session is already gone, so this fails as expected.
-    }
-    throw error;
-  }
+  };
+  await Promise.all(Array.from({ length: Math.min(HAND_OVERS_IN_FLIGHT, content.entries.length) }, handOver));
+  const entries = content.entries.map((entry, index) => ({ path: entry.path, picture: pictures[index] }));
+  await callCommand("save_project_file", { path, project, entries });
 }

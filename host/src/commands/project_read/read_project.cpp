@@ -33,8 +33,10 @@ std::string encode_project_listing(const ProjectFileListing& listing) {
 Result<ProjectFileListing> read_project_file(const std::string& path, const ArchiveLimits& limits) {
   auto archive = open_project_archive(path, limits);
   if (!archive) return archive.error();
-  const zip::ZipReader& reader = **archive;
+  return list_project_archive(**archive, limits);
+}
 
+Result<ProjectFileListing> list_project_archive(const zip::ZipReader& reader, const ArchiveLimits& limits) {
   ProjectFileListing listing;
   std::optional<Bytes> project_bytes;
   std::unordered_set<std::string_view> seen;

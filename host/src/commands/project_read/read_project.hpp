@@ -30,6 +30,9 @@ std::string encode_project_listing(const ProjectFileListing& listing);
 // Checks the whole archive (entry names, sizes, totals, duplicates) and the document's shape.
 Result<ProjectFileListing> read_project_file(const std::string& path, const ArchiveLimits& limits = {});
 
+// The same checks and listing over an archive already open.
+Result<ProjectFileListing> list_project_archive(const zip::ZipReader& reader, const ArchiveLimits& limits = {});
+
 // One entry's bytes; the name is checked before the archive is opened.
 Result<Bytes> read_project_entry(const std::string& path, const std::string& name, const ArchiveLimits& limits = {});
 

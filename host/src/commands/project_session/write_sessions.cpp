@@ -232,14 +232,13 @@ Status append_archive_entry(ProjectWriteSessions& sessions, std::string_view fra
   return append_session_entry(sessions, *id, entry.path, entry.payload);
 }
 
-Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
-                            std::string_view payload) {
-  auto guard = sessions.slot.lock();
-  if (!guard) return state_unavailable();
-  if (!guard->has_value() || (*guard)->id != id) return not_open();
-  WriteSession& session = **guard;
-  const std::string entry_name(name);
+namespace {
 
+// The checks of one entry in their order, under the lock; the name is recorded as written (a name whose
+// write then fails stays taken). Answers the compression for a payload that is written fresh.
+Result<zip::Compression> check_session_entry(WriteSession& session, const ArchiveLimits& limits, std::string_view name,
+                                             std::uint64_t size) {
+  const std::string entry_name(name);
   zip::Compression compression = zip::Compression::Stored;
   if (session.declared_names) {
     if (!session.declared_names->contains(entry_name)) {
@@ -249,22 +248,51 @@ Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, st
     if (auto checked = check_entry_path(name); !checked) return checked.error();
     if (should_compress_entry(name)) compression = zip::Compression::Deflate;
   }
-
-  const ArchiveLimits& limits = sessions.limits;
   if (session.written_names.size() >= limits.max_entries) return CommandError::invalid_archive("too many archive entries");
-  if (payload.size() > limits.max_entry_size) return CommandError::invalid_archive("entry is too large: " + clip_for_message(entry_name));
-  if (saturating_add(session.content_total, payload.size()) > limits.max_content_size) {
+  if (size > limits.max_entry_size) return CommandError::invalid_archive("entry is too large: " + clip_for_message(entry_name));
+  if (saturating_add(session.content_total, size) > limits.max_content_size) {
     return CommandError::invalid_archive("archive content is too large");
   }
-  // Recorded before writing: a name whose write failed stays taken.
   if (!session.written_names.insert(entry_name).second) {
     return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry_name));
   }
   if (!session.writer) return closed();
+  return compression;
+}
+
+}  // namespace
+
+Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
+                            std::string_view payload) {
+  auto guard = sessions.slot.lock();
+  if (!guard) return state_unavailable();
+  if (!guard->has_value() || (*guard)->id != id) return not_open();
+  WriteSession& session = **guard;
+  auto compression = check_session_entry(session, sessions.limits, name, payload.size());
+  if (!compression) return compression.error();
   // Written while the next entry arrives; a failure is answered by the next append or the finish.
   if (!session.entry_writes) session.entry_writes = std::make_unique<BackgroundEntryWriter>(*session.writer);
-  if (auto started = session.entry_writes->write(name, payload, compression); !started) return started.error();
+  if (auto started = session.entry_writes->write(name, payload, *compression); !started) return started.error();
   session.content_total += payload.size();
+  return success();
+}
+
+Status append_session_copy(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
+                           const CopiedEntry& entry) {
+  auto guard = sessions.slot.lock();
+  if (!guard) return state_unavailable();
+  if (!guard->has_value() || (*guard)->id != id) return not_open();
+  WriteSession& session = **guard;
+  if (session.declared_names) return CommandError::invalid_input("an export takes no copied entries");
+  if (auto checked = check_session_entry(session, sessions.limits, name, entry.size); !checked) return checked.error();
+  // Entries go in the order given: whatever is still being written goes first.
+  if (session.entry_writes) {
+    if (auto written = session.entry_writes->wait(); !written) return written.error();
+  }
+  if (auto copied = session.writer->add_copied_entry(name, entry.method, entry.crc32, entry.size, entry.stored); !copied) {
+    return copied.error();
+  }
+  session.content_total += entry.size;
   return success();
 }
 

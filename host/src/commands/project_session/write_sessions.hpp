@@ -88,6 +88,16 @@ Result<std::uint64_t> begin_export_zip(ProjectWriteSessions& sessions, const std
 Status append_archive_entry(ProjectWriteSessions& sessions, std::string_view frame);
 Status append_session_entry(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
                             std::string_view payload);
+// An entry of another archive copied as it is stored there (stored or deflated), under `name`.
+struct CopiedEntry {
+  std::uint16_t method = 0;
+  std::uint32_t crc32 = 0;
+  std::uint64_t size = 0;  // uncompressed
+  zip::StoredPayload stored;
+};
+// The checks of append_session_entry (a project session only), then the copy, written at once.
+Status append_session_copy(ProjectWriteSessions& sessions, std::uint64_t id, std::string_view name,
+                           const CopiedEntry& entry);
 Status finish_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
 Status abort_archive_write(ProjectWriteSessions& sessions, std::uint64_t id);
 

@@ -37,7 +37,7 @@ export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps)
   const zoom = Math.min(THUMB_WIDTH_PX / width, THUMB_HEIGHT_PX / height);
   return (
     <span className="tvk-page-thumb" style={{ width: width * zoom, height: height * zoom }}>
-      {assets.background && <img className="tvk-page-thumb-bg" src={assets.background.previewUrl} alt="" draggable={false} />}
+      {assets.background && <img className="tvk-page-thumb-bg" src={assets.background.previewUrl} alt="" draggable={false} loading="lazy" />}
       {page.template?.panels.map((panel) => {
         const src = assets.images.get(panel.id)?.previewUrl;
         return (

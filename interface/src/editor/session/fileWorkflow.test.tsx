@@ -11,8 +11,9 @@ import { ProjectFileTooNewError } from "../../project-files/projectVersions";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { EMPTY_STORE_ANSWERS, editorTestProps } from "../context/editorTesting";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
-import { createAssetFile } from "../store/projectAssets";
+import { hostPictures } from "../../project-files/pictureTransfer";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
+import { createAssetFile, setPictureHost } from "../store/projectAssets";
 import { actionErrorMessage } from "./actionErrors";
 
 // The web view decodes pictures; here a picture is 320 x 240 whatever its bytes.
@@ -31,10 +32,12 @@ interface FakeHostOptions {
   savePaths?: (string | null)[];
   openPaths?: (string | null)[];
   confirmAnswers?: string[];
-  /** The append (counted from 1) that fails, with the host's text. */
-  failAppend?: { nth: number; text: string };
-  /** Holds every append until released, to look at the editor while it writes. */
-  holdAppends?: Promise<void>;
+  /** The save (counted from 1) that fails, with the host's text. */
+  failSave?: { nth: number; text: string };
+  /** Holds every save until released, to look at the editor while it writes. */
+  holdSaves?: Promise<void>;
+  /** The host's text for a damaged entry, answered by its check of the opened archive. */
+  damaged?: string;
   /** Holds every picture read until released. */
   holdImageReads?: Promise<void>;
 }
@@ -44,6 +47,7 @@ let urls: PreviewUrlLedger | undefined;
 afterEach(() => {
   host?.remove();
   urls?.restore();
+  setPictureHost(null);
   document.title = "";
 });
 
@@ -52,14 +56,15 @@ beforeAll(async () => {
   await i18n.changeLanguage("en");
 });
 
-/** A host with a file system of archives: writes land on finish, as the real one renames at the end. */
+/** A host with a file system of archives that keeps the pictures of what it opened, as the real one. */
 function fakeHost(files: Map<string, StoredArchive>, options: FakeHostOptions = {}) {
   const dialogs: { name: string; args: CommandArgs | undefined }[] = [];
   const savePaths = [...(options.savePaths ?? [])];
   const openPaths = [...(options.openPaths ?? [])];
   const confirmAnswers = [...(options.confirmAnswers ?? [])];
-  let writing: { path: string; archive: StoredArchive } | null = null;
-  let appends = 0;
+  const pictures = new Map<number, Uint8Array>();
+  let saves = 0;
+  setPictureHost(hostPictures);
   host = stubHost(async (name, args) => {
     const call = (args ?? {}) as Record<string, unknown>;
     switch (name) {
@@ -75,41 +80,42 @@ function fakeHost(files: Map<string, StoredArchive>, options: FakeHostOptions = 
       case "read_image_file":
         await options.holdImageReads;
         return new Uint8Array([137, 80, 78, 71]).buffer;
+      case "hold_project_picture": {
+        // The frame stands for the picture's bytes: these tests look at entry names, not contents.
+        const picture = pictures.size + 1;
+        pictures.set(picture, args as Uint8Array);
+        return { picture, url: `brindlework://localhost/pictures/${picture}-0` };
+      }
       case "list_system_fonts":
         return ["Noto Sans", "IPAGothic", "Noto Sans"];
       case "record_recent_project":
         throw "Command record_recent_project not found";
-      case "read_project_file": {
+      case "open_project_file": {
         const archive = files.get(call.path as string);
         if (!archive) throw `io error: ${call.path as string}: No such file or directory`;
-        return { project: archive.project, entries: [...archive.entries].map(([path, bytes]) => ({ path, length: bytes.length })) };
+        const entries = [...archive.entries].map(([path, bytes]) => {
+          const picture = pictures.size + 1;
+          pictures.set(picture, bytes);
+          return { path, length: bytes.length, picture, url: `brindlework://localhost/pictures/${picture}-0` };
+        });
+        return { project: archive.project, entries, archive: 1 };
       }
-      case "read_project_entry":
-        return files.get(call.path as string)!.entries.get(call.name as string)!.slice().buffer;
-      case "begin_project_write":
-        writing = { path: call.path as string, archive: { project: call.project, entries: new Map() } };
-        return 1;
-      case "append_archive_entry": {
-        appends += 1;
-        await options.holdAppends;
-        if (options.failAppend?.nth === appends) throw options.failAppend.text;
-        const body = args as unknown as Uint8Array;
-        const headerLength = new DataView(body.buffer, body.byteOffset).getUint32(4, true);
-        const header = JSON.parse(new TextDecoder().decode(body.subarray(8, 8 + headerLength)));
-        let offset = 8 + headerLength;
-        for (const entry of header.entries as { path: string; length: number }[]) {
-          writing!.archive.entries.set(entry.path, body.slice(offset, offset + entry.length));
-          offset += entry.length;
-        }
+      case "check_project_archive":
+        if (options.damaged) throw options.damaged;
+        return null;
+      case "read_project_picture":
+        return pictures.get(call.picture as number)!.slice().buffer;
+      case "release_pictures":
+        return null;
+      case "save_project_file": {
+        saves += 1;
+        await options.holdSaves;
+        if (options.failSave?.nth === saves) throw options.failSave.text;
+        const entries = new Map<string, Uint8Array>();
+        for (const entry of call.entries as { path: string; picture: number }[]) entries.set(entry.path, pictures.get(entry.picture)!);
+        files.set(call.path as string, { project: call.project, entries });
         return null;
       }
-      case "finish_archive_write":
-        files.set(writing!.path, writing!.archive);
-        writing = null;
-        return null;
-      case "abort_archive_write":
-        writing = null;
-        return null;
       default:
         if (name in EMPTY_STORE_ANSWERS) return EMPTY_STORE_ANSWERS[name];
         throw `Command ${name} not found`;
@@ -185,7 +191,7 @@ describe("saving", () => {
   it("shows the saving overlay while writing and keeps an edit made meanwhile", async () => {
     let release!: () => void;
     const files = new Map([["/v.tvk", storedProject()]]);
-    fakeHost(files, { holdAppends: new Promise((resolve) => (release = resolve)) });
+    fakeHost(files, { holdSaves: new Promise((resolve) => (release = resolve)) });
     const { result } = renderEditor({ requestedPath: "/v.tvk" });
     await waitFor(() => expect(result.current.editor.currentPath).toBe("/v.tvk"));
 
@@ -234,7 +240,7 @@ describe("saving", () => {
 
   it("leaves document, path and status alone when the write fails, and names the limit without the entry", async () => {
     const files = new Map([["/home/u/vol1.tvk", storedProject()]]);
-    fakeHost(files, { failAppend: { nth: 1, text: "entry is too large: pages/page-2/background.png" } });
+    fakeHost(files, { failSave: { nth: 1, text: "entry is too large: pages/page-2/background.png" } });
     const { result } = renderEditor({ requestedPath: "/home/u/vol1.tvk" });
     await waitFor(() => expect(result.current.editor.currentPath).toBe("/home/u/vol1.tvk"));
     act(() => result.current.editor.renamePage("page-1", "edited"));
@@ -258,14 +264,15 @@ describe("opening", () => {
     const { result, handled } = renderEditor({ requestedPath: "C:\\books\\vol1.tvk" });
 
     await waitFor(() => expect(handled).toEqual(["handled"]));
-    expect(calls.filter((call) => call.name === "read_project_file")).toHaveLength(1);
+    expect(calls.filter((call) => call.name === "open_project_file")).toHaveLength(1);
     expect(result.current.editor.project.pages.map((page) => page.id)).toEqual(["page-1", "page-2", "page-3"]);
     expect(result.current.editor.page.id).toBe("page-1");
     expect(result.current.editor.status).toBe("editor.status.projectOpened");
     expect(await result.current.editor.assets.pages.get("page-2")?.background?.bytes()).toEqual(new Uint8Array([9, 8, 7]));
     // The recent list is missing here; opening does not care.
     expect(result.current.session.error).toBeNull();
-    expect(result.current.session.opening).toBe(false);
+    // The flag is cleared in the render after the open has ended.
+    await waitFor(() => expect(result.current.session.opening).toBe(false));
     expect(document.title).toBe("vol1.tvk — Brindlework");
   });
 
@@ -282,13 +289,29 @@ describe("opening", () => {
     expect(document.title).toBe("Brindlework");
   });
 
+  it("keeps the project that was open, its history and path, when the check finds a damaged entry", async () => {
+    const files = new Map([["/a.tvk", storedProject()], ["/b.tvk", storedProject()]]);
+    const damaged = "I/O error: invalid entry data (crc-32 mismatch): pages/page-2/background.png";
+    fakeHost(files, { openPaths: ["/b.tvk"], damaged });
+    const { result } = renderEditor();
+    act(() => result.current.editor.renamePage("page-1", "kept"));
+    const before = { project: result.current.editor.project, assets: result.current.editor.assets };
+
+    await act(() => result.current.session.run(result.current.session.openProject));
+    expect(result.current.session.error).toBe(damaged);
+    expect(result.current.editor.project).toBe(before.project);
+    expect(result.current.editor.assets).toBe(before.assets);
+    expect(result.current.editor.currentPath).toBeNull();
+    expect(result.current.editor.canUndo).toBe(true);
+  });
+
   it("opens through the dialog, and a cancelled dialog opens nothing", async () => {
     const files = new Map([["/a.tvk", storedProject()]]);
     const { dialogs, calls } = fakeHost(files, { openPaths: [null, "/a.tvk"] });
     const { result } = renderEditor();
 
     await act(() => result.current.session.run(result.current.session.openProject));
-    expect(calls.some((call) => call.name === "read_project_file")).toBe(false);
+    expect(calls.some((call) => call.name === "open_project_file")).toBe(false);
     await act(() => result.current.session.run(result.current.session.openProject));
     expect(dialogs[1]).toEqual({
       name: "plugin:dialog|open",

@@ -473,6 +473,32 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setCurrentPath(path);
   }
 
+  /**
+   * Shows a project that is still being opened, keeping what it replaces: `commit` then completes
+   * the open as `replaceProject` does, `revert` puts the previous project back unchanged (history,
+   * images and path included) and lets go of the new images.
+   */
+  function showProjectTentatively(next: ProjectDocument, nextAssets: ProjectAssets, path: string | null) {
+    const previous = { project, assets, selectedIds, assetsBeforeWrite };
+    project = next;
+    assets = nextAssets;
+    assetsBeforeWrite = null;
+    selectedIds = [];
+    publish();
+    return {
+      commit(): void {
+        history.reset();
+        if (previous.assets !== nextAssets) releaseProjectAssets(previous.assets);
+        setCurrentPath(path);
+      },
+      revert(): void {
+        ({ project, assets, selectedIds, assetsBeforeWrite } = previous);
+        publish();
+        if (previous.assets !== nextAssets) releaseProjectAssets(nextAssets);
+      },
+    };
+  }
+
   applyUntouchedProjectRule();
 
   return {
@@ -507,6 +533,7 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     setProjectDefaults,
     setCurrentPath,
     replaceProject,
+    showProjectTentatively,
     currentProjectDefaults: (): ProjectDefaults | null => projectDefaults,
     trackImport,
     importsSettled,

@@ -2,18 +2,40 @@
 // immutable: every change makes a new map and shares what did not change, so history snapshots
 // are plain references.
 
+/**
+ * One picture, shared by every file that shows it (a copy refers to the same picture). Pictures of an
+ * opened project live in the host, which reads them from the archive; a picture made in the page
+ * (import, panel edit, mosaic commit) is kept in a blob for its preview and handed to the host once,
+ * so that a save names it instead of sending it again. The host lets go of a picture when the last
+ * file showing it is released.
+ */
+export interface Picture {
+  /** The host's picture, once it holds it. */
+  host: HeldPicture | null;
+  /** The bytes made in the page; null for a picture read from a project. */
+  readonly blob: Blob | null;
+  /** The files showing the picture that are not released yet. */
+  users: number;
+  /** The hand-over to the host while it runs. */
+  holding: Promise<HeldPicture> | null;
+}
+
+/** A picture the host holds: its id and the URL on the app's origin that serves it. */
+export interface HeldPicture {
+  readonly picture: number;
+  readonly url: string;
+}
+
 export interface AssetFile {
   /** The archive entry path; equal to the path the document holds for the image. */
   readonly path: string;
-  /**
-   * The picture itself, held once: WebKit keeps a Blob's data in its network process, so the web
-   * process does not hold the bytes a second time. The preview URL and the bytes come from it.
-   */
-  readonly blob: Blob;
-  /** The file's bytes, read back from the blob: a fresh array on every call, for saving and exporting. */
-  bytes(): Promise<Uint8Array>;
-  /** An object URL of the blob, so views show the image without any file access. */
+  readonly picture: Picture;
+  /** Where views show the image from: the host's URL of the picture, or an object URL of its blob. */
   readonly previewUrl: string;
+  /** The file's bytes: a fresh array on every call, read from the host when the page does not hold them. */
+  bytes(): Promise<Uint8Array>;
+  /** The bytes as a blob of the picture's type. */
+  blob(): Promise<Blob>;
 }
 
 export interface PageAssets {
@@ -61,23 +83,104 @@ export function assetBlob(path: string, content: Uint8Array | Blob): Blob {
   return new Blob([content as Uint8Array<ArrayBuffer> | Blob], { type });
 }
 
+// Where pictures go to the host and come back: set up by the picture transfer module, so that
+// this store of records names no host command.
+export interface PictureHost {
+  hold(path: string, content: Blob | Uint8Array): Promise<HeldPicture>;
+  read(picture: number): Promise<Uint8Array>;
+  release(picture: number): void;
+}
+
+let pictureHost: PictureHost | null = null;
+let handsOverAtOnce = false;
+
+/** Installs the host side of pictures; with `atOnce`, a picture made in the page goes to the host when it is made. */
+export function setPictureHost(host: PictureHost | null, atOnce = false): void {
+  pictureHost = host;
+  handsOverAtOnce = atOnce && host !== null;
+}
+
+/** The host's picture for `file`, handing it over first when the host does not hold it yet. */
+export function heldPicture(file: AssetFile): Promise<HeldPicture> {
+  return holdPicture(file.picture, file.path);
+}
+
+function holdPicture(picture: Picture, path: string, content?: Uint8Array): Promise<HeldPicture> {
+  if (picture.host) return Promise.resolve(picture.host);
+  if (!picture.holding) {
+    if (!pictureHost || !picture.blob) return Promise.reject(new Error(`the picture of ${path} is not available`));
+    const holding = pictureHost.hold(path, content ?? picture.blob).then((held) => {
+      picture.host = held;
+      // Released while it travelled: the host lets go of it at once.
+      if (picture.users === 0) pictureHost?.release(held.picture);
+      return held;
+    });
+    picture.holding = holding;
+    // A failed hand-over is tried again by the next caller.
+    holding.catch(() => {
+      if (picture.holding === holding) picture.holding = null;
+    });
+  }
+  return picture.holding;
+}
+
+let copySerial = 0;
+
+function fileOf(path: string, picture: Picture, previewUrl: string): AssetFile {
+  picture.users += 1;
+  const file: AssetFile = Object.freeze({
+    path,
+    picture,
+    previewUrl,
+    bytes: async () => {
+      if (picture.blob) return readBlobBytes(picture.blob);
+      if (!pictureHost || !picture.host) throw new Error(`the picture of ${path} is not available`);
+      return pictureHost.read(picture.host.picture);
+    },
+    blob: async () => picture.blob ?? assetBlob(path, await file.bytes()),
+  });
+  return file;
+}
+
+/** A file showing a new picture made in the page: previewed from its blob, handed to the host once. */
 export function createAssetFile(path: string, content: Uint8Array | Blob): AssetFile {
   const blob = assetBlob(path, content);
-  return Object.freeze({ path, blob, bytes: () => readBlobBytes(blob), previewUrl: URL.createObjectURL(blob) });
+  const picture: Picture = { host: null, blob, users: 0, holding: null };
+  const file = fileOf(path, picture, URL.createObjectURL(blob));
+  // The bytes at hand go as they are: reading a blob back is slow.
+  if (handsOverAtOnce) holdPicture(picture, path, content instanceof Uint8Array ? content : undefined).catch(() => undefined);
+  return file;
+}
+
+/** A file showing a picture the host holds (an entry of the opened project). */
+export function hostAssetFile(path: string, held: HeldPicture): AssetFile {
+  return fileOf(path, { host: held, blob: null, users: 0, holding: null }, held.url);
 }
 
 /**
- * A new file at `path` with a blob and a preview URL of its own. A blob never changes, so the copy
- * refers to the source's data instead of copying it; its bytes are read into arrays of their own.
+ * A new file at `path` showing the same picture, with a preview URL of its own. A picture never
+ * changes, so nothing is copied; its bytes are read into arrays of their own.
  */
 export function copyAssetFile(file: AssetFile, path: string): AssetFile {
-  return createAssetFile(path, new Blob([file.blob], { type: previewMimeType(path) }));
+  const { picture } = file;
+  if (picture.blob) return fileOf(path, picture, URL.createObjectURL(picture.blob));
+  copySerial += 1;
+  return fileOf(path, picture, `${picture.host!.url}#${copySerial}`);
+}
+
+/** Whether two files show the same picture. */
+export function samePicture(a: AssetFile | null | undefined, b: AssetFile | null | undefined): boolean {
+  return !!a && !!b && a.picture === b.picture;
 }
 
 export function releaseAssetFile(file: AssetFile | null | undefined): void {
   if (!file || releasedFiles.has(file)) return;
   releasedFiles.add(file);
-  URL.revokeObjectURL(file.previewUrl);
+  const { picture } = file;
+  if (picture.blob) URL.revokeObjectURL(file.previewUrl);
+  picture.users -= 1;
+  // A hand-over still travelling releases the picture when it arrives.
+  if (picture.users === 0 && picture.host) pictureHost?.release(picture.host.picture);
 }
 
 export function emptyProjectAssets(): ProjectAssets {

@@ -1,7 +1,7 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
-import type { AssetFile } from "../../editor/store/projectAssets";
+import { createAssetFile, type AssetFile } from "../../editor/store/projectAssets";
 import type { AssetKind } from "../../packs/manifest";
 import { deferred, installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import type { ArtworkRef } from "./assetKey";
@@ -39,7 +39,7 @@ const categories = new Map<string, AssetKind>([
   ["pack-a/bubble", "bubble"],
   ["pack-a/don", "sfx"],
 ]);
-const images = new Map<string, AssetFile>([["raster", { path: "pages/p/r.png", blob: new Blob(), bytes: async () => new Uint8Array(), previewUrl: "blob:raster" }]]);
+const images = new Map<string, AssetFile>([["raster", { ...createAssetFile("pages/p/r.png", new Uint8Array()), previewUrl: "blob:raster" }]]);
 
 function inputs(layers: Layer[], installed = ["pack-a"]): LayerSourceInputs {
   return { layers, images, installedPackIds: new Set(installed), assetCategories: categories };

@@ -49,9 +49,9 @@ export const removeUpload = defineCommand({
 });
 
 /** A gallery picture as a PNG file named after it, to place again; undefined when it is missing. */
-export function uploadFile(state: Pick<EditorStoreState, "project" | "assets">, uploadId: string): File | undefined {
+export async function uploadFile(state: Pick<EditorStoreState, "project" | "assets">, uploadId: string): Promise<File | undefined> {
   const asset = state.assets.uploads.get(uploadId);
   if (!asset) return undefined;
   const name = state.project.uploads?.find((upload) => upload.id === uploadId)?.name ?? `${uploadId}.png`;
-  return new File([asset.blob], name, { type: "image/png" });
+  return new File([await asset.blob()], name, { type: "image/png" });
 }

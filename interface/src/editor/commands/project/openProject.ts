@@ -15,7 +15,16 @@ export const openProject = defineCommand({
     const opened = archive.project;
     // The stored active page is not restored: a project always opens on its first page.
     const next = { ...opened, editor: { ...opened.editor, activePageId: opened.pages[0].id } };
-    store.replaceProject(next, assetsFromEntries(next, archive.entries), path);
+    // The first page is laid out while the host still checks every entry's data; a damaged entry
+    // fails the open then, and the project that was open comes back as it was.
+    const shown = store.showProjectTentatively(next, assetsFromEntries(next, archive.entries), path);
+    try {
+      await archive.checked();
+    } catch (error) {
+      shown.revert();
+      throw error;
+    }
+    shown.commit();
     store.setStatus(STATUS.projectOpened);
     await recordRecentProject(path);
   },
