@@ -11,7 +11,15 @@ import { noisePng, projectWithBackgrounds, writeProjectFile } from "./lib/projec
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-
+// Copies a zip, compressing one entry with bzip2 (argv: source, destination, entry name).
+const RECOMPRESS_WITH_BZIP2 = `
+import sys, zipfile
+source, destination, name = sys.argv[1:4]
+with zipfile.ZipFile(source) as given, zipfile.ZipFile(destination, "w") as written:
+    for info in given.infolist():
+        method = zipfile.ZIP_BZIP2 if info.filename == name else zipfile.ZIP_STORED
+        written.writestr(zipfile.ZipInfo(info.filename, info.date_time), given.read(info), method, 1)
+`;
 
 // Two frames of the loading animation, read back from its canvas 200 ms apart, once it draws;
 // "finished" when the project opened before that or while sampling.
@@ -51,17 +59,18 @@ const SAMPLE_ANIMATION = `
 
 describe("a project named on the command line", () => {
   test("opens behind the playing loading animation, with nothing fetched from outside", async () => {
-    // Forty pages of 16 MB pictures: reading them takes long enough for the overlay to show and play
-    // on two cores as well (ten opened within the first sample there once entries were decoded ahead).
+    // The host lists a project at once and checks every entry's data while the page starts; an entry
+    // compressed with bzip2, as other zip tools may write one, keeps that check (and so the open)
+    // busy long enough for the overlay to show and play: a 50 MB picture takes seconds to decompress.
     const opened = await launch({
       // Storing the finished tour needs a second load of the page, which would find the path already
       // taken; so this is a first start, with the tour open under the overlay.
       firstStart: true,
       setup: (folders) => {
-        const picture = noisePng(2400, 2200);
-        const pages = Array.from({ length: 40 }, (_, index) => index + 1);
-        const pictures = pages.map((n) => ({ path: `pages/page-${n}/background.png`, bytes: picture }));
-        writeProjectFile(path.join(folders.home, "vol1.tvk"), projectWithBackgrounds(pages.length), pictures);
+        const stored = path.join(folders.home, "stored.tvk");
+        const pictures = [{ path: "pages/page-1/background.png", bytes: noisePng(4096, 4096) }];
+        writeProjectFile(stored, projectWithBackgrounds(1), pictures);
+        execFileSync("python3", ["-c", RECOMPRESS_WITH_BZIP2, stored, path.join(folders.home, "vol1.tvk"), pictures[0].path]);
       },
       args: (folders) => [path.join(folders.home, "vol1.tvk")],
       // Xvfb has no GPU: the program itself falls back to software drawing (with WebKit's default
