@@ -16,6 +16,8 @@ export const programPath =
   process.env.BRINDLEWORK_BINARY ?? path.join(repoRoot, "build", "host", "brindlework");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// How long finding an element waits for it to appear before the test fails.
+const ELEMENT_WAIT_MS = 20000;
 
 /** The ids of every process below `pid`, children before grandchildren. */
 export function descendantPids(pid) {
@@ -545,6 +547,9 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
     throw new Error(`could not start a session: ${error.message}\n${driverLog}`);
   }
   const session = new Session(base, created.sessionId, driver, folders);
+  // Finding an element waits for it to appear, as a user waits for a control to show: on a loaded
+  // machine a panel can render a moment after the click that opened it.
+  await session.command("POST", "/timeouts", { implicit: ELEMENT_WAIT_MS });
   await session.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
   const stored = firstStart ? localStorage : { [TOUR_FINISHED_KEY]: "true", ...localStorage };
   if (stored) {
