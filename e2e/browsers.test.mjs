@@ -61,7 +61,6 @@ function findFile(folder, name) {
 }
 
 const click = async (session, selector) => session.command("POST", `/element/${await session.element(selector)}/click`, {});
-const layers = (session) => session.evaluate(`${EDITOR} return editor.getState().page.layers;`);
 const undo = (session) => click(session, ".tvk-header-icon-btn:has(.tvk-icon-undo)");
 
 /** Keys typed into whatever has the focus. */

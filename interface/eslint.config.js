@@ -34,6 +34,8 @@ const unusedAllowedWithUnderscore = {
   varsIgnorePattern: "^_",
   caughtErrorsIgnorePattern: "^_",
   destructuredArrayIgnorePattern: "^_",
+  // Destructuring a key out to keep the rest is how a field is left out of a copy.
+  ignoreRestSiblings: true,
 };
 
 export default defineConfig(

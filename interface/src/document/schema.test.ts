@@ -4,6 +4,7 @@ import { createProject } from "./project";
 import { IMAGE_SOURCE_MESSAGE, TRAVERSAL_MESSAGE, parseProject } from "./schema";
 
 // Fixtures are plain JSON that the tests bend out of shape.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- any shape, including wrong ones
 type Json = any;
 
 const textLayer = (id = "t1"): Json => ({

@@ -10,6 +10,7 @@ export function exportExtension(format: ExportFormat): "png" | "jpg" {
 }
 
 // Characters no file system takes in a name, and the control characters.
+// eslint-disable-next-line no-control-regex -- the control characters are what it matches
 const FORBIDDEN = /[\\/:*?<>|"\u0000-\u001f]/g;
 const EDGE = /^[\s.\u3000\ufeff]+|[\s.\u3000\ufeff]+$/g;
 

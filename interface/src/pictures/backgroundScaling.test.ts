@@ -20,8 +20,7 @@ beforeEach(() => {
   urls = stubPreviewUrls();
   drawn.length = 0;
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(function (this: HTMLCanvasElement) {
-    const canvas = this;
-    return { drawImage: (...args: unknown[]) => drawn.push({ width: canvas.width, height: canvas.height, args }) } as never;
+    return { drawImage: (...args: unknown[]) => drawn.push({ width: this.width, height: this.height, args }) } as never;
   });
   vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation((done) => done(new Blob(["png"], { type: "image/png" })));
 });

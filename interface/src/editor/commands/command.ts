@@ -40,6 +40,7 @@ export interface EditorCommand<Name extends string = string, Args extends unknow
 }
 
 // `any` in the argument position: a list of commands with different arguments must fit one type.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- `unknown[]` would not accept narrower argument lists
 export type AnyCommand = EditorCommand<string, any[], unknown>;
 
 export type CommandArgs<C> = C extends { run: (store: EditorStore, ...args: infer Args) => unknown } ? Args : never;

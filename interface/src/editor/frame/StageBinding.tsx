@@ -233,6 +233,7 @@ export function StageBinding() {
       mosaicOverlay,
       mosaicSurface,
     }),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- pictureZone is rebuilt each render from editMode and panelPressCapture, listed instead
     [panels, backgroundPanel, pictureControls, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode, mosaicOverlay, mosaicSurface],
   );
   return (

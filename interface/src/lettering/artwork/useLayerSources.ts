@@ -24,7 +24,7 @@ export function useLayerSources(inputs: LayerSourceInputs): ResolveLayerSrc {
     const next = computeLayerSources({ layers, images, installedPackIds, assetCategories }, previous.current);
     previous.current = next;
     return next;
-    // loadsSettled: a finished load makes newly cached artwork visible.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- loadsSettled: a finished load makes newly cached artwork visible
   }, [layers, images, installedPackIds, assetCategories, loadsSettled]);
 
   const watchKey = artworkWatchKey(inputs);
