@@ -15,9 +15,11 @@ packages=(
 )
 if [[ ${1:-} == --test ]]; then
   # Host unit tests and benchmarks; the end-to-end tests drive the real window (and letter in a third
-  # Japanese font); the archive tests compare with outside zip tools; the fuzz targets are built with clang.
+  # Japanese font); the archive tests compare with outside zip tools; the fuzz targets are built with clang;
+  # the host's sources are checked against clang-format.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth webkit2gtk-driver xdotool python3 zip unzip 7zip clang libclang-rt-14-dev fonts-ipaexfont-gothic)
+    xvfb xauth webkit2gtk-driver xdotool python3 zip unzip 7zip clang libclang-rt-14-dev fonts-ipaexfont-gothic
+    clang-format)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs every test: host unit tests, interface
-# unit tests and type check, bounded fuzz runs, and the end-to-end tests in the real window.
+# unit tests and type check, lint and format checks, bounded fuzz runs, and the end-to-end tests in
+# the real window.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -12,6 +13,11 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== interface type check and unit tests"
 (cd interface && npx tsc --noEmit -p tsconfig.json && npx vitest run)
+
+echo "== lint and format checks"
+(cd interface && npm run --silent lint && npm run --silent format:check)
+find host -type d \( -name 'build*' -o -name third_party \) -prune -o -type f \( -name '*.[ch]' -o -name '*.[ch]pp' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 
 echo "== fuzz targets (bounded runs under AddressSanitizer and UndefinedBehaviorSanitizer)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBRINDLEWORK_FUZZ=ON -DBRINDLEWORK_APP=OFF \
