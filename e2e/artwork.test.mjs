@@ -7,7 +7,10 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
-import { projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+import {
+  projectWithBackgrounds,
+  writeProjectFile,
+} from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -19,7 +22,17 @@ const YELLOW = [0xfb, 0xc5, 0x31];
 // What the artwork files draw themselves: a white balloon with a near-black edge, near-black lettering.
 const ARTWORK_DARK = [0x16, 0x16, 0x16];
 
-const artworkLayer = (id, svgSource, over) => ({ id, type: "image", name: id, x: 533, y: 745, scale: 1, rotation: 0, svgSource, ...over });
+const artworkLayer = (id, svgSource, over) => ({
+  id,
+  type: "image",
+  name: id,
+  x: 533,
+  y: 745,
+  scale: 1,
+  rotation: 0,
+  svgSource,
+  ...over,
+});
 
 // speech-round.svg is an ellipse (centre 160, 110; radii 150, 100) in a 320 x 220 view box. An
 // outline of 20 pads it by 12 on each side; the ring that shows lies 10 wide outside the ellipse.
@@ -44,7 +57,14 @@ const LETTERING = artworkLayer("lettering", `${CORE}/don`, {
   outlineColor: "#fbc531",
   outlineWidth: 8,
 });
-const MISSING = artworkLayer("missing", "absent-pack/boom", { x: 800, y: 1150, scale: 1.5, width: 200, height: 100, color: "#ff0000" });
+const MISSING = artworkLayer("missing", "absent-pack/boom", {
+  x: 800,
+  y: 1150,
+  scale: 1.5,
+  width: 200,
+  height: 100,
+  color: "#ff0000",
+});
 
 function project() {
   const base = projectWithBackgrounds(1);
@@ -55,7 +75,13 @@ function project() {
       { id: CORE, name: { ja: "クオーヴェル基本パック" } },
       { id: "absent-pack", name: { ja: "ないパック", en: "Absent pack" } },
     ],
-    pages: [{ ...page, backgroundColor: "#ffffff", layers: [BUBBLE, LETTERING, MISSING] }],
+    pages: [
+      {
+        ...page,
+        backgroundColor: "#ffffff",
+        layers: [BUBBLE, LETTERING, MISSING],
+      },
+    ],
   };
 }
 
@@ -108,16 +134,25 @@ describe("pack artwork of an opened project", () => {
     session = await launch({
       // The path on the command line is taken by the page's first load only.
       firstStart: true,
-      setup: (folders) => writeProjectFile(path.join(folders.home, "art.tvk"), project(), []),
+      setup: (folders) =>
+        writeProjectFile(path.join(folders.home, "art.tvk"), project(), []),
       args: (folders) => [path.join(folders.home, "art.tvk")],
     });
     await session.setWindowRect({ width: 1280, height: 900 });
-    await session.waitFor(`return document.title === "art.tvk — Brindlework";`, { timeout: 20000 });
+    await session.waitFor(
+      `return document.title === "art.tvk — Brindlework";`,
+      { timeout: 20000 },
+    );
     // The absent pack is announced first; the guided tour of a first start lies over the window.
-    await session.waitFor(`return !!document.querySelector(".tvk-dialog-footer button");`, { timeout: 20000 });
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-dialog-footer button");`,
+      { timeout: 20000 },
+    );
     await session.click(".tvk-dialog-footer button");
     await session.click(".tutorial-close");
-    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`);
+    await session.waitFor(
+      `return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`,
+    );
   });
   after(() => session?.close());
 
@@ -128,16 +163,33 @@ describe("pack artwork of an opened project", () => {
       { timeout: 15000 },
     );
     const layout = await session.evaluate(LAYOUT);
-    const scaled = (layer) => [layer.width * layer.scale * layout.zoom, layer.height * layer.scale * layout.zoom];
+    const scaled = (layer) => [
+      layer.width * layer.scale * layout.zoom,
+      layer.height * layer.scale * layout.zoom,
+    ];
 
-    for (const [name, layer] of [["bubble", BUBBLE], ["lettering", LETTERING], ["missing", MISSING]]) {
+    for (const [name, layer] of [
+      ["bubble", BUBBLE],
+      ["lettering", LETTERING],
+      ["missing", MISSING],
+    ]) {
       const [width, height] = scaled(layer);
-      assert.ok(Math.abs(layout[name].width - width) < 1.5 && Math.abs(layout[name].height - height) < 1.5, `${name} at its size: ${JSON.stringify(layout[name])}`);
+      assert.ok(
+        Math.abs(layout[name].width - width) < 1.5 &&
+          Math.abs(layout[name].height - height) < 1.5,
+        `${name} at its size: ${JSON.stringify(layout[name])}`,
+      );
     }
-    assert.ok(layout.placeholder, "the absent pack's layer shows the placeholder");
+    assert.ok(
+      layout.placeholder,
+      "the absent pack's layer shows the placeholder",
+    );
     assert.equal(layout.missingPicture, false, "and no picture");
     for (const side of ["left", "top", "width", "height"]) {
-      assert.ok(Math.abs(layout.placeholder[side] - layout.missing[side]) < 1.5, `the placeholder fills the layer's box: ${JSON.stringify(layout)}`);
+      assert.ok(
+        Math.abs(layout.placeholder[side] - layout.missing[side]) < 1.5,
+        `the placeholder fills the layer's box: ${JSON.stringify(layout)}`,
+      );
     }
 
     // A page pixel is about 0.5 screen pixels here: the bubble's ring is about 10 screen pixels wide.
@@ -145,18 +197,59 @@ describe("pack artwork of an opened project", () => {
     // the screenshot is taken again until it shows what is expected, or the time is up. The pixels
     // are read from the very picture kept in the artifacts.
     let seen;
-    for (const started = Date.now(); Date.now() - started < 10000; await sleep(300)) {
-      const png = readFileSync(await session.screenshot("artwork-recoloured")).toString("base64");
-      seen = await session.evaluate(COLOURS, png, layout.bubble, layout.lettering, { fill: GREEN, outline: YELLOW, artwork: ARTWORK_DARK }, BLUE, RED);
-      if (seen.near.centre && seen.near.ring && seen.lettering.fill > 300 && seen.lettering.outline > 150 && seen.lettering.artwork === 0) break;
+    for (
+      const started = Date.now();
+      Date.now() - started < 10000;
+      await sleep(300)
+    ) {
+      const png = readFileSync(
+        await session.screenshot("artwork-recoloured"),
+      ).toString("base64");
+      seen = await session.evaluate(
+        COLOURS,
+        png,
+        layout.bubble,
+        layout.lettering,
+        { fill: GREEN, outline: YELLOW, artwork: ARTWORK_DARK },
+        BLUE,
+        RED,
+      );
+      if (
+        seen.near.centre &&
+        seen.near.ring &&
+        seen.lettering.fill > 300 &&
+        seen.lettering.outline > 150 &&
+        seen.lettering.artwork === 0
+      )
+        break;
     }
-    assert.ok(seen.near.centre, `the bubble is filled with its stored colour: ${seen.centre}`);
+    assert.ok(
+      seen.near.centre,
+      `the bubble is filled with its stored colour: ${seen.centre}`,
+    );
     assert.deepEqual(seen.nearTop, seen.centre, "all over");
-    assert.ok(seen.near.ring, `the bubble's outline shows in its stored colour: ${seen.ring}`);
-    assert.notDeepEqual(seen.beyondRing, seen.ring, "and ends where the outline does");
-    assert.ok(seen.lettering.fill > 300, `the lettering is filled with its stored colour: ${JSON.stringify(seen.lettering)}`);
-    assert.ok(seen.lettering.outline > 150, `the lettering's outline shows in its stored colour: ${JSON.stringify(seen.lettering)}`);
-    assert.equal(seen.lettering.artwork, 0, "nothing of the artwork's own colour is left");
+    assert.ok(
+      seen.near.ring,
+      `the bubble's outline shows in its stored colour: ${seen.ring}`,
+    );
+    assert.notDeepEqual(
+      seen.beyondRing,
+      seen.ring,
+      "and ends where the outline does",
+    );
+    assert.ok(
+      seen.lettering.fill > 300,
+      `the lettering is filled with its stored colour: ${JSON.stringify(seen.lettering)}`,
+    );
+    assert.ok(
+      seen.lettering.outline > 150,
+      `the lettering's outline shows in its stored colour: ${JSON.stringify(seen.lettering)}`,
+    );
+    assert.equal(
+      seen.lettering.artwork,
+      0,
+      "nothing of the artwork's own colour is left",
+    );
   });
 
   test("the layers panel shows the same recoloured artwork as the rows' thumbnails", async () => {

@@ -6,7 +6,11 @@ import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { descendantPids, launch, programWithoutExtension } from "./lib/harness.mjs";
+import {
+  descendantPids,
+  launch,
+  programWithoutExtension,
+} from "./lib/harness.mjs";
 
 // The key the page's bridge sends, read off a call that goes through the scheme.
 const TAKE_KEY = `
@@ -40,9 +44,22 @@ const CALL_WITH_KEY = `
   }
 `;
 
-const settingsFile = (session) => path.join(session.folders.config, "org.brindlework.editor", "app-settings.json");
+const settingsFile = (session) =>
+  path.join(
+    session.folders.config,
+    "org.brindlework.editor",
+    "app-settings.json",
+  );
 const gridOn = JSON.stringify({
-  settings: { theme: "light", canvasBackground: "light", canvasGrid: true, defaultPaper: "B5", defaultGutterMm: 5, previewSpread: true, previewLayout: "paged" },
+  settings: {
+    theme: "light",
+    canvasBackground: "light",
+    canvasGrid: true,
+    defaultPaper: "B5",
+    defaultGutterMm: 5,
+    previewSpread: true,
+    previewLayout: "paged",
+  },
 });
 
 describe("a call from a document that is not the program's page", () => {
@@ -65,28 +82,55 @@ describe("a call from a document that is not the program's page", () => {
       frame.src = "/icon.svg";
       await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });
     `);
-    await session.command("POST", "/frame", { id: await session.elementRef("#sandboxed") });
+    await session.command("POST", "/frame", {
+      id: await session.elementRef("#sandboxed"),
+    });
     const origin = await session.evaluate(`return self.origin;`);
     assert.equal(origin, "null");
-    const refused = await session.evaluate(CALL_WITH_KEY, key, "write_app_settings", gridOn);
+    const refused = await session.evaluate(
+      CALL_WITH_KEY,
+      key,
+      "write_app_settings",
+      gridOn,
+    );
     await session.command("POST", "/frame/parent", {});
     // The frame cannot read a reply meant for the page, so what counts is what reached the disk.
     assert.notEqual(refused.status, 200, JSON.stringify(refused));
-    assert.equal(existsSync(settingsFile(session)), false, "the frame's call wrote the settings");
+    assert.equal(
+      existsSync(settingsFile(session)),
+      false,
+      "the frame's call wrote the settings",
+    );
 
-    const carried = await session.evaluate(CALL_WITH_KEY, key, "write_app_settings", gridOn);
+    const carried = await session.evaluate(
+      CALL_WITH_KEY,
+      key,
+      "write_app_settings",
+      gridOn,
+    );
     assert.equal(carried.status, 200, JSON.stringify(carried));
-    assert.equal(JSON.parse(readFileSync(settingsFile(session), "utf8")).canvasGrid, true);
+    assert.equal(
+      JSON.parse(readFileSync(settingsFile(session), "utf8")).canvasGrid,
+      true,
+    );
   });
 });
 
 function programPid(session) {
-  const pid = descendantPids(session.driver.pid).find((child) => readFileSync(`/proc/${child}/comm`, "utf8").trim() === "brindlework");
+  const pid = descendantPids(session.driver.pid).find(
+    (child) =>
+      readFileSync(`/proc/${child}/comm`, "utf8").trim() === "brindlework",
+  );
   if (!pid) throw new Error("the program's process was not found");
   return pid;
 }
 
-const memory = (pid, key) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"))[1]) * 1024;
+const memory = (pid, key) =>
+  Number(
+    readFileSync(`/proc/${pid}/status`, "utf8").match(
+      new RegExp(`^${key}:\\s+(\\d+) kB`, "m"),
+    )[1],
+  ) * 1024;
 
 describe("a body longer than the host takes, through the scheme", () => {
   let session;
@@ -132,9 +176,16 @@ describe("a body longer than the host takes, through the scheme", () => {
       risen[way] = memory(pid, "VmHWM") - base;
       assert.equal(answer, way === "bridge" ? text : `400 ${text}`);
     }
-    console.log(`peak memory of the program above where it stood, for a refused 300 MiB body: ${JSON.stringify(
-      Object.fromEntries(Object.entries(risen).map(([way, bytes]) => [way, `${(bytes / MiB).toFixed(1)} MiB`])),
-    )}`);
+    console.log(
+      `peak memory of the program above where it stood, for a refused 300 MiB body: ${JSON.stringify(
+        Object.fromEntries(
+          Object.entries(risen).map(([way, bytes]) => [
+            way,
+            `${(bytes / MiB).toFixed(1)} MiB`,
+          ]),
+        ),
+      )}`,
+    );
     // Through the bridge the body never leaves the page. A caller of its own hands the web view the
     // whole body, which copies it into the program before the host sees the call: that share is
     // WebKit's, and the host adds nothing to it.

@@ -108,19 +108,48 @@ function expected(home, bulk) {
     list_system_fonts: ok("array"),
     begin_project_write: ok("number"),
     append_archive_entry: nullReply,
-    append_twice: { ok: false, error: "invalid archive: duplicate entry: pages/page-1/background.png", type: "string" },
+    append_twice: {
+      ok: false,
+      error: "invalid archive: duplicate entry: pages/page-1/background.png",
+      type: "string",
+    },
     finish_archive_write: nullReply,
-    abort_archive_write: { ok: false, error: "invalid input: write session is not open", type: "string" },
+    abort_archive_write: {
+      ok: false,
+      error: "invalid input: write session is not open",
+      type: "string",
+    },
     read_project_file: {
       ok: true,
       value: {
-        project: { editor: {}, format: "tavrinok-studio", pages: [{ canvas: { height: 10, width: 10 }, id: "page-1", layers: [] }], requiredPacks: [], version: 3 },
-        entries: [{ path: "pages/page-1/background.png", length: 2 * 1024 * 1024 }],
+        project: {
+          editor: {},
+          format: "tavrinok-studio",
+          pages: [
+            { canvas: { height: 10, width: 10 }, id: "page-1", layers: [] },
+          ],
+          requiredPacks: [],
+          version: 3,
+        },
+        entries: [
+          { path: "pages/page-1/background.png", length: 2 * 1024 * 1024 },
+        ],
       },
     },
-    read_project_entry: { ok: true, buffer: "[object ArrayBuffer]", same: true },
-    read_project_entry_missing: { ok: false, error: "zip error: specified file not found in archive", type: "string" },
-    read_project_entry_blobs: { first: [true, 2 * 1024 * 1024, true], second: [true, [1, 2, 3]] },
+    read_project_entry: {
+      ok: true,
+      buffer: "[object ArrayBuffer]",
+      same: true,
+    },
+    read_project_entry_missing: {
+      ok: false,
+      error: "zip error: specified file not found in archive",
+      type: "string",
+    },
+    read_project_entry_blobs: {
+      first: [true, 2 * 1024 * 1024, true],
+      second: [true, [1, 2, 3]],
+    },
     begin_export_zip: ok("number"),
     append_export: nullReply,
     finish_export: nullReply,
@@ -129,33 +158,42 @@ function expected(home, bulk) {
     list_recent_projects: [projectPath],
     forget_recent_project: nullReply,
     clear_recent_projects: nullReply,
-    unknown: { ok: false, error: "Command read_project_entry  not found", type: "string" },
+    unknown: {
+      ok: false,
+      error: "Command read_project_entry  not found",
+      type: "string",
+    },
     bulk,
   };
 }
 
 for (const withExtension of [true, false]) {
-  describe(withExtension ? "commands by descriptor through the extension" : "commands through the scheme without the extension", () => {
-    let session;
-    let copy;
-    before(async () => {
-      if (!withExtension) copy = programWithoutExtension();
-      session = await launch({
-        program: copy?.copy,
+  describe(
+    withExtension
+      ? "commands by descriptor through the extension"
+      : "commands through the scheme without the extension",
+    () => {
+      let session;
+      let copy;
+      before(async () => {
+        if (!withExtension) copy = programWithoutExtension();
+        session = await launch({
+          program: copy?.copy,
+        });
       });
-    });
-    after(async () => {
-      await session?.close();
-      if (copy) rmSync(copy.folder, { recursive: true, force: true });
-    });
+      after(async () => {
+        await session?.close();
+        if (copy) rmSync(copy.folder, { recursive: true, force: true });
+      });
 
-    test("every command answers as it should", async () => {
-      const home = session.folders.home;
-      const results = await session.evaluate(EXERCISE, home);
-      assert.deepEqual(results, expected(home, withExtension));
-      const page = readFileSync(path.join(home, "page.png"));
-      assert.equal(page.length, 2 * 1024 * 1024);
-      assert.ok(existsSync(path.join(home, "pages.zip")));
-    });
-  });
+      test("every command answers as it should", async () => {
+        const home = session.folders.home;
+        const results = await session.evaluate(EXERCISE, home);
+        assert.deepEqual(results, expected(home, withExtension));
+        const page = readFileSync(path.join(home, "page.png"));
+        assert.equal(page.length, 2 * 1024 * 1024);
+        assert.ok(existsSync(path.join(home, "pages.zip")));
+      });
+    },
+  );
 }

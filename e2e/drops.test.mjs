@@ -6,7 +6,11 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { buildDragSource, dragFromSource, startDragSource } from "./lib/dragSource.mjs";
+import {
+  buildDragSource,
+  dragFromSource,
+  startDragSource,
+} from "./lib/dragSource.mjs";
 import { ensureDisplay, launch } from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -34,7 +38,9 @@ describe("dropping a file from another program onto the window", () => {
       window.__drops = [];
       await window.__brindlework.listen("drag-drop", (event) => window.__drops.push(event));`);
     // Beside the program's window (0,0 1280x800), never over it.
-    source = startDragSource(program, await ensureDisplay(), 1300, 100, [pathToFileURL(picture).href]);
+    source = startDragSource(program, await ensureDisplay(), 1300, 100, [
+      pathToFileURL(picture).href,
+    ]);
     await source.ready;
     await sleep(300);
   });
@@ -47,10 +53,19 @@ describe("dropping a file from another program onto the window", () => {
 
   /** The page's events once one of `type` has come in. */
   function eventsUntil(type) {
-    return session.waitFor(`return window.__drops.some((e) => e.type === arguments[0]) && window.__drops;`, {}, type)
+    return session
+      .waitFor(
+        `return window.__drops.some((e) => e.type === arguments[0]) && window.__drops;`,
+        {},
+        type,
+      )
       .catch(async (error) => {
-        const seen = await session.evaluate(`return JSON.stringify(window.__drops);`);
-        throw new Error(`${error.message}\nevents: ${seen}\nsource: ${source.output}`);
+        const seen = await session.evaluate(
+          `return JSON.stringify(window.__drops);`,
+        );
+        throw new Error(
+          `${error.message}\nevents: ${seen}\nsource: ${source.output}`,
+        );
       });
   }
 
@@ -73,7 +88,9 @@ describe("dropping a file from another program onto the window", () => {
     assert.match(source.output, /drag-end/);
     assert.doesNotMatch(source.output, /drag-failed/);
     // Nothing trails the drop (a late leave would read as a cancelled drag).
-    const settled = await session.evaluate(`return { count: window.__drops.length, href: location.href };`);
+    const settled = await session.evaluate(
+      `return { count: window.__drops.length, href: location.href };`,
+    );
     assert.equal(settled.count, drops.length);
     // The web view was never handed the file to open in place of the page.
     assert.match(settled.href, /^brindlework:\/\/localhost\//);
@@ -81,10 +98,15 @@ describe("dropping a file from another program onto the window", () => {
 
   test("a drag that passes over the window and goes back out ends with a leave and no drop", async () => {
     await session.evaluate(`window.__drops.length = 0;`);
-    await dragFromSource(session, [{ x: 900, y: 300 }, { x: 1420, y: 220 }]);
+    await dragFromSource(session, [
+      { x: 900, y: 300 },
+      { x: 1420, y: 220 },
+    ]);
     const events = await eventsUntil("leave");
     await sleep(500);
-    const types = (await session.evaluate(`return window.__drops;`)).map((event) => event.type).join(",");
+    const types = (await session.evaluate(`return window.__drops;`))
+      .map((event) => event.type)
+      .join(",");
     assert.match(types, /^enter(,over)*,leave$/);
     assert.deepEqual(events[0].paths, [picture]);
   });

@@ -7,7 +7,13 @@ import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT, PNG_PIXELS, artifactsDir, exportThroughMenu, launchWithProject } from "./lib/harness.mjs";
+import {
+  EDITOR_CONTEXT,
+  PNG_PIXELS,
+  artifactsDir,
+  exportThroughMenu,
+  launchWithProject,
+} from "./lib/harness.mjs";
 import { pixelPng, projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -15,7 +21,15 @@ const CORE = "quorvel-core-v1";
 const PICTURE_PATH = "pages/page-1/images/picture.png";
 
 // A picture of broad colour fields, so that resampling cannot hide a misplaced copy.
-const PICTURE = pixelPng(200, 150, (x, y) => (x < 100 ? (y < 75 ? [200, 40, 40] : [40, 160, 60]) : y < 75 ? [30, 60, 200] : [240, 200, 40]));
+const PICTURE = pixelPng(200, 150, (x, y) =>
+  x < 100
+    ? y < 75
+      ? [200, 40, 40]
+      : [40, 160, 60]
+    : y < 75
+      ? [30, 60, 200]
+      : [240, 200, 40],
+);
 
 // The built-in four-panel layout 4koma-04 on a B5 page: one tall panel on the right, three on the
 // left, the top-left one running out to the paper's left edge.
@@ -23,27 +37,105 @@ const TEMPLATE = {
   id: "4koma-04",
   printPreset: "B5",
   panels: [
-    { id: "panel-1", points: [[496.2664, 121.8878], [958.266, 121.8878], [958.266, 1369.1122], [496.2664, 1369.1122]] },
-    { id: "panel-2", points: [[107.734, 1110.8245], [107.734, 759.6755], [467.9154, 759.6755], [467.9154, 1110.8245]] },
-    { id: "panel-3", points: [[107.734, 1139.1755], [467.9154, 1139.1755], [467.9154, 1369.1122], [107.734, 1369.1122]] },
-    { id: "panel-4", points: [[0, 731.3245], [0, 121.8878], [467.9154, 121.8878], [467.9154, 731.3245]] },
-  ].map((panel) => ({ ...panel, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 })),
+    {
+      id: "panel-1",
+      points: [
+        [496.2664, 121.8878],
+        [958.266, 121.8878],
+        [958.266, 1369.1122],
+        [496.2664, 1369.1122],
+      ],
+    },
+    {
+      id: "panel-2",
+      points: [
+        [107.734, 1110.8245],
+        [107.734, 759.6755],
+        [467.9154, 759.6755],
+        [467.9154, 1110.8245],
+      ],
+    },
+    {
+      id: "panel-3",
+      points: [
+        [107.734, 1139.1755],
+        [467.9154, 1139.1755],
+        [467.9154, 1369.1122],
+        [107.734, 1369.1122],
+      ],
+    },
+    {
+      id: "panel-4",
+      points: [
+        [0, 731.3245],
+        [0, 121.8878],
+        [467.9154, 121.8878],
+        [467.9154, 731.3245],
+      ],
+    },
+  ].map((panel) => ({
+    ...panel,
+    offsetX: 0,
+    offsetY: 0,
+    scale: 1,
+    rotation: 0,
+  })),
 };
 
 // At 100 % the window shows the middle of the page; every layer lies there, inside a panel and
 // well away from the frame lines, which are compared on their own.
 const LAYERS = [
-  { id: "picture", type: "image", name: "picture", x: 700, y: 470, scale: 1, rotation: 0, width: 200, height: 150, imageFile: PICTURE_PATH },
   {
-    id: "vertical", type: "text", name: "vertical", x: 860, y: 720, scale: 1, rotation: 0,
-    text: "縦書き", font: "Noto Sans CJK JP", size: 56, fill: "#1e3799", stroke: "#ffffff", strokeWidth: 6,
-    orientation: "vertical", align: "start", lineJoin: "round",
+    id: "picture",
+    type: "image",
+    name: "picture",
+    x: 700,
+    y: 470,
+    scale: 1,
+    rotation: 0,
+    width: 200,
+    height: 150,
+    imageFile: PICTURE_PATH,
+  },
+  {
+    id: "vertical",
+    type: "text",
+    name: "vertical",
+    x: 860,
+    y: 720,
+    scale: 1,
+    rotation: 0,
+    text: "縦書き",
+    font: "Noto Sans CJK JP",
+    size: 56,
+    fill: "#1e3799",
+    stroke: "#ffffff",
+    strokeWidth: 6,
+    orientation: "vertical",
+    align: "start",
+    lineJoin: "round",
   },
   // speech-round.svg with an outline of 10 is 334 x 234; the tail is its default one.
   {
-    id: "bubble", type: "image", name: "bubble", x: 285, y: 925, scale: 0.7, rotation: 0, svgSource: `${CORE}/speech-round`,
-    width: 334, height: 234, color: "#2e86de", outlineColor: "#e84118", outlineWidth: 10,
-    bubbleTail: { baseStart: { x: 126.92, y: 182.52 }, tip: { x: 240.48, y: 276.12 }, baseEnd: { x: 207.08, y: 182.52 }, shape: "triangle" },
+    id: "bubble",
+    type: "image",
+    name: "bubble",
+    x: 285,
+    y: 925,
+    scale: 0.7,
+    rotation: 0,
+    svgSource: `${CORE}/speech-round`,
+    width: 334,
+    height: 234,
+    color: "#2e86de",
+    outlineColor: "#e84118",
+    outlineWidth: 10,
+    bubbleTail: {
+      baseStart: { x: 126.92, y: 182.52 },
+      tip: { x: 240.48, y: 276.12 },
+      baseEnd: { x: 207.08, y: 182.52 },
+      shape: "triangle",
+    },
   },
 ];
 
@@ -54,7 +146,14 @@ function project() {
     ...base,
     requiredPacks: [{ id: CORE, name: { ja: "クオーヴェル基本パック" } }],
     // A white ground, so that the gutters are white in the picture too, not transparent.
-    pages: [{ ...page, backgroundColor: "#ffffff", template: TEMPLATE, layers: LAYERS }],
+    pages: [
+      {
+        ...page,
+        backgroundColor: "#ffffff",
+        template: TEMPLATE,
+        layers: LAYERS,
+      },
+    ],
     editor: { ...base.editor, zoom: 1, activePageId: "page-1" },
   };
 }
@@ -201,17 +300,29 @@ describe("exporting pages", () => {
       };
       const lines = [...document.querySelectorAll(".tvk-template .tvk-frame-lines line")].map((line) => ["x1", "y1", "x2", "y2"].map((name) => Number(line.getAttribute(name))));
       return { page: { left: stage.left, top: stage.top, width: stage.width, height: stage.height }, boxes, visible, lines };`);
-    assert.ok(Math.abs(layout.page.width - 1066) < 0.5, `the stage shows the page at 100 %: ${JSON.stringify(layout.page)}`);
+    assert.ok(
+      Math.abs(layout.page.width - 1066) < 0.5,
+      `the stage shows the page at 100 %: ${JSON.stringify(layout.page)}`,
+    );
     // The inner edges of 4koma-04 (those on the base frame are the print guides' on the stage).
     assert.equal(layout.lines.length, 8, JSON.stringify(layout.lines));
-    assert.deepEqual(Object.keys(layout.boxes).sort(), ["bubble", "picture", "vertical"]);
+    assert.deepEqual(Object.keys(layout.boxes).sort(), [
+      "bubble",
+      "picture",
+      "vertical",
+    ]);
 
     const target = path.join(session.folders.home, "exported-page.png");
     await exportThroughMenu(session, 1);
     await session.answerFileDialog("Save", target);
     for (let i = 0; i < 100 && !existsSync(target); i++) await sleep(100);
-    assert.ok(existsSync(target), "the picture was written where the dialog said");
-    const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
+    assert.ok(
+      existsSync(target),
+      "the picture was written where the dialog said",
+    );
+    const alert = await session.evaluate(
+      `return document.querySelector(".tvk-error")?.textContent ?? null;`,
+    );
     assert.equal(alert, null);
     const exported = readFileSync(target);
     writeFileSync(path.join(artifactsDir, "export-page.png"), exported);
@@ -219,37 +330,89 @@ describe("exporting pages", () => {
     // Without a GPU the window may present an older frame for a while: the stage is photographed
     // again until it agrees, or the time is up; the last pictures are kept in the artifacts.
     const inPlace = ({ onStage, inExport, meanDifference }) =>
-      ["left", "top", "right", "bottom"].every((side) => Math.abs(onStage[side] - inExport[side]) <= 1) && meanDifference < 12;
-    const lineInPlace = ({ onStage, inExport }) => onStage !== null && inExport !== null && Math.abs(onStage - inExport) <= 1;
+      ["left", "top", "right", "bottom"].every(
+        (side) => Math.abs(onStage[side] - inExport[side]) <= 1,
+      ) && meanDifference < 12;
+    const lineInPlace = ({ onStage, inExport }) =>
+      onStage !== null &&
+      inExport !== null &&
+      Math.abs(onStage - inExport) <= 1;
     let compared;
-    for (const started = Date.now(); Date.now() - started < 15000; await sleep(500)) {
+    for (
+      const started = Date.now();
+      Date.now() - started < 15000;
+      await sleep(500)
+    ) {
       const shotFile = await session.screenshot("export-stage");
-      compared = await session.evaluate(COMPARE, readFileSync(shotFile).toString("base64"), exported.toString("base64"), layout.boxes, layout.page, layout.visible, layout.lines);
-      if (Object.values(compared.results).every(inPlace) && compared.frameLines.every(lineInPlace)) break;
+      compared = await session.evaluate(
+        COMPARE,
+        readFileSync(shotFile).toString("base64"),
+        exported.toString("base64"),
+        layout.boxes,
+        layout.page,
+        layout.visible,
+        layout.lines,
+      );
+      if (
+        Object.values(compared.results).every(inPlace) &&
+        compared.frameLines.every(lineInPlace)
+      )
+        break;
     }
-    writeFileSync(path.join(artifactsDir, "export-difference.png"), Buffer.from(compared.difference, "base64"));
-    assert.deepEqual(compared.size, [1066, 1491], "the picture has the page's canvas size");
-    for (const [id, { onStage, inExport, meanDifference }] of Object.entries(compared.results)) {
+    writeFileSync(
+      path.join(artifactsDir, "export-difference.png"),
+      Buffer.from(compared.difference, "base64"),
+    );
+    assert.deepEqual(
+      compared.size,
+      [1066, 1491],
+      "the picture has the page's canvas size",
+    );
+    for (const [id, { onStage, inExport, meanDifference }] of Object.entries(
+      compared.results,
+    )) {
       for (const side of ["left", "top", "right", "bottom"]) {
-        assert.ok(Math.abs(onStage[side] - inExport[side]) <= 1, `${id}: ${side} in place within 1 px: stage ${JSON.stringify(onStage)}, export ${JSON.stringify(inExport)}`);
+        assert.ok(
+          Math.abs(onStage[side] - inExport[side]) <= 1,
+          `${id}: ${side} in place within 1 px: stage ${JSON.stringify(onStage)}, export ${JSON.stringify(inExport)}`,
+        );
       }
-      assert.ok(meanDifference < 12, `${id}: mean colour difference ${meanDifference.toFixed(2)} inside its box ${JSON.stringify(compared.results[id])}`);
+      assert.ok(
+        meanDifference < 12,
+        `${id}: mean colour difference ${meanDifference.toFixed(2)} inside its box ${JSON.stringify(compared.results[id])}`,
+      );
     }
     // Every inner line the window shows: the column gutter's two edges and the left column's rows.
-    const comparedLines = new Set(compared.frameLines.map(({ line }) => line.join(",")));
-    assert.ok(comparedLines.size >= 6, `frame lines compared: ${[...comparedLines].join(" | ")}`);
-    for (const cut of compared.frameLines) assert.ok(lineInPlace(cut), `frame line in place within 1 px: ${JSON.stringify(cut)}`);
+    const comparedLines = new Set(
+      compared.frameLines.map(({ line }) => line.join(",")),
+    );
+    assert.ok(
+      comparedLines.size >= 6,
+      `frame lines compared: ${[...comparedLines].join(" | ")}`,
+    );
+    for (const cut of compared.frameLines)
+      assert.ok(
+        lineInPlace(cut),
+        `frame line in place within 1 px: ${JSON.stringify(cut)}`,
+      );
   });
 
   test("every page leaves as one zip holding 01.png, 02.png and 03.png", async () => {
-    await session.evaluate(`${EDITOR_CONTEXT} editor.run("addPage"); editor.run("addPage");`);
-    await session.waitFor(`${EDITOR_CONTEXT} return editor.project.pages.length === 3;`);
+    await session.evaluate(
+      `${EDITOR_CONTEXT} editor.run("addPage"); editor.run("addPage");`,
+    );
+    await session.waitFor(
+      `${EDITOR_CONTEXT} return editor.project.pages.length === 3;`,
+    );
     const target = path.join(session.folders.home, "pages.zip");
     await exportThroughMenu(session, 2);
     await session.answerFileDialog("Save", target);
     for (let i = 0; i < 200 && !existsSync(target); i++) await sleep(100);
     assert.ok(existsSync(target), "the zip was written where the dialog said");
-    await session.waitFor(`return document.querySelector(".tvk-flash")?.textContent === "全ページをZIPに書き出しました";`, { timeout: 20000 });
+    await session.waitFor(
+      `return document.querySelector(".tvk-flash")?.textContent === "全ページをZIPに書き出しました";`,
+      { timeout: 20000 },
+    );
     const listing = execFileSync("python3", [
       "-c",
       `import sys, zipfile
@@ -259,7 +422,14 @@ for info in z.infolist():
     data = z.read(info)
     print(info.filename, info.compress_type, data[:8].hex())`,
       target,
-    ]).toString().trim().split("\n");
-    assert.deepEqual(listing, ["01.png 0 89504e470d0a1a0a", "02.png 0 89504e470d0a1a0a", "03.png 0 89504e470d0a1a0a"]);
+    ])
+      .toString()
+      .trim()
+      .split("\n");
+    assert.deepEqual(listing, [
+      "01.png 0 89504e470d0a1a0a",
+      "02.png 0 89504e470d0a1a0a",
+      "03.png 0 89504e470d0a1a0a",
+    ]);
   });
 });

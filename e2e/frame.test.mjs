@@ -4,10 +4,11 @@ import { after, before, describe, test } from "node:test";
 
 import { launch } from "./lib/harness.mjs";
 
-
 // Screenshots are taken from the last painted frame, so let the page paint first.
 async function shot(session, name) {
-  await session.evaluate(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`);
+  await session.evaluate(
+    `await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`,
+  );
   return session.screenshot(name);
 }
 
@@ -47,7 +48,9 @@ describe("the editor frame", () => {
   let session;
   before(async () => {
     session = await launch({ localStorage: { "tavrinok.language": "en" } });
-    await session.waitFor(`return !!document.querySelector(".tvk-app .tvk-rail");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-app .tvk-rail");`,
+    );
   });
   after(() => session?.close());
 
@@ -65,27 +68,40 @@ describe("the editor frame", () => {
 
   test("the panel collapses and expands from its toggle and from Ctrl+/", async () => {
     const open = await session.evaluate(frameState);
-    assert.deepEqual([open.collapsed, open.panel, open.expanded], [false, "Tavrinok", "true"]);
+    assert.deepEqual(
+      [open.collapsed, open.panel, open.expanded],
+      [false, "Tavrinok", "true"],
+    );
 
     await session.click(".tvk-panel-toggle");
     const folded = await session.evaluate(frameState);
-    assert.deepEqual([folded.collapsed, folded.panel, folded.expanded], [true, null, "false"]);
+    assert.deepEqual(
+      [folded.collapsed, folded.panel, folded.expanded],
+      [true, null, "false"],
+    );
     assert.equal(folded.stageLeft, 78);
     assert.equal(folded.stageWidth, open.stageWidth + 455);
     await shot(session, "frame-collapsed");
 
     await pressCtrlSlash(session);
-    const reopened = await session.waitFor(`const s = (() => { ${frameState} })(); return s.collapsed ? null : s;`);
-    assert.deepEqual([reopened.panel, reopened.panelWidth, reopened.stageLeft], ["Tavrinok", 455, open.stageLeft]);
+    const reopened = await session.waitFor(
+      `const s = (() => { ${frameState} })(); return s.collapsed ? null : s;`,
+    );
+    assert.deepEqual(
+      [reopened.panel, reopened.panelWidth, reopened.stageLeft],
+      ["Tavrinok", 455, open.stageLeft],
+    );
 
     await pressCtrlSlash(session);
-    await session.waitFor(`return document.querySelector(".tvk-app").classList.contains("is-panel-collapsed");`);
+    await session.waitFor(
+      `return document.querySelector(".tvk-app").classList.contains("is-panel-collapsed");`,
+    );
     await session.click(".tvk-panel-toggle");
     assert.equal((await session.evaluate(frameState)).collapsed, false);
   });
 
   test("the rail switches tools and a rail click expands a collapsed panel", async () => {
-    await session.click('.tvk-rail-item:nth-child(8)');
+    await session.click(".tvk-rail-item:nth-child(8)");
     const layers = await session.evaluate(`
       return {
         selected: [...document.querySelectorAll(".tvk-rail-item")].filter((b) => b.getAttribute("aria-selected") === "true").map((b) => b.textContent),
@@ -94,7 +110,7 @@ describe("the editor frame", () => {
     assert.deepEqual(layers, { selected: ["Layers"], heading: "Layers" });
 
     await session.click(".tvk-panel-toggle");
-    await session.click('.tvk-rail-item:nth-child(4)');
+    await session.click(".tvk-rail-item:nth-child(4)");
     const text = await session.evaluate(frameState);
     assert.deepEqual([text.collapsed, text.panel], [false, "Text"]);
   });
@@ -106,17 +122,29 @@ describe("the editor frame", () => {
       const open = [...document.querySelectorAll(".tvk-header button")].find((b) => b.textContent === "Open");
       return { labelWidth: label.getBoundingClientRect().width, brandWidth: brand.width, gap: getComputedStyle(document.querySelector(".tvk-header")).columnGap, openNamed: !!open };`;
     const wide = await session.evaluate(header);
-    assert.ok(wide.labelWidth > 10 && wide.brandWidth > 10, JSON.stringify(wide));
+    assert.ok(
+      wide.labelWidth > 10 && wide.brandWidth > 10,
+      JSON.stringify(wide),
+    );
     assert.equal(wide.gap, "8px");
     try {
       await session.setWindowRect({ width: 1100, height: 800 });
-      const narrow = await session.waitFor(`const s = (() => { ${header} })(); return s.gap === "6px" ? s : null;`);
-      assert.deepEqual(narrow, { labelWidth: 1, brandWidth: 1, gap: "6px", openNamed: true });
+      const narrow = await session.waitFor(
+        `const s = (() => { ${header} })(); return s.gap === "6px" ? s : null;`,
+      );
+      assert.deepEqual(narrow, {
+        labelWidth: 1,
+        brandWidth: 1,
+        gap: "6px",
+        openNamed: true,
+      });
       await shot(session, "frame-narrow");
     } finally {
       await session.setWindowRect({ width: 1280, height: 800 });
     }
-    await session.waitFor(`return getComputedStyle(document.querySelector(".tvk-header")).columnGap === "8px";`);
+    await session.waitFor(
+      `return getComputedStyle(document.querySelector(".tvk-header")).columnGap === "8px";`,
+    );
   });
 
   test("files dropped through the page's own drag and drop never reach the stage", async () => {
@@ -141,12 +169,22 @@ describe("the editor frame", () => {
       viewport.removeEventListener("drop", note);
       await new Promise((r) => setTimeout(r, 300));
       return { prevented, seen, layers: document.querySelectorAll(".tvk-layer").length };`);
-    assert.deepEqual(outcome, { prevented: [true, true], seen: ["drop"], layers: 0 });
+    assert.deepEqual(outcome, {
+      prevented: [true, true],
+      seen: ["drop"],
+      layers: 0,
+    });
   });
 
   test("the zoom buttons change the shown percentage within the limits", async () => {
-    const shown = () => session.evaluate(`return document.querySelector(".tvk-view-pill-value").textContent;`);
-    const stageWidth = () => session.evaluate(`return document.querySelector(".tvk-stage").getBoundingClientRect().width;`);
+    const shown = () =>
+      session.evaluate(
+        `return document.querySelector(".tvk-view-pill-value").textContent;`,
+      );
+    const stageWidth = () =>
+      session.evaluate(
+        `return document.querySelector(".tvk-stage").getBoundingClientRect().width;`,
+      );
     assert.equal(await shown(), "45%");
     const before = await stageWidth();
 
@@ -154,7 +192,8 @@ describe("the editor frame", () => {
     assert.equal(await shown(), "55%");
     assert.ok((await stageWidth()) > before);
 
-    for (let i = 0; i < 6; i++) await session.click('.tvk-view-pill button[aria-label="Zoom out"]');
+    for (let i = 0; i < 6; i++)
+      await session.click('.tvk-view-pill button[aria-label="Zoom out"]');
     assert.equal(await shown(), "15%");
 
     await session.click(".tvk-view-pill-fit");

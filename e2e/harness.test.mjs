@@ -13,7 +13,10 @@ describe("a driver connection dropped before the reply", () => {
     // Drops the first connection of every route, answers the second.
     server = createServer((request, response) => {
       seen.push(`${request.method} ${request.url}`);
-      if (seen.filter((entry) => entry === `${request.method} ${request.url}`).length === 1) {
+      if (
+        seen.filter((entry) => entry === `${request.method} ${request.url}`)
+          .length === 1
+      ) {
         request.socket.destroy();
         return;
       }
@@ -25,7 +28,11 @@ describe("a driver connection dropped before the reply", () => {
   });
   after(() => server.close());
 
-  const driver = (exitCode = null) => ({ exitCode, signalCode: null, log: () => "driver said this" });
+  const driver = (exitCode = null) => ({
+    exitCode,
+    signalCode: null,
+    log: () => "driver said this",
+  });
 
   test("a read is sent once more while the driver runs", async () => {
     const session = new Session(base, "s", driver(), {});
@@ -34,16 +41,29 @@ describe("a driver connection dropped before the reply", () => {
 
   test("a command that acts is not sent again, and the failure says why", async () => {
     const session = new Session(base, "s", driver(), {});
-    await assert.rejects(session.command("POST", "/element/e/click", {}), (error) => {
-      assert.match(error.message, /^POST \/session\/s\/element\/e\/click: fetch failed \(.+\); the driver is still running/);
-      assert.match(error.message, /driver said this/);
-      return true;
-    });
-    assert.equal(seen.filter((entry) => entry === "POST /session/s/element/e/click").length, 1);
+    await assert.rejects(
+      session.command("POST", "/element/e/click", {}),
+      (error) => {
+        assert.match(
+          error.message,
+          /^POST \/session\/s\/element\/e\/click: fetch failed \(.+\); the driver is still running/,
+        );
+        assert.match(error.message, /driver said this/);
+        return true;
+      },
+    );
+    assert.equal(
+      seen.filter((entry) => entry === "POST /session/s/element/e/click")
+        .length,
+      1,
+    );
   });
 
   test("a driver that has exited fails at once", async () => {
     const session = new Session(base, "s", driver(1), {});
-    await assert.rejects(session.command("GET", "/title"), /the driver exited \(1\)/);
+    await assert.rejects(
+      session.command("GET", "/title"),
+      /the driver exited \(1\)/,
+    );
   });
 });

@@ -14,10 +14,15 @@ describe("the interface language", () => {
     ["en-US", "ja"],
   ]) {
     test(`"${stored}" stored gives ${lang}`, async () => {
-      const session = await launch({ localStorage: { "tavrinok.language": stored } });
+      const session = await launch({
+        localStorage: { "tavrinok.language": stored },
+      });
       try {
         await session.waitFor(`return document.querySelector(".tvk-app");`);
-        assert.equal(await session.evaluate(`return document.documentElement.lang;`), lang);
+        assert.equal(
+          await session.evaluate(`return document.documentElement.lang;`),
+          lang,
+        );
         assert.ok((await session.evaluate(buttonTexts)).includes(texts[lang]));
       } finally {
         await session.close();
@@ -43,23 +48,37 @@ describe("the page at start", () => {
                scripts: Array.from(document.scripts).map((s) => s.src), styles: Array.from(document.styleSheets).map((s) => s.href) };`);
     assert.equal(resources.lottieStatus, 200);
     assert.ok(resources.zip, "loading.lottie is a dotLottie (zip) archive");
-    for (const url of [...resources.entries, ...resources.scripts, ...resources.styles].filter(Boolean)) {
+    for (const url of [
+      ...resources.entries,
+      ...resources.scripts,
+      ...resources.styles,
+    ].filter(Boolean)) {
       assert.ok(url.startsWith("brindlework://localhost/"), url);
     }
     const wasm = resources.entries.filter((url) => url.endsWith(".wasm"));
-    for (const url of wasm) assert.ok(url.startsWith("brindlework://localhost/assets/"), url);
+    for (const url of wasm)
+      assert.ok(url.startsWith("brindlework://localhost/assets/"), url);
   });
 
   test("the built-in core pack is listed and its artwork comes through the bridge", async () => {
     const packs = await session.invoke("list_installed_packs");
     assert.equal(packs.ok, true);
-    assert.ok(packs.value.some((pack) => pack.id === "quorvel-core-v1"), JSON.stringify(packs.value.map((p) => p.id)));
+    assert.ok(
+      packs.value.some((pack) => pack.id === "quorvel-core-v1"),
+      JSON.stringify(packs.value.map((p) => p.id)),
+    );
     const bundled = await session.invoke("list_bundled_pack_ids");
     assert.deepEqual(bundled, { ok: true, value: ["quorvel-core-v1"] });
-    const svg = await session.invoke("read_pack_asset", { packId: "quorvel-core-v1", assetId: "speech-round" });
+    const svg = await session.invoke("read_pack_asset", {
+      packId: "quorvel-core-v1",
+      assetId: "speech-round",
+    });
     assert.equal(svg.ok, true);
     assert.match(svg.value, /^(<\?xml[^>]*>\s*)?<svg[\s>]/);
-    const missing = await session.invoke("read_pack_asset", { packId: "no-such-pack", assetId: "x" });
+    const missing = await session.invoke("read_pack_asset", {
+      packId: "no-such-pack",
+      assetId: "x",
+    });
     assert.equal(missing.ok, false);
     assert.equal(missing.type, "string");
   });

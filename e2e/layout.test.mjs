@@ -60,11 +60,19 @@ const LAYOUT_FAULTS = `
   };
 `;
 
-const NO_FAULTS = { outside: [], broken: [], cut: [], scrolled: [], wider: false };
+const NO_FAULTS = {
+  outside: [],
+  broken: [],
+  cut: [],
+  scrolled: [],
+  wider: false,
+};
 
 async function resize(session, width, height) {
   await session.setWindowRect({ width, height });
-  await session.waitFor(`return innerWidth === ${width} && innerHeight === ${height};`);
+  await session.waitFor(
+    `return innerWidth === ${width} && innerHeight === ${height};`,
+  );
   await sleep(300);
 }
 
@@ -72,13 +80,21 @@ for (const language of ["ja", "en", "zh"]) {
   describe(`the frame in ${language}`, () => {
     let session;
     before(async () => {
-      session = await launch({ localStorage: { "tavrinok.language": language } });
-      await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions") && !!document.querySelector(".tvk-stage");`);
+      session = await launch({
+        localStorage: { "tavrinok.language": language },
+      });
+      await session.waitFor(
+        `return !!document.querySelector(".tvk-header-file-actions") && !!document.querySelector(".tvk-stage");`,
+      );
       // A second page, so that the view pill shows its page group too (the pages manager's first button adds one).
       await session.click(".tvk-rail-item:has(.tvk-icon-rail-pages)");
-      await session.waitFor(`return !!document.querySelector("#tvk-tool-panel .tvk-page-card");`);
+      await session.waitFor(
+        `return !!document.querySelector("#tvk-tool-panel .tvk-page-card");`,
+      );
       await session.click("#tvk-tool-panel button:first-of-type");
-      await session.waitFor(`return !!document.querySelector(".tvk-view-pill-group + .tvk-view-pill-divider, .tvk-view-pill-prev");`);
+      await session.waitFor(
+        `return !!document.querySelector(".tvk-view-pill-group + .tvk-view-pill-divider, .tvk-view-pill-prev");`,
+      );
     });
     after(() => session?.close());
 
@@ -89,7 +105,10 @@ for (const language of ["ja", "en", "zh"]) {
         await session.screenshot(`layout-${language}-${width}x${height}`);
         const { stage, ...rest } = faults;
         assert.deepEqual(rest, NO_FAULTS);
-        assert.ok(stage.inside && stage.width >= 360, `the stage column: ${JSON.stringify(stage)}`);
+        assert.ok(
+          stage.inside && stage.width >= 360,
+          `the stage column: ${JSON.stringify(stage)}`,
+        );
       });
     }
   });
@@ -99,7 +118,9 @@ describe("the frame after the guided tour in the smallest window", () => {
   let session;
   before(async () => {
     session = await launch({ localStorage: { "tavrinok.language": "ja" } });
-    await session.waitFor(`return !!document.querySelector(".tvk-header-actions");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-header-actions");`,
+    );
     await resize(session, 720, 600);
   });
   after(() => session?.close());
@@ -107,7 +128,10 @@ describe("the frame after the guided tour in the smallest window", () => {
   test("is not left scrolled sideways", async () => {
     await session.click(".tvk-header-actions button:has(.tvk-icon-tutorial)");
     // Japanese progress text: "6ステップ中 2".
-    const atStep = (n) => session.waitFor(`return document.querySelector(".tutorial-popover")?.textContent.startsWith("6ステップ中 ${n}");`);
+    const atStep = (n) =>
+      session.waitFor(
+        `return document.querySelector(".tutorial-popover")?.textContent.startsWith("6ステップ中 ${n}");`,
+      );
     for (let step = 1; step < 6; step++) {
       await atStep(step);
       // The popover settles at its step's target first; a click while it moves can miss the button.
@@ -115,7 +139,9 @@ describe("the frame after the guided tour in the smallest window", () => {
       await session.click(".tutorial-next");
     }
     await atStep(6);
-    await session.waitFor(`return !!document.querySelector(".tutorial-finish");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tutorial-finish");`,
+    );
     await sleep(400);
     await session.click(".tutorial-finish");
     await session.waitFor(`return !document.querySelector(".tutorial-layer");`);
@@ -131,7 +157,9 @@ describe("the stage", () => {
   let session;
   before(async () => {
     session = await launch({ localStorage: { "tavrinok.language": "en" } });
-    await session.waitFor(`return !!document.querySelector(".tvk-stage") && !!document.querySelector(".tvk-print-guides");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-stage") && !!document.querySelector(".tvk-print-guides");`,
+    );
     await resize(session, 1280, 800);
   });
   after(() => session?.close());
@@ -145,13 +173,18 @@ describe("the stage", () => {
     const guides = `const svg = document.querySelector(".tvk-print-guides");
       return [svg.getAttribute("width"), svg.getAttribute("height"), document.querySelector(".tvk-stage").style.width];`;
     await session.click(".tvk-rail-item.is-settings");
-    await session.waitFor(`return !!document.querySelector("#tvk-tool-panel .tvk-settings");`);
+    await session.waitFor(
+      `return !!document.querySelector("#tvk-tool-panel .tvk-settings");`,
+    );
     const before = await session.evaluate(guides);
     await session.click('.tvk-settings option[value="A4"]');
-    const switched = await session.waitFor(`const g = (() => { ${guides} })(); return g[0] !== ${JSON.stringify(before[0])} && g;`);
+    const switched = await session.waitFor(
+      `const g = (() => { ${guides} })(); return g[0] !== ${JSON.stringify(before[0])} && g;`,
+    );
     await session.reload();
     // A new start on A4 (once the stored settings have replaced the first project).
-    const fresh = await session.waitFor(`const g = !!document.querySelector(".tvk-print-guides") && (() => { ${guides} })();
+    const fresh =
+      await session.waitFor(`const g = !!document.querySelector(".tvk-print-guides") && (() => { ${guides} })();
       return g && g[2] === ${JSON.stringify(switched[2])} && g;`);
     assert.deepEqual(switched, fresh);
   });
@@ -164,25 +197,41 @@ describe("the stage", () => {
       for (let i = 0; i < 6; i++) {
         view.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, ctrlKey: true, deltaY: -1, clientX: box.left + 20, clientY: box.top + 20 }));
       }`);
-    const panned = await session.waitFor(`${centres.replace("return", "const c =")} return c.dx !== 0 && c;`);
+    const panned = await session.waitFor(
+      `${centres.replace("return", "const c =")} return c.dx !== 0 && c;`,
+    );
     assert.ok(Math.abs(panned.dx) > 20, JSON.stringify(panned));
     await session.click(".tvk-view-pill-fit");
-    const fitted = await session.waitFor(`${centres.replace("return", "const c =")} return Math.abs(c.dx) <= 1 && Math.abs(c.dy) <= 1 && c;`, { timeout: 5000 });
+    const fitted = await session.waitFor(
+      `${centres.replace("return", "const c =")} return Math.abs(c.dx) <= 1 && Math.abs(c.dy) <= 1 && c;`,
+      { timeout: 5000 },
+    );
     assert.ok(fitted);
   });
 
   test("draws a locked page's outline above the pasteboard", async () => {
     await session.click(".tvk-rail-item:has(.tvk-icon-rail-pages)");
-    await session.waitFor(`return !!document.querySelector('.tvk-page-card button[aria-label="Lock page"]');`);
+    await session.waitFor(
+      `return !!document.querySelector('.tvk-page-card button[aria-label="Lock page"]');`,
+    );
     await session.click('.tvk-page-card button[aria-label="Lock page"]');
-    await session.waitFor(`return !!document.querySelector(".tvk-stage.is-locked");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-stage.is-locked");`,
+    );
     await sleep(300);
     await session.screenshot("layout-locked-page");
     const shot = await session.screenshotData();
-    const pixel = await session.evaluate(`${SCREENSHOT_PIXELS}
+    const pixel = await session.evaluate(
+      `${SCREENSHOT_PIXELS}
       const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
-      return pixelAt(stage.left - 1, stage.top + stage.height / 2);`, shot);
-    [0, 134, 196].forEach((value, channel) => assert.ok(Math.abs(pixel[channel] - value) <= 24, `outline pixel ${pixel}`));
+      return pixelAt(stage.left - 1, stage.top + stage.height / 2);`,
+      shot,
+    );
+    [0, 134, 196].forEach((value, channel) =>
+      assert.ok(
+        Math.abs(pixel[channel] - value) <= 24,
+        `outline pixel ${pixel}`,
+      ),
+    );
   });
-
 });

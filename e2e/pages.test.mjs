@@ -25,12 +25,18 @@ const cardsWhen = (condition = "true") => `
     [card.querySelector(".tvk-page-name")?.textContent, ...[...card.querySelectorAll(".tvk-page-badge")].map((badge) => badge.textContent)]);
   return (${condition}) && cards;`;
 
-const card = (position) => `.tvk-page-list > .tvk-page-card:nth-child(${position})`;
+const card = (position) =>
+  `.tvk-page-list > .tvk-page-card:nth-child(${position})`;
 const ids = (r) => r.pages.map(([id]) => id);
 
 async function doubleClick(session, selector) {
   await session.pointerActions([
-    { type: "pointerMove", origin: await session.elementRef(selector), x: 0, y: 0 },
+    {
+      type: "pointerMove",
+      origin: await session.elementRef(selector),
+      x: 0,
+      y: 0,
+    },
     { type: "pointerDown", button: 0 },
     { type: "pointerUp", button: 0 },
     { type: "pointerDown", button: 0 },
@@ -43,40 +49,71 @@ describe("the pages manager", () => {
   before(async () => {
     session = await launch({ localStorage: { "tavrinok.language": "en" } });
     await session.setWindowRect({ width: 1280, height: 900 });
-    await session.waitFor(`return !!document.querySelector(".tvk-rail .tvk-icon-rail-pages");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-rail .tvk-icon-rail-pages");`,
+    );
   });
   after(() => session?.close());
 
   test("adds, renames, duplicates, reorders, locks and deletes pages in the document, and undo brings them back", async () => {
     await session.click(".tvk-rail-item:has(.tvk-icon-rail-pages)");
-    assert.deepEqual(await session.waitFor(cardsWhen("cards.length === 1")), [["Page 1", "Cover", "B5"]]);
+    assert.deepEqual(await session.waitFor(cardsWhen("cards.length === 1")), [
+      ["Page 1", "Cover", "B5"],
+    ]);
     const [first] = ids(await session.evaluate(pagesWhen()));
-    assert.equal(await session.evaluate(`return document.querySelector('${card(1)} button[aria-label="Delete page"]').disabled;`), true);
+    assert.equal(
+      await session.evaluate(
+        `return document.querySelector('${card(1)} button[aria-label="Delete page"]').disabled;`,
+      ),
+      true,
+    );
 
     await session.click(".tvk-page-add:last-of-type");
     await session.waitFor(pagesWhen("r.pages.length === 2"));
     await session.click(".tvk-page-add");
     const added = await session.waitFor(pagesWhen("r.pages.length === 3"));
-    assert.equal(ids(added)[1], first, "one page before the first, one after it");
-    assert.equal(added.active, ids(added)[0], "the page added at the start is active");
+    assert.equal(
+      ids(added)[1],
+      first,
+      "one page before the first, one after it",
+    );
+    assert.equal(
+      added.active,
+      ids(added)[0],
+      "the page added at the start is active",
+    );
     assert.equal(added.status, "editor.status.pageAdded");
     const [start, , end] = ids(added);
 
     // Renamed in place: a double-click opens the field, Enter commits.
     await doubleClick(session, `${card(2)} .tvk-page-name`);
     const field = await session.element(`${card(2)} .tvk-page-name-input`);
-    await session.command("POST", `/element/${field}/value`, { text: "Opening\uE007" });
+    await session.command("POST", `/element/${field}/value`, {
+      text: "Opening\uE007",
+    });
     await session.waitFor(pagesWhen(`r.pages[1][1] === "Opening"`));
 
     await session.click(`${card(2)} button[aria-label="Duplicate page"]`);
     const duplicated = await session.waitFor(pagesWhen("r.pages.length === 4"));
-    assert.deepEqual(duplicated.pages.map(([, name]) => name), [null, "Opening", "Opening", null]);
-    assert.equal(duplicated.active, ids(duplicated)[2], "the copy follows its page and is active");
+    assert.deepEqual(
+      duplicated.pages.map(([, name]) => name),
+      [null, "Opening", "Opening", null],
+    );
+    assert.equal(
+      duplicated.active,
+      ids(duplicated)[2],
+      "the copy follows its page and is active",
+    );
     const copy = ids(duplicated)[2];
 
     // The last card dragged by its grip onto the first goes to the start.
-    await session.dragOnto(`${card(4)} .tvk-page-grip`, `${card(1)} .tvk-page-grip`);
-    const dragged = await session.waitFor(pagesWhen(`r.pages[0][0] === "${end}"`));
+    await session.dragOnto(
+      `${card(4)} .tvk-page-grip`,
+      `${card(1)} .tvk-page-grip`,
+    );
+    const dragged = await session.waitFor(
+      pagesWhen(`r.pages[0][0] === "${end}"`),
+    );
     assert.deepEqual(ids(dragged), [end, start, first, copy]);
 
     await session.click(`${card(3)} button[aria-label="Lock page"]`);
@@ -91,12 +128,21 @@ describe("the pages manager", () => {
         lockMark: !!card.querySelector(".tvk-page-thumb-lock"),
         height: card.getBoundingClientRect().height,
       };`);
-    assert.deepEqual(lockedCard, { className: "tvk-page-card is-locked", gripShown: false, deleteDisabled: true, lockMark: true, height: 135 });
+    assert.deepEqual(lockedCard, {
+      className: "tvk-page-card is-locked",
+      gripShown: false,
+      deleteDisabled: true,
+      lockMark: true,
+      height: 135,
+    });
 
     // Cancel in the native box keeps the page; OK deletes it.
-    const remove = () => session.click(`${card(2)} button[aria-label="Delete page"]`);
+    const remove = () =>
+      session.click(`${card(2)} button[aria-label="Delete page"]`);
     assert.equal(await session.answerQuestion(remove, "Escape"), true);
-    await session.evaluate(`await new Promise((r) => setTimeout(r, 300)); return null;`);
+    await session.evaluate(
+      `await new Promise((r) => setTimeout(r, 300)); return null;`,
+    );
     assert.equal((await session.evaluate(pagesWhen())).pages.length, 4);
     assert.equal(await session.answerQuestion(remove, "alt+o"), true);
     const removed = await session.waitFor(pagesWhen("r.pages.length === 3"));
@@ -105,15 +151,26 @@ describe("the pages manager", () => {
 
     await session.click('.tvk-page-direction option[value="ltr"]');
     await session.click('.tvk-page-toggle input[aria-label="Use a cover"]');
-    await session.click('.tvk-page-toggle input[aria-label="Use a back cover"]');
-    const project = await session.waitFor(pagesWhen(`r.readingDirection === "ltr" && r.hasCover === false && r.hasBackCover === true`));
+    await session.click(
+      '.tvk-page-toggle input[aria-label="Use a back cover"]',
+    );
+    const project = await session.waitFor(
+      pagesWhen(
+        `r.readingDirection === "ltr" && r.hasCover === false && r.hasBackCover === true`,
+      ),
+    );
     assert.equal(project.pages.length, 3);
-    assert.deepEqual(await session.waitFor(cardsWhen(`cards[2].includes("Back cover")`)), [
-      ["Page 1", "B5"],
-      ["Opening", "B5"],
-      ["Opening", "Back cover", "B5"],
-    ]);
-    await session.evaluate(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`);
+    assert.deepEqual(
+      await session.waitFor(cardsWhen(`cards[2].includes("Back cover")`)),
+      [
+        ["Page 1", "B5"],
+        ["Opening", "B5"],
+        ["Opening", "Back cover", "B5"],
+      ],
+    );
+    await session.evaluate(
+      `await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`,
+    );
     await session.screenshot("pages-manager");
 
     // Undo: the deletion, then the drag; the switches and the lock are no undo steps.
@@ -122,7 +179,9 @@ describe("the pages manager", () => {
     const restored = await session.waitFor(pagesWhen("r.pages.length === 4"));
     assert.deepEqual(ids(restored), [end, start, first, copy]);
     await session.click(undo);
-    const undragged = await session.waitFor(pagesWhen(`r.pages[3][0] === "${end}"`));
+    const undragged = await session.waitFor(
+      pagesWhen(`r.pages[3][0] === "${end}"`),
+    );
     assert.deepEqual(ids(undragged), [start, first, copy, end]);
     assert.equal(undragged.readingDirection, "ltr");
     assert.equal(undragged.hasBackCover, true);

@@ -12,7 +12,10 @@ const PAGES = 3;
 // Pages without a template, so that each shows its background picture on the stage.
 const project = projectWithBackgrounds(PAGES);
 for (const page of project.pages) delete page.template;
-const pictures = Array.from({ length: PAGES }, (_, i) => ({ path: `pages/page-${i + 1}/background.png`, bytes: noisePng(40 + i, 30) }));
+const pictures = Array.from({ length: PAGES }, (_, i) => ({
+  path: `pages/page-${i + 1}/background.png`,
+  bytes: noisePng(40 + i, 30),
+}));
 
 /** Every entry of a zip file as it is stored there: name, method, CRC-32 and the stored data. */
 function storedEntries(file) {
@@ -26,11 +29,17 @@ function storedEntries(file) {
     const crc = zip.readUInt32LE(at + 16);
     const size = zip.readUInt32LE(at + 20);
     const nameLength = zip.readUInt16LE(at + 28);
-    const skip = nameLength + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+    const skip =
+      nameLength + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
     const local = zip.readUInt32LE(at + 42);
     const name = zip.subarray(at + 46, at + 46 + nameLength).toString("utf8");
-    const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-    entries.set(name, { method, crc, data: zip.subarray(data, data + size).toString("hex") });
+    const data =
+      local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    entries.set(name, {
+      method,
+      crc,
+      data: zip.subarray(data, data + size).toString("hex"),
+    });
     at += 46 + skip;
   }
   return entries;
@@ -46,13 +55,19 @@ describe("a project whose pictures the host keeps", () => {
   let session;
   let file;
   before(async () => {
-    session = await launchWithProject({ file: "kept.tvk", project, entries: pictures });
+    session = await launchWithProject({
+      file: "kept.tvk",
+      project,
+      entries: pictures,
+    });
     file = path.join(session.folders.home, "kept.tvk");
   });
   after(() => session?.close());
 
   test("shows them from the app's origin, and saves a change, undone and redone, copying the rest as stored", async () => {
-    const url = await session.evaluate(`${EDITOR_CONTEXT} return editor.getState().assets.pages.get("page-1").background.previewUrl;`);
+    const url = await session.evaluate(
+      `${EDITOR_CONTEXT} return editor.getState().assets.pages.get("page-1").background.previewUrl;`,
+    );
     assert.match(url, /^brindlework:\/\/localhost\/pictures\/\d+-[0-9a-f]+$/);
     assert.deepEqual(await session.waitFor(SHOWN, {}, url), [40, 30]);
     const before = storedEntries(file);
@@ -77,9 +92,13 @@ describe("a project whose pictures the host keeps", () => {
     assert.equal(placed.same, true);
 
     const after = storedEntries(file);
-    assert.deepEqual([...after.keys()].sort(), [...before.keys(), placed.path].sort());
+    assert.deepEqual(
+      [...after.keys()].sort(),
+      [...before.keys(), placed.path].sort(),
+    );
     for (const [name, stored] of before) {
-      if (name !== "project.json") assert.deepEqual(after.get(name), stored, name);
+      if (name !== "project.json")
+        assert.deepEqual(after.get(name), stored, name);
     }
 
     // Reopened, the saved file shows the placed picture from the host too.
@@ -116,7 +135,10 @@ describe("a project whose pictures the host keeps", () => {
       return { failure, kept: editor.getState().project === before, path: editor.getState().currentPath };`,
       damaged,
     );
-    assert.equal(outcome.failure, "I/O error: invalid entry data (crc-32 mismatch): pages/page-3/background.png");
+    assert.equal(
+      outcome.failure,
+      "I/O error: invalid entry data (crc-32 mismatch): pages/page-3/background.png",
+    );
     assert.equal(outcome.kept, true);
     assert.equal(outcome.path, file);
   });

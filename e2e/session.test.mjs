@@ -6,8 +6,17 @@ import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { WATCH_FLASHES, ensureDisplay, launch, repoRoot } from "./lib/harness.mjs";
-import { noisePng, projectWithBackgrounds, writeProjectFile } from "./lib/projectFile.mjs";
+import {
+  WATCH_FLASHES,
+  ensureDisplay,
+  launch,
+  repoRoot,
+} from "./lib/harness.mjs";
+import {
+  noisePng,
+  projectWithBackgrounds,
+  writeProjectFile,
+} from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -68,9 +77,17 @@ describe("a project named on the command line", () => {
       firstStart: true,
       setup: (folders) => {
         const stored = path.join(folders.home, "stored.tvk");
-        const pictures = [{ path: "pages/page-1/background.png", bytes: noisePng(4096, 4096) }];
+        const pictures = [
+          { path: "pages/page-1/background.png", bytes: noisePng(4096, 4096) },
+        ];
         writeProjectFile(stored, projectWithBackgrounds(1), pictures);
-        execFileSync("python3", ["-c", RECOMPRESS_WITH_BZIP2, stored, path.join(folders.home, "vol1.tvk"), pictures[0].path]);
+        execFileSync("python3", [
+          "-c",
+          RECOMPRESS_WITH_BZIP2,
+          stored,
+          path.join(folders.home, "vol1.tvk"),
+          pictures[0].path,
+        ]);
       },
       args: (folders) => [path.join(folders.home, "vol1.tvk")],
       // Xvfb has no GPU: the program itself falls back to software drawing (with WebKit's default
@@ -79,19 +96,34 @@ describe("a project named on the command line", () => {
     });
     try {
       await opened.setScriptTimeout(5000);
-      const sample = await opened.waitFor(SAMPLE_ANIMATION, { timeout: 20000, interval: 20 });
+      const sample = await opened.waitFor(SAMPLE_ANIMATION, {
+        timeout: 20000,
+        interval: 20,
+      });
       await opened.screenshot("session-loading-overlay");
-      assert.ok(!sample.finished, "the overlay was seen drawing before the project had opened");
+      assert.ok(
+        !sample.finished,
+        "the overlay was seen drawing before the project had opened",
+      );
       assert.equal(sample.role, "status");
       assert.ok(sample.label, "the overlay is labelled");
-      assert.ok(sample.painted[0] > 100 && sample.painted[1] > 100, `the animation draws: ${sample.painted}`);
+      assert.ok(
+        sample.painted[0] > 100 && sample.painted[1] > 100,
+        `the animation draws: ${sample.painted}`,
+      );
       assert.ok(sample.changed > 0, "the animation moves between two frames");
-      assert.ok(sample.tour, "the guided tour of a first start is open meanwhile");
+      assert.ok(
+        sample.tour,
+        "the guided tour of a first start is open meanwhile",
+      );
       assert.ok(sample.onTop, "the overlay is drawn above the guided tour");
 
-      await opened.waitFor(`return !document.querySelector(".tvk-loading") && document.title === "vol1.tvk — Brindlework";`, {
-        timeout: 30000,
-      });
+      await opened.waitFor(
+        `return !document.querySelector(".tvk-loading") && document.title === "vol1.tvk — Brindlework";`,
+        {
+          timeout: 30000,
+        },
+      );
       const state = await opened.evaluate(`
         return {
           file: document.querySelector(".tvk-header")?.textContent ?? "",
@@ -104,16 +136,34 @@ describe("a project named on the command line", () => {
       assert.equal(state.alert, null);
       assert.match(state.file, /vol1\.tvk/);
       // The opened file joined the recent-projects list.
-      const recent = JSON.parse(readFileSync(path.join(opened.folders.config, "org.brindlework.editor", "recent-projects.json"), "utf8"));
+      const recent = JSON.parse(
+        readFileSync(
+          path.join(
+            opened.folders.config,
+            "org.brindlework.editor",
+            "recent-projects.json",
+          ),
+          "utf8",
+        ),
+      );
       assert.deepEqual(
         recent.map((entry) => [entry.path, entry.name]),
         [[path.join(opened.folders.home, "vol1.tvk"), "vol1.tvk"]],
       );
       const loads = requested.value;
-      for (const kind of [/\/assets\/[^/]+\.js$/, /\/assets\/[^/]+\.css$/, /\.wasm$/, /^brindlework:\/\/localhost\/loading\.lottie$/]) {
-        assert.ok(loads.some((url) => kind.test(url)), `a request matching ${kind} in ${loads.join(", ")}`);
+      for (const kind of [
+        /\/assets\/[^/]+\.js$/,
+        /\/assets\/[^/]+\.css$/,
+        /\.wasm$/,
+        /^brindlework:\/\/localhost\/loading\.lottie$/,
+      ]) {
+        assert.ok(
+          loads.some((url) => kind.test(url)),
+          `a request matching ${kind} in ${loads.join(", ")}`,
+        );
       }
-      for (const url of loads) assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
+      for (const url of loads)
+        assert.ok(/^(brindlework:\/\/localhost\/|blob:|data:)/.test(url), url);
     } finally {
       await opened.close();
     }
@@ -124,7 +174,9 @@ describe("saving and starting over", () => {
   let session;
   before(async () => {
     session = await launch({ localStorage: { "tavrinok.language": "en" } });
-    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-header-file-actions");`,
+    );
   });
   after(() => session?.close());
 
@@ -138,12 +190,20 @@ describe("saving and starting over", () => {
       beforeReturn: () => session.evaluate(WATCH_FLASHES),
     });
 
-    await session.waitFor(`return document.title === "vol2.tvk — Brindlework";`, { timeout: 20000 });
+    await session.waitFor(
+      `return document.title === "vol2.tvk — Brindlework";`,
+      { timeout: 20000 },
+    );
     assert.ok(existsSync(`${target}.tvk`));
     const bytes = readFileSync(`${target}.tvk`);
     assert.equal(bytes.readUInt32LE(0), 0x04034b50, "a zip archive");
     assert.ok(bytes.includes(Buffer.from("project.json")));
-    assert.deepEqual(await session.waitFor(`return window.__flashesSeen.length > 0 && window.__flashesSeen;`), ["Project data saved"]);
+    assert.deepEqual(
+      await session.waitFor(
+        `return window.__flashesSeen.length > 0 && window.__flashesSeen;`,
+      ),
+      ["Project data saved"],
+    );
 
     // The second save goes to the same file without a dialog.
     const before = readFileSync(`${target}.tvk`).length;
@@ -156,9 +216,15 @@ describe("saving and starting over", () => {
       ["Escape", "vol2.tvk — Brindlework"],
       ["alt+o", "Brindlework"],
     ]) {
-      const asked = await session.answerQuestion(() => session.click(".tvk-header-file-actions button:has(.tvk-icon-new)"), key);
+      const asked = await session.answerQuestion(
+        () =>
+          session.click(".tvk-header-file-actions button:has(.tvk-icon-new)"),
+        key,
+      );
       assert.ok(asked, "the confirmation appeared");
-      await session.waitFor(`return document.title === ${JSON.stringify(title)} && !document.querySelector(".tvk-loading");`);
+      await session.waitFor(
+        `return document.title === ${JSON.stringify(title)} && !document.querySelector(".tvk-loading");`,
+      );
     }
   });
 });
@@ -167,7 +233,9 @@ describe("closing the window during a save", () => {
   let session;
   before(async () => {
     session = await launch({ localStorage: { "tavrinok.language": "en" } });
-    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-header-file-actions");`,
+    );
   });
   after(() => session?.close());
 
@@ -181,20 +249,40 @@ describe("closing the window during a save", () => {
       pages: [{ id: "page-1", layers: [], canvas: { width: 10, height: 10 } }],
     };
     // A save begun and not finished, as when the window closes between two of its entries.
-    const begun = await session.invoke("begin_project_write", { path: path.join(home, "vol3.tvk"), project });
+    const begun = await session.invoke("begin_project_write", {
+      path: path.join(home, "vol3.tvk"),
+      project,
+    });
     assert.ok(begun.ok, begun.error);
-    const parts = () => readdirSync(home).filter((name) => name.endsWith(".part"));
+    const parts = () =>
+      readdirSync(home).filter((name) => name.endsWith(".part"));
     assert.deepEqual(parts(), [`vol3.tvk.${begun.value}.part`]);
 
     // The way a window manager closes the window: a WM_DELETE_WINDOW message to it.
     const closer = path.join(session.folders.root, "close_window");
-    execFileSync("cc", ["-o", closer, path.join(repoRoot, "e2e", "tools", "close_window.c"), "-lX11"]);
+    execFileSync("cc", [
+      "-o",
+      closer,
+      path.join(repoRoot, "e2e", "tools", "close_window.c"),
+      "-lX11",
+    ]);
     const [window] = session.nativeWindows("Brindlework");
     assert.ok(window, "the program's window is on screen");
     session.xdotool("windowfocus", "--sync", window);
-    execFileSync(closer, [window], { env: { ...process.env, DISPLAY: await ensureDisplay() } });
-    for (let i = 0; i < 100 && session.nativeWindows("Brindlework").length > 0; i++) await sleep(100);
-    assert.equal(session.nativeWindows("Brindlework").length, 0, "the window closed");
+    execFileSync(closer, [window], {
+      env: { ...process.env, DISPLAY: await ensureDisplay() },
+    });
+    for (
+      let i = 0;
+      i < 100 && session.nativeWindows("Brindlework").length > 0;
+      i++
+    )
+      await sleep(100);
+    assert.equal(
+      session.nativeWindows("Brindlework").length,
+      0,
+      "the window closed",
+    );
     await sleep(500);
     assert.deepEqual(parts(), []);
   });
@@ -207,16 +295,28 @@ describe("the save dialog", () => {
     session = await launch({
       localStorage: { "tavrinok.language": "en" },
       env: { LANGUAGE: "ja" },
-      setup: (folders) => writeFileSync(path.join(folders.home, "vol3.tvk"), "an older file"),
+      setup: (folders) =>
+        writeFileSync(path.join(folders.home, "vol3.tvk"), "an older file"),
     });
-    await session.waitFor(`return !!document.querySelector(".tvk-header-file-actions");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-header-file-actions");`,
+    );
   });
   after(() => session?.close());
 
   // The program's visible windows besides the main one (dialogs and GTK's questions carry its class).
   const programWindows = () => {
     try {
-      return session.xdotool("search", "--onlyvisible", "--classname", "org.brindlework.editor").trim().split("\n").filter(Boolean);
+      return session
+        .xdotool(
+          "search",
+          "--onlyvisible",
+          "--classname",
+          "org.brindlework.editor",
+        )
+        .trim()
+        .split("\n")
+        .filter(Boolean);
     } catch {
       return [];
     }
@@ -231,7 +331,8 @@ describe("the save dialog", () => {
     return "";
   };
   const closed = async (id) => {
-    for (let i = 0; i < 100 && programWindows().includes(id); i++) await sleep(100);
+    for (let i = 0; i < 100 && programWindows().includes(id); i++)
+      await sleep(100);
     return !programWindows().includes(id);
   };
 
@@ -241,15 +342,25 @@ describe("the save dialog", () => {
     // GTK's own "Save" label, translated: "保存". No extension: the filter's is added, and the file
     // then exists.
     let shownWithDialog;
-    const dialog = await session.answerFileDialog("保存", target, { beforeReturn: () => (shownWithDialog = programWindows()) });
-    assert.equal(session.nativeWindows("Save").length, 0, "the save dialog has GTK's Japanese title");
+    const dialog = await session.answerFileDialog("保存", target, {
+      beforeReturn: () => (shownWithDialog = programWindows()),
+    });
+    assert.equal(
+      session.nativeWindows("Save").length,
+      0,
+      "the save dialog has GTK's Japanese title",
+    );
 
     const question = await newWindow(shownWithDialog);
     assert.ok(question, "GTK asks before replacing vol3.tvk");
     session.xdotool("windowfocus", "--sync", question);
     session.xdotool("key", "--clearmodifiers", "Escape");
     assert.ok(await closed(question));
-    assert.equal(session.nativeWindows("保存").length, 1, "declining keeps the save dialog open");
+    assert.equal(
+      session.nativeWindows("保存").length,
+      1,
+      "declining keeps the save dialog open",
+    );
     assert.equal(readFileSync(`${target}.tvk`, "utf8"), "an older file");
 
     // Asked again, and this time replaced ("置き換える(_R)").
@@ -259,7 +370,14 @@ describe("the save dialog", () => {
     assert.ok(again, "asked again");
     session.xdotool("windowfocus", "--sync", again);
     session.xdotool("key", "--clearmodifiers", "alt+r");
-    await session.waitFor(`return document.title === "vol3.tvk — Brindlework";`, { timeout: 20000 });
-    assert.equal(readFileSync(`${target}.tvk`).readUInt32LE(0), 0x04034b50, "the project replaced the older file");
+    await session.waitFor(
+      `return document.title === "vol3.tvk — Brindlework";`,
+      { timeout: 20000 },
+    );
+    assert.equal(
+      readFileSync(`${target}.tvk`).readUInt32LE(0),
+      0x04034b50,
+      "the project replaced the older file",
+    );
   });
 });

@@ -6,18 +6,25 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as CONTEXT, SCREENSHOT_PIXELS, launch } from "./lib/harness.mjs";
+import {
+  EDITOR_CONTEXT as CONTEXT,
+  SCREENSHOT_PIXELS,
+  launch,
+} from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const LOCAL_STORAGE = { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" };
-const settingsFile = (folders) => path.join(folders.config, "org.brindlework.editor", "app-settings.json");
-
-
-
+const LOCAL_STORAGE = {
+  "tavrinok.language": "en",
+  "tavrinok-tutorial-completed-v1": "true",
+};
+const settingsFile = (folders) =>
+  path.join(folders.config, "org.brindlework.editor", "app-settings.json");
 
 async function openSettingsPanel(session) {
   await session.click(".tvk-rail-item.is-settings");
-  await session.waitFor(`return !!document.querySelector("#tvk-tool-panel .tvk-settings");`);
+  await session.waitFor(
+    `return !!document.querySelector("#tvk-tool-panel .tvk-settings");`,
+  );
 }
 
 /**
@@ -25,7 +32,9 @@ async function openSettingsPanel(session) {
  * the grid lines and one on a vertical grid line, both clear of the page and the stage's controls.
  */
 async function backgroundPixels(session) {
-  await session.evaluate(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`);
+  await session.evaluate(
+    `await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); await new Promise((r) => setTimeout(r, 300)); return null;`,
+  );
   const png = await session.screenshotData();
   return session.evaluate(
     `const viewport = document.querySelector(".tvk-viewport");
@@ -83,20 +92,30 @@ describe("the settings panel", () => {
 
     await session.click('.tvk-settings-swatch[data-bg="dark"]');
     await session.click('.tvk-settings-switch input[role="switch"]');
-    const look = await session.waitFor(`${stageLook.replace("return {", "const look = {")}
+    const look =
+      await session.waitFor(`${stageLook.replace("return {", "const look = {")}
       return look.gridAttribute && look.bg === "dark" ? look : null;`);
     assert.equal(look.colour, "rgb(42, 42, 46)");
     assert.match(look.gridImage, /linear-gradient/);
     assert.match(look.gridSize, /^20px 20px(, 20px 20px)?$/);
     assert.equal(
-      await session.evaluate(`return document.querySelector('.tvk-settings-swatch[data-bg="dark"]').getAttribute("aria-checked");`),
+      await session.evaluate(
+        `return document.querySelector('.tvk-settings-swatch[data-bg="dark"]').getAttribute("aria-checked");`,
+      ),
       "true",
     );
 
     // On screen: the dark background, with the light grid line a little brighter.
     const pixels = await backgroundPixels(session);
-    pixels.between.forEach((value, channel) => assert.ok(Math.abs(value - [42, 42, 46][channel]) <= 2, JSON.stringify(pixels)));
-    pixels.line.forEach((value, channel) => assert.ok(value - pixels.between[channel] >= 12, JSON.stringify(pixels)));
+    pixels.between.forEach((value, channel) =>
+      assert.ok(
+        Math.abs(value - [42, 42, 46][channel]) <= 2,
+        JSON.stringify(pixels),
+      ),
+    );
+    pixels.line.forEach((value, channel) =>
+      assert.ok(value - pixels.between[channel] >= 12, JSON.stringify(pixels)),
+    );
 
     // Option values are unique across the two selects: papers are named, gutters are numbers.
     await session.click('.tvk-settings option[value="A4"]');
@@ -112,7 +131,9 @@ describe("the settings panel", () => {
       return [...selects[1].options].map((option) => option.value);`);
     assert.deepEqual(gutter, ["3", "5"]);
     await session.click('.tvk-settings option[value="3"]');
-    await session.waitFor(`${CONTEXT} return context.editor.getState().project.editor.standardGutterMm === 3;`);
+    await session.waitFor(
+      `${CONTEXT} return context.editor.getState().project.editor.standardGutterMm === 3;`,
+    );
 
     const expected = {
       theme: "light",
@@ -132,7 +153,8 @@ describe("the settings panel", () => {
       } catch {
         // not there yet
       }
-      if (Date.now() > deadline) assert.fail(`app-settings.json is ${JSON.stringify(written)}`);
+      if (Date.now() > deadline)
+        assert.fail(`app-settings.json is ${JSON.stringify(written)}`);
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
   });
@@ -140,12 +162,20 @@ describe("the settings panel", () => {
   test("the next start reads the file back, keeping what the panel does not offer", async () => {
     assert.ok(written, "the first start wrote no settings");
     // Values the panel has no control for must survive the panel's writes.
-    const stored = { ...JSON.parse(written), theme: "dark", previewSpread: false, previewLayout: "scroll" };
+    const stored = {
+      ...JSON.parse(written),
+      theme: "dark",
+      previewSpread: false,
+      previewLayout: "scroll",
+    };
     const next = await launch({
       localStorage: LOCAL_STORAGE,
       setup: (folders) => {
         mkdirSync(path.dirname(settingsFile(folders)), { recursive: true });
-        writeFileSync(settingsFile(folders), `${JSON.stringify(stored, null, 2)}\n`);
+        writeFileSync(
+          settingsFile(folders),
+          `${JSON.stringify(stored, null, 2)}\n`,
+        );
       },
     });
     try {
@@ -156,10 +186,15 @@ describe("the settings panel", () => {
         if (project.editor.standardPaper !== "A4") return null;
         return { settings: context.appSettings.settings, paper: project.editor.standardPaper, gutter: project.editor.standardGutterMm };`);
       assert.deepEqual(started, { settings: stored, paper: "A4", gutter: 3 });
-      const look = await next.waitFor(`${stageLook.replace("return {", "const look = {")} return look.bg === "dark" && look;`);
+      const look = await next.waitFor(
+        `${stageLook.replace("return {", "const look = {")} return look.bg === "dark" && look;`,
+      );
       assert.equal(look.colour, "rgb(42, 42, 46)");
       assert.equal(look.gridAttribute, true);
-      assert.equal(await next.evaluate(`return document.documentElement.dataset.theme;`), "light");
+      assert.equal(
+        await next.evaluate(`return document.documentElement.dataset.theme;`),
+        "light",
+      );
 
       await openSettingsPanel(next);
       const shown = await next.evaluate(`
@@ -168,7 +203,9 @@ describe("the settings panel", () => {
       assert.deepEqual(shown, { paper: "A4", gutter: "3", grid: true });
 
       await next.click('.tvk-settings-swatch[data-bg="beige"]');
-      await next.waitFor(`return document.querySelector(".tvk-app").getAttribute("data-canvas-bg") === "beige";`);
+      await next.waitFor(
+        `return document.querySelector(".tvk-app").getAttribute("data-canvas-bg") === "beige";`,
+      );
       const deadline = Date.now() + 5000;
       let again = null;
       while (Date.now() < deadline) {
@@ -187,12 +224,15 @@ describe("a settings or presets file that cannot be read", () => {
   let session;
   before(async () => {
     session = await launch({ localStorage: LOCAL_STORAGE });
-    await session.waitFor(`return !!document.querySelector(".tvk-rail-item.is-settings");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-rail-item.is-settings");`,
+    );
   });
   after(() => session?.close());
 
   const flashText = `return document.querySelector(".tvk-flash-text")?.textContent ?? "";`;
-  const keptAside = (folder, name) => readdirSync(folder).filter((file) => file.startsWith(`${name}.damaged-`));
+  const keptAside = (folder, name) =>
+    readdirSync(folder).filter((file) => file.startsWith(`${name}.damaged-`));
 
   for (const [name, content, message] of [
     [
@@ -207,11 +247,18 @@ describe("a settings or presets file that cannot be read", () => {
     ],
   ]) {
     test(`keeps a damaged ${name} aside and says so once`, async () => {
-      const folder = path.join(session.folders.config, "org.brindlework.editor");
+      const folder = path.join(
+        session.folders.config,
+        "org.brindlework.editor",
+      );
       mkdirSync(folder, { recursive: true });
       writeFileSync(path.join(folder, name), content);
       await session.reload();
-      await session.waitFor(`return document.querySelector(".tvk-flash-text")?.textContent === arguments[0];`, {}, message);
+      await session.waitFor(
+        `return document.querySelector(".tvk-flash-text")?.textContent === arguments[0];`,
+        {},
+        message,
+      );
       const kept = keptAside(folder, name);
       assert.equal(kept.length, 1);
       assert.equal(readFileSync(path.join(folder, kept[0]), "utf8"), content);
@@ -228,8 +275,14 @@ describe("a settings or presets file that cannot be read", () => {
     const folder = path.join(session.folders.config, "org.brindlework.editor");
     mkdirSync(folder, { recursive: true });
     writeFileSync(path.join(folder, "app-settings.json"), '{"canvasGrid": tr');
-    writeFileSync(path.join(folder, "user-presets.json"), '{"colors": [{"id": "us');
-    writeFileSync(path.join(folder, "custom-templates.json"), '{"templates": [{"id": "a');
+    writeFileSync(
+      path.join(folder, "user-presets.json"),
+      '{"colors": [{"id": "us',
+    );
+    writeFileSync(
+      path.join(folder, "custom-templates.json"),
+      '{"templates": [{"id": "a',
+    );
     await session.reload();
     // Every notice the flash shows, gathered in the page as they come.
     const seen = await session.waitFor(

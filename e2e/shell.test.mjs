@@ -19,7 +19,12 @@ describe("the program's window and origin", () => {
       uuid: typeof crypto.randomUUID === "function" && /^[0-9a-f-]{36}$/.test(crypto.randomUUID()),
       origin: location.href,
     };`);
-    assert.deepEqual(page, { lang: "ja", secure: true, uuid: true, origin: "brindlework://localhost/index.html" });
+    assert.deepEqual(page, {
+      lang: "ja",
+      secure: true,
+      uuid: true,
+      origin: "brindlework://localhost/index.html",
+    });
   });
 
   test("the window opens at 1280x800 and refuses to shrink below 720x600", async () => {
@@ -28,7 +33,10 @@ describe("the program's window and origin", () => {
     assert.equal(initial.height, 800);
     await session.setWindowRect({ width: 500, height: 400 });
     const shrunk = await session.windowRect();
-    assert.ok(shrunk.width >= 720 && shrunk.height >= 600, JSON.stringify(shrunk));
+    assert.ok(
+      shrunk.width >= 720 && shrunk.height >= 600,
+      JSON.stringify(shrunk),
+    );
     await session.setWindowRect({ width: 1280, height: 800 });
   });
 
@@ -37,7 +45,11 @@ describe("the program's window and origin", () => {
       const read = async (p) => { const r = await fetch(p); return { status: r.status, type: r.headers.get("Content-Type"), root: (await r.text()).includes('<div id="root">') }; };
       return { slash: await read("/"), unknown: await read("/no/such/page"), html: await read("/nope.html") };`);
     for (const page of Object.values(pages)) {
-      assert.deepEqual(page, { status: 200, type: "text/html; charset=utf-8", root: true });
+      assert.deepEqual(page, {
+        status: 200,
+        type: "text/html; charset=utf-8",
+        root: true,
+      });
     }
   });
 
@@ -47,10 +59,17 @@ describe("the program's window and origin", () => {
       ["read_app_settings ", "Command read_app_settings  not found"],
       ["no_such_command", "Command no_such_command not found"],
       ["plugin:fs|read_file", "Command plugin:fs|read_file not allowed by ACL"],
-      ["plugin:shell|execute", "Command plugin:shell|execute not allowed by ACL"],
+      [
+        "plugin:shell|execute",
+        "Command plugin:shell|execute not allowed by ACL",
+      ],
     ];
     for (const [name, text] of cases) {
-      assert.deepEqual(await session.invoke(name, {}), { ok: false, error: text, type: "string" }, name);
+      assert.deepEqual(
+        await session.invoke(name, {}),
+        { ok: false, error: text, type: "string" },
+        name,
+      );
     }
   });
 
@@ -69,7 +88,9 @@ describe("the program's window and origin", () => {
         type: "string",
       });
     }
-    const missing = await session.invoke("read_project_entry", { path: "/nowhere.tvk" });
+    const missing = await session.invoke("read_project_entry", {
+      path: "/nowhere.tvk",
+    });
     assert.equal(
       missing.error,
       "invalid args `name` for command `read_project_entry`: command read_project_entry missing required key name",
@@ -84,9 +105,14 @@ describe("the program's window and origin", () => {
   });
 
   test("the page cannot navigate away from its origin", async () => {
-    await session.evaluate(`location.href = "https://example.invalid/"; return null;`);
+    await session.evaluate(
+      `location.href = "https://example.invalid/"; return null;`,
+    );
     await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(await session.evaluate(`return location.protocol;`), "brindlework:");
+    assert.equal(
+      await session.evaluate(`return location.protocol;`),
+      "brindlework:",
+    );
   });
 });
 
@@ -94,7 +120,16 @@ describe("project paths from the command line", () => {
   let session;
   before(async () => {
     // A first start loads the page once, as a user's start does.
-    session = await launch({ firstStart: true, args: ["--flag", "/work/ep1.TVK", "notes.txt", "D:/x/ep2.tvk", "dir.tvk\\"] });
+    session = await launch({
+      firstStart: true,
+      args: [
+        "--flag",
+        "/work/ep1.TVK",
+        "notes.txt",
+        "D:/x/ep2.tvk",
+        "dir.tvk\\",
+      ],
+    });
   });
   after(() => session?.close());
 
@@ -104,7 +139,10 @@ describe("project paths from the command line", () => {
     assert.deepEqual(second, { ok: true, value: [] });
     // The page's own start-up may have taken them first; then it recorded the first path.
     if (first.value.length > 0) {
-      assert.deepEqual(first, { ok: true, value: ["/work/ep1.TVK", "D:/x/ep2.tvk", "dir.tvk\\"] });
+      assert.deepEqual(first, {
+        ok: true,
+        value: ["/work/ep1.TVK", "D:/x/ep2.tvk", "dir.tvk\\"],
+      });
     }
   });
 });

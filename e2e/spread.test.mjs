@@ -26,7 +26,12 @@ const SHOWN = `
 describe("the spread preview", () => {
   let session;
   before(async () => {
-    session = await launchWithProject({ file: "volume.tvk", project: project(), windowRect: { width: 1280, height: 800 }, timeout: 30000 });
+    session = await launchWithProject({
+      file: "volume.tvk",
+      project: project(),
+      windowRect: { width: 1280, height: 800 },
+      timeout: 30000,
+    });
   });
   after(() => session?.close());
 
@@ -38,18 +43,37 @@ describe("the spread preview", () => {
 
   test("opens a 40-page project at the cover and turns its spreads with the keys; Escape closes it", async () => {
     await session.click("button:has(.tvk-icon-preview)");
-    await session.waitFor(`return !!document.querySelector('.tvk-spread-dialog[aria-modal="true"]');`);
-    let shown = await session.waitFor(`const shown = (() => { ${SHOWN} })(); return shown && shown.pictures === shown.pages.length && shown;`, { timeout: 20000 });
-    assert.deepEqual(shown, { counter: "1 / 21", pages: ["page-1"], pictures: 1 });
+    await session.waitFor(
+      `return !!document.querySelector('.tvk-spread-dialog[aria-modal="true"]');`,
+    );
+    let shown = await session.waitFor(
+      `const shown = (() => { ${SHOWN} })(); return shown && shown.pictures === shown.pages.length && shown;`,
+      { timeout: 20000 },
+    );
+    assert.deepEqual(shown, {
+      counter: "1 / 21",
+      pages: ["page-1"],
+      pictures: 1,
+    });
 
     // Right to left: ArrowLeft goes on, ArrowRight goes back; a pair stands with its earlier page on the right.
     await press("Left");
     await press("Left");
-    shown = await session.waitFor(`const shown = (() => { ${SHOWN} })(); return shown && shown.pictures === 2 && shown;`, { timeout: 20000 });
-    assert.deepEqual(shown, { counter: "3 / 21", pages: ["page-5", "page-4"], pictures: 2 });
+    shown = await session.waitFor(
+      `const shown = (() => { ${SHOWN} })(); return shown && shown.pictures === 2 && shown;`,
+      { timeout: 20000 },
+    );
+    assert.deepEqual(shown, {
+      counter: "3 / 21",
+      pages: ["page-5", "page-4"],
+      pictures: 2,
+    });
     await press("Right");
     shown = await session.evaluate(SHOWN);
-    assert.deepEqual([shown.counter, shown.pages], ["2 / 21", ["page-3", "page-2"]]);
+    assert.deepEqual(
+      [shown.counter, shown.pages],
+      ["2 / 21", ["page-3", "page-2"]],
+    );
 
     // Seeking to the last spread, then the keys stop at the end.
     await session.evaluate(`
@@ -59,12 +83,27 @@ describe("the spread preview", () => {
       return null;`);
     await sleep(400);
     await press("Left");
-    shown = await session.waitFor(`const shown = (() => { ${SHOWN} })(); return shown && shown.pictures === 1 && shown;`, { timeout: 20000 });
-    assert.deepEqual(shown, { counter: "21 / 21", pages: ["page-40"], pictures: 1 });
+    shown = await session.waitFor(
+      `const shown = (() => { ${SHOWN} })(); return shown && shown.pictures === 1 && shown;`,
+      { timeout: 20000 },
+    );
+    assert.deepEqual(shown, {
+      counter: "21 / 21",
+      pages: ["page-40"],
+      pictures: 1,
+    });
 
     await press("Escape");
-    await session.waitFor(`return !document.querySelector(".tvk-spread-dialog");`);
-    const state = await session.evaluate(`${EDITOR} return { spreadOpen: context.dialogs.spreadOpen, active: editor.page.id, canUndo: editor.canUndo };`);
-    assert.deepEqual(state, { spreadOpen: false, active: "page-1", canUndo: false });
+    await session.waitFor(
+      `return !document.querySelector(".tvk-spread-dialog");`,
+    );
+    const state = await session.evaluate(
+      `${EDITOR} return { spreadOpen: context.dialogs.spreadOpen, active: editor.page.id, canUndo: editor.canUndo };`,
+    );
+    assert.deepEqual(state, {
+      spreadOpen: false,
+      active: "page-1",
+      canUndo: false,
+    });
   });
 });

@@ -6,7 +6,11 @@ import { after, before, describe, test } from "node:test";
 import { writeFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
 
-import { EDITOR_CONTEXT as EDITOR, artifactsDir, launch } from "./lib/harness.mjs";
+import {
+  EDITOR_CONTEXT as EDITOR,
+  artifactsDir,
+  launch,
+} from "./lib/harness.mjs";
 
 const TEXT = "ゴゴゴ…ー、。「了解」";
 
@@ -14,25 +18,49 @@ describe("the text tool", () => {
   let session;
   before(async () => {
     session = await launch();
-    await session.waitFor(`return !!document.querySelector(".tvk-rail .tvk-icon-rail-text");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-rail .tvk-icon-rail-text");`,
+    );
   });
   after(() => session?.close());
 
   test("inserts typed vertical Japanese with an outline and a gradient, and undo removes it", async () => {
-    await session.command("POST", `/element/${await session.element(".tvk-rail-item:has(.tvk-icon-rail-text)")}/click`, {});
-    await session.waitFor(`return !!document.querySelector(".tvk-text-tool .tvk-text-area");`);
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-rail-item:has(.tvk-icon-rail-text)")}/click`,
+      {},
+    );
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-text-tool .tvk-text-area");`,
+    );
 
     const area = await session.element(".tvk-text-area");
     await session.command("POST", `/element/${area}/click`, {});
     await session.command("POST", `/element/${area}/value`, { text: TEXT });
-    assert.equal(await session.evaluate(`return document.querySelector(".tvk-text-area").value;`), TEXT);
+    assert.equal(
+      await session.evaluate(
+        `return document.querySelector(".tvk-text-area").value;`,
+      ),
+      TEXT,
+    );
 
-    await session.command("POST", `/element/${await session.element(".tvk-text-tool [data-orientation=vertical]")}/click`, {});
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-text-tool [data-orientation=vertical]")}/click`,
+      {},
+    );
     const size = await session.element(".tvk-text-size-number");
     // Two backspaces over "64", then the new size.
     await session.command("POST", `/element/${size}/click`, {});
-    await session.command("POST", `/element/${size}/value`, { text: "\uE003\uE003120" });
-    assert.equal(await session.evaluate(`return document.querySelector(".tvk-text-size-number").value;`), "120");
+    await session.command("POST", `/element/${size}/value`, {
+      text: "\uE003\uE003120",
+    });
+    assert.equal(
+      await session.evaluate(
+        `return document.querySelector(".tvk-text-size-number").value;`,
+      ),
+      "120",
+    );
     await session.command("POST", `/element/${area}/click`, {});
 
     // The gradient and the font come from the properties bar's pickers, which set the same form.
@@ -40,40 +68,70 @@ describe("the text tool", () => {
       const form = editor.getState().project.editor.form;
       editor.setForm({ ...form, font: "Noto Sans CJK JP", fillGradient: { type: "linear", from: "#ffe14d", to: "#ff3d6e", angle: 180 } });`);
 
-    const ghost = await session.waitFor(`return document.querySelector(".tvk-text-ghost .tvk-text-ghost-badge")?.textContent;`);
+    const ghost = await session.waitFor(
+      `return document.querySelector(".tvk-text-ghost .tvk-text-ghost-badge")?.textContent;`,
+    );
     assert.equal(ghost, "挿入プレビュー");
 
-    await session.command("POST", `/element/${await session.element(".tvk-text-insert")}/click`, {});
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-text-insert")}/click`,
+      {},
+    );
     const layer = await session.waitFor(`${EDITOR}
       const [layer] = editor.getState().page.layers;
       return layer && { layer, selected: editor.getState().selectedIds, canvas: editor.getState().page.canvas };`);
     // The driver does not keep key order, so the keys are compared as a set.
     assert.deepEqual(Object.keys(layer.layer).sort(), [
-      "align", "fill", "fillGradient", "font", "id", "lineJoin", "name", "orientation", "rotation",
-      "scale", "size", "stroke", "strokeWidth", "text", "type", "x", "y",
+      "align",
+      "fill",
+      "fillGradient",
+      "font",
+      "id",
+      "lineJoin",
+      "name",
+      "orientation",
+      "rotation",
+      "scale",
+      "size",
+      "stroke",
+      "strokeWidth",
+      "text",
+      "type",
+      "x",
+      "y",
     ]);
-    assert.deepEqual({ ...layer.layer, id: undefined }, {
-      id: undefined,
-      type: "text",
-      name: TEXT,
-      x: layer.canvas.width / 2,
-      y: layer.canvas.height / 2,
-      scale: 1,
-      rotation: 0,
-      text: TEXT,
-      font: "Noto Sans CJK JP",
-      size: 120,
-      fill: "#ffffff",
-      stroke: "#171717",
-      strokeWidth: 6,
-      orientation: "vertical",
-      align: "start",
-      lineJoin: "round",
-      fillGradient: { type: "linear", from: "#ffe14d", to: "#ff3d6e", angle: 180 },
-    });
+    assert.deepEqual(
+      { ...layer.layer, id: undefined },
+      {
+        id: undefined,
+        type: "text",
+        name: TEXT,
+        x: layer.canvas.width / 2,
+        y: layer.canvas.height / 2,
+        scale: 1,
+        rotation: 0,
+        text: TEXT,
+        font: "Noto Sans CJK JP",
+        size: 120,
+        fill: "#ffffff",
+        stroke: "#171717",
+        strokeWidth: 6,
+        orientation: "vertical",
+        align: "start",
+        lineJoin: "round",
+        fillGradient: {
+          type: "linear",
+          from: "#ffe14d",
+          to: "#ff3d6e",
+          angle: 180,
+        },
+      },
+    );
     assert.deepEqual(layer.selected, [layer.layer.id]);
 
-    const shown = await session.waitFor(`
+    const shown = await session.waitFor(
+      `
       const box = document.querySelector('[data-layer-id="' + arguments[0] + '"]');
       const span = box?.querySelector(".tvk-layer-text");
       const fill = span?.querySelector(".tvk-layer-text-fill");
@@ -103,11 +161,20 @@ describe("the text tool", () => {
         family: style.fontFamily,
         clip: getComputedStyle(fill).webkitBackgroundClip,
         strokeWidth: copy.style.webkitTextStrokeWidth,
-      };`, {}, layer.layer.id);
+      };`,
+      {},
+      layer.layer.id,
+    );
     assert.equal(shown.text, TEXT);
-    assert.ok(shown.drift < 0.5, `outline drifts ${shown.drift}px from the fill`);
+    assert.ok(
+      shown.drift < 0.5,
+      `outline drifts ${shown.drift}px from the fill`,
+    );
     assert.equal(shown.columns, 1);
-    assert.ok(shown.offCentre < 1, `the layer's box is ${shown.offCentre}px off the canvas centre`);
+    assert.ok(
+      shown.offCentre < 1,
+      `the layer's box is ${shown.offCentre}px off the canvas centre`,
+    );
     assert.equal(shown.lang, "ja");
     // The vertical-forms face of the font first, then the font itself.
     assert.match(shown.family, /^"?tvk-vertical-\d+"?, "Noto Sans CJK JP"$/);
@@ -117,7 +184,11 @@ describe("the text tool", () => {
     // The driver's element shots come out blank for transformed boxes; the window shows the stage.
     await session.screenshot("text-vertical-stage");
 
-    await session.command("POST", `/element/${await session.element(".tvk-header-icon-btn:has(.tvk-icon-undo)")}/click`, {});
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-header-icon-btn:has(.tvk-icon-undo)")}/click`,
+      {},
+    );
     const undone = await session.waitFor(`${EDITOR}
       return editor.getState().page.layers.length === 0 && !document.querySelector("[data-layer-id]") && "gone";`);
     assert.equal(undone, "gone");
@@ -130,8 +201,13 @@ describe("the text tool", () => {
       editor.setForm({ ...editor.getState().project.editor.form, text: arguments[0], orientation: "vertical", align: "end", size: 40 });`,
       "AB\nCDE\nF",
     );
-    await session.command("POST", `/element/${await session.element(".tvk-text-insert")}/click`, {});
-    const cells = await session.waitFor(`${EDITOR}
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-text-insert")}/click`,
+      {},
+    );
+    const cells = await session.waitFor(
+      `${EDITOR}
       const layers = editor.getState().page.layers;
       const layer = layers[layers.length - 1];
       const fill = layer?.text === arguments[0] && document.querySelector('[data-layer-id="' + layer.id + '"] .tvk-layer-text-fill');
@@ -140,9 +216,19 @@ describe("the text tool", () => {
       const cells = [...fill.querySelectorAll(".tvk-layer-text-cell")];
       const index = [0, 1, null, 2, 3, 4, null, 5];
       const at = (i) => { const r = cells[index[i]].getBoundingClientRect(); return { x: r.left + r.width / 2, bottom: r.bottom }; };
-      return { B: at(1), E: at(5), F: at(7), A: at(0), C: at(3) };`, {}, "AB\nCDE\nF");
-    assert.ok(cells.A.x > cells.C.x && cells.C.x > cells.F.x, "lines run from right to left");
-    assert.ok(Math.abs(cells.B.bottom - cells.E.bottom) < 0.5 && Math.abs(cells.E.bottom - cells.F.bottom) < 0.5, JSON.stringify(cells));
+      return { B: at(1), E: at(5), F: at(7), A: at(0), C: at(3) };`,
+      {},
+      "AB\nCDE\nF",
+    );
+    assert.ok(
+      cells.A.x > cells.C.x && cells.C.x > cells.F.x,
+      "lines run from right to left",
+    );
+    assert.ok(
+      Math.abs(cells.B.bottom - cells.E.bottom) < 0.5 &&
+        Math.abs(cells.E.bottom - cells.F.bottom) < 0.5,
+      JSON.stringify(cells),
+    );
   });
 
   test("outlines horizontal lines in place, hides the preview off the panel, and keeps odd family names whole", async () => {
@@ -157,8 +243,14 @@ describe("the text tool", () => {
     );
     const area = await session.element(".tvk-text-area");
     await session.command("POST", `/element/${area}/click`, {});
-    await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
-    await session.command("POST", `/element/${await session.element(".tvk-text-insert")}/click`, {});
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-text-ghost");`,
+    );
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-text-insert")}/click`,
+      {},
+    );
 
     const shown = await session.waitFor(`${EDITOR}
       const layer = editor.getState().page.layers.at(-1);
@@ -178,16 +270,37 @@ describe("the text tool", () => {
       };`);
     assert.deepEqual(shown.lines, ["ドドド", "Ab 語", "ー"]);
     assert.deepEqual(shown.steps, [94.5, 94.5]);
-    assert.deepEqual(shown.pieces, [["middle", true], ["middle", true], ["middle", true]]);
-    assert.equal(shown.family, '"Odd \\"Family\\\\\\", serif", "Noto Sans CJK JP"', "one family, quotes and backslash kept, then the default font");
+    assert.deepEqual(shown.pieces, [
+      ["middle", true],
+      ["middle", true],
+      ["middle", true],
+    ]);
+    assert.equal(
+      shown.family,
+      '"Odd \\"Family\\\\\\", serif", "Noto Sans CJK JP"',
+      "one family, quotes and backslash kept, then the default font",
+    );
     await session.screenshot("text-horizontal-stage");
 
     // Composing a new text shows the preview only while the panel has the focus.
-    await session.evaluate(`${EDITOR} editor.selectLayer(null); editor.setForm({ ...editor.getState().project.editor.form, text: "新しい" });`);
+    await session.evaluate(
+      `${EDITOR} editor.selectLayer(null); editor.setForm({ ...editor.getState().project.editor.form, text: "新しい" });`,
+    );
     await session.command("POST", `/element/${area}/click`, {});
-    await session.waitFor(`return !!document.querySelector(".tvk-text-ghost");`);
-    await session.command("POST", `/element/${await session.element(".tvk-viewport")}/click`, {});
-    assert.equal(await session.waitFor(`return !document.querySelector(".tvk-text-ghost") && "hidden";`), "hidden");
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-text-ghost");`,
+    );
+    await session.command(
+      "POST",
+      `/element/${await session.element(".tvk-viewport")}/click`,
+      {},
+    );
+    assert.equal(
+      await session.waitFor(
+        `return !document.querySelector(".tvk-text-ghost") && "hidden";`,
+      ),
+      "hidden",
+    );
   });
 });
 
@@ -260,7 +373,9 @@ describe("raster text", () => {
     session = await launch();
     // The whole column of text must fit in the viewport under the properties bar.
     await session.setWindowRect({ width: 1400, height: 1000 });
-    await session.waitFor(`${EDITOR} return !!document.querySelector(".tvk-stage") && !!window.__brindleworkRaster;`);
+    await session.waitFor(
+      `${EDITOR} return !!document.querySelector(".tvk-stage") && !!window.__brindleworkRaster;`,
+    );
   });
   after(() => session?.close());
 
@@ -285,25 +400,59 @@ describe("raster text", () => {
       RASTER_TEXT,
     );
     const { layer } = placed;
-    await session.waitFor(`return !!document.querySelector('[data-layer-id="raster-text"] svg.tvk-layer-text-stroke');`);
-    await session.evaluate(`await document.fonts.ready; await window.__brindleworkRaster.loadVerticalFontFaces(arguments[0]);
-      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));`, layer.font);
+    await session.waitFor(
+      `return !!document.querySelector('[data-layer-id="raster-text"] svg.tvk-layer-text-stroke');`,
+    );
+    await session.evaluate(
+      `await document.fonts.ready; await window.__brindleworkRaster.loadVerticalFontFaces(arguments[0]);
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));`,
+      layer.font,
+    );
 
-    const origin = { x: placed.stage.left + layer.x, y: placed.stage.top + layer.y };
-    const half = { width: 80, height: Math.ceil(([...RASTER_TEXT].length * layer.size) / 2) + 20 };
-    const region = { left: Math.floor(origin.x - half.width), top: Math.floor(origin.y - half.height), width: 2 * half.width, height: 2 * half.height };
+    const origin = {
+      x: placed.stage.left + layer.x,
+      y: placed.stage.top + layer.y,
+    };
+    const half = {
+      width: 80,
+      height: Math.ceil(([...RASTER_TEXT].length * layer.size) / 2) + 20,
+    };
+    const region = {
+      left: Math.floor(origin.x - half.width),
+      top: Math.floor(origin.y - half.height),
+      width: 2 * half.width,
+      height: 2 * half.height,
+    };
     const shot = await session.screenshotData();
-    const compared = await session.evaluate(COMPARE_GLYPHS, shot, layer, origin, region);
+    const compared = await session.evaluate(
+      COMPARE_GLYPHS,
+      shot,
+      layer,
+      origin,
+      region,
+    );
 
     mkdirSync(artifactsDir, { recursive: true });
     for (const [name, data] of Object.entries(compared.images)) {
-      writeFileSync(path.join(artifactsDir, `raster-text-${name}.png`), Buffer.from(data, "base64"));
+      writeFileSync(
+        path.join(artifactsDir, `raster-text-${name}.png`),
+        Buffer.from(data, "base64"),
+      );
     }
     const drift = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
     for (const glyph of compared.glyphs) {
-      assert.ok(glyph.stage[2] >= glyph.stage[0], `${glyph.char} shows on the stage`);
-      assert.ok(drift(glyph.stage, glyph.canvas) <= 1, `${glyph.char}: stage ${glyph.stage} against canvas ${glyph.canvas}`);
+      assert.ok(
+        glyph.stage[2] >= glyph.stage[0],
+        `${glyph.char} shows on the stage`,
+      );
+      assert.ok(
+        drift(glyph.stage, glyph.canvas) <= 1,
+        `${glyph.char}: stage ${glyph.stage} against canvas ${glyph.canvas}`,
+      );
     }
-    assert.ok(drift(compared.outline.stage, compared.outline.canvas) <= 1, `outline: stage ${compared.outline.stage} against canvas ${compared.outline.canvas}`);
+    assert.ok(
+      drift(compared.outline.stage, compared.outline.canvas) <= 1,
+      `outline: stage ${compared.outline.stage} against canvas ${compared.outline.canvas}`,
+    );
   });
 });

@@ -4,7 +4,11 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { SCREENSHOT_PIXELS, TOUR_FINISHED_KEY, launch } from "./lib/harness.mjs";
+import {
+  SCREENSHOT_PIXELS,
+  TOUR_FINISHED_KEY,
+  launch,
+} from "./lib/harness.mjs";
 
 const STEPS = [
   { target: "welcome", title: "Welcome! This is the Brindlework", tool: "sfx" },
@@ -65,12 +69,21 @@ const BRIGHTNESS = `${SCREENSHOT_PIXELS}
 describe("the guided tour", () => {
   let session;
   before(async () => {
-    session = await launch({ firstStart: true, localStorage: { "tavrinok.language": "en" } });
+    session = await launch({
+      firstStart: true,
+      localStorage: { "tavrinok.language": "en" },
+    });
     await session.setWindowRect({ width: 1280, height: 800 });
   });
   after(() => session?.close());
 
-  const stateAt = (step) => session.waitFor(TOUR_STATE, { timeout: 10000 }, STEPS[step].target, STEPS[step].title);
+  const stateAt = (step) =>
+    session.waitFor(
+      TOUR_STATE,
+      { timeout: 10000 },
+      STEPS[step].target,
+      STEPS[step].title,
+    );
 
   // Two points: the middle of the brand and a spot on the stage's viewport.
   async function brightness() {
@@ -86,7 +99,9 @@ describe("the guided tour", () => {
     for (const [step, expected] of STEPS.entries()) {
       if (step > 0) await session.click(".tutorial-next");
       const state = await stateAt(step);
-      await session.waitFor(`return document.activeElement === document.querySelector(".tutorial-popover");`);
+      await session.waitFor(
+        `return document.activeElement === document.querySelector(".tutorial-popover");`,
+      );
       assert.equal(state.progress, `Step ${step + 1} of 6`);
       assert.equal(state.backDisabled, step === 0);
       assert.equal(state.finish, step === STEPS.length - 1);
@@ -97,19 +112,34 @@ describe("the guided tour", () => {
       assert.equal(state.activeCount, 1, "only the step's element is marked");
       assert.deepEqual(state.ring, state.expected);
       const [x, y, width, height, radius] = state.hole;
-      assert.deepEqual([x, y, x + width, y + height].map(Math.round), state.expected);
+      assert.deepEqual(
+        [x, y, x + width, y + height].map(Math.round),
+        state.expected,
+      );
       assert.equal(radius, 10);
       assert.equal(state.centred, false);
-      assert.ok(state.blocked, "the editor under the spotlight cannot be operated");
+      assert.ok(
+        state.blocked,
+        "the editor under the spotlight cannot be operated",
+      );
       if (expected.target === "welcome" || expected.target === "canvas") {
         await new Promise((resolve) => setTimeout(resolve, 300));
         shading[step] = await brightness();
       }
     }
     // The brand is lit on the first step and shaded on the canvas step, the viewport the other way.
-    const [[brandLit, stageShaded], [brandShaded, stageLit]] = [shading[0], shading[4]];
-    assert.ok(brandShaded < brandLit * 0.6, `brand ${brandLit} → ${brandShaded}`);
-    assert.ok(stageShaded < stageLit * 0.6, `stage ${stageShaded} → ${stageLit}`);
+    const [[brandLit, stageShaded], [brandShaded, stageLit]] = [
+      shading[0],
+      shading[4],
+    ];
+    assert.ok(
+      brandShaded < brandLit * 0.6,
+      `brand ${brandLit} → ${brandShaded}`,
+    );
+    assert.ok(
+      stageShaded < stageLit * 0.6,
+      `stage ${stageShaded} → ${stageLit}`,
+    );
     await session.screenshot("tour-last-step");
 
     // The spotlight stays on its element when the window changes size.
@@ -120,16 +150,31 @@ describe("the guided tour", () => {
     await stateAt(5);
 
     await session.click(".tutorial-finish");
-    await session.waitFor(`return !document.querySelector(".tutorial-layer") && !document.querySelector("[data-tutorial-active]");`);
-    assert.equal(await session.evaluate(`return localStorage.getItem(arguments[0]);`, TOUR_FINISHED_KEY), "true");
+    await session.waitFor(
+      `return !document.querySelector(".tutorial-layer") && !document.querySelector("[data-tutorial-active]");`,
+    );
+    assert.equal(
+      await session.evaluate(
+        `return localStorage.getItem(arguments[0]);`,
+        TOUR_FINISHED_KEY,
+      ),
+      "true",
+    );
   });
 
   test("stays closed at the next start, and the tutorial button reopens it at the first step", async () => {
     await session.reload();
-    await session.waitFor(`return !!document.querySelector(".tvk-header-actions");`);
+    await session.waitFor(
+      `return !!document.querySelector(".tvk-header-actions");`,
+    );
     // Time for a tour that would open by itself to show.
     await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(await session.evaluate(`return !!document.querySelector(".tutorial-layer");`), false);
+    assert.equal(
+      await session.evaluate(
+        `return !!document.querySelector(".tutorial-layer");`,
+      ),
+      false,
+    );
 
     await session.click(".tvk-header-actions button:has(.tvk-icon-tutorial)");
     assert.equal((await stateAt(0)).progress, "Step 1 of 6");
@@ -140,7 +185,16 @@ describe("the guided tour", () => {
 
     // Escape ends it from any step; the button starts over from the first one.
     await session.command("POST", "/actions", {
-      actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE00C" }, { type: "keyUp", value: "\uE00C" }] }],
+      actions: [
+        {
+          type: "key",
+          id: "keyboard",
+          actions: [
+            { type: "keyDown", value: "\uE00C" },
+            { type: "keyUp", value: "\uE00C" },
+          ],
+        },
+      ],
     });
     await session.waitFor(`return !document.querySelector(".tutorial-layer");`);
     await session.click(".tvk-header-actions button:has(.tvk-icon-tutorial)");

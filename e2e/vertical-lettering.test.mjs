@@ -7,7 +7,14 @@ import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { EDITOR_CONTEXT as EDITOR, PNG_PIXELS, artifactsDir, exportThroughMenu, launch, launchWithProject } from "./lib/harness.mjs";
+import {
+  EDITOR_CONTEXT as EDITOR,
+  PNG_PIXELS,
+  artifactsDir,
+  exportThroughMenu,
+  launch,
+  launchWithProject,
+} from "./lib/harness.mjs";
 import { projectWithBackgrounds } from "./lib/projectFile.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -15,22 +22,37 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const FONTS = ["Noto Sans CJK JP", "Noto Serif CJK JP", "IPAexGothic"];
 const MISSING_FONT = "Hiragino Kaku Gothic ProN";
 // Columns of different lengths, so that the alignment moves them.
-const COLUMNS = "「了解、それでいい。」\nゴゴゴ…ー\nきゃっしゅっちょっ\nABC 12 Tokyo!?";
+const COLUMNS =
+  "「了解、それでいい。」\nゴゴゴ…ー\nきゃっしゅっちょっ\nABC 12 Tokyo!?";
 const FILL = "#e02020";
 const STROKE = "#1040ff";
 const GAP = 40;
 
 function textLayer(id, x, y, fields) {
   return {
-    id, type: "text", name: id, x, y, scale: 1, rotation: 0, text: COLUMNS, fill: FILL, stroke: STROKE,
-    orientation: "vertical", lineJoin: "round", ...fields,
+    id,
+    type: "text",
+    name: id,
+    x,
+    y,
+    scale: 1,
+    rotation: 0,
+    text: COLUMNS,
+    fill: FILL,
+    stroke: STROKE,
+    orientation: "vertical",
+    lineJoin: "round",
+    ...fields,
   };
 }
 
 // The text's box, as both renderers lay it out: one cell a size square per character.
 function boxOf(size) {
   const lines = COLUMNS.split("\n");
-  return { width: size + (lines.length - 1) * size * 1.05, height: Math.max(...lines.map((line) => [...line].length)) * size };
+  return {
+    width: size + (lines.length - 1) * size * 1.05,
+    height: Math.max(...lines.map((line) => [...line].length)) * size,
+  };
 }
 
 /** A row of layers, side by side, on a page just large enough for them. */
@@ -40,15 +62,45 @@ function page(id, layers) {
   let height = 0;
   for (const fields of layers) {
     const box = boxOf(fields.size);
-    placed.push(textLayer(fields.id, Math.round(left + box.width / 2), Math.round(GAP + box.height / 2), fields));
+    placed.push(
+      textLayer(
+        fields.id,
+        Math.round(left + box.width / 2),
+        Math.round(GAP + box.height / 2),
+        fields,
+      ),
+    );
     left += box.width + GAP;
     height = Math.max(height, box.height);
   }
-  const canvas = { width: Math.ceil(left), height: Math.ceil(height + 2 * GAP) };
-  const corners = [[0, 0], [canvas.width, 0], [canvas.width, canvas.height], [0, canvas.height]];
+  const canvas = {
+    width: Math.ceil(left),
+    height: Math.ceil(height + 2 * GAP),
+  };
+  const corners = [
+    [0, 0],
+    [canvas.width, 0],
+    [canvas.width, canvas.height],
+    [0, canvas.height],
+  ];
   return {
-    id, canvas, backgroundColor: "#ffffff", layers: placed,
-    template: { id: "full", panels: [{ id: "panel-1", points: corners, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }] },
+    id,
+    canvas,
+    backgroundColor: "#ffffff",
+    layers: placed,
+    template: {
+      id: "full",
+      panels: [
+        {
+          id: "panel-1",
+          points: corners,
+          offsetX: 0,
+          offsetY: 0,
+          scale: 1,
+          rotation: 0,
+        },
+      ],
+    },
   };
 }
 
@@ -58,25 +110,64 @@ function page(id, layers) {
 // font, with and without an outline.
 const matrix = [];
 const variants = (f, font, size, aligns) =>
-  aligns.flatMap((align) => [0, 6].map((strokeWidth) => ({ id: `f${f}-${size}-${align}-${strokeWidth}`, font, size, align, strokeWidth })));
+  aligns.flatMap((align) =>
+    [0, 6].map((strokeWidth) => ({
+      id: `f${f}-${size}-${align}-${strokeWidth}`,
+      font,
+      size,
+      align,
+      strokeWidth,
+    })),
+  );
 // A gradient fill paints the glyphs' ink out of their cells too (descenders, say).
 const GRADIENT = { type: "linear", from: FILL, to: "#2040e0", angle: 180 };
 for (const [f, font] of FONTS.entries()) {
-  const gradient = { id: `f${f}-24-gradient`, font, size: 24, align: "start", strokeWidth: 0, fillGradient: GRADIENT };
-  matrix.push(page(`page-${matrix.length + 1}`, [...variants(f, font, 24, ["start", "end"]), ...(f === 0 ? [gradient] : [])]));
-  for (const align of ["start", "end"]) matrix.push(page(`page-${matrix.length + 1}`, variants(f, font, 64, [align])));
+  const gradient = {
+    id: `f${f}-24-gradient`,
+    font,
+    size: 24,
+    align: "start",
+    strokeWidth: 0,
+    fillGradient: GRADIENT,
+  };
+  matrix.push(
+    page(`page-${matrix.length + 1}`, [
+      ...variants(f, font, 24, ["start", "end"]),
+      ...(f === 0 ? [gradient] : []),
+    ]),
+  );
+  for (const align of ["start", "end"])
+    matrix.push(
+      page(`page-${matrix.length + 1}`, variants(f, font, 64, [align])),
+    );
 }
 const missingPage = page(`page-${matrix.length + 1}`, [
-  { id: "missing-0", font: MISSING_FONT, size: 24, align: "start", strokeWidth: 0 },
+  {
+    id: "missing-0",
+    font: MISSING_FONT,
+    size: 24,
+    align: "start",
+    strokeWidth: 0,
+  },
   { id: "default-0", font: FONTS[0], size: 24, align: "start", strokeWidth: 0 },
-  { id: "missing-6", font: MISSING_FONT, size: 64, align: "end", strokeWidth: 6 },
+  {
+    id: "missing-6",
+    font: MISSING_FONT,
+    size: 64,
+    align: "end",
+    strokeWidth: 6,
+  },
   { id: "default-6", font: FONTS[0], size: 64, align: "end", strokeWidth: 6 },
 ]);
 const PAGES = [...matrix, missingPage];
 
 function project() {
   const base = projectWithBackgrounds(1);
-  return { ...base, pages: PAGES, editor: { ...base.editor, zoom: 1, activePageId: PAGES[0].id } };
+  return {
+    ...base,
+    pages: PAGES,
+    editor: { ...base.editor, zoom: 1, activePageId: PAGES[0].id },
+  };
 }
 
 // What is compared on one page, in page pixels. Without an outline: every character in its cell
@@ -94,17 +185,37 @@ function regions(pageRecord) {
     const longest = Math.max(...lines.map((line) => line.length));
     const reach = layer.strokeWidth + 3;
     if (layer.strokeWidth > 0) {
-      areas.push({ name: `${layer.id} text`, left: layer.x - box.width / 2 - reach, top: layer.y - box.height / 2 - reach, right: layer.x + box.width / 2 + reach, bottom: layer.y + box.height / 2 + reach });
+      areas.push({
+        name: `${layer.id} text`,
+        left: layer.x - box.width / 2 - reach,
+        top: layer.y - box.height / 2 - reach,
+        right: layer.x + box.width / 2 + reach,
+        bottom: layer.y + box.height / 2 + reach,
+      });
     }
     lines.forEach((chars, m) => {
       const cx = layer.x + ((lines.length - 1) / 2 - m) * a;
-      const shift = (longest - chars.length) * s * (layer.align === "end" ? 1 : 0);
+      const shift =
+        (longest - chars.length) * s * (layer.align === "end" ? 1 : 0);
       const top = layer.y - box.height / 2 + shift;
       if (layer.strokeWidth > 0) {
         const half = a - s / 2 - layer.strokeWidth - 1;
-        areas.push({ name: `${layer.id} column ${m}`, left: cx - half, top: layer.y - box.height / 2 - reach, right: cx + half, bottom: layer.y + box.height / 2 + reach });
+        areas.push({
+          name: `${layer.id} column ${m}`,
+          left: cx - half,
+          top: layer.y - box.height / 2 - reach,
+          right: cx + half,
+          bottom: layer.y + box.height / 2 + reach,
+        });
       } else {
-        columns.push({ name: `${layer.id} column ${m}`, chars, size: s, left: cx - s / 2, right: cx + s / 2, top });
+        columns.push({
+          name: `${layer.id} column ${m}`,
+          chars,
+          size: s,
+          left: cx - s / 2,
+          right: cx + s / 2,
+          top,
+        });
       }
     });
   }
@@ -165,24 +276,34 @@ const STAGE_CELLS = `
   return cells;
 `;
 
-const within = (a, b) => (a === null && b === null) || (a !== null && b !== null && a.every((v, i) => Math.abs(v - b[i]) <= 1));
+const within = (a, b) =>
+  (a === null && b === null) ||
+  (a !== null && b !== null && a.every((v, i) => Math.abs(v - b[i]) <= 1));
 
 async function exportAllPages(session, target) {
   await exportThroughMenu(session, 2);
   await session.answerFileDialog("Save", target);
   for (let i = 0; i < 300 && !existsSync(target); i++) await sleep(100);
   assert.ok(existsSync(target), "the zip was written where the dialog said");
-  await session.waitFor(`return !!document.querySelector(".tvk-flash");`, { timeout: 30000 });
+  await session.waitFor(`return !!document.querySelector(".tvk-flash");`, {
+    timeout: 30000,
+  });
 }
 
 mkdirSync(artifactsDir, { recursive: true });
 
-const unzipped = (file, entry) => execFileSync("unzip", ["-p", file, entry], { maxBuffer: 64 << 20 });
+const unzipped = (file, entry) =>
+  execFileSync("unzip", ["-p", file, entry], { maxBuffer: 64 << 20 });
 
 describe("vertical lettering in three fonts", () => {
   let session;
   before(async () => {
-    session = await launchWithProject({ file: "vertical.tvk", project: project(), windowRect: { width: 1600, height: 1400 }, timeout: 30000 });
+    session = await launchWithProject({
+      file: "vertical.tvk",
+      project: project(),
+      windowRect: { width: 1600, height: 1400 },
+      timeout: 30000,
+    });
     await session.evaluate(`
       const style = document.createElement("style");
       style.textContent = ".tvk-print-overlays, .tvk-panel-number, .tvk-panel-empty, .tvk-selection { visibility: hidden !important; }";
@@ -193,13 +314,18 @@ describe("vertical lettering in three fonts", () => {
   test("the stage shows every glyph where the exported page has it, cells never overlapping; a missing font is drawn in the default one and saved unchanged", async () => {
     const zip = path.join(session.folders.home, "pages.zip");
     await exportAllPages(session, zip);
-    const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
+    const alert = await session.evaluate(
+      `return document.querySelector(".tvk-error")?.textContent ?? null;`,
+    );
     assert.equal(alert, null);
 
     const failures = [];
     for (const [index, record] of PAGES.entries()) {
       const png = unzipped(zip, `${String(index + 1).padStart(2, "0")}.png`);
-      writeFileSync(path.join(artifactsDir, `vertical-lettering-${index + 1}-export.png`), png);
+      writeFileSync(
+        path.join(artifactsDir, `vertical-lettering-${index + 1}-export.png`),
+        png,
+      );
       await session.waitFor(
         `${EDITOR}
         if (editor.getState().project.editor.activePageId !== arguments[0]) editor.setActivePageId(arguments[0]);
@@ -212,24 +338,39 @@ describe("vertical lettering in three fonts", () => {
         record.id,
         record.layers.length,
       );
-      const page = await session.evaluate(`const r = document.querySelector(".tvk-stage").getBoundingClientRect();
+      const page =
+        await session.evaluate(`const r = document.querySelector(".tvk-stage").getBoundingClientRect();
         const v = document.querySelector(".tvk-viewport").getBoundingClientRect();
         return { left: r.left, top: r.top, width: r.width, height: r.height, viewport: [v.left, v.top, v.width, v.height], inside: r.left >= v.left && r.top >= v.top && r.right <= v.right && r.bottom <= v.bottom };`);
-      assert.ok(page.inside && Math.abs(page.width - record.canvas.width) < 0.5, `page ${record.id} is whole in the window at 100 %: ${JSON.stringify(page)} in ${JSON.stringify(page.viewport)}`);
+      assert.ok(
+        page.inside && Math.abs(page.width - record.canvas.width) < 0.5,
+        `page ${record.id} is whole in the window at 100 %: ${JSON.stringify(page)} in ${JSON.stringify(page.viewport)}`,
+      );
 
       // No two cells of one column overlap, and each is one size high.
       const cells = await session.evaluate(STAGE_CELLS);
       for (const layer of record.layers) {
         const columns = layer.text.split("\n").map((line) => [...line].length);
         const mine = cells[layer.id] ?? [];
-        assert.equal(mine.map((cell) => cell.char).join(""), layer.text.replaceAll("\n", ""), `${layer.id}: one cell per character`);
+        assert.equal(
+          mine.map((cell) => cell.char).join(""),
+          layer.text.replaceAll("\n", ""),
+          `${layer.id}: one cell per character`,
+        );
         let at = 0;
         for (const length of columns) {
           const column = mine.slice(at, at + length);
           at += length;
           for (const [k, cell] of column.entries()) {
-            assert.ok(Math.abs(cell.bottom - cell.top - layer.size) < 0.5, `${layer.id}: ${cell.char} takes a cell of its size: ${JSON.stringify(cell)}`);
-            if (k > 0) assert.ok(cell.top >= column[k - 1].bottom - 0.5, `${layer.id}: ${cell.char} overlaps the cell above it`);
+            assert.ok(
+              Math.abs(cell.bottom - cell.top - layer.size) < 0.5,
+              `${layer.id}: ${cell.char} takes a cell of its size: ${JSON.stringify(cell)}`,
+            );
+            if (k > 0)
+              assert.ok(
+                cell.top >= column[k - 1].bottom - 0.5,
+                `${layer.id}: ${cell.char} overlaps the cell above it`,
+              );
           }
         }
       }
@@ -238,20 +379,40 @@ describe("vertical lettering in three fonts", () => {
       // it agrees, or the time is up.
       const wanted = regions(record);
       let compared;
-      for (const started = Date.now(); Date.now() - started < 10000; await sleep(300)) {
-        compared = await session.evaluate(INK_BOXES, await session.screenshotData(), png.toString("base64"), page, wanted);
+      for (
+        const started = Date.now();
+        Date.now() - started < 10000;
+        await sleep(300)
+      ) {
+        compared = await session.evaluate(
+          INK_BOXES,
+          await session.screenshotData(),
+          png.toString("base64"),
+          page,
+          wanted,
+        );
         if (compared.boxes.every((b) => within(b.stage, b.exported))) break;
       }
       await session.screenshot(`vertical-lettering-${index + 1}-stage`);
-      assert.deepEqual(compared.size, [record.canvas.width, record.canvas.height]);
-      for (const b of compared.boxes) if (!within(b.stage, b.exported)) failures.push(`${b.name}: stage ${b.stage} export ${b.exported}`);
+      assert.deepEqual(compared.size, [
+        record.canvas.width,
+        record.canvas.height,
+      ]);
+      for (const b of compared.boxes)
+        if (!within(b.stage, b.exported))
+          failures.push(`${b.name}: stage ${b.stage} export ${b.exported}`);
     }
-    assert.deepEqual(failures, [], `glyphs away from the exported page by more than 1 px:\n${failures.join("\n")}`);
+    assert.deepEqual(
+      failures,
+      [],
+      `glyphs away from the exported page by more than 1 px:\n${failures.join("\n")}`,
+    );
 
     // The font that is not installed draws exactly as the default font does, in the export: the
     // same pixels, one layer box to the right.
     const last = PAGES.length;
-    const sameAsDefault = await session.evaluate(`${PNG_PIXELS}
+    const sameAsDefault = await session.evaluate(
+      `${PNG_PIXELS}
       const image = await decodePng(arguments[0]);
       const region = (layer) => {
         const [left, top, width, height] = [Math.floor(layer.x - layer.w / 2) - 12, Math.floor(layer.y - layer.h / 2) - 12, layer.w + 24, layer.h + 24];
@@ -269,10 +430,26 @@ describe("vertical lettering in three fonts", () => {
       }
       return { differing, inked };`,
       unzipped(zip, `${String(last).padStart(2, "0")}.png`).toString("base64"),
-      [[0, 1], [2, 3]].map((pair) => pair.map((m) => missingPage.layers[m]).map((l) => ({ x: l.x, y: l.y, w: Math.ceil(boxOf(l.size).width), h: boxOf(l.size).height }))),
+      [
+        [0, 1],
+        [2, 3],
+      ].map((pair) =>
+        pair
+          .map((m) => missingPage.layers[m])
+          .map((l) => ({
+            x: l.x,
+            y: l.y,
+            w: Math.ceil(boxOf(l.size).width),
+            h: boxOf(l.size).height,
+          })),
+      ),
     );
     assert.ok(sameAsDefault.inked > 1000, "the layer shows");
-    assert.equal(sameAsDefault.differing, 0, `the missing font's layer differs from the default font's in ${sameAsDefault.differing} pixels`);
+    assert.equal(
+      sameAsDefault.differing,
+      0,
+      `the missing font's layer differs from the default font's in ${sameAsDefault.differing} pixels`,
+    );
 
     // Saving writes the stored name back unchanged.
     await session.click(".tvk-header-file-actions button:has(.tvk-icon-save)");
@@ -295,13 +472,50 @@ describe("vertical lettering in three fonts", () => {
 // horizontal: in the default font, in a font that is not installed, and in a font without kana or
 // kanji, which takes them from another font.
 const LANGUAGE_LAYERS = [
-  { id: "forms-vertical", text: "直角骨「今」、\n写真ABC", orientation: "vertical", x: 300, y: 745, font: "Noto Sans CJK JP" },
-  { id: "forms-missing", text: "直角骨「今」、\n写真ABC", orientation: "vertical", x: 420, y: 745, font: MISSING_FONT },
-  { id: "forms-horizontal", text: "直角骨の今。", orientation: "horizontal", x: 680, y: 665, font: MISSING_FONT },
-  { id: "forms-latin", text: "Ab 直角骨の今。", orientation: "horizontal", x: 680, y: 825, font: "DejaVu Sans" },
+  {
+    id: "forms-vertical",
+    text: "直角骨「今」、\n写真ABC",
+    orientation: "vertical",
+    x: 300,
+    y: 745,
+    font: "Noto Sans CJK JP",
+  },
+  {
+    id: "forms-missing",
+    text: "直角骨「今」、\n写真ABC",
+    orientation: "vertical",
+    x: 420,
+    y: 745,
+    font: MISSING_FONT,
+  },
+  {
+    id: "forms-horizontal",
+    text: "直角骨の今。",
+    orientation: "horizontal",
+    x: 680,
+    y: 665,
+    font: MISSING_FONT,
+  },
+  {
+    id: "forms-latin",
+    text: "Ab 直角骨の今。",
+    orientation: "horizontal",
+    x: 680,
+    y: 825,
+    font: "DejaVu Sans",
+  },
 ].map((fields) => ({
-  type: "text", name: fields.id, scale: 1, rotation: 0, size: 48, fill: FILL, stroke: STROKE,
-  strokeWidth: 3, align: "start", lineJoin: "round", ...fields,
+  type: "text",
+  name: fields.id,
+  scale: 1,
+  rotation: 0,
+  size: 48,
+  fill: FILL,
+  stroke: STROKE,
+  strokeWidth: 3,
+  align: "start",
+  lineJoin: "round",
+  ...fields,
 }));
 
 // A fingerprint of the screenshot (arguments[0]) inside the page rectangle arguments[1] (window pixels).
@@ -325,7 +539,9 @@ describe("lettering in every interface language", () => {
     const prints = [];
     for (const language of ["ja", "en", "zh"]) {
       for (let run = 0; run < 3; run++) {
-        const session = await launch({ localStorage: { "tavrinok.language": language } });
+        const session = await launch({
+          localStorage: { "tavrinok.language": language },
+        });
         try {
           await session.setWindowRect({ width: 1600, height: 1000 });
           // The empty panel's badge speaks the interface language and is no part of the page.
@@ -338,9 +554,13 @@ describe("lettering in every interface language", () => {
             await session.click(".tvk-rail-item:has(.tvk-icon-rail-text)");
             const area = await session.element(".tvk-text-tool .tvk-text-area");
             await session.command("POST", `/element/${area}/click`, {});
-            await session.command("POST", `/element/${area}/value`, { text: "新しい" });
+            await session.command("POST", `/element/${area}/value`, {
+              text: "新しい",
+            });
             await session.click(".tvk-text-insert");
-            const font = await session.waitFor(`${EDITOR} return editor.getState().page.layers[0]?.font;`);
+            const font = await session.waitFor(
+              `${EDITOR} return editor.getState().page.layers[0]?.font;`,
+            );
             assert.equal(font, "Noto Sans CJK JP");
           }
           const place = await session.waitFor(
@@ -363,10 +583,17 @@ describe("lettering in every interface language", () => {
           let print;
           // The window may present an older frame for a moment: taken again until two agree.
           for (let i = 0, last = null; i < 10; i++, last = print.hash) {
-            print = await session.evaluate(REGION_PRINT, await session.screenshotData(), place);
+            print = await session.evaluate(
+              REGION_PRINT,
+              await session.screenshotData(),
+              place,
+            );
             if (print.hash === last) break;
           }
-          writeFileSync(path.join(artifactsDir, `lettering-${language}-${run + 1}.png`), Buffer.from(print.png, "base64"));
+          writeFileSync(
+            path.join(artifactsDir, `lettering-${language}-${run + 1}.png`),
+            Buffer.from(print.png, "base64"),
+          );
           assert.ok(print.inked > 1000, `${language}: the text shows`);
           prints.push({ language, run, hash: print.hash });
         } finally {
@@ -374,6 +601,10 @@ describe("lettering in every interface language", () => {
         }
       }
     }
-    assert.equal(new Set(prints.map((p) => p.hash)).size, 1, `different pixels: ${JSON.stringify(prints)}`);
+    assert.equal(
+      new Set(prints.map((p) => p.hash)).size,
+      1,
+      `different pixels: ${JSON.stringify(prints)}`,
+    );
   });
 });

@@ -16,11 +16,41 @@ const PACK_ID = "bench-many-assets";
 
 /** An installed pack whose assets all share one artwork file. */
 function writePack(folders) {
-  const pack = path.join(folders.data, "org.brindlework.editor", "packs", PACK_ID);
+  const pack = path.join(
+    folders.data,
+    "org.brindlework.editor",
+    "packs",
+    PACK_ID,
+  );
   mkdirSync(path.join(pack, "art"), { recursive: true });
-  copyFileSync(path.join(repoRoot, "resources", "packs", "quorvel-core-v1", "written", "don.svg"), path.join(pack, "art", "don.svg"));
-  const sfx = Array.from({ length: ASSETS }, (_, i) => ({ id: `a${i}`, file: "art/don.svg", category: "sfx", name: { ja: `素材${i}`, en: `Asset ${i}` } }));
-  writeFileSync(path.join(pack, "pack.json"), JSON.stringify({ manifestVersion: 1, id: PACK_ID, version: "1.0.0", author: "bench", name: { ja: "多数" }, sfx }));
+  copyFileSync(
+    path.join(
+      repoRoot,
+      "resources",
+      "packs",
+      "quorvel-core-v1",
+      "written",
+      "don.svg",
+    ),
+    path.join(pack, "art", "don.svg"),
+  );
+  const sfx = Array.from({ length: ASSETS }, (_, i) => ({
+    id: `a${i}`,
+    file: "art/don.svg",
+    category: "sfx",
+    name: { ja: `素材${i}`, en: `Asset ${i}` },
+  }));
+  writeFileSync(
+    path.join(pack, "pack.json"),
+    JSON.stringify({
+      manifestVersion: 1,
+      id: PACK_ID,
+      version: "1.0.0",
+      author: "bench",
+      name: { ja: "多数" },
+      sfx,
+    }),
+  );
 }
 
 async function search(session, query) {
@@ -59,28 +89,47 @@ function scroll(session) {
 
 function summary(times) {
   const sorted = [...times].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { frames: sorted.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+  const at = (q) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {
+    frames: sorted.length,
+    median: at(0.5),
+    p95: at(0.95),
+    max: sorted[sorted.length - 1],
+  };
 }
 
-const session = await launch({ localStorage: { "tavrinok.language": "en" }, setup: writePack });
+const session = await launch({
+  localStorage: { "tavrinok.language": "en" },
+  setup: writePack,
+});
 try {
   await session.setWindowRect({ width: 1280, height: 900 });
   // Thumbnails of the rows scrolled past are host reads that keep the page busy.
   await session.setScriptTimeout(300000);
-  await session.waitFor(`return document.querySelectorAll(".tvk-asset-grid .tvk-sfx-card").length > 0;`, { timeout: 30000 });
-  const listed = await session.evaluate(`return window.__brindleworkEditor.registry.sfx.filter((a) => a.category === "sfx").length;`);
+  await session.waitFor(
+    `return document.querySelectorAll(".tvk-asset-grid .tvk-sfx-card").length > 0;`,
+    { timeout: 30000 },
+  );
+  const listed = await session.evaluate(
+    `return window.__brindleworkEditor.registry.sfx.filter((a) => a.category === "sfx").length;`,
+  );
   // Warm-up, then the empty grid and the full one in the same run.
   await scroll(session);
   await search(session, "no asset has this name");
   const empty = summary(await scroll(session));
   await search(session, "");
-  const rendered = await session.evaluate(`return document.querySelectorAll(".tvk-asset-grid .tvk-sfx-card").length;`);
+  const rendered = await session.evaluate(
+    `return document.querySelectorAll(".tvk-asset-grid .tvk-sfx-card").length;`,
+  );
   const full = summary(await scroll(session));
-  const fmt = (s) => `median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms over ${s.frames} frames`;
+  const fmt = (s) =>
+    `median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms over ${s.frames} frames`;
   console.log(`empty grid:            ${fmt(empty)}`);
   console.log(`${listed} assets (${rendered} cards rendered): ${fmt(full)}`);
-  console.log(`ratio (median): ${(full.median / empty.median).toFixed(2)}, ratio (p95): ${(full.p95 / empty.p95).toFixed(2)}`);
+  console.log(
+    `ratio (median): ${(full.median / empty.median).toFixed(2)}, ratio (p95): ${(full.p95 / empty.p95).toFixed(2)}`,
+  );
 } finally {
   await session.close();
 }

@@ -6,7 +6,8 @@ import { FRAME_SOURCE, runSchemeProbe } from "../lib/benchProbes.mjs";
 import { ensureDisplay, launch } from "../lib/harness.mjs";
 
 const mebibytes = Number(process.argv[2] ?? 64);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const bare = runSchemeProbe(await ensureDisplay(), [mebibytes]);
 
@@ -75,7 +76,10 @@ try {
     "save/bare upload": bridge.save / median(bare.upload),
     "reopen/bare download": bridge.reopen / median(bare.download),
   };
-  for (const [key, value] of Object.entries(report)) console.log(`${key.padEnd(28)} ${typeof value === "number" ? value.toFixed(2) : value}`);
+  for (const [key, value] of Object.entries(report))
+    console.log(
+      `${key.padEnd(28)} ${typeof value === "number" ? value.toFixed(2) : value}`,
+    );
 } finally {
   await session.close();
 }

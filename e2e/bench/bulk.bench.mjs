@@ -12,13 +12,36 @@
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { spawnSync } from "node:child_process";
-import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, statSync, writeSync } from "node:fs";
+import {
+  closeSync,
+  fsyncSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  statSync,
+  writeSync,
+} from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
 
-import { FRAME_SOURCE, runHostBench, runSchemeProbe } from "../lib/benchProbes.mjs";
-import { EDITOR_CONTEXT, descendantPids, ensureDisplay, launch } from "../lib/harness.mjs";
-import { noisePng, projectWithBackgrounds, writeProjectFile } from "../lib/projectFile.mjs";
+import {
+  FRAME_SOURCE,
+  runHostBench,
+  runSchemeProbe,
+} from "../lib/benchProbes.mjs";
+import {
+  EDITOR_CONTEXT,
+  descendantPids,
+  ensureDisplay,
+  launch,
+} from "../lib/harness.mjs";
+import {
+  noisePng,
+  projectWithBackgrounds,
+  writeProjectFile,
+} from "../lib/projectFile.mjs";
 
 const CALLS = 100;
 const PAGES = 200;
@@ -31,7 +54,12 @@ const bare = runSchemeProbe(display, [2, CALLS]);
 // host_bench: the plain synced write of 200 x 2 MiB (one file, one fsync, one rename).
 const hostBench = runHostBench("BM_PlainFileWrite");
 
-const status = (pid, key) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0) * 1024;
+const status = (pid, key) =>
+  Number(
+    readFileSync(`/proc/${pid}/status`, "utf8").match(
+      new RegExp(`^${key}:\\s+(\\d+) kB`, "m"),
+    )?.[1] ?? 0,
+  ) * 1024;
 const command = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
 
 // The project: 200 pages, each with a background PNG of random pixels of about 2 MiB.
@@ -43,7 +71,10 @@ for (const page of albumProject.pages) delete page.template;
 writeProjectFile(
   album,
   albumProject,
-  Array.from({ length: PAGES }, (_, i) => ({ path: `pages/page-${i + 1}/background.png`, bytes: noisePng(836, 836) })),
+  Array.from({ length: PAGES }, (_, i) => ({
+    path: `pages/page-${i + 1}/background.png`,
+    bytes: noisePng(836, 836),
+  })),
 );
 
 // The same file written whole the plain way: write, fsync, rename over the destination, fsync of the
@@ -56,7 +87,8 @@ function plainSyncedWriteMs() {
     const t = process.hrtime.bigint();
     const temp = destination + ".part";
     const fd = openSync(temp, "w");
-    for (let done = 0; done < bytes.length; ) done += writeSync(fd, bytes, done, bytes.length - done);
+    for (let done = 0; done < bytes.length;)
+      done += writeSync(fd, bytes, done, bytes.length - done);
     fsyncSync(fd);
     closeSync(fd);
     renameSync(temp, destination);
@@ -128,9 +160,15 @@ try {
   const catBefore = catMs();
 
   // Each process's resident size before the project is opened: what WebKit and the page take anyway.
-  const program = descendantPids(session.driver.pid).find((pid) => command(pid) === "brindlework");
-  const processes = [program, ...descendantPids(program)].filter((pid) => /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)));
-  const before = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmRSS")]));
+  const program = descendantPids(session.driver.pid).find(
+    (pid) => command(pid) === "brindlework",
+  );
+  const processes = [program, ...descendantPids(program)].filter((pid) =>
+    /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)),
+  );
+  const before = Object.fromEntries(
+    processes.map((pid) => [command(pid), status(pid, "VmRSS")]),
+  );
 
   const open = await session.evaluate(OPEN, album);
   const catAfter = catMs();
@@ -148,14 +186,20 @@ try {
     album,
   );
   const cat = Math.min(catBefore, catAfter);
-  for (let page = 2; page <= 6; page++) await session.evaluate(VISIT, `page-${page}`);
+  for (let page = 2; page <= 6; page++)
+    await session.evaluate(VISIT, `page-${page}`);
   load.push(loadavg()[0]);
 
   // Peak resident memory of the program and its WebKit helpers, the project open and five pages
   // visited; and how far each peak lies above where the process stood before the open.
-  const peaks = Object.fromEntries(processes.map((pid) => [command(pid), status(pid, "VmHWM")]));
+  const peaks = Object.fromEntries(
+    processes.map((pid) => [command(pid), status(pid, "VmHWM")]),
+  );
   const peakTotal = Object.values(peaks).reduce((sum, value) => sum + value, 0);
-  const beforeTotal = Object.values(before).reduce((sum, value) => sum + value, 0);
+  const beforeTotal = Object.values(before).reduce(
+    (sum, value) => sum + value,
+    0,
+  );
 
   const transfer = await session.evaluate(
     `${FRAME_SOURCE}
@@ -233,7 +277,9 @@ try {
   load.push(loadavg()[0]);
 
   const report = {
-    "load average (1 min) start, mid, end": load.map((value) => value.toFixed(1)).join(", "),
+    "load average (1 min) start, mid, end": load
+      .map((value) => value.toFixed(1))
+      .join(", "),
     "2 MiB raw replies, bridge MB/s": transfer.download,
     "2 MiB raw replies, bare scheme MB/s": bare.download[0],
     "  bridge / bare scheme": transfer.download / bare.download[0],
@@ -256,15 +302,23 @@ try {
     "  one change / plain write": oneChangeMs / plainMs,
     "save with every picture new ms": allNewMs,
     "  every picture new / plain write": allNewMs / plainMs,
-    ...Object.fromEntries(Object.entries(peaks).map(([name, bytes]) => [`VmHWM ${name} MB (before open ${(before[name] / 1e6).toFixed(0)})`, bytes / 1e6])),
+    ...Object.fromEntries(
+      Object.entries(peaks).map(([name, bytes]) => [
+        `VmHWM ${name} MB (before open ${(before[name] / 1e6).toFixed(0)})`,
+        bytes / 1e6,
+      ]),
+    ),
     "VmHWM total MB": peakTotal / 1e6,
     "VmRSS total before the open MB": beforeTotal / 1e6,
     "  peak total / project size": peakTotal / albumSize,
-    "  (peak total - before) / project size": (peakTotal - beforeTotal) / albumSize,
+    "  (peak total - before) / project size":
+      (peakTotal - beforeTotal) / albumSize,
     "descriptor transfer in use": String(transfer.bulk),
   };
   for (const [key, value] of Object.entries(report)) {
-    console.log(`${key.padEnd(42)} ${typeof value === "number" ? value.toFixed(2) : value}`);
+    console.log(
+      `${key.padEnd(42)} ${typeof value === "number" ? value.toFixed(2) : value}`,
+    );
   }
 } finally {
   await session.close();

@@ -23,7 +23,9 @@ const HEIGHT = 1491;
 
 // Six panels in two columns and three rows inside the B5 base frame, 5 mm gutters between them.
 function sixPanels() {
-  const [left, right, top, bottom, gutter] = [107.734, 958.266, 121.8878, 1369.1122, 28.351];
+  const [left, right, top, bottom, gutter] = [
+    107.734, 958.266, 121.8878, 1369.1122, 28.351,
+  ];
   const columnWidth = (right - left - gutter) / 2;
   const rowHeight = (bottom - top - 2 * gutter) / 3;
   const panels = [];
@@ -31,22 +33,70 @@ function sixPanels() {
     for (let column = 1; column >= 0; column--) {
       const x0 = left + column * (columnWidth + gutter);
       const y0 = top + row * (rowHeight + gutter);
-      const corners = [[x0, y0], [x0 + columnWidth, y0], [x0 + columnWidth, y0 + rowHeight], [x0, y0 + rowHeight]];
-      panels.push({ id: `panel-${panels.length + 1}`, points: corners, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 });
+      const corners = [
+        [x0, y0],
+        [x0 + columnWidth, y0],
+        [x0 + columnWidth, y0 + rowHeight],
+        [x0, y0 + rowHeight],
+      ];
+      panels.push({
+        id: `panel-${panels.length + 1}`,
+        points: corners,
+        offsetX: 0,
+        offsetY: 0,
+        scale: 1,
+        rotation: 0,
+      });
     }
   }
   return panels;
 }
 
-const panelPicture = (n) => pixelPng(400, 300, (x, y) => [(x + n * 7) % 256, (y * 2 + n * 13) % 256, ((x + y) / 3 + n * 29) % 256]);
-const layerPicture = (n) => pixelPng(240, 180, (x, y) => (x < 120 ? (y < 90 ? [200, 40, 40 + n] : [40, 160, 60]) : y < 90 ? [30, 60, 200] : [240, 200, 40]));
+const panelPicture = (n) =>
+  pixelPng(400, 300, (x, y) => [
+    (x + n * 7) % 256,
+    (y * 2 + n * 13) % 256,
+    ((x + y) / 3 + n * 29) % 256,
+  ]);
+const layerPicture = (n) =>
+  pixelPng(240, 180, (x, y) =>
+    x < 120
+      ? y < 90
+        ? [200, 40, 40 + n]
+        : [40, 160, 60]
+      : y < 90
+        ? [30, 60, 200]
+        : [240, 200, 40],
+  );
 
 function page(n) {
   const panels = sixPanels();
-  panels[0] = { ...panels[0], imageFile: `pages/page-${n}/images/panel.png`, imageWidth: 400, imageHeight: 300, offsetX: panels[0].points[0][0], offsetY: panels[0].points[0][1], scale: 1.2 };
+  panels[0] = {
+    ...panels[0],
+    imageFile: `pages/page-${n}/images/panel.png`,
+    imageWidth: 400,
+    imageHeight: 300,
+    offsetX: panels[0].points[0][0],
+    offsetY: panels[0].points[0][1],
+    scale: 1.2,
+  };
   const text = (id, x, y, orientation, value, size) => ({
-    id, type: "text", name: id, x, y, scale: 1, rotation: 0, text: value, font: "Noto Sans CJK JP", size,
-    fill: "#161616", stroke: "#ffffff", strokeWidth: 6, orientation, align: "start", lineJoin: "round",
+    id,
+    type: "text",
+    name: id,
+    x,
+    y,
+    scale: 1,
+    rotation: 0,
+    text: value,
+    font: "Noto Sans CJK JP",
+    size,
+    fill: "#161616",
+    stroke: "#ffffff",
+    strokeWidth: 6,
+    orientation,
+    align: "start",
+    lineJoin: "round",
   });
   return {
     id: `page-${n}`,
@@ -54,14 +104,41 @@ function page(n) {
     canvas: { width: WIDTH, height: HEIGHT },
     template: { id: "bench-6", panels, printPreset: "B5" },
     layers: [
-      { id: "picture", type: "image", name: "picture", x: 700, y: 560, scale: 1, rotation: 5, width: 240, height: 180, imageFile: `pages/page-${n}/images/picture.png` },
+      {
+        id: "picture",
+        type: "image",
+        name: "picture",
+        x: 700,
+        y: 560,
+        scale: 1,
+        rotation: 5,
+        width: 240,
+        height: 180,
+        imageFile: `pages/page-${n}/images/picture.png`,
+      },
       text("vertical", 860, 260, "vertical", "ここは縦書きの台詞", 48),
       text("horizontal", 300, 900, "horizontal", `ページ ${n}\nドーン！`, 64),
       text("small", 620, 1200, "vertical", "ざわ…ざわ…", 36),
       {
-        id: "bubble", type: "image", name: "bubble", x: 330, y: 520, scale: 1, rotation: 0, svgSource: `${CORE}/speech-round`,
-        width: 334, height: 234, color: n % 2 ? "#2e86de" : "#ffffff", outlineColor: "#161616", outlineWidth: 10,
-        bubbleTail: { baseStart: { x: 126.92, y: 182.52 }, tip: { x: 240.48, y: 276.12 }, baseEnd: { x: 207.08, y: 182.52 }, shape: "triangle" },
+        id: "bubble",
+        type: "image",
+        name: "bubble",
+        x: 330,
+        y: 520,
+        scale: 1,
+        rotation: 0,
+        svgSource: `${CORE}/speech-round`,
+        width: 334,
+        height: 234,
+        color: n % 2 ? "#2e86de" : "#ffffff",
+        outlineColor: "#161616",
+        outlineWidth: 10,
+        bubbleTail: {
+          baseStart: { x: 126.92, y: 182.52 },
+          tip: { x: 240.48, y: 276.12 },
+          baseEnd: { x: 207.08, y: 182.52 },
+          shape: "triangle",
+        },
       },
     ],
   };
@@ -79,7 +156,10 @@ function project() {
 
 const entries = Array.from({ length: PAGES }, (_, i) => [
   { path: `pages/page-${i + 1}/images/panel.png`, bytes: panelPicture(i + 1) },
-  { path: `pages/page-${i + 1}/images/picture.png`, bytes: layerPicture(i + 1) },
+  {
+    path: `pages/page-${i + 1}/images/picture.png`,
+    bytes: layerPicture(i + 1),
+  },
 ]).flat();
 
 // The editor's own zip export to the given path; the time of each page runs from the start of its
@@ -126,13 +206,23 @@ const ENCODE_ALONE = `
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-const session = await launchWithProject({ file: "bench.tvk", project: project(), entries, timeout: 120000, windowRect: { width: 1280, height: 800 } });
+const session = await launchWithProject({
+  file: "bench.tvk",
+  project: project(),
+  entries,
+  timeout: 120000,
+  windowRect: { width: 1280, height: 800 },
+});
 try {
   await session.setScriptTimeout(30 * 60 * 1000);
-  await session.waitFor(`return !!window.__brindleworkExport && window.__brindleworkEditor?.editor.project.pages.length === ${PAGES};`);
+  await session.waitFor(
+    `return !!window.__brindleworkExport && window.__brindleworkEditor?.editor.project.pages.length === ${PAGES};`,
+  );
   // Warm-up: fonts, the artwork and the code paths, on a few pages.
   await session.evaluate(ENCODE_ALONE, 3);
-  console.log(`exporting ${PAGES} B5 pages (${WIDTH} x ${HEIGHT}) as a zip of PNG pictures, beside PNG encoding alone`);
+  console.log(
+    `exporting ${PAGES} B5 pages (${WIDTH} x ${HEIGHT}) as a zip of PNG pictures, beside PNG encoding alone`,
+  );
   for (let round = 1; round <= ROUNDS; round++) {
     const target = path.join(session.folders.home, `pages-${round}.zip`);
     const exported = await session.evaluate(EXPORT, target);
@@ -140,10 +230,18 @@ try {
     const first = mean(exported.pages.slice(0, 10));
     const last = mean(exported.pages.slice(-10));
     console.log(`round ${round}`);
-    console.log(`  zip export:      ${ms(exported.total)} in all, ${ms(exported.total / PAGES)} per page (first 10 pages ${ms(first)}, last 10 ${ms(last)}); archive ${(statSync(target).size / 1e6).toFixed(1)} MB`);
-    console.log(`  PNG encoding:    ${ms(alone.total)} in all, ${ms(alone.total / PAGES)} per page; ${(alone.bytes / 1e6).toFixed(1)} MB of PNG`);
-    console.log(`  ratio (export / encoding alone): ${(exported.total / alone.total).toFixed(2)}`);
-    console.log(`  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page)`);
+    console.log(
+      `  zip export:      ${ms(exported.total)} in all, ${ms(exported.total / PAGES)} per page (first 10 pages ${ms(first)}, last 10 ${ms(last)}); archive ${(statSync(target).size / 1e6).toFixed(1)} MB`,
+    );
+    console.log(
+      `  PNG encoding:    ${ms(alone.total)} in all, ${ms(alone.total / PAGES)} per page; ${(alone.bytes / 1e6).toFixed(1)} MB of PNG`,
+    );
+    console.log(
+      `  ratio (export / encoding alone): ${(exported.total / alone.total).toFixed(2)}`,
+    );
+    console.log(
+      `  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page)`,
+    );
   }
 } finally {
   await session.close();

@@ -11,15 +11,26 @@ import { writeProjectFile } from "../lib/projectFile.mjs";
 
 const SIZES_MB = [1, 20, 100];
 const ROUNDS = 5;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const session = await launch({
   setup: (folders) => {
     for (const mb of SIZES_MB) {
       const bytes = Buffer.alloc(mb * 1000 * 1000, mb);
       writeFileSync(path.join(folders.home, `picture-${mb}.png`), bytes);
-      const project = { format: "tavrinok-studio", version: 3, requiredPacks: [], editor: {}, pages: [{ id: "page-1", canvas: { width: 10, height: 10 }, layers: [] }] };
-      writeProjectFile(path.join(folders.home, `entry-${mb}.tvk`), project, [{ path: "pages/page-1/background.png", bytes }]);
+      const project = {
+        format: "tavrinok-studio",
+        version: 3,
+        requiredPacks: [],
+        editor: {},
+        pages: [
+          { id: "page-1", canvas: { width: 10, height: 10 }, layers: [] },
+        ],
+      };
+      writeProjectFile(path.join(folders.home, `entry-${mb}.tvk`), project, [
+        { path: "pages/page-1/background.png", bytes },
+      ]);
     }
   },
 });
@@ -55,7 +66,9 @@ try {
   for (const mb of SIZES_MB) {
     const image = median(timings[mb].image);
     const entry = median(timings[mb].entry);
-    console.log(`${String(mb).padStart(7)}   ${image.toFixed(1).padStart(17)}   ${entry.toFixed(1).padStart(17)}   ${(image / entry).toFixed(2).padStart(5)}`);
+    console.log(
+      `${String(mb).padStart(7)}   ${image.toFixed(1).padStart(17)}   ${entry.toFixed(1).padStart(17)}   ${(image / entry).toFixed(2).padStart(5)}`,
+    );
   }
 } finally {
   await session.close();

@@ -118,13 +118,18 @@ function drag(session, moves) {
 
 // Without a GPU the default renderer presents a frame only every second or so; the software one draws every frame.
 const session = await launch({
-  localStorage: { "tavrinok.language": "en", "tavrinok-tutorial-completed-v1": "true" },
+  localStorage: {
+    "tavrinok.language": "en",
+    "tavrinok-tutorial-completed-v1": "true",
+  },
   env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
 });
 try {
   await session.setScriptTimeout(120000);
   await session.setWindowRect({ width: 1280, height: 800 });
-  await session.waitFor(`return document.querySelector(".tvk-viewport .tvk-stage");`);
+  await session.waitFor(
+    `return document.querySelector(".tvk-viewport .tvk-stage");`,
+  );
   // A warm-up drag on each page, then rounds that alternate the page with the dragged layer only
   // and the full page, so that a slow spell of the machine falls on both alike.
   await drag(session, MOVES);
@@ -139,20 +144,30 @@ try {
     await fillPage(session, 0);
     const one = await drag(session, MOVES);
     await fillPage(session, LAYERS);
-    shown = await session.evaluate(`return document.querySelectorAll(".tvk-layer").length;`);
+    shown = await session.evaluate(
+      `return document.querySelectorAll(".tvk-layer").length;`,
+    );
     const many = await drag(session, MOVES);
     single.push(...one);
     full.push(...many);
     roundRatios.push(mean(many) / mean(one));
   }
-  const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
-  const ms = (times) => `mean ${mean(times).toFixed(3)} ms, median ${median(times).toFixed(3)} ms over ${times.length} batches of ${BATCH} moves`;
-  console.log(`main-thread time per pointer move (${ROUNDS} rounds of ${MOVES} moves each)`);
+  const median = (times) =>
+    [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
+  const ms = (times) =>
+    `mean ${mean(times).toFixed(3)} ms, median ${median(times).toFixed(3)} ms over ${times.length} batches of ${BATCH} moves`;
+  console.log(
+    `main-thread time per pointer move (${ROUNDS} rounds of ${MOVES} moves each)`,
+  );
   console.log(`  1 layer on page:        ${ms(single)}`);
   console.log(`  ${shown} layers on page:     ${ms(full)}`);
-  console.log(`  ratio (${shown} / 1): of the means ${(mean(full) / mean(single)).toFixed(2)} (by round ${roundRatios.map((r) => r.toFixed(2)).join(", ")})`);
+  console.log(
+    `  ratio (${shown} / 1): of the means ${(mean(full) / mean(single)).toFixed(2)} (by round ${roundRatios.map((r) => r.toFixed(2)).join(", ")})`,
+  );
   // A collection or another program's burst lands in a few batches; the medians leave those out.
-  console.log(`  ratio of the medians ${(median(full) / median(single)).toFixed(2)}`);
+  console.log(
+    `  ratio of the medians ${(median(full) / median(single)).toFixed(2)}`,
+  );
 } finally {
   await session.close();
 }

@@ -12,20 +12,36 @@ const buildHost = path.join(repoRoot, "build", "host");
  * optionally a call count) and answers its rates: { upload: [MB/s...], download: [MB/s...] }.
  */
 export function runSchemeProbe(display, args) {
-  const output = execFileSync(path.join(buildHost, "scheme_echo_probe"), args.map(String), {
-    env: { ...process.env, DISPLAY: display },
-  });
-  return JSON.parse(output.toString().trim().replace(/^result:/, ""));
+  const output = execFileSync(
+    path.join(buildHost, "scheme_echo_probe"),
+    args.map(String),
+    {
+      env: { ...process.env, DISPLAY: display },
+    },
+  );
+  return JSON.parse(
+    output
+      .toString()
+      .trim()
+      .replace(/^result:/, ""),
+  );
 }
 
 /** host_bench's benchmarks matching `filter`, by name, each with its real time in milliseconds. */
 export function runHostBench(filter) {
-  const output = execFileSync(path.join(buildHost, "host_bench"), [`--benchmark_filter=${filter}`, "--benchmark_format=json"], {
-    maxBuffer: 16 * 1024 * 1024,
-  });
+  const output = execFileSync(
+    path.join(buildHost, "host_bench"),
+    [`--benchmark_filter=${filter}`, "--benchmark_format=json"],
+    {
+      maxBuffer: 16 * 1024 * 1024,
+    },
+  );
   const perMs = { ms: 1, us: 1e-3, ns: 1e-6 };
   return Object.fromEntries(
-    JSON.parse(output.toString()).benchmarks.map((b) => [b.name.split("/")[0], b.real_time * perMs[b.time_unit]]),
+    JSON.parse(output.toString()).benchmarks.map((b) => [
+      b.name.split("/")[0],
+      b.real_time * perMs[b.time_unit],
+    ]),
   );
 }
 

@@ -10,8 +10,20 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 /** Compiles the drag source into `folder` and answers the program's path. */
 export function buildDragSource(folder) {
   const program = path.join(folder, "drag_source");
-  const gtkFlags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]).toString().trim().split(/\s+/);
-  execFileSync("cc", ["-o", program, path.join(repoRoot, "e2e", "tools", "drag_source.c"), ...gtkFlags]);
+  const gtkFlags = execFileSync("pkg-config", [
+    "--cflags",
+    "--libs",
+    "gtk+-3.0",
+  ])
+    .toString()
+    .trim()
+    .split(/\s+/);
+  execFileSync("cc", [
+    "-o",
+    program,
+    path.join(repoRoot, "e2e", "tools", "drag_source.c"),
+    ...gtkFlags,
+  ]);
   return program;
 }
 
@@ -19,13 +31,21 @@ export function buildDragSource(folder) {
 export function startDragSource(program, display, x, y, uris) {
   const child = spawn(program, [String(x), String(y), ...uris], {
     stdio: ["ignore", "pipe", "pipe"],
-    env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" },
+    env: {
+      ...process.env,
+      DISPLAY: display,
+      GDK_BACKEND: "x11",
+      NO_AT_BRIDGE: "1",
+    },
   });
   const source = { child, output: "" };
   child.stdout.on("data", (chunk) => (source.output += chunk));
   child.stderr.on("data", (chunk) => (source.output += chunk));
   source.ready = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`drag source never showed: ${source.output}`)), 60000);
+    const timer = setTimeout(
+      () => reject(new Error(`drag source never showed: ${source.output}`)),
+      60000,
+    );
     timer.unref();
     child.stdout.on("data", () => {
       if (source.output.includes("ready")) {
@@ -33,7 +53,9 @@ export function startDragSource(program, display, x, y, uris) {
         resolve();
       }
     });
-    child.on("exit", (code) => reject(new Error(`drag source exited (${code}): ${source.output}`)));
+    child.on("exit", (code) =>
+      reject(new Error(`drag source exited (${code}): ${source.output}`)),
+    );
   });
   return source;
 }
@@ -44,7 +66,12 @@ export function startDragSource(program, display, x, y, uris) {
  * until its drag has begun; with `until` (a page function body), the button is let go only once
  * the page answers it truthily: the window has taken the drag at the last point.
  */
-export async function dragFromSource(session, points, from = { x: 1400, y: 200 }, { source, until } = {}) {
+export async function dragFromSource(
+  session,
+  points,
+  from = { x: 1400, y: 200 },
+  { source, until } = {},
+) {
   session.xdotool("mousemove", String(from.x), String(from.y));
   await sleep(200);
   session.xdotool("mousedown", "1");
@@ -76,7 +103,10 @@ export async function dragFromSource(session, points, from = { x: 1400, y: 200 }
 export async function waitForOutput(source, text, timeout = 60000) {
   const started = Date.now();
   while (!source.output.includes(text)) {
-    if (Date.now() - started > timeout) throw new Error(`the drag source never printed "${text}": ${source.output}`);
+    if (Date.now() - started > timeout)
+      throw new Error(
+        `the drag source never printed "${text}": ${source.output}`,
+      );
     await sleep(50);
   }
 }

@@ -1,7 +1,17 @@
 // Drives the real program in a real window: Xvfb, WebKitWebDriver and `brindlework --automation`.
 // Each `launch` starts the program with its own throw-away config and data folders.
 import { spawn, execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -13,7 +23,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, "../..");
 export const artifactsDir = path.join(repoRoot, "e2e", "artifacts");
 export const programPath =
-  process.env.BRINDLEWORK_BINARY ?? path.join(repoRoot, "build", "host", "brindlework");
+  process.env.BRINDLEWORK_BINARY ??
+  path.join(repoRoot, "build", "host", "brindlework");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // How long finding an element waits for it to appear before the test fails.
@@ -25,7 +36,11 @@ export function descendantPids(pid) {
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const ppid = Number(readFileSync(`/proc/${entry}/stat`, "utf8").replace(/^.*\) /, "").split(" ")[1]);
+      const ppid = Number(
+        readFileSync(`/proc/${entry}/stat`, "utf8")
+          .replace(/^.*\) /, "")
+          .split(" ")[1],
+      );
       if (!children.has(ppid)) children.set(ppid, []);
       children.get(ppid).push(Number(entry));
     } catch {
@@ -51,7 +66,10 @@ export function programWithoutExtension() {
   const folder = mkdtempSync(path.join(tmpdir(), "brindlework-no-extension-"));
   const copy = path.join(folder, "brindlework");
   copyFileSync(programPath, copy);
-  symlinkSync(path.join(path.dirname(programPath), "resources"), path.join(folder, "resources"));
+  symlinkSync(
+    path.join(path.dirname(programPath), "resources"),
+    path.join(folder, "resources"),
+  );
   return { folder, copy };
 }
 
@@ -77,9 +95,13 @@ export async function ensureDisplay() {
     return display;
   }
   // Xvfb picks a free display and writes its number to fd 3.
-  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
+  const child = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    },
+  );
   const number = await new Promise((resolve) => {
     let text = "";
     child.stdio[3].on("data", (chunk) => {
@@ -116,8 +138,13 @@ async function send(base, method, route, body) {
     const text = await response.text();
     return { response, text };
   } catch (error) {
-    const cause = error.cause ? `${error.cause.code ?? ""} ${error.cause.message ?? error.cause}`.trim() : "";
-    throw new ConnectionError(`${method} ${route}: ${error.message}${cause ? ` (${cause})` : ""}`, { cause: error });
+    const cause = error.cause
+      ? `${error.cause.code ?? ""} ${error.cause.message ?? error.cause}`.trim()
+      : "";
+    throw new ConnectionError(
+      `${method} ${route}: ${error.message}${cause ? ` (${cause})` : ""}`,
+      { cause: error },
+    );
   }
 }
 
@@ -135,18 +162,26 @@ async function request(base, method, route, body, driver) {
   } catch (error) {
     if (!(error instanceof ConnectionError) || !driver) throw error;
     const running = driver.exitCode === null && driver.signalCode === null;
-    if (!running || method !== "GET") throw new Error(`${error.message}; ${driverState(driver)}`, { cause: error });
+    if (!running || method !== "GET")
+      throw new Error(`${error.message}; ${driverState(driver)}`, {
+        cause: error,
+      });
     await sleep(500);
     try {
       sent = await send(base, method, route, body);
     } catch (again) {
-      throw new Error(`${again.message}, also when sent again; ${driverState(driver)}`, { cause: again });
+      throw new Error(
+        `${again.message}, also when sent again; ${driverState(driver)}`,
+        { cause: again },
+      );
     }
   }
   const { response, text } = sent;
   const reply = JSON.parse(text);
   if (!response.ok) {
-    const error = new Error(`${method} ${route}: ${reply.value?.error}: ${reply.value?.message}`);
+    const error = new Error(
+      `${method} ${route}: ${reply.value?.error}: ${reply.value?.message}`,
+    );
     error.webdriver = reply.value;
     throw error;
   }
@@ -155,7 +190,9 @@ async function request(base, method, route, body, driver) {
 
 function driverState(driver) {
   const running = driver.exitCode === null && driver.signalCode === null;
-  const state = running ? "the driver is still running" : `the driver exited (${driver.exitCode ?? driver.signalCode})`;
+  const state = running
+    ? "the driver is still running"
+    : `the driver exited (${driver.exitCode ?? driver.signalCode})`;
   const log = (driver.log?.() ?? "").trim().split("\n").slice(-5).join("\n");
   return log ? `${state}; it last wrote:\n${log}` : state;
 }
@@ -169,7 +206,13 @@ export class Session {
   }
 
   command(method, route, body) {
-    return request(this.base, method, `/session/${this.id}${route}`, body, this.driver);
+    return request(
+      this.base,
+      method,
+      `/session/${this.id}${route}`,
+      body,
+      this.driver,
+    );
   }
 
   /** Runs an async function body in the page; `done` is not needed: return a value or a promise. */
@@ -177,7 +220,10 @@ export class Session {
     const script = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(async () => { ${functionBody} })
         .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: typeof error === "string" ? error : String(error && error.message || error) }));`;
-    const outcome = await this.command("POST", "/execute/async", { script, args });
+    const outcome = await this.command("POST", "/execute/async", {
+      script,
+      args,
+    });
     if (!outcome.ok) throw new PageError(outcome.error);
     return outcome.value;
   }
@@ -194,19 +240,34 @@ export class Session {
 
   /** The WebDriver id of the first element that matches a CSS selector. */
   async element(selector) {
-    const found = await this.command("POST", "/element", { using: "css selector", value: selector });
+    const found = await this.command("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    });
     // The reply holds one entry keyed by the W3C element identifier.
     return Object.values(found)[0];
   }
 
   /** The first element that matches a CSS selector, as a reference that WebDriver actions take. */
   elementRef(selector) {
-    return this.command("POST", "/element", { using: "css selector", value: selector });
+    return this.command("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    });
   }
 
   /** Runs mouse pointer actions, then releases whatever they left pressed. */
   async pointerActions(actions) {
-    await this.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+    await this.command("POST", "/actions", {
+      actions: [
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions,
+        },
+      ],
+    });
     await this.command("DELETE", "/actions");
   }
 
@@ -224,7 +285,9 @@ export class Session {
       type: "pointerMove",
       origin: "pointer",
       x: 0,
-      y: Math.round(((i + 1) * distance) / steps) - Math.round((i * distance) / steps),
+      y:
+        Math.round(((i + 1) * distance) / steps) -
+        Math.round((i * distance) / steps),
       duration: 40,
     }));
     await this.pointerActions([
@@ -239,11 +302,19 @@ export class Session {
 
   /** Clicks the first element that matches a CSS selector, as the user would. */
   async click(selector) {
-    await this.command("POST", `/element/${await this.element(selector)}/click`, {});
+    await this.command(
+      "POST",
+      `/element/${await this.element(selector)}/click`,
+      {},
+    );
   }
 
   /** Waits until the function body returns something truthy in the page. */
-  async waitFor(functionBody, { timeout = 15000, interval = 100 } = {}, ...args) {
+  async waitFor(
+    functionBody,
+    { timeout = 15000, interval = 100 } = {},
+    ...args
+  ) {
     const started = Date.now();
     let last;
     while (Date.now() - started < timeout) {
@@ -267,7 +338,9 @@ export class Session {
   async reload() {
     await this.evaluate(`location.reload();`);
     await sleep(300);
-    await this.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
+    await this.waitFor(
+      `return document.readyState === "complete" && !!window.__brindlework;`,
+    );
   }
 
   title() {
@@ -314,7 +387,10 @@ export class Session {
   /** The visible top-level windows with this exact title (native dialogs are not part of the page). */
   nativeWindows(title) {
     try {
-      return this.xdotool("search", "--onlyvisible", "--name", `^${title}$`).trim().split("\n").filter(Boolean);
+      return this.xdotool("search", "--onlyvisible", "--name", `^${title}$`)
+        .trim()
+        .split("\n")
+        .filter(Boolean);
     } catch {
       return [];
     }
@@ -335,7 +411,8 @@ export class Session {
   async nativeWindowsClosed(title, count, timeout = 60000) {
     const started = Date.now();
     while (this.nativeWindows(title).length > count) {
-      if (Date.now() - started > timeout) throw new Error(`the native window "${title}" did not close`);
+      if (Date.now() - started > timeout)
+        throw new Error(`the native window "${title}" did not close`);
       await sleep(100);
     }
   }
@@ -363,7 +440,11 @@ export class Session {
    * location field). `besides` is the number of such dialogs already shown; `beforeReturn` runs
    * between typing and Return. Answers the dialog's window id; fails when no dialog appears.
    */
-  async answerFileDialog(title, file, { select = "ctrl+a", besides = 0, beforeReturn } = {}) {
+  async answerFileDialog(
+    title,
+    file,
+    { select = "ctrl+a", besides = 0, beforeReturn } = {},
+  ) {
     const dialog = await this.nativeWindow(title, besides);
     if (!dialog) throw new Error(`no native dialog titled "${title}" appeared`);
     this.xdotool("windowfocus", "--sync", dialog);
@@ -394,7 +475,9 @@ export class Session {
 
   /** Presses keys in whatever native window has the focus (dialogs are not part of the page). */
   xdotool(...args) {
-    return execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display } }).toString();
+    return execFileSync("xdotool", args, {
+      env: { ...process.env, DISPLAY: display },
+    }).toString();
   }
 
   async close() {
@@ -412,7 +495,12 @@ export class Session {
     this.driver.stderr?.destroy();
     this.driver.unref();
     await sleep(200);
-    rmSync(this.folders.root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    rmSync(this.folders.root, {
+      recursive: true,
+      force: true,
+      maxRetries: 5,
+      retryDelay: 200,
+    });
   }
 }
 
@@ -454,7 +542,9 @@ export const PNG_PIXELS = `
 /** Opens the header's export menu and chooses its `entry`-th item. */
 export async function exportThroughMenu(session, entry) {
   await session.click(".tvk-header-actions button:has(.tvk-icon-export)");
-  await session.waitFor(`return !!document.querySelector(".tvk-header-menu button");`);
+  await session.waitFor(
+    `return !!document.querySelector(".tvk-header-menu button");`,
+  );
   await session.click(`.tvk-header-menu button:nth-of-type(${entry})`);
 }
 
@@ -489,12 +579,26 @@ export const EDITOR_CONTEXT = `
  * cover the window; a first start also keeps the page's first load (and the project paths it takes
  * from the command line once). `program` starts another copy of the program than the built one.
  */
-export async function launch({ args = [], setup, localStorage, firstStart = false, env = {}, program = programPath } = {}) {
-  if (!existsSync(program)) throw new Error(`build the program first: ${program} is missing`);
+export async function launch({
+  args = [],
+  setup,
+  localStorage,
+  firstStart = false,
+  env = {},
+  program = programPath,
+} = {}) {
+  if (!existsSync(program))
+    throw new Error(`build the program first: ${program} is missing`);
   const shown = await ensureDisplay();
   const root = mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
-  const folders = { root, config: path.join(root, "config"), data: path.join(root, "data"), home: path.join(root, "home") };
-  for (const folder of [folders.config, folders.data, folders.home]) mkdirSync(folder, { recursive: true });
+  const folders = {
+    root,
+    config: path.join(root, "config"),
+    data: path.join(root, "data"),
+    home: path.join(root, "home"),
+  };
+  for (const folder of [folders.config, folders.data, folders.home])
+    mkdirSync(folder, { recursive: true });
   if (setup) await setup(folders);
   const programArgs = typeof args === "function" ? args(folders) : args;
 
@@ -533,7 +637,10 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
     created = await request(base, "POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: program, args: ["--automation", ...programArgs] },
+          "webkitgtk:browserOptions": {
+            binary: program,
+            args: ["--automation", ...programArgs],
+          },
         },
       },
     });
@@ -544,16 +651,25 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
       // already gone
     }
     driver.stderr?.destroy();
-    throw new Error(`could not start a session: ${error.message}\n${driverLog}`);
+    throw new Error(
+      `could not start a session: ${error.message}\n${driverLog}`,
+    );
   }
   const session = new Session(base, created.sessionId, driver, folders);
   // Finding an element waits for it to appear, as a user waits for a control to show: on a loaded
   // machine a panel can render a moment after the click that opened it.
   await session.command("POST", "/timeouts", { implicit: ELEMENT_WAIT_MS });
-  await session.waitFor(`return document.readyState === "complete" && !!window.__brindlework;`);
-  const stored = firstStart ? localStorage : { [TOUR_FINISHED_KEY]: "true", ...localStorage };
+  await session.waitFor(
+    `return document.readyState === "complete" && !!window.__brindlework;`,
+  );
+  const stored = firstStart
+    ? localStorage
+    : { [TOUR_FINISHED_KEY]: "true", ...localStorage };
   if (stored) {
-    await session.evaluate(`for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v);`, stored);
+    await session.evaluate(
+      `for (const [k, v] of Object.entries(arguments[0])) window.localStorage.setItem(k, v);`,
+      stored,
+    );
     await session.reload();
   }
   return session;
@@ -566,7 +682,15 @@ export async function launch({ args = [], setup, localStorage, firstStart = fals
  * project's stored files ({path, bytes}); other options are those of `launch` (a first start, so
  * without `localStorage`: the path on the command line is taken by the page's first load only).
  */
-export async function launchWithProject({ file, project, entries = [], setup, windowRect, timeout = 20000, ...options }) {
+export async function launchWithProject({
+  file,
+  project,
+  entries = [],
+  setup,
+  windowRect,
+  timeout = 20000,
+  ...options
+}) {
   const session = await launch({
     ...options,
     firstStart: true,
@@ -584,13 +708,24 @@ export async function launchWithProject({ file, project, entries = [], setup, wi
       file,
     );
     if (opened.ok !== true) throw new Error(`${file} did not open: ${opened}`);
-    await session.waitFor(`return !!document.querySelector(".tutorial-close");`, { timeout });
+    await session.waitFor(
+      `return !!document.querySelector(".tutorial-close");`,
+      { timeout },
+    );
     // The loading overlay lies above the tour until it has faded out; a click before then lands on it.
-    await session.waitFor(`return !document.querySelector(".tvk-loading");`, { timeout });
+    await session.waitFor(`return !document.querySelector(".tvk-loading");`, {
+      timeout,
+    });
     await session.click(".tutorial-close");
-    await session.waitFor(`return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`, { timeout });
-    const alert = await session.evaluate(`return document.querySelector(".tvk-error")?.textContent ?? null;`);
-    if (alert !== null) throw new Error(`${file} opened with an error: ${alert}`);
+    await session.waitFor(
+      `return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`,
+      { timeout },
+    );
+    const alert = await session.evaluate(
+      `return document.querySelector(".tvk-error")?.textContent ?? null;`,
+    );
+    if (alert !== null)
+      throw new Error(`${file} opened with an error: ${alert}`);
   } catch (error) {
     await session.close();
     throw error;

@@ -82,7 +82,12 @@ export function projectWithBackgrounds(count) {
       panels: [
         {
           id: "panel-1",
-          points: [[0, 0], [1066, 0], [1066, 1491], [0, 1491]],
+          points: [
+            [0, 0],
+            [1066, 0],
+            [1066, 1491],
+            [0, 1491],
+          ],
           offsetX: 0,
           offsetY: 0,
           scale: 1,
@@ -124,7 +129,13 @@ export function projectWithBackgrounds(count) {
 
 /** Writes a zip of stored entries: "project.json" first, then each {path, bytes}. */
 export function writeProjectFile(file, project, entries) {
-  const all = [{ path: "project.json", bytes: Buffer.from(JSON.stringify(project, null, 2) + "\n") }, ...entries];
+  const all = [
+    {
+      path: "project.json",
+      bytes: Buffer.from(JSON.stringify(project, null, 2) + "\n"),
+    },
+    ...entries,
+  ];
   const locals = [];
   const central = [];
   let offset = 0;

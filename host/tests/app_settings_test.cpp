@@ -52,8 +52,8 @@ TEST_F(AppSettingsCommands, TheFirstWriteCreatesTheFolderAndAPrettyFileInKeyOrde
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
 
-  json all = {{"theme", "dark"},           {"canvasBackground", "system"}, {"canvasGrid", false},
-              {"defaultPaper", "A4"},      {"defaultGutterMm", 5},         {"previewSpread", false},
+  json all = {{"theme", "dark"},          {"canvasBackground", "system"}, {"canvasGrid", false},
+              {"defaultPaper", "A4"},     {"defaultGutterMm", 5},         {"previewSpread", false},
               {"previewLayout", "scroll"}};
   EXPECT_EQ(call("write_app_settings", {{"settings", all}}).body, "null");
   EXPECT_EQ(call("read_app_settings").body,

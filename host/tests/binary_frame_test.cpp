@@ -16,9 +16,8 @@ std::string frame_of(const std::string& header, const std::string& payloads = ""
 }
 
 TEST(BinaryFrame, SplitsPayloadsInHeaderOrderWithoutCopying) {
-  const std::string body =
-      frame_of(R"({"session":4,"x":[1],"entries":[{"path":"a","length":0},{"path":"b/c.png","length":3,"extra":true}]})",
-               "xyz");
+  const std::string body = frame_of(
+      R"({"session":4,"x":[1],"entries":[{"path":"a","length":0},{"path":"b/c.png","length":3,"extra":true}]})", "xyz");
   auto frame = parse_binary_frame(body);
   ASSERT_TRUE(frame) << frame.error().text();
   EXPECT_EQ(frame->header["session"], 4);
@@ -93,7 +92,8 @@ TEST(BinaryFrame, RefusedBodies) {
        frame_of(R"({"entries":[{"path":"a","length":1},{"path":"b","length":18446744073709551615}]})", "abc"),
        ErrorKind::InvalidInput, "project frame is truncated"},
       {"payload short by one", frame_of(entries_ab, "abc"), ErrorKind::InvalidInput, "project frame is truncated"},
-      {"one byte left over", frame_of(entries_ab, "abcde"), ErrorKind::InvalidInput, "project frame has trailing bytes"},
+      {"one byte left over", frame_of(entries_ab, "abcde"), ErrorKind::InvalidInput,
+       "project frame has trailing bytes"},
       {"empty list then a byte", frame_of(R"({"entries":[]})", "x"), ErrorKind::InvalidInput,
        "project frame has trailing bytes"},
   };

@@ -42,8 +42,14 @@ TEST(CommandCall, IntegersMustBeNonNegativeWholeNumbers) {
     bool accepted;
   };
   const Case cases[] = {
-      {0, true},     {json(18446744073709551615ull), true}, {-1, false},        {1.5, false},
-      {"1", false},  {true, false},                         {nullptr, false},   {json(1e3), false},
+      {0, true},
+      {json(18446744073709551615ull), true},
+      {-1, false},
+      {1.5, false},
+      {"1", false},
+      {true, false},
+      {nullptr, false},
+      {json(1e3), false},
       {json::array(), false},
   };
   AppState state({});
@@ -158,8 +164,8 @@ TEST(CommandDispatcher, MatchesNamesExactly) {
 }
 
 TEST(CommandDispatcher, PackCommandsLeaveTheMainThreadForOneSerialQueue) {
-  for (const char* name :
-       {"list_installed_packs", "list_bundled_pack_ids", "install_pack_from_zip", "uninstall_pack", "read_pack_asset"}) {
+  for (const char* name : {"list_installed_packs", "list_bundled_pack_ids", "install_pack_from_zip", "uninstall_pack",
+                           "read_pack_asset"}) {
     ASSERT_NE(find_command(name), nullptr) << name;
     EXPECT_EQ(find_command(name)->kind, CommandKind::Serial) << name;
   }
@@ -194,9 +200,9 @@ TEST(PluginPermissions, OnlyTheGrantedServicesPass) {
                               "plugin:app|version", "plugin:window|scale_factor"}) {
     EXPECT_TRUE(plugin_command_allowed(allowed)) << allowed;
   }
-  for (const char* refused : {"plugin:fs|read_file", "plugin:shell|execute", "plugin:dialog|opener",
-                              "plugin:http|fetch", "plugin:dialog", "dialog|open", "plugin:window|close",
-                              "plugin:opener|open_url"}) {
+  for (const char* refused :
+       {"plugin:fs|read_file", "plugin:shell|execute", "plugin:dialog|opener", "plugin:http|fetch", "plugin:dialog",
+        "dialog|open", "plugin:window|close", "plugin:opener|open_url"}) {
     EXPECT_FALSE(plugin_command_allowed(refused)) << refused;
   }
   EXPECT_EQ(plugin_not_allowed_text("plugin:fs|read_file"), "Command plugin:fs|read_file not allowed by ACL");

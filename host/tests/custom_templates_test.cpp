@@ -20,8 +20,9 @@ using test_support::write_file;
 
 // "" when the record passes, otherwise the error's text.
 std::string check(const json& record) {
-  return test_support::parse_then_validate(record, [](const json& r) { return custom_templates_from_json(r); },
-                                           [](const auto& parsed) { return validate_custom_templates(parsed); });
+  return test_support::parse_then_validate(
+      record, [](const json& r) { return custom_templates_from_json(r); },
+      [](const auto& parsed) { return validate_custom_templates(parsed); });
 }
 
 json square(double side = 100) { return json::array({{0, 0}, {side, 0}, {side, side}, {0, side}}); }
@@ -53,13 +54,16 @@ TEST(CustomTemplates, ValidationFollowsTheLimitsInOrder) {
     std::string expected;
   } cases[] = {
       {"an empty record", json::object(), ""},
-      {"unknown keys anywhere", record({with(with(layout("a"), "extra", 1), "panels", {with(panel("p"), "x", 2)})}), ""},
+      {"unknown keys anywhere", record({with(with(layout("a"), "extra", 1), "panels", {with(panel("p"), "x", 2)})}),
+       ""},
       {"every paper the editor knows", record({with(layout("a"), "printPreset", "B5-L")}), ""},
       {"101 templates before anything else", record(many), "invalid input: at most 100 custom templates"},
       {"an empty id", record({layout("")}), "invalid input: template id must be 1-64 characters"},
       {"a 65-byte id", record({layout(std::string(65, 'i'))}), "invalid input: template id must be 1-64 characters"},
-      {"a 22-kana id (66 bytes)", record({layout(times("か", 22))}), "invalid input: template id must be 1-64 characters"},
-      {"an empty name", record({layout("a", json::array({panel("p")}), "")}), "invalid input: template name must be 1-40 characters"},
+      {"a 22-kana id (66 bytes)", record({layout(times("か", 22))}),
+       "invalid input: template id must be 1-64 characters"},
+      {"an empty name", record({layout("a", json::array({panel("p")}), "")}),
+       "invalid input: template name must be 1-40 characters"},
       {"a name of 40 kana", record({layout("a", json::array({panel("p")}), times("か", 40))}), ""},
       {"a name of 41 characters", record({layout("a", json::array({panel("p")}), std::string(41, 'n'))}),
        "invalid input: template name must be 1-40 characters"},
@@ -67,8 +71,10 @@ TEST(CustomTemplates, ValidationFollowsTheLimitsInOrder) {
       {"a name of 20 emoji", record({layout("a", json::array({panel("p")}), times("😀", 20))}), ""},
       {"a name of 21 emoji", record({layout("a", json::array({panel("p")}), times("😀", 21))}),
        "invalid input: template name must be 1-40 characters"},
-      {"a width of 0", record({with(layout("wide"), "width", 0)}), "invalid input: template wide has a malformed canvas size"},
-      {"a negative height", record({with(layout("tall"), "height", -1)}), "invalid input: template tall has a malformed canvas size"},
+      {"a width of 0", record({with(layout("wide"), "width", 0)}),
+       "invalid input: template wide has a malformed canvas size"},
+      {"a negative height", record({with(layout("tall"), "height", -1)}),
+       "invalid input: template tall has a malformed canvas size"},
       {"no panels", record({layout("a", json::array())}), "invalid input: template a must have 1-20 panels"},
       {"21 panels", record({layout("a", panels_21)}), "invalid input: template a must have 1-20 panels"},
       {"a panel without id", record({layout("a", {panel("")})}), "invalid input: template id must be 1-64 characters"},
@@ -86,8 +92,11 @@ TEST(CustomTemplates, ValidationFollowsTheLimitsInOrder) {
        "JSON error: invalid length 3, expected a tuple of size 2"},
       {"a text coordinate", record({layout("a", {panel("p", {{"0", 0}, {1, 1}, {2, 2}})})}),
        "JSON error: invalid type: string \"0\", expected f64"},
-      {"templates that are not a list", {{"templates", "none"}}, "JSON error: invalid type: string \"none\", expected a sequence"},
-      {"a list instead of the record", json::array(), "JSON error: invalid type: sequence, expected struct CustomTemplates"},
+      {"templates that are not a list",
+       {{"templates", "none"}},
+       "JSON error: invalid type: string \"none\", expected a sequence"},
+      {"a list instead of the record", json::array(),
+       "JSON error: invalid type: sequence, expected struct CustomTemplates"},
   };
   for (const auto& c : cases) EXPECT_EQ(check(c.record), c.expected) << c.what;
 }
@@ -181,10 +190,12 @@ TEST_F(CustomTemplatesCommands, WritesThePrettyRecordInKeyOrderWithDoublesAndRea
 TEST_F(CustomTemplatesCommands, RefusedRecordsLeaveTheFileAlone) {
   ASSERT_EQ(error_of(call("write_custom_templates", {{"templates", record({layout("a")})}})), "");
   const std::string before = read_file(file());
-  EXPECT_EQ(error_of(call("write_custom_templates", {{"templates", record({with(layout("a"), "printPreset", "Letter")})}})),
-            "invalid input: template a has an unknown print preset: Letter");
-  EXPECT_EQ(error_of(call("write_custom_templates", {{"templates", {{"templates", 3}}}})),
-            "invalid args `templates` for command `write_custom_templates`: invalid type: integer `3`, expected a sequence");
+  EXPECT_EQ(
+      error_of(call("write_custom_templates", {{"templates", record({with(layout("a"), "printPreset", "Letter")})}})),
+      "invalid input: template a has an unknown print preset: Letter");
+  EXPECT_EQ(
+      error_of(call("write_custom_templates", {{"templates", {{"templates", 3}}}})),
+      "invalid args `templates` for command `write_custom_templates`: invalid type: integer `3`, expected a sequence");
   EXPECT_EQ(read_file(file()), before);
   // No temporary file survives beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
@@ -196,8 +207,9 @@ TEST_F(CustomTemplatesCommands, AnUnusableFileIsKeptAsideByteForByteAndTheNextSa
   ASSERT_EQ(error_of(call("write_custom_templates", {{"templates", record(list)}})), "");
   const std::string saved = read_file(file());
   const std::string truncated = saved.substr(0, saved.size() / 2);
-  const std::string other_paper = R"({"templates": [{"id": "a", "name": "x", "width": 1, "height": 1, "printPreset": "Letter",)"
-                                  R"( "panels": [{"id": "p", "points": [[0, 0], [1, 0], [1, 1]]}]}]})";
+  const std::string other_paper =
+      R"({"templates": [{"id": "a", "name": "x", "width": 1, "height": 1, "printPreset": "Letter",)"
+      R"( "panels": [{"id": "p", "points": [[0, 0], [1, 0], [1, 1]]}]}]})";
   for (const auto& [content, expected] : std::initializer_list<std::pair<std::string, std::string>>{
            {truncated, "JSON error: "},
            {R"({"templates": [], "templates": []})", "JSON error: "},

@@ -19,10 +19,14 @@ TEST(EmbeddedFiles, PathFallbacksEndAtIndexHtml) {
       {"/docs/index.html", kNothing, 0, 0},
   };
   const std::pair<const char*, const char*> cases[] = {
-      {"/", "/index.html"},          {"", "/index.html"},
-      {"/index.html", "/index.html"}, {"/assets/app-1a2b.js", "/assets/app-1a2b.js"},
-      {"/guide", "/guide.html"},      {"/docs", "/docs/index.html"},
-      {"/nope", "/index.html"},       {"/nope.html", "/index.html"},
+      {"/", "/index.html"},
+      {"", "/index.html"},
+      {"/index.html", "/index.html"},
+      {"/assets/app-1a2b.js", "/assets/app-1a2b.js"},
+      {"/guide", "/guide.html"},
+      {"/docs", "/docs/index.html"},
+      {"/nope", "/index.html"},
+      {"/nope.html", "/index.html"},
       {"/assets/../index.html", "/index.html"},
   };
   for (const auto& [request, served] : cases) {
@@ -35,9 +39,9 @@ TEST(EmbeddedFiles, PathFallbacksEndAtIndexHtml) {
 
 TEST(EmbeddedFiles, ContentTypes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/index.html", "text/html; charset=utf-8"},  {"/assets/a.js", "text/javascript; charset=utf-8"},
-      {"/assets/a.css", "text/css; charset=utf-8"}, {"/icon.svg", "image/svg+xml"},
-      {"/assets/r.wasm", "application/wasm"},       {"/loading.lottie", "application/zip"},
+      {"/index.html", "text/html; charset=utf-8"},   {"/assets/a.js", "text/javascript; charset=utf-8"},
+      {"/assets/a.css", "text/css; charset=utf-8"},  {"/icon.svg", "image/svg+xml"},
+      {"/assets/r.wasm", "application/wasm"},        {"/loading.lottie", "application/zip"},
       {"/no-extension", "application/octet-stream"}, {"/dir.d/file", "application/octet-stream"},
   };
   for (const auto& [path, type] : cases) EXPECT_EQ(content_type_for(path), type) << path;

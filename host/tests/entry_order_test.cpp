@@ -20,11 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const nlohmann::json kProject = {{"format", "tavrinok-studio"},
-                                 {"version", 3},
-                                 {"requiredPacks", nlohmann::json::array()},
-                                 {"editor", nlohmann::json::object()},
-                                 {"pages", {{{"id", "p1"}, {"layers", nlohmann::json::array()}, {"canvas", nlohmann::json::object()}}}}};
+const nlohmann::json kProject = {
+    {"format", "tavrinok-studio"},
+    {"version", 3},
+    {"requiredPacks", nlohmann::json::array()},
+    {"editor", nlohmann::json::object()},
+    {"pages", {{{"id", "p1"}, {"layers", nlohmann::json::array()}, {"canvas", nlohmann::json::object()}}}}};
 
 struct Entry {
   std::string name;
@@ -133,7 +134,8 @@ TEST_F(EntryOrder, AWriteThatFailsWhileTheNextEntryArrivesFailsTheSave) {
       return std::make_unique<FillingSink>(std::move(inner), budget);
     };
     std::vector<Entry> entries;
-    for (int i = 0; i < 10; ++i) entries.push_back({"pages/" + std::to_string(i) + ".png", std::string(140'000, char('a' + i))});
+    for (int i = 0; i < 10; ++i)
+      entries.push_back({"pages/" + std::to_string(i) + ".png", std::string(140'000, char('a' + i))});
     Status saved = save(path("b.tvk"), entries);
     ASSERT_FALSE(saved) << budget;
     EXPECT_EQ(saved.error().text(), "I/O error: write failed: No space left on device") << budget;

@@ -30,12 +30,10 @@ using test_support::ZipEntrySpec;
 using zip::Compression;
 
 json manifest(const std::string& id = "my-pack", json extra = json::object()) {
-  json value = {{"manifestVersion", 1},
-                {"id", id},
-                {"version", "1.0.0"},
-                {"author", "a"},
-                {"name", {{"ja", "パック"}}},
-                {"sfx", {{{"id", "boom"}, {"file", "art/boom.svg"}, {"name", {{"ja", "ドン"}}}}}}};
+  json value = {
+      {"manifestVersion", 1},       {"id", id},
+      {"version", "1.0.0"},         {"author", "a"},
+      {"name", {{"ja", "パック"}}}, {"sfx", {{{"id", "boom"}, {"file", "art/boom.svg"}, {"name", {{"ja", "ドン"}}}}}}};
   value.update(extra);
   return value;
 }
@@ -88,21 +86,23 @@ TEST_F(PackArchive, TopLevelPackKeepsArchiveOrderSkipsFoldersAndTakesANestedMani
 }
 
 TEST_F(PackArchive, SingleTopLevelFolderIsThePackWhateverItsNameAndOtherFoldersAreIgnored) {
-  auto read = read_pack_archive(archive(plus(pack_entries("Downloaded Pack v1/"), {
-                                                 {"__MACOSX/", "", Compression::Stored, 040755},
-                                                 {"__MACOSX/Downloaded Pack v1/._pack.json", "junk"},
-                                                 {"README.txt", "read me"},
-                                             })));
+  auto read = read_pack_archive(
+      archive(plus(pack_entries("Downloaded Pack v1/"), {
+                                                            {"__MACOSX/", "", Compression::Stored, 040755},
+                                                            {"__MACOSX/Downloaded Pack v1/._pack.json", "junk"},
+                                                            {"README.txt", "read me"},
+                                                        })));
   ASSERT_TRUE(read) << read.error().text();
   EXPECT_EQ(read->manifest.id, "my-pack");
   EXPECT_EQ(paths_of(*read), (std::vector<std::string>{"pack.json", "art/boom.svg"}));
 }
 
 TEST_F(PackArchive, RefusalsInCheckOrder) {
-  json horizontal = manifest("my-pack", {{"sfx", {{{"id", "boom"},
-                                                   {"file", "art/boom.svg"},
-                                                   {"fileHorizontal", "art/boom-h.svg"},
-                                                   {"name", {{"ja", "ドン"}}}}}}});
+  json horizontal = manifest("my-pack", {{"sfx",
+                                          {{{"id", "boom"},
+                                            {"file", "art/boom.svg"},
+                                            {"fileHorizontal", "art/boom-h.svg"},
+                                            {"name", {{"ja", "ドン"}}}}}}});
   struct Case {
     const char* what;
     std::vector<ZipEntrySpec> entries;
@@ -115,16 +115,22 @@ TEST_F(PackArchive, RefusalsInCheckOrder) {
        "invalid archive: the archive contains more than one pack"},
       {"a parent component", plus(pack_entries("p/"), {{"p/art/../../evil.svg", "x"}}),
        "invalid archive: unsafe pack entry: art/../../evil.svg"},
-      {"a backslash", plus(pack_entries(), {{"art\\evil.svg", "x"}}), "invalid archive: unsafe pack entry: art\\evil.svg"},
+      {"a backslash", plus(pack_entries(), {{"art\\evil.svg", "x"}}),
+       "invalid archive: unsafe pack entry: art\\evil.svg"},
       {"an absolute path", plus(pack_entries(), {{"/etc/evil", "x"}}), "invalid archive: unsafe pack entry: /etc/evil"},
       {"a drive letter", plus(pack_entries(), {{"C:/evil", "x"}}), "invalid archive: unsafe pack entry: C:/evil"},
       {"a doubled slash", plus(pack_entries(), {{"art//boom.svg", "x"}}),
        "invalid archive: unsafe pack entry: art//boom.svg"},
-      {"a link inside the pack", plus(pack_entries("p/"), {{"p/art/link.svg", "/etc/passwd", Compression::Stored, 0120777}}),
+      {"a link inside the pack",
+       plus(pack_entries("p/"), {{"p/art/link.svg", "/etc/passwd", Compression::Stored, 0120777}}),
        "invalid archive: symbolic links are not allowed"},
-      {"a missing horizontal file", pack_entries("", horizontal), "invalid archive: missing asset file: art/boom-h.svg"},
-      {"a missing vertical file", {{"pack.json", manifest().dump()}}, "invalid archive: missing asset file: art/boom.svg"},
-      {"an oversized manifest", {{"pack.json", std::string(kMaxManifestBytes + 1, ' ')}},
+      {"a missing horizontal file", pack_entries("", horizontal),
+       "invalid archive: missing asset file: art/boom-h.svg"},
+      {"a missing vertical file",
+       {{"pack.json", manifest().dump()}},
+       "invalid archive: missing asset file: art/boom.svg"},
+      {"an oversized manifest",
+       {{"pack.json", std::string(kMaxManifestBytes + 1, ' ')}},
        "invalid archive: pack manifest is too large"},
       {"a manifest version from the future", pack_entries("", manifest("my-pack", {{"manifestVersion", 3}})),
        "unsupported format: manifest version 3 is not supported"},
@@ -141,10 +147,11 @@ TEST_F(PackArchive, RefusalsInCheckOrder) {
 }
 
 TEST_F(PackArchive, LinksAndOddEntriesOutsideThePackFolderAreIgnored) {
-  auto read = read_pack_archive(archive(plus(pack_entries("p/"), {
-                                                 {"elsewhere/link", "/etc/passwd", Compression::Stored, 0120777},
-                                                 {"../outside.txt", "x"},
-                                             })));
+  auto read = read_pack_archive(
+      archive(plus(pack_entries("p/"), {
+                                           {"elsewhere/link", "/etc/passwd", Compression::Stored, 0120777},
+                                           {"../outside.txt", "x"},
+                                       })));
   ASSERT_TRUE(read) << read.error().text();
   EXPECT_EQ(paths_of(*read), (std::vector<std::string>{"pack.json", "art/boom.svg"}));
 }
@@ -173,7 +180,8 @@ TEST_F(PackArchive, EntrySizesAndTheirSumHaveLimits) {
     auto sink = zip::FileSink::create(path);
     ASSERT_TRUE(sink);
     zip::ZipWriter writer(std::move(*sink));
-    for (const auto& entry : pack_entries()) ASSERT_TRUE(writer.add_entry(entry.name, entry.data, Compression::Deflate));
+    for (const auto& entry : pack_entries())
+      ASSERT_TRUE(writer.add_entry(entry.name, entry.data, Compression::Deflate));
     for (int i = 1; i <= 5; ++i) {
       ASSERT_TRUE(writer.add_entry("blob-" + std::to_string(i), sixty_mib, Compression::Deflate));
     }
@@ -186,10 +194,11 @@ TEST_F(PackArchive, EntrySizesAndTheirSumHaveLimits) {
 }
 
 TEST_F(PackArchive, ArtworkIsCheckedAndKeptAsThePageMayHaveIt) {
-  json horizontal = manifest("my-pack", {{"sfx", {{{"id", "boom"},
-                                                   {"file", "art/boom.svg"},
-                                                   {"fileHorizontal", "art/boom-h.svg"},
-                                                   {"name", {{"ja", "ドン"}}}}}}});
+  json horizontal = manifest("my-pack", {{"sfx",
+                                          {{{"id", "boom"},
+                                            {"file", "art/boom.svg"},
+                                            {"fileHorizontal", "art/boom-h.svg"},
+                                            {"name", {{"ja", "ドン"}}}}}}});
   auto with_art = [&](std::string vertical, std::string horizontal_art) {
     return std::vector<ZipEntrySpec>{{"pack.json", horizontal.dump()},
                                      {"art/boom.svg", std::move(vertical)},
@@ -213,8 +222,10 @@ TEST_F(PackArchive, ArtworkIsCheckedAndKeptAsThePageMayHaveIt) {
     std::string expected;
   };
   const Case cases[] = {
-      {"nested entities", entity_bomb_svg(), "<svg/>", "invalid archive: pack artwork expands its entities too far: art/boom.svg"},
-      {"a horizontal file of 60 MB", "<svg/>", sixty_mb, "invalid archive: pack artwork is larger than 8 MiB: art/boom-h.svg"},
+      {"nested entities", entity_bomb_svg(), "<svg/>",
+       "invalid archive: pack artwork expands its entities too far: art/boom.svg"},
+      {"a horizontal file of 60 MB", "<svg/>", sixty_mb,
+       "invalid archive: pack artwork is larger than 8 MiB: art/boom-h.svg"},
       {"no XML", "<svg/>", "<svg>", "invalid archive: pack artwork is not well-formed XML (line 1): art/boom-h.svg"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(with_art(c.vertical, c.horizontal)), c.expected) << c.what;
@@ -243,8 +254,8 @@ TEST_F(PackArchive, FilesThatAreNoArchivesAreRefusedWithoutWaiting) {
 
   auto missing = read_pack_archive(dir_.path() / "gone.zip");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text(), "I/O error: cannot open " + (dir_.path() / "gone.zip").string() +
-                                        ": No such file or directory");
+  EXPECT_EQ(missing.error().text(),
+            "I/O error: cannot open " + (dir_.path() / "gone.zip").string() + ": No such file or directory");
 
   // A pipe would block the reading thread until a writer came; it is refused at once.
   ASSERT_EQ(::mkfifo((dir_.path() / "pipe.zip").c_str(), 0600), 0);
@@ -272,7 +283,8 @@ for name, method in [('stored', zipfile.ZIP_STORED), ('deflate', zipfile.ZIP_DEF
         z.write(folder + '/boom.svg', 'pack/art/boom.svg')
 )";
   write_file(dir_.path() / "make.py", script);
-  if (std::system(("python3 '" + (dir_.path() / "make.py").string() + "' '" + dir_.path().string() + "'").c_str()) != 0) {
+  if (std::system(("python3 '" + (dir_.path() / "make.py").string() + "' '" + dir_.path().string() + "'").c_str()) !=
+      0) {
     GTEST_SKIP() << "python3 could not write the archives (zipfile without bz2 or lzma)";
   }
   for (const char* method : {"stored", "deflate", "bzip2", "lzma"}) {

@@ -17,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-using test_support::PackRoots;
 using test_support::entity_bomb_svg;
 using test_support::kIllustratorRootExpanded;
 using test_support::kIllustratorSvg;
+using test_support::PackRoots;
 using test_support::padded_svg;
 using test_support::write_file;
 
@@ -33,13 +33,15 @@ json asset(const std::string& id, const std::string& file, std::optional<std::st
 // Installs pack "pack-a" with the given assets; files are written by the caller.
 fs::path install_pack(const PackRoots& roots, json assets, const std::string& id = "pack-a") {
   fs::path dir = roots.installed() / id;
-  json manifest = {{"manifestVersion", 1}, {"id", id},          {"version", "1.0.0"},
-                   {"author", "a"},       {"name", {{"ja", id}}}, {"sfx", assets}};
+  json manifest = {{"manifestVersion", 1}, {"id", id},     {"version", "1.0.0"}, {"author", "a"},
+                   {"name", {{"ja", id}}}, {"sfx", assets}};
   write_file(dir / "pack.json", manifest.dump());
   return dir;
 }
 
-std::string failure(const Result<std::string>& result) { return result ? "(read " + *result + ")" : result.error().text(); }
+std::string failure(const Result<std::string>& result) {
+  return result ? "(read " + *result + ")" : result.error().text();
+}
 
 TEST(ReadPackAsset, PicksTheOrientationsFile) {
   PackRoots roots;
@@ -114,8 +116,8 @@ TEST(ReadPackAsset, ArtworkMustBeTextInARegularFile) {
 
 TEST(ReadPackAsset, ArtworkPlacedByHandIsCheckedWhenServed) {
   PackRoots roots;
-  fs::path dir = install_pack(roots, {asset("bomb", "bomb.svg"), asset("huge", "huge.svg"),
-                                      asset("illustrator", "illustrator.svg")});
+  fs::path dir = install_pack(
+      roots, {asset("bomb", "bomb.svg"), asset("huge", "huge.svg"), asset("illustrator", "illustrator.svg")});
   write_file(dir / "bomb.svg", entity_bomb_svg());
   write_file(dir / "huge.svg", padded_svg(60'000'000));
   write_file(dir / "illustrator.svg", kIllustratorSvg);
@@ -151,8 +153,9 @@ TEST(ReadPackAsset, CommandTakesItsArgumentsAndAnswersAJsonString) {
 
   Reply missing = run({{"packId", "pack-a"}});
   EXPECT_EQ(missing.outcome, Reply::Outcome::Rejected);
-  EXPECT_EQ(missing.body,
-            R"("invalid args `assetId` for command `read_pack_asset`: command read_pack_asset missing required key assetId")");
+  EXPECT_EQ(
+      missing.body,
+      R"("invalid args `assetId` for command `read_pack_asset`: command read_pack_asset missing required key assetId")");
   EXPECT_EQ(run({{"packId", "pack-a"}, {"assetId", "boom"}, {"orientation", 1}}).outcome, Reply::Outcome::Rejected);
 }
 

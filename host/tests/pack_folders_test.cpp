@@ -21,12 +21,9 @@ using test_support::PackRoots;
 using test_support::write_file;
 
 json manifest(const std::string& id, json extra = json::object()) {
-  json value = {{"manifestVersion", 1},
-                {"id", id},
-                {"version", "1.0.0"},
-                {"author", "a"},
-                {"name", {{"ja", id}}},
-                {"sfx", {{{"id", "boom"}, {"file", "boom.svg"}, {"name", {{"ja", "ドン"}}}}}}};
+  json value = {{"manifestVersion", 1}, {"id", id},
+                {"version", "1.0.0"},   {"author", "a"},
+                {"name", {{"ja", id}}}, {"sfx", {{{"id", "boom"}, {"file", "boom.svg"}, {"name", {{"ja", "ドン"}}}}}}};
   value.update(extra);
   return value;
 }
@@ -51,9 +48,12 @@ TEST(PackFolders, ListingSkipsLinksStrayFilesAndInvalidPacksWithOneLineEach) {
   const fs::path packs = roots.installed();
   make_pack(packs, "alpha", manifest("alpha"));
   // Only the vertical artwork has to exist.
-  make_pack(packs, "no-horizontal",
-            manifest("no-horizontal", {{"sfx", {{{"id", "boom"}, {"file", "boom.svg"}, {"fileHorizontal", "gone.svg"},
-                                                  {"name", {{"ja", "ドン"}}}}}}}));
+  make_pack(
+      packs, "no-horizontal",
+      manifest(
+          "no-horizontal",
+          {{"sfx",
+            {{{"id", "boom"}, {"file", "boom.svg"}, {"fileHorizontal", "gone.svg"}, {"name", {{"ja", "ドン"}}}}}}}));
   fs::path elsewhere = make_pack(roots.root() / "elsewhere", "linked", manifest("linked"));
   fs::create_directory_symlink(elsewhere, packs / "linked");
   write_file(packs / "notes.txt", "not a pack");
@@ -98,8 +98,8 @@ TEST(PackFolders, MissingFoldersAreEmptyAndSaySo) {
   const std::string diagnostics = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(all) << all.error().text();
   EXPECT_TRUE(all->empty());
-  EXPECT_EQ(diagnostics, "No asset packs found. Searched " + roots.bundled().string() + " and " +
-                             roots.installed().string() + "\n");
+  EXPECT_EQ(diagnostics,
+            "No asset packs found. Searched " + roots.bundled().string() + " and " + roots.installed().string() + "\n");
 }
 
 TEST(PackFolders, InstalledPackReplacesBuiltInOneOfTheSameIdWhichStillCountsAsBuiltIn) {
@@ -124,7 +124,8 @@ TEST(PackFolders, InstalledPackReplacesBuiltInOneOfTheSameIdWhichStillCountsAsBu
 
 TEST(PackFolders, PackOrderPutsTheCorePackFirstThenBytes) {
   PackRoots roots;
-  for (const std::string& id : std::vector<std::string>{"b", "ab", std::string(kCorePackId), "a-b"}) make_pack(roots.installed(), id, manifest(id));
+  for (const std::string& id : std::vector<std::string>{"b", "ab", std::string(kCorePackId), "a-b"})
+    make_pack(roots.installed(), id, manifest(id));
   auto listed = list_installed_packs(roots);
   ASSERT_TRUE(listed) << listed.error().text();
   std::vector<std::string> ids;
@@ -136,7 +137,8 @@ TEST(PackFolders, PackOrderPutsTheCorePackFirstThenBytes) {
 
 TEST(PackFolders, AtMost256PacksPerFolder) {
   PackRoots roots;
-  for (int i = 0; i < 256; ++i) make_pack(roots.installed(), "p" + std::to_string(i), manifest("p" + std::to_string(i)));
+  for (int i = 0; i < 256; ++i)
+    make_pack(roots.installed(), "p" + std::to_string(i), manifest("p" + std::to_string(i)));
   write_file(roots.installed() / "stray.txt", "");
   auto fits = list_pack_dir(roots.installed());
   ASSERT_TRUE(fits) << fits.error().text();

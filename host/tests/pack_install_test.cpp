@@ -22,12 +22,10 @@ using test_support::write_zip;
 using test_support::ZipEntrySpec;
 
 json manifest(const std::string& id, const std::string& version = "1.0.0") {
-  return {{"manifestVersion", 1},
-          {"id", id},
-          {"version", version},
-          {"author", "a"},
-          {"name", {{"ja", "パック"}}},
-          {"sfx", {{{"id", "boom"}, {"file", "art/boom.svg"}, {"name", {{"ja", "ドン"}}}}}}};
+  return {
+      {"manifestVersion", 1},       {"id", id},
+      {"version", version},         {"author", "a"},
+      {"name", {{"ja", "パック"}}}, {"sfx", {{{"id", "boom"}, {"file", "art/boom.svg"}, {"name", {{"ja", "ドン"}}}}}}};
 }
 
 // An archive of pack `id` in a top-level folder, its artwork saying `art`.
@@ -155,8 +153,8 @@ TEST(InstallPack, FailuresBeforeThePackIsInPlaceLeaveTheInstalledOneAndNoStaging
   const std::string staged_prefix = "I/O error: No space left on device: " + roots.installed().string() + "/.install-";
   for (const Case& c : {Case{"a full disk", disk_full, staged_prefix},
                         Case{"a lost file", lost_artwork, "invalid input: missing asset file: art/boom.svg"},
-                        Case{"a failed swap", swap_fails, "I/O error: Input/output error: " +
-                                                              (roots.installed() / "my-pack").string()}}) {
+                        Case{"a failed swap", swap_fails,
+                             "I/O error: Input/output error: " + (roots.installed() / "my-pack").string()}}) {
     EXPECT_EQ(failure(install_pack_from_zip(roots, newer, true, c.calls)).rfind(c.expected, 0), 0u) << c.what;
     EXPECT_EQ(read_file(roots.installed() / "my-pack" / "art" / "boom.svg"), "<svg>old</svg>") << c.what;
     EXPECT_EQ(names_in(roots.installed()), (std::set<std::string>{"my-pack"})) << c.what;
@@ -179,7 +177,8 @@ TEST(InstallPack, RefusedArchivesAndBuiltInIdsChangeNothing) {
               "invalid input: the bundled pack cannot be replaced: core-pack");
   }
   write_file(roots.root() / "notes.zip", "not an archive");
-  EXPECT_EQ(failure(install_pack_from_zip(roots, roots.root() / "notes.zip", false)).rfind("zip error: invalid", 0), 0u);
+  EXPECT_EQ(failure(install_pack_from_zip(roots, roots.root() / "notes.zip", false)).rfind("zip error: invalid", 0),
+            0u);
   EXPECT_FALSE(fs::exists(roots.installed()));
 }
 
@@ -209,7 +208,8 @@ TEST(UninstallPack, RemovesInstalledPacksOnlyAndAnswersNothingForAbsentOnes) {
 
   EXPECT_EQ(failure(uninstall_pack(roots, "Abc")), "invalid input: invalid pack id");
   EXPECT_EQ(failure(uninstall_pack(roots, "../my-pack")), "invalid input: invalid pack id");
-  EXPECT_EQ(failure(uninstall_pack(roots, "core-pack")), "invalid input: the bundled pack cannot be removed: core-pack");
+  EXPECT_EQ(failure(uninstall_pack(roots, "core-pack")),
+            "invalid input: the bundled pack cannot be removed: core-pack");
   EXPECT_EQ(failure(uninstall_pack(roots, "not-installed")), "");
 
   FaultyCalls rename_fails;
@@ -241,7 +241,9 @@ TEST(PackCommands, InstallAndUninstallThroughTheCommandTable) {
 
   Reply no_flag = run("install_pack_from_zip", {{"zipPath", archive.string()}});
   EXPECT_EQ(no_flag.outcome, Reply::Outcome::Rejected);
-  EXPECT_EQ(no_flag.body, R"("invalid args `replaceExisting` for command `install_pack_from_zip`: command install_pack_from_zip missing required key replaceExisting")");
+  EXPECT_EQ(
+      no_flag.body,
+      R"("invalid args `replaceExisting` for command `install_pack_from_zip`: command install_pack_from_zip missing required key replaceExisting")");
 
   Reply installed = run("install_pack_from_zip", {{"zipPath", archive.string()}, {"replaceExisting", false}});
   ASSERT_EQ(installed.outcome, Reply::Outcome::Resolved) << installed.body;

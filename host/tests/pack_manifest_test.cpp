@@ -105,7 +105,8 @@ TEST(PackManifestValidation, RulesInCheckOrder) {
        "invalid input: invalid asset category: sticker"},
       {"v2 asset's own category is not looked at",
        v2({{"bubbles", {asset("b", {{"category", "sticker"}, {"categoryIds", "round"}})}}}), ""},
-      {"unsafe file", v1({{"sfx", {asset("a", {{"file", "../a.svg"}})}}}), "invalid input: unsafe asset path: ../a.svg"},
+      {"unsafe file", v1({{"sfx", {asset("a", {{"file", "../a.svg"}})}}}),
+       "invalid input: unsafe asset path: ../a.svg"},
       {"empty horizontal file", v1({{"sfx", {asset("a", {{"fileHorizontal", ""}})}}}),
        "invalid input: unsafe asset path: "},
       {"v2 asset without categories", v2({{"written", {asset("w", {{"categoryIds", json::array()}})}}}),
@@ -113,14 +114,17 @@ TEST(PackManifestValidation, RulesInCheckOrder) {
       {"v2 asset in a category of another group", v2({{"bubbles", {asset("b", {{"categoryIds", {"glow"}}})}}}),
        "invalid input: asset b has invalid categoryId: glow"},
       {"categoryId alias", v2({{"effects", {asset("e", {{"categoryId", "glow"}})}}}), ""},
-      {"61 templates, the first invalid too", v1({{"templates", [] {
-                                                    json list = templates(61);
-                                                    list[0]["id"] = "Bad";
-                                                    return list;
-                                                  }()}}),
+      {"61 templates, the first invalid too",
+       v1({{"templates",
+            [] {
+              json list = templates(61);
+              list[0]["id"] = "Bad";
+              return list;
+            }()}}),
        "invalid input: a pack may contain at most 60 templates"},
       {"60 templates", v1({{"templates", templates(60)}}), ""},
-      {"repeated template", v1({{"templates", {tmpl("t"), tmpl("t")}}}), "invalid input: invalid or duplicate template id: t"},
+      {"repeated template", v1({{"templates", {tmpl("t"), tmpl("t")}}}),
+       "invalid input: invalid or duplicate template id: t"},
       {"template without a name", v1({{"templates", {tmpl("t", {{"name", {{"ja", " "}}}})}}}),
        "invalid input: template t needs a Japanese name"},
       {"template of zero width", v1({{"templates", {tmpl("t", {{"width", 0}})}}}),
@@ -139,7 +143,8 @@ TEST(PackManifestValidation, RulesInCheckOrder) {
       {"repeated colour preset", v1({{"colorPresets", {preset("c", "#000000"), preset("c", "#000000")}}}),
        "invalid input: invalid or duplicate color preset id: c"},
       {"three-digit colour", v1({{"colorPresets", {preset("c", "#fff")}}}), "invalid input: invalid color preset: c"},
-      {"seven-digit colour", v1({{"colorPresets", {preset("c", "#abcdef0")}}}), "invalid input: invalid color preset: c"},
+      {"seven-digit colour", v1({{"colorPresets", {preset("c", "#abcdef0")}}}),
+       "invalid input: invalid color preset: c"},
       {"mixed-case colour", v1({{"colorPresets", {preset("c", "#ABCdef", "#00ff00")}}}), ""},
       {"id of 64 characters", v1({{"id", sixty_chars}}), ""},
   };
@@ -167,11 +172,13 @@ TEST(PackManifestValidation, RefusesWhatThePageRefuses) {
       {"pre-release and build", v1({{"version", "0.10.2-beta.1+build-7.x"}}), ""},
       {"author of 256 characters", v1({{"author", long_text}}),
        "invalid input: pack author must be at most 255 characters"},
-      {"author of 255 astral characters counts twice", v1({{"author", [] {
-                                                              std::string text;
-                                                              for (int i = 0; i < 128; ++i) text += "\U0001F4A5";
-                                                              return text;
-                                                            }()}}),
+      {"author of 255 astral characters counts twice",
+       v1({{"author",
+            [] {
+              std::string text;
+              for (int i = 0; i < 128; ++i) text += "\U0001F4A5";
+              return text;
+            }()}}),
        "invalid input: pack author must be at most 255 characters"},
       {"empty English name", v1({{"name", {{"ja", "名"}, {"en", ""}}}}),
        "invalid input: pack name must have texts of 1-255 characters"},
@@ -206,16 +213,19 @@ TEST(PackManifestReading, FailuresNameTheFieldAndPlace) {
        "JSON error: missing field `file` in sfx[0]"},
       {"name of the wrong type", v1({{"name", "パック"}}).dump(),
        "JSON error: invalid type: string \"パック\", expected struct LocalizedText in name"},
-      {"version 300", v1({{"manifestVersion", 300}}).dump(), "JSON error: invalid value: integer `300`, expected u8 in manifestVersion"},
+      {"version 300", v1({{"manifestVersion", 300}}).dump(),
+       "JSON error: invalid value: integer `300`, expected u8 in manifestVersion"},
       {"fractional sortOrder", v1({{"sfx", {asset("a", {{"sortOrder", 1.5}})}}}).dump(),
        "JSON error: invalid type: floating point `1.5`, expected i64 in sfx[0].sortOrder"},
       {"categoryIds of numbers", v1({{"sfx", {asset("a", {{"categoryIds", {1}}})}}}).dump(),
        "JSON error: data did not match any variant of untagged enum OneOrMany in sfx[0].categoryIds"},
       {"both category keys", v1({{"sfx", {asset("a", {{"categoryIds", "x"}, {"categoryId", "y"}})}}}).dump(),
        "JSON error: duplicate field `categoryIds` in sfx[0].categoryIds"},
-      {"point of three numbers", v1({{"templates", {tmpl("t", {{"panels", {{{"id", "p"}, {"points", {{0, 0, 0}}}}}}})}}}).dump(),
+      {"point of three numbers",
+       v1({{"templates", {tmpl("t", {{"panels", {{{"id", "p"}, {"points", {{0, 0, 0}}}}}}})}}}).dump(),
        "JSON error: invalid length 3, expected an array of length 2 in templates[0].panels[0].points[0]"},
-      {"null templates", v1({{"templates", nullptr}}).dump(), "JSON error: invalid type: null, expected a sequence in templates"},
+      {"null templates", v1({{"templates", nullptr}}).dump(),
+       "JSON error: invalid type: null, expected a sequence in templates"},
   };
   // Each message goes on with the line and column where the value begins.
   for (const auto& c : cases) {
@@ -256,19 +266,19 @@ TEST(PackManifestReading, NullOptionalsAreAbsentAndUnknownKeysIgnored) {
 }
 
 TEST(PackManifestWriting, KeysInOrderDefaultsWrittenAbsentOptionalsLeftOut) {
-  auto manifest = parse_pack_manifest(
-      v1({{"sfx", {asset("a", {{"categoryId", "x"}}), asset("b")}},
-          {"colorPresets", {preset("c", "#000000")}},
-          {"templates", {tmpl("t")}}})
-          .dump());
+  auto manifest = parse_pack_manifest(v1({{"sfx", {asset("a", {{"categoryId", "x"}}), asset("b")}},
+                                          {"colorPresets", {preset("c", "#000000")}},
+                                          {"templates", {tmpl("t")}}})
+                                          .dump());
   ASSERT_TRUE(manifest) << manifest.error().text();
-  EXPECT_EQ(manifest_to_json(*manifest).dump(),
-            R"({"manifestVersion":1,"id":"pack-a","version":"1.0.0","author":"someone","name":{"ja":"パック"},)"
-            R"("sfx":[{"id":"a","file":"art/a.svg","sortOrder":0,"category":"sfx","categoryIds":["x"],"name":{"ja":"a"}},)"
-            R"({"id":"b","file":"art/b.svg","sortOrder":0,"category":"sfx","name":{"ja":"b"}}],"categories":[],)"
-            R"("colorPresets":[{"id":"c","fill":"#000000","stroke":"#000000","sortOrder":0}],)"
-            R"("templates":[{"id":"t","name":{"ja":"型"},"width":100.0,"height":140.0,)"
-            R"("panels":[{"id":"p","points":[[0.0,0.0],[1.0,2.0],[2.0,4.0]]}],"sortOrder":0}]})");
+  EXPECT_EQ(
+      manifest_to_json(*manifest).dump(),
+      R"({"manifestVersion":1,"id":"pack-a","version":"1.0.0","author":"someone","name":{"ja":"パック"},)"
+      R"("sfx":[{"id":"a","file":"art/a.svg","sortOrder":0,"category":"sfx","categoryIds":["x"],"name":{"ja":"a"}},)"
+      R"({"id":"b","file":"art/b.svg","sortOrder":0,"category":"sfx","name":{"ja":"b"}}],"categories":[],)"
+      R"("colorPresets":[{"id":"c","fill":"#000000","stroke":"#000000","sortOrder":0}],)"
+      R"("templates":[{"id":"t","name":{"ja":"型"},"width":100.0,"height":140.0,)"
+      R"("panels":[{"id":"p","points":[[0.0,0.0],[1.0,2.0],[2.0,4.0]]}],"sortOrder":0}]})");
 
   auto grouped = parse_pack_manifest(v2(json::object()).dump());
   ASSERT_TRUE(grouped);
@@ -285,9 +295,10 @@ TEST(PackPathRule, SafeRelativePaths) {
     bool safe;
   };
   const Case cases[] = {
-      {"a.svg", true},       {"dir/sub/a.svg", true}, {"a..b/c.svg", true}, {"a//b.svg", false},
-      {"a/./b.svg", false},  {"a/", false},           {"", false},          {"./a.svg", false},
-      {"a/../b.svg", false}, {"..", false},           {"/a.svg", false},    {"a\\b.svg", false},
+      {"a.svg", true},       {"dir/sub/a.svg", true}, {"a..b/c.svg", true},
+      {"a//b.svg", false},   {"a/./b.svg", false},    {"a/", false},
+      {"", false},           {"./a.svg", false},      {"a/../b.svg", false},
+      {"..", false},         {"/a.svg", false},       {"a\\b.svg", false},
       {"C:/a.svg", false},   {"c:a.svg", false},      {std::string("a\0b.svg", 7), false},
       {"dir/C:a.svg", true},
   };

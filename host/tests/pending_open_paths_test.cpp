@@ -6,8 +6,8 @@ namespace brindlework {
 namespace {
 
 TEST(CollectPendingOpenPaths, KeepsProjectFilesInOrderAndVerbatim) {
-  EXPECT_EQ(collect_pending_open_paths({"brindlework", "--flag", "C:\\work\\ep1.TVK", "notes.txt", "D:/x/ep2.tvk",
-                                        "C:\\work\\ep1.TVK"}),
+  EXPECT_EQ(collect_pending_open_paths(
+                {"brindlework", "--flag", "C:\\work\\ep1.TVK", "notes.txt", "D:/x/ep2.tvk", "C:\\work\\ep1.TVK"}),
             (std::vector<std::string>{"C:\\work\\ep1.TVK", "D:/x/ep2.tvk", "C:\\work\\ep1.TVK"}));
   EXPECT_TRUE(collect_pending_open_paths({"brindlework"}).empty());
 }
@@ -18,12 +18,11 @@ TEST(CollectPendingOpenPaths, FileNameRule) {
     bool kept;
   };
   const Case cases[] = {
-      {"a.tvk", true},         {"A.TVK", true},        {"b.Tvk", true},       {"name..tvk", true},
-      {"dir.tvk\\", true},     {"dir.tvk/", true},     {"C:name.tvk", true},  {"/home/u/ep.tvk", true},
-      {"sub\\x.tvk", true},    {".tvk", false},        {"..", false},         {"name.", false},
-      {"a.tvk.bak", false},    {"a.tvkk", false},      {"a.tvkx", false},     {"a.tv", false},
-      {"C:.tvk", false},       {"dir\\.tvk", false},   {"--automation", false}, {"", false},
-      {"x.tvk\\\\", true},     {"tvk", false},
+      {"a.tvk", true},     {"A.TVK", true},      {"b.Tvk", true},          {"name..tvk", true},     {"dir.tvk\\", true},
+      {"dir.tvk/", true},  {"C:name.tvk", true}, {"/home/u/ep.tvk", true}, {"sub\\x.tvk", true},    {".tvk", false},
+      {"..", false},       {"name.", false},     {"a.tvk.bak", false},     {"a.tvkk", false},       {"a.tvkx", false},
+      {"a.tv", false},     {"C:.tvk", false},    {"dir\\.tvk", false},     {"--automation", false}, {"", false},
+      {"x.tvk\\\\", true}, {"tvk", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(has_project_extension(c.argument), c.kept) << c.argument;

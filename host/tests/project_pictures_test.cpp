@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 using test_support::ZipEntrySpec;
 
 std::string project_text() {
-  nlohmann::json project = {{"format", "tavrinok-studio"}, {"version", 3}, {"requiredPacks", nlohmann::json::array()},
+  nlohmann::json project = {{"format", "tavrinok-studio"},
+                            {"version", 3},
+                            {"requiredPacks", nlohmann::json::array()},
                             {"editor", nlohmann::json::object()}};
   project["pages"] = {{{"id", "p1"}, {"layers", nlohmann::json::array()}, {"canvas", nlohmann::json::object()}}};
   return project.dump();
@@ -46,10 +48,11 @@ std::map<std::string, std::string> stored_entries(const fs::path& file) {
 class ProjectPicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_support::write_zip(file_, {{"project.json", project_text()},
-                                    {"pages/p1/background.png", std::string(3000, 'b'), zip::Compression::Stored},
-                                    {"pages/p1/images/a.png", "picture a", zip::Compression::Stored},
-                                    {"pages/p1/images/b.png", std::string(5000, 'x') + "deflated", zip::Compression::Deflate}});
+    test_support::write_zip(
+        file_, {{"project.json", project_text()},
+                {"pages/p1/background.png", std::string(3000, 'b'), zip::Compression::Stored},
+                {"pages/p1/images/a.png", "picture a", zip::Compression::Stored},
+                {"pages/p1/images/b.png", std::string(5000, 'x') + "deflated", zip::Compression::Deflate}});
   }
 
   std::map<std::string, std::uint64_t> open() {
@@ -134,8 +137,8 @@ TEST_F(ProjectPicturesTest, AFileChangedOnDiskIsNotCopiedFromAndNothingIsLost) {
     }
     auto saved = pictures_.save_project(sessions_, file_.string(), nlohmann::json::parse(project_text()), entries(ids));
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().text(), "invalid input: the project file was changed by another program since it was opened: " +
-                                        file_.string());
+    EXPECT_EQ(saved.error().text(),
+              "invalid input: the project file was changed by another program since it was opened: " + file_.string());
     EXPECT_EQ(test_support::read_file(file_), other);
     EXPECT_EQ(*pictures_.read_picture(held->id), "a new picture");
   }
@@ -162,9 +165,10 @@ TEST_F(ProjectPicturesTest, PicturesAreFoundByIdAndNonceUntilReleased) {
 
   pictures_.release_pictures({held->id, 12345});
   EXPECT_FALSE(pictures_.find(parsed->first, parsed->second));
-  EXPECT_EQ(pictures_.read_picture(held->id).error().text(), "invalid input: picture is not held: " + std::to_string(held->id));
-  auto saved = pictures_.save_project(sessions_, (scratch_.path() / "x.tvk").string(), nlohmann::json::parse(project_text()),
-                                      {{"a.png", held->id}});
+  EXPECT_EQ(pictures_.read_picture(held->id).error().text(),
+            "invalid input: picture is not held: " + std::to_string(held->id));
+  auto saved = pictures_.save_project(sessions_, (scratch_.path() / "x.tvk").string(),
+                                      nlohmann::json::parse(project_text()), {{"a.png", held->id}});
   ASSERT_FALSE(saved);
   EXPECT_FALSE(fs::exists(scratch_.path() / "x.tvk"));
 }
@@ -180,7 +184,8 @@ TEST_F(ProjectPicturesTest, ASaveKeepsTheWriteSessionChecks) {
                                        {{"../a.png", list.front().picture}});
   ASSERT_FALSE(unsafe);
   EXPECT_EQ(unsafe.error().text(), "invalid archive: unsafe entry path: ../a.png");
-  auto refused = pictures_.save_project(sessions_, (scratch_.path() / "a.zip").string(), nlohmann::json::parse(project_text()), {});
+  auto refused = pictures_.save_project(sessions_, (scratch_.path() / "a.zip").string(),
+                                        nlohmann::json::parse(project_text()), {});
   EXPECT_EQ(refused.error().text(), "invalid input: project path must end with .tvk");
   // The file is as it was.
   EXPECT_EQ(stored_entries(file_).size(), 4u);

@@ -122,9 +122,12 @@ class ProjectRead : public ::testing::Test {
 };
 
 TEST_F(ProjectRead, ListsFileEntriesSortedWithDeclaredSizes) {
-  const std::string file = write_archive(
-      "ep.tvk", make_zip({{"uploads/u1.png", "uu"}, {"pages/", ""}, {"pages/p1/", ""}, project_entry(),
-                          {"pages/p1/bg.png", "abcd"}, {"extra/unreferenced.bin", "z"}}));
+  const std::string file = write_archive("ep.tvk", make_zip({{"uploads/u1.png", "uu"},
+                                                             {"pages/", ""},
+                                                             {"pages/p1/", ""},
+                                                             project_entry(),
+                                                             {"pages/p1/bg.png", "abcd"},
+                                                             {"extra/unreferenced.bin", "z"}}));
   auto listing = read_project_file(file);
   ASSERT_TRUE(listing) << listing.error().text();
   EXPECT_EQ(listing->project, nlohmann::json::parse(project_text()));
@@ -200,8 +203,8 @@ TEST_F(ProjectRead, HostileArchivesAreRefused) {
       {"project.json in a folder", make_zip({{"sub/project.json", project_text()}}), ErrorKind::InvalidArchive,
        "invalid archive: project.json is missing"},
       {"project.json not JSON", make_zip({project_entry("{nope")}), ErrorKind::Json, "JSON error: "},
-      {"project.json with a repeated key", make_zip({project_entry(R"({"format":"a","format":"b"})")}),
-       ErrorKind::Json, "JSON error: duplicate key \"format\""},
+      {"project.json with a repeated key", make_zip({project_entry(R"({"format":"a","format":"b"})")}), ErrorKind::Json,
+       "JSON error: duplicate key \"format\""},
       {"project.json with invalid UTF-8", make_zip({project_entry("{\"format\":\"\xFF\"}")}), ErrorKind::Json,
        "JSON error: invalid UTF-8"},
       {"wrong format", make_zip({project_entry(R"({"format":"other","version":3})")}), ErrorKind::UnsupportedFormat,
@@ -211,8 +214,8 @@ TEST_F(ProjectRead, HostileArchivesAreRefused) {
       {"version 4", make_zip({project_entry(R"({"format":"tavrinok-studio","version":4})")}),
        ErrorKind::UnsupportedFormat, "unsupported format: version must be 2 or 3"},
       {"empty pages",
-       make_zip({project_entry(
-           R"({"format":"tavrinok-studio","version":3,"requiredPacks":[],"editor":{},"pages":[]})")}),
+       make_zip(
+           {project_entry(R"({"format":"tavrinok-studio","version":3,"requiredPacks":[],"editor":{},"pages":[]})")}),
        ErrorKind::InvalidInput, "invalid input: project.json is missing required fields"},
   };
   for (const auto& c : cases) {
@@ -293,12 +296,14 @@ TEST_F(ProjectRead, AProjectJsonOfTooManyValuesIsRefusedWhileParsing) {
   const std::string at_bound = write_archive("at-bound.tvk", make_zip({project_entry(repeated("0", 999))}));
   EXPECT_EQ(read_project_file(at_bound, limits).error().text(), "unsupported format: format must be tavrinok-studio");
   // A project at the bound reads; the bound counts values as json_value_count does.
-  const std::string project = write_archive("project.tvk", make_zip({project_entry(with_extra_member(repeated("0", 10)))}));
+  const std::string project =
+      write_archive("project.tvk", make_zip({project_entry(with_extra_member(repeated("0", 10)))}));
   limits.max_project_json_values = json_value_count(nlohmann::json::parse(with_extra_member(repeated("0", 10))));
   EXPECT_TRUE(read_project_file(project, limits));
   limits.max_project_json_values -= 1;
-  EXPECT_EQ(read_project_file(project, limits).error().text(),
-            "invalid archive: project.json has too many values: more than " + std::to_string(limits.max_project_json_values));
+  EXPECT_EQ(
+      read_project_file(project, limits).error().text(),
+      "invalid archive: project.json has too many values: more than " + std::to_string(limits.max_project_json_values));
 }
 
 TEST(ValidateProjectJson, ShapeRules) {
@@ -342,9 +347,10 @@ TEST(ValidateProjectJson, ShapeRules) {
 }
 
 TEST_F(ProjectRead, ReadingOneEntry) {
-  const std::string file = write_archive(
-      "ep.tvk", make_zip({project_entry(), {"pages/a.png", "abc"}, {"pages/big.png", "x", 268'435'457u},
-                          {"pages/bad.png", "abc", std::nullopt, 1u}}));
+  const std::string file = write_archive("ep.tvk", make_zip({project_entry(),
+                                                             {"pages/a.png", "abc"},
+                                                             {"pages/big.png", "x", 268'435'457u},
+                                                             {"pages/bad.png", "abc", std::nullopt, 1u}}));
   struct Case {
     std::string path;
     const char* name;

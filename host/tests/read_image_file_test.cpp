@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 
 #include "lib/command_dispatcher.hpp"
@@ -15,11 +15,11 @@
 namespace brindlework {
 namespace {
 
-using test_support::ScratchDir;
 using test_support::entity_bomb_svg;
 using test_support::kIllustratorRootExpanded;
 using test_support::kIllustratorSvg;
 using test_support::padded_svg;
+using test_support::ScratchDir;
 using test_support::write_file;
 
 TEST(ReadImageFile, WhichNamesArePictures) {
@@ -28,8 +28,8 @@ TEST(ReadImageFile, WhichNamesArePictures) {
     bool importable;
   };
   const Case cases[] = {
-      {"/home/ren/scan.png", true}, {"C:\\art\\Cover.JPG", true}, {"photo.jpeg", true}, {"/x/y.WebP", true},
-      {"/x/logo.Svg", true},        {"/x/anim.gif", false},       {"/x/.png", false},   {"/x/.hidden.png", true},
+      {"/home/ren/scan.png", true}, {"C:\\art\\Cover.JPG", true}, {"photo.jpeg", true},    {"/x/y.WebP", true},
+      {"/x/logo.Svg", true},        {"/x/anim.gif", false},       {"/x/.png", false},      {"/x/.hidden.png", true},
       {"/x/notes", false},          {"/x.png/folder", false},     {"/x/trailing.", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_importable_image_path(c.path), c.importable) << c.path;

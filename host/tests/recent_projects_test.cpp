@@ -62,18 +62,23 @@ TEST_F(RecentProjects, RecordWritesThePrettyListNewestFirst) {
   fs::path b = project("B.TVK");
   record(a, 1000);
   record(b, 2500);
-  EXPECT_EQ(read_file(list_file()), "[\n"
-                                    "  {\n"
-                                    "    \"path\": \"" + b.string() + "\",\n"
-                                    "    \"name\": \"B.TVK\",\n"
-                                    "    \"lastOpenedAt\": 2500\n"
-                                    "  },\n"
-                                    "  {\n"
-                                    "    \"path\": \"" + a.string() + "\",\n"
-                                    "    \"name\": \"a.tvk\",\n"
-                                    "    \"lastOpenedAt\": 1000\n"
-                                    "  }\n"
-                                    "]\n");
+  EXPECT_EQ(read_file(list_file()),
+            "[\n"
+            "  {\n"
+            "    \"path\": \"" +
+                b.string() +
+                "\",\n"
+                "    \"name\": \"B.TVK\",\n"
+                "    \"lastOpenedAt\": 2500\n"
+                "  },\n"
+                "  {\n"
+                "    \"path\": \"" +
+                a.string() +
+                "\",\n"
+                "    \"name\": \"a.tvk\",\n"
+                "    \"lastOpenedAt\": 1000\n"
+                "  }\n"
+                "]\n");
   // Only the list itself is left in the folder: no temporary file stays behind.
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(list_file().parent_path())) files.push_back(entry.path());
@@ -133,11 +138,9 @@ TEST_F(RecentProjects, RecordRefusesWhatIsNotAnExistingProjectFile) {
     std::string text;  // exact text, or the prefix when it ends with ": "
   };
   const Case cases[] = {
-      {"missing.tvk", "I/O error: "},
-      {"notes.txt", not_project},
-      {"folder.tvk", not_project},
-      {"a.tvk", not_project},  // the extension counts after the link is followed
-      {".tvk", not_project},   // a leading dot starts no extension
+      {"missing.tvk", "I/O error: "}, {"notes.txt", not_project},
+      {"folder.tvk", not_project},    {"a.tvk", not_project},  // the extension counts after the link is followed
+      {".tvk", not_project},                                   // a leading dot starts no extension
   };
   for (const auto& c : cases) {
     auto status = record_recent_project(app, (scratch.path() / "projects" / c.name).string(), at_ms(1));
@@ -342,7 +345,8 @@ TEST_F(RecentProjects, ThroughTheCommandTable) {
 
   Reply listed = run("list_recent_projects", json::object());
   ASSERT_EQ(listed.outcome, Reply::Outcome::Resolved) << listed.body;
-  EXPECT_TRUE(listed.body.starts_with("[{\"path\":" + json(a.string()).dump() + ",\"name\":\"a.tvk\",\"lastOpenedAt\":"))
+  EXPECT_TRUE(
+      listed.body.starts_with("[{\"path\":" + json(a.string()).dump() + ",\"name\":\"a.tvk\",\"lastOpenedAt\":"))
       << listed.body;
 
   Reply refused = run("record_recent_project", {{"path", (scratch.path() / "x.txt").string()}});

@@ -20,10 +20,10 @@ TEST(RelativePath, TableOfNames) {
       {"project.json", true, true},
       {"pages/page-1/background.png", true, true},
       {"uploads/\xE7\xAC\xAC\xE4\xB8\x80.png", true, true},
-      {"ab:c/d.png", true, true},          // a colon past the second character is no drive
-      {"x/C:/y", true, true},              // drives only matter in the first component
+      {"ab:c/d.png", true, true},  // a colon past the second character is no drive
+      {"x/C:/y", true, true},      // drives only matter in the first component
       {"..a/b..", true, true},
-      {"pages/", false, true},             // folder entry
+      {"pages/", false, true},  // folder entry
       {"pages//a.png", false, true},
       {"pages/./a.png", false, true},
       {"pages/a.png/.", false, true},

@@ -184,7 +184,8 @@ TEST(StrictJson, MessagesQuoteAtMostTheStartOfAHugeValue) {
     std::string expected_start;
   };
   const Case cases[] = {
-      {"duplicate key", "{\"" + huge + "\":1,\"" + huge + "\":2}", "duplicate key \"" + std::string(200, 'k') + "\xE2\x80\xA6\""},
+      {"duplicate key", "{\"" + huge + "\":1,\"" + huge + "\":2}",
+       "duplicate key \"" + std::string(200, 'k') + "\xE2\x80\xA6\""},
       {"unterminated string", "[\"" + huge, "parse error"},
       {"bad literal", "[" + huge + "]", "parse error"},
   };
@@ -196,7 +197,6 @@ TEST(StrictJson, MessagesQuoteAtMostTheStartOfAHugeValue) {
   }
   EXPECT_EQ(describe_json_value(nlohmann::json(huge)), "string \"" + std::string(200, 'k') + "\xE2\x80\xA6\"");
 }
-
 
 }  // namespace
 }  // namespace brindlework

@@ -10,11 +10,11 @@
 namespace brindlework {
 namespace {
 
-using test_support::ScratchDir;
 using test_support::entity_bomb_svg;
 using test_support::kIllustratorRootExpanded;
 using test_support::kIllustratorSvg;
 using test_support::padded_svg;
+using test_support::ScratchDir;
 using test_support::write_file;
 
 std::string accepted(const SvgCheck& check) {
@@ -29,7 +29,8 @@ std::optional<SvgFault> fault_of(const SvgCheck& check) {
 }
 
 TEST(SvgSanitizer, TextWithoutDocumentTypeComesBackUnchanged) {
-  const std::string plain = "\xEF\xBB\xBF<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- &amp; --><text>&lt;ドン&#x41;</text></svg>\n";
+  const std::string plain =
+      "\xEF\xBB\xBF<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- &amp; --><text>&lt;ドン&#x41;</text></svg>\n";
   EXPECT_EQ(accepted(sanitize_svg(plain)), plain);
 }
 
@@ -44,10 +45,12 @@ TEST(SvgSanitizer, IllustratorNamespaceEntitiesAreExpandedAndTheDeclarationDropp
 }
 
 TEST(SvgSanitizer, ModestEntitiesAreExpandedInTextAndAttributes) {
-  const std::string text = accepted(sanitize_svg(
-      "<!DOCTYPE svg [<!ENTITY red \"#ff0000\"><!ENTITY word \"ドン &amp; バン\">]>"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\"><text fill=\"&red;\">&word;&word;</text></svg>"));
-  EXPECT_EQ(text, "<svg xmlns=\"http://www.w3.org/2000/svg\"><text fill=\"#ff0000\">ドン &amp; バンドン &amp; バン</text></svg>\n");
+  const std::string text = accepted(
+      sanitize_svg("<!DOCTYPE svg [<!ENTITY red \"#ff0000\"><!ENTITY word \"ドン &amp; バン\">]>"
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\"><text fill=\"&red;\">&word;&word;</text></svg>"));
+  EXPECT_EQ(
+      text,
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"><text fill=\"#ff0000\">ドン &amp; バンドン &amp; バン</text></svg>\n");
 }
 
 TEST(SvgSanitizer, EntityAmplificationIsRefused) {
@@ -61,7 +64,7 @@ TEST(SvgSanitizer, EntityAmplificationIsRefused) {
   EXPECT_EQ(fault_of(sanitize_svg(quadratic)), SvgFault::EntityExpansion);
 
   // Elements brought in by an entity count like any others.
-  std::string groups = "<!DOCTYPE svg [<!ENTITY g \"" ;
+  std::string groups = "<!DOCTYPE svg [<!ENTITY g \"";
   for (int i = 0; i < 1000; ++i) groups += "<g/>";
   groups += "\">]><svg>";
   for (int i = 0; i < 250; ++i) groups += "&g;";
@@ -83,8 +86,8 @@ TEST(SvgSanitizer, OutsideFilesAreNeverRead) {
   EXPECT_EQ(fault_of(sanitize_svg("<!DOCTYPE svg [<!ENTITY % x SYSTEM \"file://" + dtd.string() + "\"> %x;]><svg/>")),
             SvgFault::ExternalEntity);
   // An outside document type is never loaded; what it would declare stays empty.
-  const std::string text = accepted(
-      sanitize_svg("<!DOCTYPE svg SYSTEM \"file://" + dtd.string() + "\"><svg><text>[&word;]</text></svg>"));
+  const std::string text =
+      accepted(sanitize_svg("<!DOCTYPE svg SYSTEM \"file://" + dtd.string() + "\"><svg><text>[&word;]</text></svg>"));
   EXPECT_EQ(text, "<svg><text>[]</text></svg>\n");
 }
 

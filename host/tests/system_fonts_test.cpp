@@ -50,13 +50,12 @@ TEST(SystemFontNames, ListIsInByteOrderWithEachNameOnceAndUnreadableFamiliesLeft
       {{"zeta", "en"}},
       {{"ゴシック", "ja"}, {"Gothic", "en"}},
       {{"ゴシック", "ja"}, {"Gothic B", "en"}},  // another family with the same local name
-      {{"\xe3\x81", "en"}},                     // cut off in the middle of a character
+      {{"\xe3\x81", "en"}},                      // cut off in the middle of a character
       {},
       {{"Zeta", "en"}},
       {{"Émile", "en"}},
   };
-  EXPECT_EQ(family_name_list(families, "ja_JP.UTF-8"),
-            (std::vector<std::string>{"Zeta", "zeta", "Émile", "ゴシック"}));
+  EXPECT_EQ(family_name_list(families, "ja_JP.UTF-8"), (std::vector<std::string>{"Zeta", "zeta", "Émile", "ゴシック"}));
   EXPECT_EQ(family_name_list(families, "en_US.UTF-8"),
             (std::vector<std::string>{"Gothic", "Gothic B", "Zeta", "zeta", "Émile"}));
   EXPECT_TRUE(family_name_list({}, "ja_JP").empty());

@@ -25,8 +25,9 @@ using test_support::write_file;
 
 // "" when the record passes, otherwise the error's text.
 std::string check(const json& record) {
-  return test_support::parse_then_validate(record, [](const json& r) { return user_presets_from_json(r); },
-                                           [](const auto& parsed) { return validate_user_presets(parsed); });
+  return test_support::parse_then_validate(
+      record, [](const json& r) { return user_presets_from_json(r); },
+      [](const auto& parsed) { return validate_user_presets(parsed); });
 }
 
 json colors(json list) { return {{"colors", std::move(list)}}; }
@@ -62,39 +63,57 @@ TEST(UserPresets, ValidationFollowsTheLimitsInOrder) {
        {{"favoriteFonts", repeated("Noto Sans", 61)}, {"hiddenPackPresetKeys", {"bad"}}},
        "invalid input: at most 60 presets of each kind"},
       {"61 colour presets", colors(repeated(color("a"), 61)), "invalid input: at most 60 presets of each kind"},
-      {"201 hidden keys", {{"hiddenPackPresetKeys", repeated("p/c", 201)}}, "invalid input: at most 200 hidden pack presets"},
+      {"201 hidden keys",
+       {{"hiddenPackPresetKeys", repeated("p/c", 201)}},
+       "invalid input: at most 200 hidden pack presets"},
       {"a good hidden key", {{"hiddenPackPresetKeys", {"pack/preset"}}}, ""},
       {"the longest key a pack makes (129 bytes)",
-       {{"hiddenPackPresetKeys", {std::string(64, 'p') + "/" + std::string(64, 'c')}}}, ""},
-      {"a key one byte longer", {{"hiddenPackPresetKeys", {std::string(65, 'p') + "/" + std::string(64, 'c')}}},
+       {{"hiddenPackPresetKeys", {std::string(64, 'p') + "/" + std::string(64, 'c')}}},
+       ""},
+      {"a key one byte longer",
+       {{"hiddenPackPresetKeys", {std::string(65, 'p') + "/" + std::string(64, 'c')}}},
        "invalid input: hidden pack preset key \"" + std::string(65, 'p') + "/" + std::string(64, 'c') +
            "\" must look like <packId>/<presetId>"},
-      {"a hidden key ending in /", {{"hiddenPackPresetKeys", {"pack/"}}},
+      {"a hidden key ending in /",
+       {{"hiddenPackPresetKeys", {"pack/"}}},
        "invalid input: hidden pack preset key \"pack/\" must look like <packId>/<presetId>"},
-      {"a hidden key starting with /", {{"hiddenPackPresetKeys", {"/preset"}}},
+      {"a hidden key starting with /",
+       {{"hiddenPackPresetKeys", {"/preset"}}},
        "invalid input: hidden pack preset key \"/preset\" must look like <packId>/<presetId>"},
-      {"a hidden key with two /", {{"hiddenPackPresetKeys", {"a/b/c"}}},
+      {"a hidden key with two /",
+       {{"hiddenPackPresetKeys", {"a/b/c"}}},
        "invalid input: hidden pack preset key \"a/b/c\" must look like <packId>/<presetId>"},
-      {"a hidden key shown escaped", {{"hiddenPackPresetKeys", {"a\"\\\n"}}},
+      {"a hidden key shown escaped",
+       {{"hiddenPackPresetKeys", {"a\"\\\n"}}},
        "invalid input: hidden pack preset key \"a\\\"\\\\\\n\" must look like <packId>/<presetId>"},
-      {"an empty favourite font", {{"favoriteFonts", {""}}}, "invalid input: favourite font names must be 1-128 characters"},
+      {"an empty favourite font",
+       {{"favoriteFonts", {""}}},
+       "invalid input: favourite font names must be 1-128 characters"},
       {"a 65-byte id before its colours", colors({color(std::string(65, 'i'), "bad")}),
        "invalid input: preset id must be 1-64 characters"},
-      {"a 30-character Japanese id (90 bytes)", colors({color(ja)}), "invalid input: preset id must be 1-64 characters"},
+      {"a 30-character Japanese id (90 bytes)", colors({color(ja)}),
+       "invalid input: preset id must be 1-64 characters"},
       {"a 40-character name", colors({with(color("a"), "name", name_40)}), ""},
       {"a 40-character Japanese name", colors({with(color("a"), "name", ja + ja.substr(0, 30))}), ""},
       {"a 41-character name", colors({with(color("a"), "name", name_40 + "x")}),
        "invalid input: preset name must be at most 40 characters"},
       {"a null name", colors({with(color("a"), "name", nullptr)}), ""},
       {"an angle of 360", {{"gradients", {gradient("g", 360)}}}, ""},
-      {"an angle of 360.5", {{"gradients", {gradient("g", 360.5)}}},
+      {"an angle of 360.5",
+       {{"gradients", {gradient("g", 360.5)}}},
        "invalid input: gradient preset g has an angle outside 0-360"},
-      {"an angle of -1", {{"gradients", {gradient("g", -1)}}}, "invalid input: gradient preset g has an angle outside 0-360"},
-      {"a bad gradient colour", {{"gradients", {gradient("g", 0, "red")}}},
+      {"an angle of -1",
+       {{"gradients", {gradient("g", -1)}}},
+       "invalid input: gradient preset g has an angle outside 0-360"},
+      {"a bad gradient colour",
+       {{"gradients", {gradient("g", 0, "red")}}},
        "invalid input: gradient preset g has a malformed colour"},
       {"a preset without fill", colors({{{"id", "a"}, {"stroke", "#000"}}}), "JSON error: missing field `fill`"},
-      {"colors that are not a list", {{"colors", "none"}}, "JSON error: invalid type: string \"none\", expected a sequence"},
-      {"a list instead of the record", json::array(), "JSON error: invalid type: sequence, expected struct UserPresets"},
+      {"colors that are not a list",
+       {{"colors", "none"}},
+       "JSON error: invalid type: string \"none\", expected a sequence"},
+      {"a list instead of the record", json::array(),
+       "JSON error: invalid type: sequence, expected struct UserPresets"},
   };
   for (const auto& c : cases) EXPECT_EQ(check(c.record), c.expected) << c.what;
 }
@@ -148,10 +167,11 @@ TEST_F(UserPresetsCommands, WritesThePrettyRecordInKeyOrderAndReadsItBack) {
             "    \"pack/red\"\n"
             "  ]\n"
             "}\n");
-  EXPECT_EQ(json::parse(call("read_user_presets").body),
-            json::parse(R"({"colors":[{"id":"user-c","fill":"#FFF","stroke":"#000"}],)"
-                        R"("gradients":[{"id":"user-g","from":"#ff0000","to":"#0000ffcc","angle":90.0,"name":"夕焼け"}],)"
-                        R"("favoriteFonts":["Noto Sans CJK JP"],"hiddenPackPresetKeys":["pack/red"]})"));
+  EXPECT_EQ(
+      json::parse(call("read_user_presets").body),
+      json::parse(R"({"colors":[{"id":"user-c","fill":"#FFF","stroke":"#000"}],)"
+                  R"("gradients":[{"id":"user-g","from":"#ff0000","to":"#0000ffcc","angle":90.0,"name":"夕焼け"}],)"
+                  R"("favoriteFonts":["Noto Sans CJK JP"],"hiddenPackPresetKeys":["pack/red"]})"));
 }
 
 TEST_F(UserPresetsCommands, RefusedRecordsAndBrokenFilesLeaveTheFileAlone) {
@@ -189,7 +209,8 @@ TEST_F(UserPresetsCommands, ADamagedFileIsKeptAsideWithEveryPresetInIt) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(read_file(kept.front()), truncated);
   // The next change starts a new file; the kept copy is not touched.
-  EXPECT_EQ(call("read_user_presets").body, R"({"colors":[],"gradients":[],"favoriteFonts":[],"hiddenPackPresetKeys":[]})");
+  EXPECT_EQ(call("read_user_presets").body,
+            R"({"colors":[],"gradients":[],"favoriteFonts":[],"hiddenPackPresetKeys":[]})");
   ASSERT_EQ(error_of(call("write_user_presets", {{"presets", colors({color("new")})}})), "");
   EXPECT_EQ(read_file(kept.front()), truncated);
 }

@@ -51,7 +51,8 @@ nlohmann::json minimal_project() {
           {"version", 3},
           {"requiredPacks", nlohmann::json::array()},
           {"editor", {{"zoom", 0.45}}},
-          {"pages", nlohmann::json::array({{{"id", "page-1"}, {"layers", nlohmann::json::array()},
+          {"pages", nlohmann::json::array({{{"id", "page-1"},
+                                            {"layers", nlohmann::json::array()},
                                             {"canvas", {{"width", 1066}, {"height", 1491}}}}})}};
 }
 
@@ -326,7 +327,8 @@ TEST_F(WriteSessions, LimitsInOrder) {
   ASSERT_TRUE(append_session_entry(sessions_, *id, "b.png", std::string(5, 'b')));  // exactly the total
   EXPECT_EQ(append_session_entry(sessions_, *id, "../c.png", "").error().text(),
             "invalid archive: unsafe entry path: ../c.png");
-  EXPECT_EQ(append_session_entry(sessions_, *id, "c.png", "").error().text(), "invalid archive: too many archive entries");
+  EXPECT_EQ(append_session_entry(sessions_, *id, "c.png", "").error().text(),
+            "invalid archive: too many archive entries");
 }
 
 TEST_F(WriteSessions, The32768thImageIsOneEntryTooMany) {
@@ -371,7 +373,8 @@ TEST_F(WriteSessions, ExportSessionsStoreOnlyDeclaredNames) {
   // Undeclared is reported before the count is.
   EXPECT_EQ(append_session_entry(sessions_, *id, "05.png", "x").error().text(),
             "invalid archive: undeclared export file name: 05.png");
-  EXPECT_EQ(append_session_entry(sessions_, *id, "01.png", "x").error().text(), "invalid archive: too many archive entries");
+  EXPECT_EQ(append_session_entry(sessions_, *id, "01.png", "x").error().text(),
+            "invalid archive: too many archive entries");
   ASSERT_TRUE(finish_archive_write(sessions_, *id));
   auto reader = zip::ZipReader::open(path("out.zip"), {.max_entries = 10});
   ASSERT_TRUE(reader);
@@ -493,7 +496,8 @@ TEST_F(WriteSessions, StaleTemporaryFilesAreSweptWhenASaveToTheirDestinationBegi
   ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
   write_file(path("victim"), "precious");
   fs::create_symlink(path("victim"), path("ep.tvk.8.part"));
-  for (const char* other : {"ep.tvk.x.part", "other.tvk.3.part", "ep.tvk.part", "xep.tvk.4.part"}) write_file(path(other), "kept");
+  for (const char* other : {"ep.tvk.x.part", "other.tvk.3.part", "ep.tvk.part", "xep.tvk.4.part"})
+    write_file(path(other), "kept");
 
   auto id = begin("ep.tvk");
   ASSERT_TRUE(id) << id.error().text();
@@ -513,7 +517,8 @@ TEST_F(WriteSessions, EndingTheSessionsAtExitDeletesTheOpenSessionsFile) {
   EXPECT_EQ(leftovers().size(), 1u);
   end_write_sessions(sessions_);
   EXPECT_TRUE(leftovers().empty());
-  EXPECT_EQ(append_session_entry(sessions_, *id, "a.png", "x").error().text(), "invalid input: write session is not open");
+  EXPECT_EQ(append_session_entry(sessions_, *id, "a.png", "x").error().text(),
+            "invalid input: write session is not open");
   end_write_sessions(sessions_);  // nothing open: nothing happens
 }
 
@@ -610,7 +615,6 @@ TEST_F(WriteSessions, HandlersReadArgumentsAndRefuseAJsonFrame) {
   EXPECT_TRUE(fs::exists(path("h.tvk")));
 }
 
-
 std::string export_frame(const nlohmann::json& header_path, std::vector<std::string> payloads) {
   nlohmann::json header = nlohmann::json::object();
   if (!header_path.is_null()) header["path"] = header_path;
@@ -684,8 +688,8 @@ TEST_F(WriteSessions, ExportFileThatFailsToWriteKeepsTheExistingFile) {
 TEST_F(WriteSessions, ExportFileOfMoreThan256MiBIsRefused) {
   const std::size_t size = (1u << 28) + 1;
   // Built in place: copying a 256 MiB payload around would dominate the test.
-  std::string frame = frame_of(
-      nlohmann::json{{"path", path("big.png")}, {"entries", {{{"path", "image"}, {"length", size}}}}}.dump());
+  std::string frame =
+      frame_of(nlohmann::json{{"path", path("big.png")}, {"entries", {{{"path", "image"}, {"length", size}}}}}.dump());
   frame.resize(frame.size() + size, 'x');
   EXPECT_EQ(write_export_file(frame).error().text(), "invalid input: export image is too large");
   EXPECT_TRUE(leftovers().empty());

@@ -36,10 +36,14 @@ class BitWriter {
   }
   // A symbol of the fixed literal/length code.
   void fixed_literal(unsigned symbol) {
-    if (symbol < 144) code(0x30 + symbol, 8);
-    else if (symbol < 256) code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) code(symbol - 256, 7);
-    else code(0xC0 + symbol - 280, 8);
+    if (symbol < 144)
+      code(0x30 + symbol, 8);
+    else if (symbol < 256)
+      code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+      code(symbol - 256, 7);
+    else
+      code(0xC0 + symbol - 280, 8);
   }
   void stored_block(std::string_view data, bool last) {
     bits(last, 1);
@@ -148,7 +152,8 @@ TEST(Inflater, LengthCode285DiffersBetweenTheVariants) {
 TEST(Inflater, AgreesWithZlibOnPlainDeflate) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "speech bubble " + std::to_string(i % 97) + (i % 5 ? " " : "\n");
-  const std::string inputs[] = {"", "x", text, noise(100000, 9), text + noise(50000, 4) + text, std::string(300000, 'z')};
+  const std::string inputs[] = {
+      "", "x", text, noise(100000, 9), text + noise(50000, 4) + text, std::string(300000, 'z')};
   for (int level : {0, 1, 6, 9}) {
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY, Z_RLE}) {
       for (const std::string& input : inputs) {
@@ -223,7 +228,10 @@ TEST(Inflater, SevenZipDeflate64UsesTheWideCodes) {
   content += noise(20000, 6);
   content += content.substr(content.size() - 60000, 40000);  // 60,000 back: needs distance codes 30/31
   test_support::write_file(dir / "c.bin", content);
-  ASSERT_EQ(std::system(("cd '" + dir.string() + "' && " + tool + " a -tzip -mm=Deflate64 -mx=9 c.zip c.bin >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("cd '" + dir.string() + "' && " + tool + " a -tzip -mm=Deflate64 -mx=9 c.zip c.bin >/dev/null 2>&1")
+                      .c_str()),
+      0);
   auto reader = ZipReader::open(dir / "c.zip", {.max_entries = 10});
   ASSERT_TRUE(reader) << reader.error().text();
   const EntryInfo& entry = reader->entries()[0];

@@ -62,9 +62,15 @@ struct Layout {
   bool zip64 = false;             // every size and offset through ZIP64 fields and end records
 };
 
-void u16(std::string& o, std::uint64_t v) { for (int i = 0; i < 2; ++i) o.push_back(static_cast<char>(v >> (8 * i))); }
-void u32(std::string& o, std::uint64_t v) { for (int i = 0; i < 4; ++i) o.push_back(static_cast<char>(v >> (8 * i))); }
-void u64(std::string& o, std::uint64_t v) { for (int i = 0; i < 8; ++i) o.push_back(static_cast<char>(v >> (8 * i))); }
+void u16(std::string& o, std::uint64_t v) {
+  for (int i = 0; i < 2; ++i) o.push_back(static_cast<char>(v >> (8 * i)));
+}
+void u32(std::string& o, std::uint64_t v) {
+  for (int i = 0; i < 4; ++i) o.push_back(static_cast<char>(v >> (8 * i)));
+}
+void u64(std::string& o, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) o.push_back(static_cast<char>(v >> (8 * i)));
+}
 
 std::string build_zip(const std::vector<RawEntry>& entries, const Layout& layout = {}) {
   std::string file;
@@ -204,8 +210,12 @@ RawEntry entry_of(std::string name, std::string_view data, std::uint16_t method,
   e.size = data.size();
   return e;
 }
-RawEntry stored(std::string name, std::string_view data) { return entry_of(std::move(name), data, 0, std::string(data)); }
-RawEntry deflated(std::string name, std::string_view data) { return entry_of(std::move(name), data, 8, raw_deflate(data)); }
+RawEntry stored(std::string name, std::string_view data) {
+  return entry_of(std::move(name), data, 0, std::string(data));
+}
+RawEntry deflated(std::string name, std::string_view data) {
+  return entry_of(std::move(name), data, 8, raw_deflate(data));
+}
 
 const ReaderLimits kRoomy{.max_entries = 1000};
 constexpr std::uint64_t kBigLimit = 64 << 20;
@@ -243,7 +253,9 @@ with zipfile.ZipFile('symlink.zip', 'w') as z:
     z.writestr(info, 'target')
 )";
       write_file(dir_->path() / "make.py", script);
-      python_ok_ = std::system(("python3 '" + (dir_->path() / "make.py").string() + "' '" + dir_->path().string() + "'").c_str()) == 0;
+      python_ok_ =
+          std::system(
+              ("python3 '" + (dir_->path() / "make.py").string() + "' '" + dir_->path().string() + "'").c_str()) == 0;
     }
     for (const char* tool : {"7zz", "7z"}) {
       if (!have_tool(tool)) continue;
@@ -286,8 +298,8 @@ TEST_F(OutsideTools, PythonMethodsReadByteIdentical) {
     const char* file;
     std::uint16_t method;
   } cases[] = {
-      {"stored.zip", kMethodStored},       {"deflate.zip", kMethodDeflate}, {"bzip2.zip", kMethodBzip2},
-      {"lzma.zip", kMethodLzma},           {"zip64.zip", kMethodDeflate},   {"descriptor.zip", kMethodDeflate},
+      {"stored.zip", kMethodStored}, {"deflate.zip", kMethodDeflate}, {"bzip2.zip", kMethodBzip2},
+      {"lzma.zip", kMethodLzma},     {"zip64.zip", kMethodDeflate},   {"descriptor.zip", kMethodDeflate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -339,7 +351,8 @@ TEST(ZipReaderMethods, EntriesLaidOutByHandReadByteIdentical) {
 
 TEST(ZipReaderLayout, Zip64FieldsAndEndRecords) {
   const std::string content = payload();
-  auto reader = ZipReader::open_bytes(build_zip({stored("a", "first"), deflated("b", content)}, {.zip64 = true}), kRoomy);
+  auto reader =
+      ZipReader::open_bytes(build_zip({stored("a", "first"), deflated("b", content)}, {.zip64 = true}), kRoomy);
   ASSERT_TRUE(reader) << reader.error().text();
   ASSERT_EQ(reader->entries().size(), 2u);
   EXPECT_EQ(reader->entries()[1].size, content.size());
@@ -352,7 +365,9 @@ TEST(ZipReaderLayout, Zip64FieldsAndEndRecords) {
 }
 
 TEST(ZipReaderLayout, NamesWithoutTheUtf8FlagAreCp437UnlessAlreadyUtf8) {
-  RawEntry cp437 = stored(std::string("\x81" "ber\xe1.txt"), "x");
+  RawEntry cp437 = stored(std::string("\x81"
+                                      "ber\xe1.txt"),
+                          "x");
   cp437.flags = 0;
   RawEntry unflagged_utf8 = stored("ページ.png", "y");
   unflagged_utf8.flags = 0;
@@ -396,7 +411,8 @@ TEST(ZipReaderLayout, ConcurrentReadsShareOneReader) {
   std::vector<std::string> contents;
   for (int i = 0; i < 16; ++i) {
     contents.push_back(std::string(20000 + i, static_cast<char>('a' + i)) + payload().substr(0, 5000 * i));
-    entries.push_back(i % 2 ? deflated("e" + std::to_string(i), contents.back()) : stored("e" + std::to_string(i), contents.back()));
+    entries.push_back(i % 2 ? deflated("e" + std::to_string(i), contents.back())
+                            : stored("e" + std::to_string(i), contents.back()));
   }
   write_file(dir.path() / "shared.zip", build_zip(entries));
   auto reader = ZipReader::open(dir.path() / "shared.zip", kRoomy);
@@ -451,7 +467,8 @@ std::vector<Hostile> hostile_cases() {
   RawEntry bad_crc = deflated("crc.txt", text);
   bad_crc.crc ^= 1;
   bad_crc.local_crc = bad_crc.crc;
-  cases.push_back({"crc mismatch", build_zip({bad_crc}), Stage::Read, "I/O error: invalid entry data (crc-32 mismatch): crc.txt"});
+  cases.push_back(
+      {"crc mismatch", build_zip({bad_crc}), Stage::Read, "I/O error: invalid entry data (crc-32 mismatch): crc.txt"});
 
   RawEntry encrypted = stored("secret.txt", text);
   encrypted.flags |= 1;
@@ -460,21 +477,25 @@ std::vector<Hostile> hostile_cases() {
 
   RawEntry aes = stored("aes.txt", text);
   aes.method = 99;
-  cases.push_back({"AES entry", build_zip({aes}), Stage::Check, "zip error: encrypted entries are not supported: aes.txt"});
+  cases.push_back(
+      {"AES entry", build_zip({aes}), Stage::Check, "zip error: encrypted entries are not supported: aes.txt"});
 
   RawEntry unknown = stored("odd.bin", text);
   unknown.method = 77;
-  cases.push_back({"unknown method", build_zip({unknown}), Stage::Check, "zip error: compression method 77 is not supported: odd.bin"});
+  cases.push_back({"unknown method", build_zip({unknown}), Stage::Check,
+                   "zip error: compression method 77 is not supported: odd.bin"});
 
-  cases.push_back({"duplicate names", build_zip({stored("a.png", "1"), stored("b.png", "2"), stored("a.png", "3")}), Stage::Open,
-                   "invalid archive: duplicate entry: a.png"});
+  cases.push_back({"duplicate names", build_zip({stored("a.png", "1"), stored("b.png", "2"), stored("a.png", "3")}),
+                   Stage::Open, "invalid archive: duplicate entry: a.png"});
 
   std::vector<RawEntry> many;
   for (int i = 0; i < 1001; ++i) many.push_back(stored(std::to_string(i), ""));
-  cases.push_back({"more entries than the limit", build_zip(many), Stage::Open, "zip error: too many entries in archive: 1001"});
+  cases.push_back(
+      {"more entries than the limit", build_zip(many), Stage::Open, "zip error: too many entries in archive: 1001"});
 
-  cases.push_back({"directory shorter than its count", build_zip({stored("a", "1"), stored("b", "2")}, {.directory_cut = 10}),
-                   Stage::Open, "zip error: invalid zip archive: central directory is truncated"});
+  cases.push_back({"directory shorter than its count",
+                   build_zip({stored("a", "1"), stored("b", "2")}, {.directory_cut = 10}), Stage::Open,
+                   "zip error: invalid zip archive: central directory is truncated"});
   cases.push_back({"count larger than the directory", build_zip({stored("a", "1")}, {.declared_count = 3}), Stage::Open,
                    "zip error: invalid zip archive: central directory is truncated"});
   const std::string whole = build_zip({stored("a", "1")});
@@ -574,7 +595,8 @@ TEST(ZipReaderHostile, EachIsRefusedWithItsMessage) {
 TEST(ZipReaderHostile, CallersChooseTheirOwnLimitTexts) {
   std::vector<RawEntry> three = {stored("a", "1"), stored("b", "2"), stored("c", "3")};
   auto refused = ZipReader::open_bytes(
-      build_zip(three), {.max_entries = 2, .too_many_entries = CommandError::invalid_archive("too many archive entries")});
+      build_zip(three),
+      {.max_entries = 2, .too_many_entries = CommandError::invalid_archive("too many archive entries")});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text(), "invalid archive: too many archive entries");
   auto exact = ZipReader::open_bytes(build_zip(three), {.max_entries = 3});

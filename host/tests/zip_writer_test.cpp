@@ -33,11 +33,13 @@ std::string sample_bytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string out(size, '\0');
   // Half text-like runs, half noise, so deflate has something to find and something it cannot squeeze.
-  for (std::size_t i = 0; i < size; ++i) out[i] = (i / 4096) % 2 == 0 ? "brindlework "[i % 12] : static_cast<char>(random());
+  for (std::size_t i = 0; i < size; ++i)
+    out[i] = (i / 4096) % 2 == 0 ? "brindlework "[i % 12] : static_cast<char>(random());
   return out;
 }
 
-Status write_archive(const fs::path& path, const std::vector<std::tuple<std::string, std::string, Compression, std::uint32_t>>& entries) {
+Status write_archive(const fs::path& path,
+                     const std::vector<std::tuple<std::string, std::string, Compression, std::uint32_t>>& entries) {
   auto sink = FileSink::create(path);
   if (!sink) return sink.error();
   ZipWriter writer(std::move(*sink));
@@ -87,7 +89,8 @@ TEST(ZipWriter, RoundTripThroughOurReaderAndOutsideTools) {
         "assert z.testzip() is None\n"
         "for i in z.infolist(): print(i.filename, i.flag_bits & 0x800, oct(i.external_attr >> 16), i.create_system)\n";
     write_file(dir.path() / "check.py", script);
-    auto [status, out] = run("python3 '" + (dir.path() / "check.py").string() + "' '" + archive.string() + "'", dir.path() / "out");
+    auto [status, out] =
+        run("python3 '" + (dir.path() / "check.py").string() + "' '" + archive.string() + "'", dir.path() / "out");
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("ページ/画像.png 2048 0o100644 3"), std::string::npos) << out;
     EXPECT_NE(out.find("notes/long.txt 2048 0o100600 3"), std::string::npos) << out;
@@ -130,9 +133,11 @@ TEST(ZipWriter, ManyEntriesUseZip64EndRecords) {
     EXPECT_EQ(*data, std::to_string(i * 7));
   }
   if (have_tool("python3")) {
-    auto [status, out] = run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                             "assert z.testzip() is None; print(len(z.infolist()))\" '" + archive.string() + "'",
-                             dir.path() / "out");
+    auto [status, out] =
+        run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+            "assert z.testzip() is None; print(len(z.infolist()))\" '" +
+                archive.string() + "'",
+            dir.path() / "out");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, std::to_string(kCount) + "\n");
   }
@@ -155,12 +160,15 @@ class SparseFileSink : public OutputSink {
       end_ += size;
       return success();
     }
-    if (::pwrite(fd_, data, size, static_cast<off_t>(end_)) != static_cast<ssize_t>(size)) return CommandError::io("write failed");
+    if (::pwrite(fd_, data, size, static_cast<off_t>(end_)) != static_cast<ssize_t>(size))
+      return CommandError::io("write failed");
     end_ += size;
     ::lseek(fd_, static_cast<off_t>(end_), SEEK_SET);
     return success();
   }
-  Status flush() override { return ::ftruncate(fd_, static_cast<off_t>(end_)) == 0 ? success() : Status(CommandError::io("truncate failed")); }
+  Status flush() override {
+    return ::ftruncate(fd_, static_cast<off_t>(end_)) == 0 ? success() : Status(CommandError::io("truncate failed"));
+  }
 
  private:
   int fd_;
@@ -176,7 +184,8 @@ TEST(ZipWriter, EntriesPastFourGigabytesUseZip64Fields) {
   const fs::path archive = dir.path() / "huge.zip";
   {
     ZipWriter writer(std::make_unique<SparseFileSink>(archive));
-    ASSERT_TRUE(writer.add_entry("huge.bin", std::string_view(static_cast<const char*>(zeros), kHuge), Compression::Stored));
+    ASSERT_TRUE(
+        writer.add_entry("huge.bin", std::string_view(static_cast<const char*>(zeros), kHuge), Compression::Stored));
     ASSERT_TRUE(writer.add_entry("after.txt", "past the 32-bit offsets", Compression::Deflate));
     ASSERT_TRUE(writer.finish());
   }
@@ -195,10 +204,12 @@ TEST(ZipWriter, EntriesPastFourGigabytesUseZip64Fields) {
   EXPECT_EQ(*data, "past the 32-bit offsets");
 
   if (have_tool("python3")) {
-    auto [status, out] = run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                             "print([(i.filename, i.file_size, i.header_offset > 2**32) for i in z.infolist()]); "
-                             "print(z.read('after.txt').decode())\" '" + archive.string() + "'",
-                             dir.path() / "out");
+    auto [status, out] =
+        run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+            "print([(i.filename, i.file_size, i.header_offset > 2**32) for i in z.infolist()]); "
+            "print(z.read('after.txt').decode())\" '" +
+                archive.string() + "'",
+            dir.path() / "out");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "[('huge.bin', 4294967301, False), ('after.txt', 23, True)]\npast the 32-bit offsets\n");
   }
@@ -228,9 +239,10 @@ TEST(ZipWriter, ModificationTimeIsStoredAsUtcDosTime) {
       ASSERT_TRUE(writer.finish());
       ASSERT_TRUE(writer.close());
     }
-    auto [status, out] = run("python3 -c \"import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0].date_time)\" '" +
-                                 archive.string() + "'",
-                             dir.path() / "out");
+    auto [status, out] =
+        run("python3 -c \"import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0].date_time)\" '" +
+                archive.string() + "'",
+            dir.path() / "out");
     EXPECT_EQ(out, std::string(c.expected) + "\n");
   }
 }
@@ -263,11 +275,8 @@ TEST(ZipWriter, SinkFailuresAreReportedAndLeaveTheWriterRefusing) {
   };
   // add_entry writes the local header, then the data; finish writes the directory, then the end records.
   const Case cases[] = {
-      {"local header", 1, false, true},
-      {"entry data", 2, false, true},
-      {"central directory", 3, false, false},
-      {"end records", 4, false, false},
-      {"flush", 0, true, false},
+      {"local header", 1, false, true}, {"entry data", 2, false, true}, {"central directory", 3, false, false},
+      {"end records", 4, false, false}, {"flush", 0, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

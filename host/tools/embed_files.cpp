@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
         << ":\\n.incbin \\\"" << blob.string() << "\\\"\\n\"\n";
   }
   out << "        \".previous\\n\");\n\n";
-  out << "namespace brindlework {\n\nnamespace {\nconst EmbeddedFile kFiles[] = {\n" << table.str()
-      << "};\n}  // namespace\n\n";
+  out << "namespace brindlework {\n\nnamespace {\nconst EmbeddedFile kFiles[] = {\n"
+      << table.str() << "};\n}  // namespace\n\n";
   out << "std::span<const EmbeddedFile> embedded_interface_files() { return kFiles; }\n\n}  // namespace brindlework\n";
   return out ? 0 : 1;
 }

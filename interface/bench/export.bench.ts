@@ -21,7 +21,8 @@ function naiveRowPass(source: PixelBuffer, radius: number): Uint8ClampedArray {
     for (let x = 0; x < width; x++) {
       for (let c = 0; c < 3; c++) {
         let sum = 0;
-        for (let k = -radius; k <= radius; k++) sum += data[(y * width + Math.min(width - 1, Math.max(0, x + k))) * 4 + c];
+        for (let k = -radius; k <= radius; k++)
+          sum += data[(y * width + Math.min(width - 1, Math.max(0, x + k))) * 4 + c];
         out[(y * width + x) * 4 + c] = sum / (2 * radius + 1);
       }
     }
@@ -30,6 +31,9 @@ function naiveRowPass(source: PixelBuffer, radius: number): Uint8ClampedArray {
 }
 
 describe(`box blur of a B5 page, ${ITERATIONS} passes`, () => {
-  for (const radius of [5, 25, 100]) bench(`running sums, radius ${radius}`, () => void boxBlur(picture, radius, ITERATIONS), { iterations: 5 });
-  bench("naive kernel, one horizontal pass, radius 5 (baseline)", () => void naiveRowPass(picture, 5), { iterations: 3 });
+  for (const radius of [5, 25, 100])
+    bench(`running sums, radius ${radius}`, () => void boxBlur(picture, radius, ITERATIONS), { iterations: 5 });
+  bench("naive kernel, one horizontal pass, radius 5 (baseline)", () => void naiveRowPass(picture, 5), {
+    iterations: 3,
+  });
 });

@@ -20,7 +20,11 @@ const artwork = ["written", "effects", "bubbles"].flatMap((folder) =>
   readdirSync(join(PACK, folder))
     .filter((name) => name.endsWith(".svg"))
     .sort()
-    .map((name) => ({ key: `quorvel-core-v1/${name.slice(0, -4)}`, bubble: folder === "bubbles", svg: readFileSync(join(PACK, folder, name), "utf8") })),
+    .map((name) => ({
+      key: `quorvel-core-v1/${name.slice(0, -4)}`,
+      bubble: folder === "bubbles",
+      svg: readFileSync(join(PACK, folder, name), "utf8"),
+    })),
 );
 
 // The styles seen on a page: plain fills, outlines, gradients, translucent bubbles.
@@ -43,7 +47,8 @@ describe(`${ITEMS} placed items`, () => {
   });
 
   bench("recolorAssetSvg of each item in its style", () => {
-    for (const item of items) recolorAssetSvg(item.svg, item.color, "#ffffff", item.outlineWidth, item.gradient, item.fillOpacity);
+    for (const item of items)
+      recolorAssetSvg(item.svg, item.color, "#ffffff", item.outlineWidth, item.gradient, item.fillOpacity);
   });
 });
 

@@ -78,9 +78,7 @@ std::optional<std::string> parse_call_arguments(std::string_view name, std::stri
 
 // Reply encoders for command results.
 Reply reply_error(const CommandError& error);
-inline Reply reply_null(const Status& status) {
-  return status ? Reply::json("null") : reply_error(status.error());
-}
+inline Reply reply_null(const Status& status) { return status ? Reply::json("null") : reply_error(status.error()); }
 template <typename T>
 Reply reply_json(const Result<T>& result) {
   if (!result) return reply_error(result.error());

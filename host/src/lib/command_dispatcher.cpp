@@ -13,9 +13,7 @@ const CommandSpec* find_command(std::string_view name) {
   return nullptr;
 }
 
-std::string command_not_found_text(std::string_view name) {
-  return "Command " + clip_for_message(name) + " not found";
-}
+std::string command_not_found_text(std::string_view name) { return "Command " + clip_for_message(name) + " not found"; }
 
 namespace {
 

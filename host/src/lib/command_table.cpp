@@ -1,22 +1,22 @@
 // The application commands, one line each: name, kind, and the handler that reads the page's arguments
 // (in the order given), runs the body and encodes the reply. Bodies live in src/commands and know
 // nothing of JSON transport or GTK.
-#include "lib/command_dispatcher.hpp"
-#include "lib/pending_open_paths.hpp"
+#include "commands/custom_templates/custom_templates.hpp"
+#include "commands/fonts/system_fonts.hpp"
+#include "commands/images/read_image_file.hpp"
 #include "commands/open_project/project_pictures.hpp"
+#include "commands/packs/archive/pack_install.hpp"
+#include "commands/packs/pack_assets.hpp"
+#include "commands/packs/pack_folders.hpp"
+#include "commands/presets/user_presets.hpp"
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/binary_frame.hpp"
 #include "commands/project_session/export_file.hpp"
 #include "commands/project_session/write_sessions.hpp"
-#include "commands/packs/archive/pack_install.hpp"
-#include "commands/packs/pack_assets.hpp"
-#include "commands/packs/pack_folders.hpp"
-#include "commands/custom_templates/custom_templates.hpp"
-#include "commands/fonts/system_fonts.hpp"
-#include "commands/images/read_image_file.hpp"
-#include "commands/presets/user_presets.hpp"
 #include "commands/recent_projects/recent_projects.hpp"
 #include "commands/settings/settings_file.hpp"
+#include "lib/command_dispatcher.hpp"
+#include "lib/pending_open_paths.hpp"
 
 namespace brindlework {
 
@@ -26,9 +26,7 @@ using enum CommandKind;
 
 // --- start-up ---
 
-Reply take_pending_open_paths_handler(CommandCall& call) {
-  return reply_json(take_pending_open_paths(call.pending()));
-}
+Reply take_pending_open_paths_handler(CommandCall& call) { return reply_json(take_pending_open_paths(call.pending())); }
 
 // --- project files ---
 
@@ -70,7 +68,8 @@ Reply hold_picture_handler(CommandCall& call) {
   if (!body) return reply_error(CommandError::invalid_input("hold_project_picture expects a binary frame"));
   auto frame = parse_binary_frame(*body);
   if (!frame) return reply_error(frame.error());
-  if (frame->entries.size() != 1) return reply_error(CommandError::invalid_input("picture frame must carry exactly one entry"));
+  if (frame->entries.size() != 1)
+    return reply_error(CommandError::invalid_input("picture frame must carry exactly one entry"));
   auto held = call.pictures().hold_picture(frame->entries.front().path, frame->entries.front().payload);
   if (!held) return reply_error(held.error());
   return Reply::json(encode_picture_ref(*held));
@@ -185,7 +184,8 @@ Reply read_user_presets_handler(CommandCall& call) {
   // The file's key order is also the reply's, so the record is encoded here rather than through nlohmann::json.
   auto presets = read_user_presets(call.app());
   if (!presets) return reply_error(presets.error());
-  return Reply::json(user_presets_to_json(*presets).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  return Reply::json(
+      user_presets_to_json(*presets).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 Reply write_user_presets_handler(CommandCall& call) {
@@ -200,7 +200,8 @@ Reply read_custom_templates_handler(CommandCall& call) {
   // Key order and ".0" numbers are the file's, so the record is encoded here rather than through nlohmann::json.
   auto templates = read_custom_templates(call.app());
   if (!templates) return reply_error(templates.error());
-  return Reply::json(custom_templates_to_json(*templates).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  return Reply::json(
+      custom_templates_to_json(*templates).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 Reply write_custom_templates_handler(CommandCall& call) {

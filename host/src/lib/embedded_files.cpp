@@ -62,8 +62,8 @@ std::string content_type_for(std::string_view path) {
 Result<Bytes> decompress_embedded(const EmbeddedFile& file) {
   Bytes out(file.size, '\0');
   size_t decoded = out.size();
-  auto status = BrotliDecoderDecompress(file.compressed_size, file.compressed, &decoded,
-                                        reinterpret_cast<uint8_t*>(out.data()));
+  auto status =
+      BrotliDecoderDecompress(file.compressed_size, file.compressed, &decoded, reinterpret_cast<uint8_t*>(out.data()));
   if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != file.size) {
     return CommandError::io("embedded file " + std::string(file.path) + " is damaged");
   }

@@ -1,8 +1,8 @@
 #include "lib/folders.hpp"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 #include "lib/app_config.hpp"
 

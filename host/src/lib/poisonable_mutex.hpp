@@ -13,7 +13,9 @@ class PoisonableMutex {
   class Guard {
    public:
     explicit Guard(PoisonableMutex& owner)
-        : owner_(owner), lock_(owner.mutex_), exceptions_(std::uncaught_exceptions()),
+        : owner_(owner),
+          lock_(owner.mutex_),
+          exceptions_(std::uncaught_exceptions()),
           poisoned_at_start_(owner.poisoned_) {}
     ~Guard() {
       if (std::uncaught_exceptions() > exceptions_) owner_.poisoned_ = true;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 
-CommandError system_error(const char* what) { return CommandError::io(std::string(what) + ": " + std::strerror(errno)); }
+CommandError system_error(const char* what) {
+  return CommandError::io(std::string(what) + ": " + std::strerror(errno));
+}
 
 std::size_t rounded(std::size_t size) { return size == 0 ? kPage : (size + kPage - 1) / kPage * kPage; }
 

@@ -18,9 +18,9 @@ namespace brindlework {
 class SharedBufferPool {
  public:
   struct Lease {
-    std::uint32_t id;       // names this lease when the buffer is handed back
-    int fd;                 // owned by the pool; duplicate it to send it
-    std::span<char> data;   // exactly the size asked for
+    std::uint32_t id;      // names this lease when the buffer is handed back
+    int fd;                // owned by the pool; duplicate it to send it
+    std::span<char> data;  // exactly the size asked for
   };
 
   explicit SharedBufferPool(std::size_t kept_buffers = 4, std::size_t largest_kept = std::size_t(64) << 20);

@@ -46,7 +46,8 @@ std::string key_position(std::string_view text, std::size_t ordinal) {
       if (text[at] == '\\') ++at;
     }
     std::size_t next = at + 1;
-    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) {
+    while (next < text.size() &&
+           (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) {
       ++next;
     }
     if (next >= text.size() || text[next] != ':') continue;
@@ -164,9 +165,9 @@ class DomBuilder {
   const bool refuse_duplicate_keys_;
   const std::size_t max_depth_;
   const JsonValueBound* const value_bound_;  // none: any number of values
-  std::vector<json*> open_;  // the arrays and objects not yet closed, innermost last
-  json* member_ = nullptr;   // where the value after the last key goes
-  std::size_t keys_read_ = 0;  // in document order, to tell where a repeated key stands
+  std::vector<json*> open_;                  // the arrays and objects not yet closed, innermost last
+  json* member_ = nullptr;                   // where the value after the last key goes
+  std::size_t keys_read_ = 0;                // in document order, to tell where a repeated key stands
   std::uint64_t values_read_ = 0;
   std::optional<CommandError> refusal_;
 };

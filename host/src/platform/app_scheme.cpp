@@ -25,11 +25,10 @@ constexpr const char* kContentSecurityPolicy =
     "img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' blob:; worker-src 'self' blob:; "
     "media-src 'self' blob:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-void finish(WebKitURISchemeRequest* request, guint status, const char* content_type, Bytes body,
-            bool is_page = false) {
+void finish(WebKitURISchemeRequest* request, guint status, const char* content_type, Bytes body, bool is_page = false) {
   auto* owned = new Bytes(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
@@ -68,7 +67,8 @@ std::shared_ptr<WebKitURISchemeRequest> hold(WebKitURISchemeRequest* request) {
 
 Responder responder_for(WebKitURISchemeRequest* request) {
   return [request = hold(request)](Reply reply) {
-    run_on_main_thread([request, reply = std::move(reply)]() mutable { finish_reply(request.get(), std::move(reply)); });
+    run_on_main_thread(
+        [request, reply = std::move(reply)]() mutable { finish_reply(request.get(), std::move(reply)); });
   };
 }
 
@@ -211,17 +211,20 @@ void AppScheme::receive_call(WebKitURISchemeRequest* request, const std::string&
     dispatch(request, std::move(name), std::move(content_type), Bytes());
     return;
   }
-  auto* reader = new BodyReader{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), stream,
+  auto* reader = new BodyReader{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
+                                stream,
                                 RequestBody(declared > 0 ? static_cast<std::uint64_t>(declared) : 0),
-                                std::move(name), std::move(content_type), this, nullptr};
+                                std::move(name),
+                                std::move(content_type),
+                                this,
+                                nullptr};
   reader->done = [this](WebKitURISchemeRequest* r, std::string n, std::string t, Bytes b) {
     dispatch(r, std::move(n), std::move(t), std::move(b));
   };
   read_more(reader);
 }
 
-void AppScheme::dispatch(WebKitURISchemeRequest* request, std::string name, std::string content_type,
-                         Bytes body) {
+void AppScheme::dispatch(WebKitURISchemeRequest* request, std::string name, std::string content_type, Bytes body) {
   const bool raw = content_type == "application/octet-stream";
   if (name.rfind("plugin:", 0) == 0) {
     if (!plugin_command_allowed(name)) {

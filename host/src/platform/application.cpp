@@ -134,8 +134,10 @@ void run_application() {
   });
   if (!thread_started) fail_startup("unable to create thread with 8MiB stack");
   if (!context_built) {
-    fail_startup("error while running the application: the generated application context failed while it was "
-                 "being created: " + context_error);
+    fail_startup(
+        "error while running the application: the generated application context failed while it was "
+        "being created: " +
+        context_error);
   }
 
   // GTK must not see (or reject) our own arguments.

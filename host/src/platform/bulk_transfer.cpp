@@ -50,8 +50,8 @@ class LentSharedBuffer : public LentReplyBuffer {
 };
 
 // The reply layout: resolved?, raw?, JSON text (empty when raw), raw length, descriptor index, lease.
-void send_reply(WebKitUserMessage* message, bool resolved, bool raw, const std::string& json, guint64 length,
-                int fd, guint32 lease) {
+void send_reply(WebKitUserMessage* message, bool resolved, bool raw, const std::string& json, guint64 length, int fd,
+                guint32 lease) {
   GUnixFDList* fds = nullptr;
   gint32 handle = -1;
   if (fd >= 0) {
@@ -79,7 +79,8 @@ bool read_body(int fd, std::uint64_t length, Bytes& body, std::string& failure) 
     ssize_t got = pread(fd, body.data() + done, length - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      failure = std::string("the request body could not be read: ") + (got < 0 ? std::strerror(errno) : "it ended early");
+      failure =
+          std::string("the request body could not be read: ") + (got < 0 ? std::strerror(errno) : "it ended early");
       return false;
     }
     done += static_cast<std::size_t>(got);

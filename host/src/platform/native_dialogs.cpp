@@ -125,10 +125,9 @@ void NativeDialogs::open_file(const nlohmann::json& options, Responder respond) 
 }
 
 void NativeDialogs::save_file(const nlohmann::json& options, Responder respond) {
-  GtkWidget* dialog =
-      gtk_file_chooser_dialog_new(dialog_title(options, "_Save").c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                  gtk_text("_Cancel"), GTK_RESPONSE_CANCEL, gtk_text("_Save"), GTK_RESPONSE_ACCEPT,
-                                  nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(dialog_title(options, "_Save").c_str(), parent_,
+                                                  GTK_FILE_CHOOSER_ACTION_SAVE, gtk_text("_Cancel"),
+                                                  GTK_RESPONSE_CANCEL, gtk_text("_Save"), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);

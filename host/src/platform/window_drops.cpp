@@ -75,16 +75,19 @@ void on_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer) {
   DropState& state = state_of(widget);
   // GTK sends "leave" right before "drop" as well; wait a moment to tell the two apart.
   if (state.leave_source) g_source_remove(state.leave_source);
-  state.leave_source = g_timeout_add(50, [](gpointer data) -> gboolean {
-    auto* view = static_cast<GtkWidget*>(data);
-    DropState& s = state_of(view);
-    s.leave_source = 0;
-    if (!s.want_drop && s.inside) {
-      s.inside = false;
-      emit(view, {{"type", "leave"}});
-    }
-    return G_SOURCE_REMOVE;
-  }, widget);
+  state.leave_source = g_timeout_add(
+      50,
+      [](gpointer data) -> gboolean {
+        auto* view = static_cast<GtkWidget*>(data);
+        DropState& s = state_of(view);
+        s.leave_source = 0;
+        if (!s.want_drop && s.inside) {
+          s.inside = false;
+          emit(view, {{"type", "leave"}});
+        }
+        return G_SOURCE_REMOVE;
+      },
+      widget);
   g_signal_stop_emission_by_name(widget, "drag-leave");
 }
 
@@ -98,8 +101,8 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, gui
   return TRUE;
 }
 
-void on_data(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data, guint,
-             guint time, gpointer) {
+void on_data(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data, guint, guint time,
+             gpointer) {
   if (!is_external_file_drag(context)) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   DropState& state = state_of(widget);

@@ -215,7 +215,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
       g_variant_get(parameters, "(bb&sthu)", &ok, &raw, &json, &length, &handle, &buffer_id);
       if (raw) {
         std::string failure;
-        JSCValue* bytes = copy_raw_reply(call, webkit_user_message_get_fd_list(reply), handle, length, buffer_id, failure);
+        JSCValue* bytes =
+            copy_raw_reply(call, webkit_user_message_get_fd_list(reply), handle, length, buffer_id, failure);
         if (bytes) {
           answer(call->done, kResolvedRaw, bytes, length);
           g_object_unref(bytes);
@@ -294,13 +295,14 @@ void bulk_call(JSCValue* key, JSCValue* name, JSCValue* args, JSCValue* body, JS
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   // Only our own page's top frame: the bridge script lives there and takes the function at once.
   const char* uri = webkit_frame_get_uri(frame);
-  if (!webkit_frame_is_main_frame(frame) || !uri || std::strncmp(uri, kAppOriginPrefix, std::strlen(kAppOriginPrefix)) != 0) {
+  if (!webkit_frame_is_main_frame(frame) || !uri ||
+      std::strncmp(uri, kAppOriginPrefix, std::strlen(kAppOriginPrefix)) != 0) {
     return;
   }
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* call = jsc_value_new_function(context, "call", G_CALLBACK(bulk_call), page, nullptr, G_TYPE_NONE, 6,
-                                          JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
-                                          JSC_TYPE_VALUE);
+  JSCValue* call =
+      jsc_value_new_function(context, "call", G_CALLBACK(bulk_call), page, nullptr, G_TYPE_NONE, 6, JSC_TYPE_VALUE,
+                             JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   JSCValue* bulk = jsc_value_new_object(context, nullptr, nullptr);
   jsc_value_object_set_property(bulk, "call", call);
   jsc_context_set_value(context, "__brindleworkBulk", bulk);

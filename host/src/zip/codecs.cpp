@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "lib/utf8.hpp"
 #include "zip/inflater.hpp"
 #include "zip/zip_format.hpp"
 #include "zip/zip_reader.hpp"
-#include "lib/utf8.hpp"
 
 namespace brindlework::zip {
 namespace {
@@ -181,8 +181,8 @@ Status decode_lzma(const DecodeJob& job, EntryInput& input, OutputBuffer& output
   std::unique_ptr<void, void (*)(void*)> options_guard(filters[0].options, std::free);
   auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
   // Nothing decoded can reach further back than the output's cap, so a larger dictionary is never needed.
-  options->dict_size = static_cast<std::uint32_t>(
-      std::clamp<std::uint64_t>(cap, LZMA_DICT_SIZE_MIN, options->dict_size));
+  options->dict_size =
+      static_cast<std::uint32_t>(std::clamp<std::uint64_t>(cap, LZMA_DICT_SIZE_MIN, options->dict_size));
   options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
   const bool end_marker = (job.flags & format::kFlagLzmaEndMarker) != 0;
   lzma_set_ext_size(*options, end_marker ? UINT64_MAX : job.declared_size);
@@ -235,10 +235,8 @@ bool is_supported_method(std::uint16_t method) {
     case kMethodLzma:
     case kMethodZstdLegacy:
     case kMethodZstd:
-    case kMethodXz:
-      return true;
-    default:
-      return false;
+    case kMethodXz: return true;
+    default: return false;
   }
 }
 
@@ -252,7 +250,8 @@ Status decode_entry_data(const DecodeJob& job, EntryInput& input, OutputBuffer& 
     case kMethodZstdLegacy:
     case kMethodZstd: return decode_zstd(job, input, output);
     case kMethodXz: return decode_xz(job, input, output);
-    default: return CommandError::zip("compression method " + std::to_string(job.method) + " is not supported: " + job.name);
+    default:
+      return CommandError::zip("compression method " + std::to_string(job.method) + " is not supported: " + job.name);
   }
 }
 

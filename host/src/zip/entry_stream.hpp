@@ -60,9 +60,9 @@ class OutputBuffer {
  private:
   void grow(std::size_t at_least);
 
-  std::string data_;         // owned storage; unused over the caller's memory
-  char* base_ = nullptr;     // where the bytes go: data_ or the caller's memory
-  std::size_t capacity_ = 0; // writable bytes at base_
+  std::string data_;          // owned storage; unused over the caller's memory
+  char* base_ = nullptr;      // where the bytes go: data_ or the caller's memory
+  std::size_t capacity_ = 0;  // writable bytes at base_
   bool fixed_ = false;
   std::size_t length_ = 0;
   std::uint64_t cap_;

@@ -14,15 +14,14 @@ constexpr unsigned kLiteralLengthCodes = 288;
 constexpr unsigned kDistanceCodes = 32;
 constexpr unsigned kEndOfBlock = 256;
 
-constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                                       15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
-                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint32_t, 32> kDistanceBase = {
-    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,   49,   65,    97,    129,   193,
-    257,  385,  513,  769,  1025, 1537,  2049,  3073,  4097,  6145,  8193, 12289, 16385, 24577, 32769, 49153};
-constexpr std::array<std::uint8_t, 32> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3, 4, 4, 5, 5, 6, 6,
+    1,   2,   3,   4,   5,    7,    9,    13,   17,   25,   33,   49,    65,    97,    129,   193,
+    257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
+constexpr std::array<std::uint8_t, 32> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                                          7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 // Order in which the code-length code lengths are sent.
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -205,7 +204,8 @@ class Inflater {
     if (literal_count > 286 || (!deflate64_ && distance_count > 30)) return fail("too many length or distance codes");
 
     std::array<std::uint8_t, 19> length_lengths{};
-    for (unsigned i = 0; i < length_code_count; ++i) length_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(reader_.bits(3));
+    for (unsigned i = 0; i < length_code_count; ++i)
+      length_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(reader_.bits(3));
     HuffmanCode length_code;
     if (!length_code.build(length_lengths.data(), 19)) return fail("invalid code length code");
 
@@ -266,8 +266,7 @@ class Inflater {
       const int distance_symbol = distances.decode(reader_);
       if (distance_symbol < 0) return fail("invalid distance code");
       if (distance_symbol >= (deflate64_ ? 32 : 30)) return fail("invalid distance code");
-      const std::uint64_t distance =
-          kDistanceBase[distance_symbol] + reader_.bits(kDistanceExtra[distance_symbol]);
+      const std::uint64_t distance = kDistanceBase[distance_symbol] + reader_.bits(kDistanceExtra[distance_symbol]);
       if (reader_.overrun()) return fail("unexpected end of data");
       if (distance > output_.size() || distance > window) return fail("distance too far back");
       output_.copy_back(static_cast<std::size_t>(distance), length);

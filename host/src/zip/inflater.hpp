@@ -14,7 +14,6 @@ enum class DeflateVariant { Deflate, Deflate64 };
 
 // Inflates until the final block ends or `output` is full. Corrupt or truncated data is an io error
 // naming `entry_name`.
-Status inflate_stream(DeflateVariant variant, EntryInput& input, OutputBuffer& output,
-                      const std::string& entry_name);
+Status inflate_stream(DeflateVariant variant, EntryInput& input, OutputBuffer& output, const std::string& entry_name);
 
 }  // namespace brindlework::zip

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/utf8.hpp"
 #include "zip/byte_source.hpp"
 #include "zip/codecs.hpp"
 #include "zip/entry_stream.hpp"
 #include "zip/zip_format.hpp"
 #include "zip/zip_names.hpp"
-#include "lib/utf8.hpp"
 
 namespace brindlework::zip {
 namespace {
@@ -64,7 +64,8 @@ Result<DirectoryEnd> find_directory_end(const ByteSource& source) {
   // A ZIP64 locator right before the record points at the ZIP64 end record, whose values replace the
   // 16- and 32-bit ones.
   if (result.record_offset >= format::kZip64LocatorSize) {
-    auto locator_bytes = read_range(source, result.record_offset - format::kZip64LocatorSize, format::kZip64LocatorSize);
+    auto locator_bytes =
+        read_range(source, result.record_offset - format::kZip64LocatorSize, format::kZip64LocatorSize);
     if (!locator_bytes) return locator_bytes.error();
     FieldReader locator(*locator_bytes);
     if (locator.u32() == format::kZip64LocatorSignature) {
@@ -201,7 +202,8 @@ Result<ZipReader> ZipReader::from_source(std::shared_ptr<const ByteSource> sourc
                            {&entry.size, &entry.compressed_size, &entry.local_header_offset})) {
       return invalid("zip64 extra field is missing or short: " + entry.name);
     }
-    if (start_disk != 0 && start_disk != format::kMax16) return invalid("archives split over several disks cannot be read");
+    if (start_disk != 0 && start_disk != format::kMax16)
+      return invalid("archives split over several disks cannot be read");
 
     entry.encrypted = (entry.flags & (format::kFlagEncrypted | format::kFlagStrongEncryption)) != 0 ||
                       entry.method == format::kMethodAes;
@@ -251,7 +253,8 @@ Result<std::uint64_t> ZipReader::data_offset(const EntryInfo& entry) const {
   const std::string_view extra = std::string_view(*variable).substr(name_length);
 
   const auto local_name = decode_entry_name(raw_name, (entry.flags & format::kFlagUtf8) != 0);
-  if (!local_name || *local_name != entry.name) return invalid("local header name differs from the directory: " + entry.name);
+  if (!local_name || *local_name != entry.name)
+    return invalid("local header name differs from the directory: " + entry.name);
   if (method != entry.method) return invalid("local header method differs from the directory: " + entry.name);
   if ((flags & format::kFlagEncrypted) != (entry.flags & format::kFlagEncrypted)) {
     return invalid("local header encryption differs from the directory: " + entry.name);
@@ -270,7 +273,8 @@ Result<std::uint64_t> ZipReader::data_offset(const EntryInfo& entry) const {
   }
 
   const std::uint64_t start = variable_start + name_length + extra_length;
-  if (entry.compressed_size > directory_offset_ - start) return invalid("entry data lies outside the file: " + entry.name);
+  if (entry.compressed_size > directory_offset_ - start)
+    return invalid("entry data lies outside the file: " + entry.name);
   return start;
 }
 
@@ -290,7 +294,8 @@ Result<std::uint64_t> ZipReader::open_entry(const EntryInfo& entry) const {
   return *offset;
 }
 
-Result<Bytes> ZipReader::read(const EntryInfo& entry, std::uint64_t limit, std::optional<CommandError> too_large) const {
+Result<Bytes> ZipReader::read(const EntryInfo& entry, std::uint64_t limit,
+                              std::optional<CommandError> too_large) const {
   const auto refuse_size = [&]() -> CommandError {
     if (too_large) return *too_large;
     return CommandError::zip("entry is larger than " + std::to_string(limit) + " bytes: " + entry.name);
@@ -309,10 +314,11 @@ Result<Bytes> ZipReader::read(const EntryInfo& entry, std::uint64_t limit, std::
   if (output.size() > limit) return refuse_size();
   Bytes data = std::move(output).take();
   if (data.size() != entry.size) {
-    return CommandError::io("invalid entry data (" + std::to_string(data.size()) + " bytes where the directory declares " +
-                            std::to_string(entry.size) + "): " + entry.name);
+    return CommandError::io("invalid entry data (" + std::to_string(data.size()) +
+                            " bytes where the directory declares " + std::to_string(entry.size) + "): " + entry.name);
   }
-  if (format::crc32_of(data) != entry.crc32) return CommandError::io("invalid entry data (crc-32 mismatch): " + clip_for_message(entry.name));
+  if (format::crc32_of(data) != entry.crc32)
+    return CommandError::io("invalid entry data (crc-32 mismatch): " + clip_for_message(entry.name));
   return data;
 }
 
@@ -327,7 +333,8 @@ Result<std::size_t> ZipReader::read_into(const EntryInfo& entry, std::uint64_t l
   const auto as_read = [&]() -> Result<std::size_t> {
     auto data = read(entry, limit, too_large);
     if (!data) return data.error();
-    if (data->size() > out.size()) return CommandError::io("invalid entry data (larger than declared): " + clip_for_message(entry.name));
+    if (data->size() > out.size())
+      return CommandError::io("invalid entry data (larger than declared): " + clip_for_message(entry.name));
     std::memcpy(out.data(), data->data(), data->size());
     return data->size();
   };
@@ -349,7 +356,8 @@ Result<Bytes> ZipReader::read_stored(const EntryInfo& entry, std::uint64_t limit
   auto offset = open_entry(entry);
   if (!offset) return offset.error();
   if (entry.compressed_size > limit) {
-    return CommandError::zip("entry is larger than " + std::to_string(limit) + " bytes: " + clip_for_message(entry.name));
+    return CommandError::zip("entry is larger than " + std::to_string(limit) +
+                             " bytes: " + clip_for_message(entry.name));
   }
   return read_range(*source_, *offset, entry.compressed_size);
 }

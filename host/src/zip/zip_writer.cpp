@@ -35,7 +35,9 @@ std::uint16_t version_needed(std::uint16_t method, bool zip64) {
   return method == kMethodDeflate ? kVersionDeflate : kVersionStored;
 }
 
-CommandError system_error(const char* what) { return CommandError::io(std::string(what) + ": " + std::strerror(errno)); }
+CommandError system_error(const char* what) {
+  return CommandError::io(std::string(what) + ": " + std::strerror(errno));
+}
 
 struct DosTime {
   std::uint16_t time;
@@ -50,9 +52,10 @@ DosTime to_dos_time(std::chrono::system_clock::time_point when) {
   const hh_mm_ss time{floor<seconds>(when - day)};
   const int year = static_cast<int>(date.year());
   if (year < 1980 || year > 2107) return {0, (1 << 5) | 1};
-  return {static_cast<std::uint16_t>(time.hours().count() << 11 | time.minutes().count() << 5 | time.seconds().count() / 2),
-          static_cast<std::uint16_t>((year - 1980) << 9 | static_cast<unsigned>(date.month()) << 5 |
-                                     static_cast<unsigned>(date.day()))};
+  return {
+      static_cast<std::uint16_t>(time.hours().count() << 11 | time.minutes().count() << 5 | time.seconds().count() / 2),
+      static_cast<std::uint16_t>((year - 1980) << 9 | static_cast<unsigned>(date.month()) << 5 |
+                                 static_cast<unsigned>(date.day()))};
 }
 
 Result<std::string> deflate_data(std::string_view data) {
@@ -121,7 +124,8 @@ Status FileSink::write(const void* data, std::size_t size) {
 Status OutputSink::copy_from(int fd, std::uint64_t offset, std::uint64_t length) {
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
   while (length > 0) {
-    const ssize_t got = ::pread(fd, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), static_cast<off_t>(offset));
+    const ssize_t got =
+        ::pread(fd, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return CommandError::io(std::string("read failed: ") + std::strerror(errno));
     if (got == 0) return CommandError::io("read failed: unexpected end of file");
@@ -209,7 +213,8 @@ Status ZipWriter::add_copied_entry(std::string_view name, std::uint16_t method, 
                                    std::optional<std::chrono::system_clock::time_point> modified) {
   if (auto checked = check_name(name); !checked) return checked;
   if (method != kMethodStored && method != kMethodDeflate) {
-    return CommandError::zip("compression method " + std::to_string(method) + " cannot be copied: " + std::string(name));
+    return CommandError::zip("compression method " + std::to_string(method) +
+                             " cannot be copied: " + std::string(name));
   }
   if (method == kMethodStored && stored.size() != size) {
     return CommandError::zip("a stored entry's size differs from its data: " + std::string(name));
@@ -278,7 +283,9 @@ Status ZipWriter::finish() {
     const bool big_compressed = record.compressed_size >= format::kMax32;
     const bool big_offset = record.local_header_offset >= format::kMax32;
     const std::uint16_t extra_length =
-        (big_size || big_compressed || big_offset) ? static_cast<std::uint16_t>(4 + 8 * (big_size + big_compressed + big_offset)) : 0;
+        (big_size || big_compressed || big_offset)
+            ? static_cast<std::uint16_t>(4 + 8 * (big_size + big_compressed + big_offset))
+            : 0;
     const bool zip64 = extra_length != 0;
     put_u32(directory, format::kCentralHeaderSignature);
     put_u16(directory, kVersionMadeBy);
@@ -317,7 +324,8 @@ Status ZipWriter::finish() {
   const std::uint64_t count = central_.size();
 
   std::string end;
-  const bool zip64_end = count >= format::kMax16 || directory_size >= format::kMax32 || directory_offset >= format::kMax32;
+  const bool zip64_end =
+      count >= format::kMax16 || directory_size >= format::kMax32 || directory_offset >= format::kMax32;
   if (zip64_end) {
     const std::uint64_t record_offset = offset_;
     put_u32(end, format::kZip64EndSignature);

@@ -70,7 +70,9 @@ describe("App start-up", () => {
       take_pending_open_paths: () => ["/home/me/ep1.tvk", "/home/me/ep2.tvk"],
     });
     await waitFor(() => expect(lastEditor().requestedPath).toBe("/home/me/ep1.tvk"));
-    await waitFor(() => expect(lastEditor().registry.packs.map((pack) => pack.id)).toEqual(["quorvel-core-v1", "extra-pack"]));
+    await waitFor(() =>
+      expect(lastEditor().registry.packs.map((pack) => pack.id)).toEqual(["quorvel-core-v1", "extra-pack"]),
+    );
     expect(host.callsOf("take_pending_open_paths")).toHaveLength(1);
     expect(host.callsOf("list_installed_packs")).toHaveLength(1);
     expect(host.callsOf("read_app_settings")).toHaveLength(1);
@@ -175,7 +177,9 @@ describe("App registry", () => {
     const before = lastEditor().registry;
     await act(() => i18n.changeLanguage("en"));
     expect(lastEditor().registry).not.toBe(before);
-    expect(lastEditor().registry.categories.map((entry) => [entry.key, entry.name])).toEqual([["extra-pack/loud", "Loud"]]);
+    expect(lastEditor().registry.categories.map((entry) => [entry.key, entry.name])).toEqual([
+      ["extra-pack/loud", "Loud"],
+    ]);
   });
 });
 

@@ -22,7 +22,13 @@ beforeEach(() => window.localStorage.setItem(TUTORIAL_COMPLETED_KEY, "true"));
 afterEach(cleanup);
 
 function settingsStore(patch: Partial<AppSettingsStore["settings"]> = {}): AppSettingsStore {
-  return { settings: { ...DEFAULT_APP_SETTINGS, ...patch }, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} };
+  return {
+    settings: { ...DEFAULT_APP_SETTINGS, ...patch },
+    loaded: true,
+    notice: null,
+    acknowledgeNotice: () => {},
+    update: () => {},
+  };
 }
 
 // The context as the frame sees it, for driving the store from a test.
@@ -284,7 +290,11 @@ describe("the missing-packs notice", () => {
         { id: "sound-pack", name: { ja: "効果音パック", en: "Sound pack" } },
         { id: "old-pack", name: { ja: "古いパック" } },
       ];
-      editor.replaceProject({ ...editor.project, pages: [...editor.project.pages], requiredPacks }, editor.assets, "/comics/ep.tvk");
+      editor.replaceProject(
+        { ...editor.project, pages: [...editor.project.pages], requiredPacks },
+        editor.assets,
+        "/comics/ep.tvk",
+      );
       editor.setStatus("editor.status.projectOpened");
     });
     const dialog = screen.getByRole("dialog", { name: "Missing asset packs" });
@@ -303,10 +313,20 @@ describe("the layer menu's place", () => {
     // The probe takes the place of the layers feature's own menu.
     const others = EDITOR_FEATURES.filter((feature) => feature.name !== "layers");
     renderEditor({ features: [...others, { name: "layer menu", frame: { layerMenu } }] });
-    act(() =>
-      void context.editor.setLayers(() => [
-        { ...context.editor.project.editor.form, id: "t1", name: "Title", type: "text", x: 10, y: 10, scale: 1, rotation: 0 },
-      ]),
+    act(
+      () =>
+        void context.editor.setLayers(() => [
+          {
+            ...context.editor.project.editor.form,
+            id: "t1",
+            name: "Title",
+            type: "text",
+            x: 10,
+            y: 10,
+            scale: 1,
+            rotation: 0,
+          },
+        ]),
     );
     act(() => context.dialogs.openLayerMenu({ clientX: 5, clientY: 6 }, context.editor.page.layers[0]));
     expect(screen.getByRole("menu", { name: "menu of Title at 5,6" })).not.toBeNull();

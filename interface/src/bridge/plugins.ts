@@ -24,7 +24,10 @@ export type MessageKind = "info" | "warning" | "error";
 export type MessageButtons = "Ok" | "OkCancel" | "YesNo";
 
 /** Shows a native message box; resolves with the label of the button pressed ("Ok", "Cancel", ...). */
-export async function messageDialog(message: string, options: { kind: MessageKind; buttons: MessageButtons; title?: string }): Promise<string> {
+export async function messageDialog(
+  message: string,
+  options: { kind: MessageKind; buttons: MessageButtons; title?: string },
+): Promise<string> {
   return (await hostTransport().invoke("plugin:dialog|message", { message, ...options })) as string;
 }
 

@@ -95,9 +95,21 @@ function largestDocument(unit: string, pages: number) {
     canvas: { width: 4096, height: 4096 },
     backgroundColor: color,
     backgroundFile: path(`background/${index}`),
-    backgroundTransform: { offsetX: NUMBER, offsetY: NUMBER, scale: 0.12345678901234568, scaleY: 0.12345678901234568, rotation: NUMBER },
+    backgroundTransform: {
+      offsetX: NUMBER,
+      offsetY: NUMBER,
+      scale: 0.12345678901234568,
+      scaleY: 0.12345678901234568,
+      rotation: NUMBER,
+    },
     template: { id: id("template"), panels: Array.from({ length: MAX_PANELS }, (_, i) => panel(i)), printPreset: "B5" },
-    mosaic: { maskFile: path(`mask/${index}`), noriFile: path(`nori/${index}`), type: "blur", blockSize: 99.99999999999999, blurStrength: 99.99999999999999 },
+    mosaic: {
+      maskFile: path(`mask/${index}`),
+      noriFile: path(`nori/${index}`),
+      type: "blur",
+      blockSize: 99.99999999999999,
+      blurStrength: 99.99999999999999,
+    },
     layers: Array.from({ length: MAX_LAYERS }, (_, i) => layer(index * MAX_LAYERS + i)),
   });
   const textForm = { ...textLayer(0), opacity: 0.5 } as Record<string, unknown>;
@@ -152,7 +164,8 @@ function sortKeys(value: unknown): unknown {
 }
 
 /** Bytes of the document as the host writes "project.json": two-space indent and a final line feed. */
-const printedSize = (document: unknown) => new TextEncoder().encode(JSON.stringify(sortKeys(document), null, 2) + "\n").length;
+const printedSize = (document: unknown) =>
+  new TextEncoder().encode(JSON.stringify(sortKeys(document), null, 2) + "\n").length;
 
 /** Values of the document as printed, as the host's reader counts them: every scalar, array and object, the root included. */
 function valueCount(value: unknown): number {
@@ -170,7 +183,10 @@ describe("the largest document", () => {
     // "あ" is one UTF-16 unit and three UTF-8 bytes, the most a character the editor types costs.
     const [oneText, oneImage] = largestDocument("あ", 1).map((document) => printedSize(parseProject(document)));
     const [twoText, twoImage] = largestDocument("あ", 2).map((document) => printedSize(parseProject(document)));
-    const largest = Math.max(oneText + (MAX_PAGES - 1) * (twoText - oneText), oneImage + (MAX_PAGES - 1) * (twoImage - oneImage));
+    const largest = Math.max(
+      oneText + (MAX_PAGES - 1) * (twoText - oneText),
+      oneImage + (MAX_PAGES - 1) * (twoImage - oneImage),
+    );
     expect(largest).toBeGreaterThan(100_000_000);
     expect(largest).toBeLessThan(HOST_PROJECT_JSON_BOUND);
   });
@@ -180,7 +196,10 @@ describe("the largest document", () => {
     // no document of 200 pages holds more; texts do not change the count.
     const [oneText, oneImage] = largestDocument("a", 1).map((document) => printedValues(parseProject(document)));
     const [twoText, twoImage] = largestDocument("a", 2).map((document) => printedValues(parseProject(document)));
-    const most = Math.max(oneText + (MAX_PAGES - 1) * (twoText - oneText), oneImage + (MAX_PAGES - 1) * (twoImage - oneImage));
+    const most = Math.max(
+      oneText + (MAX_PAGES - 1) * (twoText - oneText),
+      oneImage + (MAX_PAGES - 1) * (twoImage - oneImage),
+    );
     // The figure the host's bound and its test name; a change here must reach them.
     expect(most).toBe(1_759_045);
     expect(most).toBeLessThan(HOST_PROJECT_JSON_VALUE_BOUND);

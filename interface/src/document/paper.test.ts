@@ -33,27 +33,30 @@ describe("paper presets", () => {
     expect(PRINT_PRESETS).toEqual(papers.map(([paper]) => paper));
   });
 
-  it.each(papers)("%s gives its canvas, print rectangles and sheet", (paper, [cw, ch], [tw, th], [fw, fh], [sw, sh]) => {
-    expect(pageCanvasSize(paper)).toEqual({ width: cw, height: ch });
-    expect(bleedSizeMm(paper)).toEqual({ width: tw + 6, height: th + 6 });
-    expect(sheetPaper(paper)).toEqual({ width: sw, height: sh });
-    expect(sheetOffsetMm(paper)).toEqual({ x: (sw - tw - 6) / 2, y: (sh - th - 6) / 2 });
+  it.each(papers)(
+    "%s gives its canvas, print rectangles and sheet",
+    (paper, [cw, ch], [tw, th], [fw, fh], [sw, sh]) => {
+      expect(pageCanvasSize(paper)).toEqual({ width: cw, height: ch });
+      expect(bleedSizeMm(paper)).toEqual({ width: tw + 6, height: th + 6 });
+      expect(sheetPaper(paper)).toEqual({ width: sw, height: sh });
+      expect(sheetOffsetMm(paper)).toEqual({ x: (sw - tw - 6) / 2, y: (sh - th - 6) / 2 });
 
-    const frame = baseFrameRectMm(paper);
-    expect(frame).toEqual({ x: 3 + (tw - fw) / 2, y: 3 + (th - fh) / 2, width: fw, height: fh });
+      const frame = baseFrameRectMm(paper);
+      expect(frame).toEqual({ x: 3 + (tw - fw) / 2, y: 3 + (th - fh) / 2, width: fw, height: fh });
 
-    const sx = cw / (tw + 6);
-    const sy = ch / (th + 6);
-    const rects = printRects(paper, { width: cw, height: ch });
-    expect(rects.trim.x).toBeCloseTo(3 * sx, 9);
-    expect(rects.trim.y).toBeCloseTo(3 * sy, 9);
-    expect(rects.trim.width).toBeCloseTo(tw * sx, 9);
-    expect(rects.trim.height).toBeCloseTo(th * sy, 9);
-    expect(rects.frame.x).toBeCloseTo(frame.x * sx, 9);
-    expect(rects.frame.y).toBeCloseTo(frame.y * sy, 9);
-    expect(rects.frame.width).toBeCloseTo(fw * sx, 9);
-    expect(rects.frame.height).toBeCloseTo(fh * sy, 9);
-  });
+      const sx = cw / (tw + 6);
+      const sy = ch / (th + 6);
+      const rects = printRects(paper, { width: cw, height: ch });
+      expect(rects.trim.x).toBeCloseTo(3 * sx, 9);
+      expect(rects.trim.y).toBeCloseTo(3 * sy, 9);
+      expect(rects.trim.width).toBeCloseTo(tw * sx, 9);
+      expect(rects.trim.height).toBeCloseTo(th * sy, 9);
+      expect(rects.frame.x).toBeCloseTo(frame.x * sx, 9);
+      expect(rects.frame.y).toBeCloseTo(frame.y * sy, 9);
+      expect(rects.frame.width).toBeCloseTo(fw * sx, 9);
+      expect(rects.frame.height).toBeCloseTo(fh * sy, 9);
+    },
+  );
 
   it("scales each axis of the print rectangles on its own", () => {
     const { trim, frame } = printRects("B5", { width: 1066, height: 1491 });
@@ -97,33 +100,78 @@ describe("trim marks", () => {
     expect(lines).toHaveLength(24);
     // Trim box on the sheet: l 14, u 20, d 196, h 277; centre (105, 148.5).
     expect(lines.slice(0, 4)).toEqual([
-      [[11, 20], [3, 20]],
-      [[14, 17], [14, 9]],
-      [[11, 17], [3, 17]],
-      [[11, 17], [11, 9]],
+      [
+        [11, 20],
+        [3, 20],
+      ],
+      [
+        [14, 17],
+        [14, 9],
+      ],
+      [
+        [11, 17],
+        [3, 17],
+      ],
+      [
+        [11, 17],
+        [11, 9],
+      ],
     ]);
-    expect(lines[15]).toEqual([[199, 280], [199, 288]]);
+    expect(lines[15]).toEqual([
+      [199, 280],
+      [199, 288],
+    ]);
     expect(lines.slice(16, 20)).toEqual([
-      [[105, 17], [105, 9]],
-      [[101, 13], [109, 13]],
-      [[105, 280], [105, 288]],
-      [[101, 284], [109, 284]],
+      [
+        [105, 17],
+        [105, 9],
+      ],
+      [
+        [101, 13],
+        [109, 13],
+      ],
+      [
+        [105, 280],
+        [105, 288],
+      ],
+      [
+        [101, 284],
+        [109, 284],
+      ],
     ]);
     expect(lines.slice(20)).toEqual([
-      [[11, 148.5], [3, 148.5]],
-      [[7, 144.5], [7, 152.5]],
-      [[199, 148.5], [207, 148.5]],
-      [[203, 144.5], [203, 152.5]],
+      [
+        [11, 148.5],
+        [3, 148.5],
+      ],
+      [
+        [7, 144.5],
+        [7, 152.5],
+      ],
+      [
+        [199, 148.5],
+        [207, 148.5],
+      ],
+      [
+        [203, 144.5],
+        [203, 152.5],
+      ],
     ]);
   });
 
   it("moves the stage marks to the bleed box's origin", () => {
     const stage = stageTrimMarkLines("B5");
-    expect(stage[0]).toEqual([[0, 3], [-8, 3]]);
+    expect(stage[0]).toEqual([
+      [0, 3],
+      [-8, 3],
+    ]);
     const sheet = trimMarkLines("A4-L");
     const offset = sheetOffsetMm("A4-L");
     expect(stageTrimMarkLines("A4-L")).toEqual(
-      sheet.map(([[x1, y1], [x2, y2]]) => [[x1 - offset.x, y1 - offset.y], [x2 - offset.x, y2 - offset.y]]),
+      sheet.map(([[x1, y1], [x2, y2]]) => [
+        [x1 - offset.x, y1 - offset.y],
+        [x2 - offset.x, y2 - offset.y],
+      ]),
     );
   });
 });

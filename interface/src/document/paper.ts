@@ -41,10 +41,26 @@ interface PaperSizes {
 
 // Portrait sizes; the sheet is the next larger paper, which holds the bleed box with its marks.
 const PAPERS: Record<PortraitPaper, PaperSizes> = {
-  A4: { trimMm: { width: 210, height: 297 }, baseFrameMm: { width: 150, height: 220 }, sheetMm: { width: 257, height: 364 } },
-  A5: { trimMm: { width: 148, height: 210 }, baseFrameMm: { width: 116, height: 173 }, sheetMm: { width: 182, height: 257 } },
-  B5: { trimMm: { width: 182, height: 257 }, baseFrameMm: { width: 150, height: 220 }, sheetMm: { width: 210, height: 297 } },
-  B4: { trimMm: { width: 257, height: 364 }, baseFrameMm: { width: 180, height: 270 }, sheetMm: { width: 297, height: 420 } },
+  A4: {
+    trimMm: { width: 210, height: 297 },
+    baseFrameMm: { width: 150, height: 220 },
+    sheetMm: { width: 257, height: 364 },
+  },
+  A5: {
+    trimMm: { width: 148, height: 210 },
+    baseFrameMm: { width: 116, height: 173 },
+    sheetMm: { width: 182, height: 257 },
+  },
+  B5: {
+    trimMm: { width: 182, height: 257 },
+    baseFrameMm: { width: 150, height: 220 },
+    sheetMm: { width: 210, height: 297 },
+  },
+  B4: {
+    trimMm: { width: 257, height: 364 },
+    baseFrameMm: { width: 180, height: 270 },
+    sheetMm: { width: 297, height: 420 },
+  },
 };
 
 export function isPrintPreset(value: unknown): value is PrintPreset {
@@ -150,21 +166,51 @@ export function trimMarkLines(paper: PrintPreset): Segment[] {
     [d, h, 1, 1],
   ];
   for (const [x, y, kx, ky] of corners) {
-    lines.push([[x + kx * o, y], [x + kx * (o + s), y]]);
-    lines.push([[x, y + ky * o], [x, y + ky * (o + s)]]);
-    lines.push([[x + kx * o, y + ky * o], [x + kx * (o + s), y + ky * o]]);
-    lines.push([[x + kx * o, y + ky * o], [x + kx * o, y + ky * (o + s)]]);
+    lines.push([
+      [x + kx * o, y],
+      [x + kx * (o + s), y],
+    ]);
+    lines.push([
+      [x, y + ky * o],
+      [x, y + ky * (o + s)],
+    ]);
+    lines.push([
+      [x + kx * o, y + ky * o],
+      [x + kx * (o + s), y + ky * o],
+    ]);
+    lines.push([
+      [x + kx * o, y + ky * o],
+      [x + kx * o, y + ky * (o + s)],
+    ]);
   }
 
   const cx = (l + d) / 2;
   const cy = (u + h) / 2;
-  for (const [y, k] of [[u, -1], [h, 1]] as const) {
-    lines.push([[cx, y + k * o], [cx, y + k * (o + s)]]);
-    lines.push([[cx - s / 2, y + k * (o + s / 2)], [cx + s / 2, y + k * (o + s / 2)]]);
+  for (const [y, k] of [
+    [u, -1],
+    [h, 1],
+  ] as const) {
+    lines.push([
+      [cx, y + k * o],
+      [cx, y + k * (o + s)],
+    ]);
+    lines.push([
+      [cx - s / 2, y + k * (o + s / 2)],
+      [cx + s / 2, y + k * (o + s / 2)],
+    ]);
   }
-  for (const [x, k] of [[l, -1], [d, 1]] as const) {
-    lines.push([[x + k * o, cy], [x + k * (o + s), cy]]);
-    lines.push([[x + k * (o + s / 2), cy - s / 2], [x + k * (o + s / 2), cy + s / 2]]);
+  for (const [x, k] of [
+    [l, -1],
+    [d, 1],
+  ] as const) {
+    lines.push([
+      [x + k * o, cy],
+      [x + k * (o + s), cy],
+    ]);
+    lines.push([
+      [x + k * (o + s / 2), cy - s / 2],
+      [x + k * (o + s / 2), cy + s / 2],
+    ]);
   }
   return lines;
 }
@@ -172,10 +218,8 @@ export function trimMarkLines(paper: PrintPreset): Segment[] {
 /** The trim marks in millimetres from the bleed box's top left; marks outside it have negative coordinates. */
 export function stageTrimMarkLines(paper: PrintPreset): Segment[] {
   const offset = sheetOffsetMm(paper);
-  return trimMarkLines(paper).map(
-    ([[x1, y1], [x2, y2]]): Segment => [
-      [x1 - offset.x, y1 - offset.y],
-      [x2 - offset.x, y2 - offset.y],
-    ],
-  );
+  return trimMarkLines(paper).map(([[x1, y1], [x2, y2]]): Segment => [
+    [x1 - offset.x, y1 - offset.y],
+    [x2 - offset.x, y2 - offset.y],
+  ]);
 }

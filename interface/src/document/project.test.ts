@@ -13,7 +13,12 @@ describe("createProject", () => {
     expect(project.editor).not.toHaveProperty("standardPaper");
     expect(project.editor).not.toHaveProperty("standardGutterMm");
     for (const key of ["hasCover", "hasBackCover", "uploads"]) expect(project).not.toHaveProperty(key);
-    expect(project).toMatchObject({ format: "tavrinok-studio", version: 3, requiredPacks: [], readingDirection: "rtl" });
+    expect(project).toMatchObject({
+      format: "tavrinok-studio",
+      version: 3,
+      requiredPacks: [],
+      readingDirection: "rtl",
+    });
     expect(project.editor).toEqual({
       zoom: 0.45,
       exportFormat: "png",
@@ -56,7 +61,12 @@ describe("createPage", () => {
         panels: [
           {
             id: "panel-1",
-            points: [[0, 0], [width, 0], [width, height], [0, height]],
+            points: [
+              [0, 0],
+              [width, 0],
+              [width, height],
+              [0, height],
+            ],
             offsetX: 0,
             offsetY: 0,
             scale: 1,
@@ -102,13 +112,59 @@ describe("clonePage", () => {
       id: "2koma-01",
       printPreset: "B5",
       panels: [
-        { id: "panel-1", points: [[0, 0], [1, 0], [1, 1]], imageFile: "pages/page-a/panels/panel-1.png", offsetX: 1, offsetY: 2, scale: 1, rotation: 0 },
-        { id: "panel-7", points: [[0, 0], [1, 0], [1, 1]], offsetX: 0, offsetY: 0, scale: 1, rotation: 0 },
+        {
+          id: "panel-1",
+          points: [
+            [0, 0],
+            [1, 0],
+            [1, 1],
+          ],
+          imageFile: "pages/page-a/panels/panel-1.png",
+          offsetX: 1,
+          offsetY: 2,
+          scale: 1,
+          rotation: 0,
+        },
+        {
+          id: "panel-7",
+          points: [
+            [0, 0],
+            [1, 0],
+            [1, 1],
+          ],
+          offsetX: 0,
+          offsetY: 0,
+          scale: 1,
+          rotation: 0,
+        },
       ],
     },
     layers: [
-      { id: "l1", type: "image", name: "Pic", x: 1, y: 2, scale: 1, rotation: 0, width: 4, height: 4, imageFile: "pages/page-a/images/l1.png", locked: true },
-      { id: "l2", type: "image", name: "Star", x: 1, y: 2, scale: 1, rotation: 0, width: 4, height: 4, svgSource: "core/star" },
+      {
+        id: "l1",
+        type: "image",
+        name: "Pic",
+        x: 1,
+        y: 2,
+        scale: 1,
+        rotation: 0,
+        width: 4,
+        height: 4,
+        imageFile: "pages/page-a/images/l1.png",
+        locked: true,
+      },
+      {
+        id: "l2",
+        type: "image",
+        name: "Star",
+        x: 1,
+        y: 2,
+        scale: 1,
+        rotation: 0,
+        width: 4,
+        height: 4,
+        svgSource: "core/star",
+      },
     ],
   });
 

@@ -122,52 +122,333 @@ describe("document schema", () => {
 
   // path to change, value, path of the expected issue
   const bounds: Array<[string, (doc: Json) => void, PropertyKey[]]> = [
-    ["201 pages", (d) => { d.pages = Array.from({ length: 201 }, (_, i) => ({ ...d.pages[0], id: i ? `p${i}` : "page-1" })); }, ["pages"]],
-    ["no pages", (d) => { d.pages = []; }, ["pages"]],
-    ["101 layers", (d) => { d.pages[0].layers = Array.from({ length: 101 }, (_, i) => textLayer(`t${i}`)); }, ["pages", 0, "layers"]],
-    ["21 panels", (d) => { d.pages[0].template.panels = Array.from({ length: 21 }, () => d.pages[0].template.panels[0]); }, ["pages", 0, "template", "panels"]],
-    ["2 points", (d) => { d.pages[0].template.panels[0].points = [[0, 0], [1, 1]]; }, ["pages", 0, "template", "panels", 0, "points"]],
-    ["65 points", (d) => { d.pages[0].template.panels[0].points = Array.from({ length: 65 }, (_, i) => [i, i]); }, ["pages", 0, "template", "panels", 0, "points"]],
-    ["canvas 4097", (d) => { d.pages[0].canvas.width = 4097; }, ["pages", 0, "canvas", "width"]],
-    ["canvas 0", (d) => { d.pages[0].canvas.height = 0; }, ["pages", 0, "canvas", "height"]],
-    ["canvas 1066.5", (d) => { d.pages[0].canvas.width = 1066.5; }, ["pages", 0, "canvas", "width"]],
-    ["template id of 130", (d) => { d.pages[0].template.id = "t".repeat(130); }, ["pages", 0, "template", "id"]],
-    ["empty template id", (d) => { d.pages[0].template.id = ""; }, ["pages", 0, "template", "id"]],
-    ["panel id of 65", (d) => { d.pages[0].template.panels[0].id = "p".repeat(65); }, ["pages", 0, "template", "panels", 0, "id"]],
-    ["page id of 65", (d) => { d.pages[0].id = "p".repeat(65); d.editor.activePageId = d.pages[0].id; }, ["pages", 0, "id"]],
-    ["empty upload id", (d) => { d.uploads[0].id = ""; }, ["uploads", 0, "id"]],
-    ["201 uploads", (d) => { d.uploads = Array.from({ length: 201 }, () => d.uploads[0]); }, ["uploads"]],
-    ["101 required packs", (d) => { d.requiredPacks = Array.from({ length: 101 }, (_, i) => ({ id: `p${i}`, name: { ja: "x" } })); }, ["requiredPacks"]],
-    ["pack id with capitals", (d) => { d.requiredPacks[0].id = "Core"; }, ["requiredPacks", 0, "id"]],
-    ["empty localized name", (d) => { d.requiredPacks[0].name.ja = ""; }, ["requiredPacks", 0, "name", "ja"]],
-    ["name of 256", (d) => { d.pages[0].layers[0].name = "n".repeat(256); }, ["pages", 0, "layers", 0, "name"]],
-    ["name of 128 emoji (256 UTF-16 units)", (d) => { d.pages[0].layers[0].name = "😀".repeat(128); }, ["pages", 0, "layers", 0, "name"]],
-    ["text of 501", (d) => { d.pages[0].layers[0].text = "t".repeat(501); }, ["pages", 0, "layers", 0, "text"]],
-    ["size 7", (d) => { d.pages[0].layers[0].size = 7; }, ["pages", 0, "layers", 0, "size"]],
-    ["size 64.5", (d) => { d.pages[0].layers[0].size = 64.5; }, ["pages", 0, "layers", 0, "size"]],
-    ["strokeWidth 31", (d) => { d.pages[0].layers[0].strokeWidth = 31; }, ["pages", 0, "layers", 0, "strokeWidth"]],
-    ["colour of 21", (d) => { d.pages[0].layers[0].fill = "#".repeat(21); }, ["pages", 0, "layers", 0, "fill"]],
-    ["scale 0.04", (d) => { d.pages[0].layers[0].scale = 0.04; }, ["pages", 0, "layers", 0, "scale"]],
-    ["scaleY 10.5", (d) => { d.pages[0].layers[1].scaleY = 10.5; }, ["pages", 0, "layers", 1, "scaleY"]],
-    ["NaN position", (d) => { d.pages[0].layers[0].x = NaN; }, ["pages", 0, "layers", 0, "x"]],
-    ["infinite rotation", (d) => { d.pages[0].layers[0].rotation = Infinity; }, ["pages", 0, "layers", 0, "rotation"]],
-    ["opacity 1.1", (d) => { d.pages[0].layers[0].opacity = 1.1; }, ["pages", 0, "layers", 0, "opacity"]],
-    ["outlineWidth 51", (d) => { d.pages[0].layers[1].outlineWidth = 51; }, ["pages", 0, "layers", 1, "outlineWidth"]],
-    ["zero width image", (d) => { d.pages[0].layers[1].width = 0; }, ["pages", 0, "layers", 1, "width"]],
-    ["negative crop x", (d) => { d.pages[0].layers[1].crop = { x: -1, y: 0, width: 1, height: 1 }; }, ["pages", 0, "layers", 1, "crop", "x"]],
-    ["gradient angle 361", (d) => { d.pages[0].layers[0].fillGradient = { type: "linear", from: "#000", to: "#fff", angle: 361 }; }, ["pages", 0, "layers", 0, "fillGradient", "angle"]],
-    ["unknown layer type", (d) => { d.pages[0].layers[0].type = "shape"; }, ["pages", 0, "layers", 0, "type"]],
-    ["asset key without asset", (d) => { delete d.pages[0].layers[1].imageFile; d.pages[0].layers[1].svgSource = "core-pack"; }, ["pages", 0, "layers", 1, "svgSource"]],
-    ["blockSize 0", (d) => { d.pages[0].mosaic.blockSize = 0; }, ["pages", 0, "mosaic", "blockSize"]],
-    ["mosaic type", (d) => { d.pages[0].mosaic.type = "pixel"; }, ["pages", 0, "mosaic", "type"]],
-    ["zoom 3.5", (d) => { d.editor.zoom = 3.5; }, ["editor", "zoom"]],
-    ["gutter 4", (d) => { d.editor.standardGutterMm = 4; }, ["editor", "standardGutterMm"]],
-    ["dpi 300", (d) => { d.editor.printExport.dpi = 300; }, ["editor", "printExport", "dpi"]],
-    ["unknown paper", (d) => { d.pages[0].template.printPreset = "A3"; }, ["pages", 0, "template", "printPreset"]],
-    ["version 2", (d) => { d.version = 2; }, ["version"]],
-    ["other format", (d) => { d.format = "other"; }, ["format"]],
-    ["missing editor", (d) => { delete d.editor; }, ["editor"]],
-    ["entry path of 501", (d) => { d.pages[0].backgroundFile = "a/".repeat(250) + "b"; }, ["pages", 0, "backgroundFile"]],
+    [
+      "201 pages",
+      (d) => {
+        d.pages = Array.from({ length: 201 }, (_, i) => ({ ...d.pages[0], id: i ? `p${i}` : "page-1" }));
+      },
+      ["pages"],
+    ],
+    [
+      "no pages",
+      (d) => {
+        d.pages = [];
+      },
+      ["pages"],
+    ],
+    [
+      "101 layers",
+      (d) => {
+        d.pages[0].layers = Array.from({ length: 101 }, (_, i) => textLayer(`t${i}`));
+      },
+      ["pages", 0, "layers"],
+    ],
+    [
+      "21 panels",
+      (d) => {
+        d.pages[0].template.panels = Array.from({ length: 21 }, () => d.pages[0].template.panels[0]);
+      },
+      ["pages", 0, "template", "panels"],
+    ],
+    [
+      "2 points",
+      (d) => {
+        d.pages[0].template.panels[0].points = [
+          [0, 0],
+          [1, 1],
+        ];
+      },
+      ["pages", 0, "template", "panels", 0, "points"],
+    ],
+    [
+      "65 points",
+      (d) => {
+        d.pages[0].template.panels[0].points = Array.from({ length: 65 }, (_, i) => [i, i]);
+      },
+      ["pages", 0, "template", "panels", 0, "points"],
+    ],
+    [
+      "canvas 4097",
+      (d) => {
+        d.pages[0].canvas.width = 4097;
+      },
+      ["pages", 0, "canvas", "width"],
+    ],
+    [
+      "canvas 0",
+      (d) => {
+        d.pages[0].canvas.height = 0;
+      },
+      ["pages", 0, "canvas", "height"],
+    ],
+    [
+      "canvas 1066.5",
+      (d) => {
+        d.pages[0].canvas.width = 1066.5;
+      },
+      ["pages", 0, "canvas", "width"],
+    ],
+    [
+      "template id of 130",
+      (d) => {
+        d.pages[0].template.id = "t".repeat(130);
+      },
+      ["pages", 0, "template", "id"],
+    ],
+    [
+      "empty template id",
+      (d) => {
+        d.pages[0].template.id = "";
+      },
+      ["pages", 0, "template", "id"],
+    ],
+    [
+      "panel id of 65",
+      (d) => {
+        d.pages[0].template.panels[0].id = "p".repeat(65);
+      },
+      ["pages", 0, "template", "panels", 0, "id"],
+    ],
+    [
+      "page id of 65",
+      (d) => {
+        d.pages[0].id = "p".repeat(65);
+        d.editor.activePageId = d.pages[0].id;
+      },
+      ["pages", 0, "id"],
+    ],
+    [
+      "empty upload id",
+      (d) => {
+        d.uploads[0].id = "";
+      },
+      ["uploads", 0, "id"],
+    ],
+    [
+      "201 uploads",
+      (d) => {
+        d.uploads = Array.from({ length: 201 }, () => d.uploads[0]);
+      },
+      ["uploads"],
+    ],
+    [
+      "101 required packs",
+      (d) => {
+        d.requiredPacks = Array.from({ length: 101 }, (_, i) => ({ id: `p${i}`, name: { ja: "x" } }));
+      },
+      ["requiredPacks"],
+    ],
+    [
+      "pack id with capitals",
+      (d) => {
+        d.requiredPacks[0].id = "Core";
+      },
+      ["requiredPacks", 0, "id"],
+    ],
+    [
+      "empty localized name",
+      (d) => {
+        d.requiredPacks[0].name.ja = "";
+      },
+      ["requiredPacks", 0, "name", "ja"],
+    ],
+    [
+      "name of 256",
+      (d) => {
+        d.pages[0].layers[0].name = "n".repeat(256);
+      },
+      ["pages", 0, "layers", 0, "name"],
+    ],
+    [
+      "name of 128 emoji (256 UTF-16 units)",
+      (d) => {
+        d.pages[0].layers[0].name = "😀".repeat(128);
+      },
+      ["pages", 0, "layers", 0, "name"],
+    ],
+    [
+      "text of 501",
+      (d) => {
+        d.pages[0].layers[0].text = "t".repeat(501);
+      },
+      ["pages", 0, "layers", 0, "text"],
+    ],
+    [
+      "size 7",
+      (d) => {
+        d.pages[0].layers[0].size = 7;
+      },
+      ["pages", 0, "layers", 0, "size"],
+    ],
+    [
+      "size 64.5",
+      (d) => {
+        d.pages[0].layers[0].size = 64.5;
+      },
+      ["pages", 0, "layers", 0, "size"],
+    ],
+    [
+      "strokeWidth 31",
+      (d) => {
+        d.pages[0].layers[0].strokeWidth = 31;
+      },
+      ["pages", 0, "layers", 0, "strokeWidth"],
+    ],
+    [
+      "colour of 21",
+      (d) => {
+        d.pages[0].layers[0].fill = "#".repeat(21);
+      },
+      ["pages", 0, "layers", 0, "fill"],
+    ],
+    [
+      "scale 0.04",
+      (d) => {
+        d.pages[0].layers[0].scale = 0.04;
+      },
+      ["pages", 0, "layers", 0, "scale"],
+    ],
+    [
+      "scaleY 10.5",
+      (d) => {
+        d.pages[0].layers[1].scaleY = 10.5;
+      },
+      ["pages", 0, "layers", 1, "scaleY"],
+    ],
+    [
+      "NaN position",
+      (d) => {
+        d.pages[0].layers[0].x = NaN;
+      },
+      ["pages", 0, "layers", 0, "x"],
+    ],
+    [
+      "infinite rotation",
+      (d) => {
+        d.pages[0].layers[0].rotation = Infinity;
+      },
+      ["pages", 0, "layers", 0, "rotation"],
+    ],
+    [
+      "opacity 1.1",
+      (d) => {
+        d.pages[0].layers[0].opacity = 1.1;
+      },
+      ["pages", 0, "layers", 0, "opacity"],
+    ],
+    [
+      "outlineWidth 51",
+      (d) => {
+        d.pages[0].layers[1].outlineWidth = 51;
+      },
+      ["pages", 0, "layers", 1, "outlineWidth"],
+    ],
+    [
+      "zero width image",
+      (d) => {
+        d.pages[0].layers[1].width = 0;
+      },
+      ["pages", 0, "layers", 1, "width"],
+    ],
+    [
+      "negative crop x",
+      (d) => {
+        d.pages[0].layers[1].crop = { x: -1, y: 0, width: 1, height: 1 };
+      },
+      ["pages", 0, "layers", 1, "crop", "x"],
+    ],
+    [
+      "gradient angle 361",
+      (d) => {
+        d.pages[0].layers[0].fillGradient = { type: "linear", from: "#000", to: "#fff", angle: 361 };
+      },
+      ["pages", 0, "layers", 0, "fillGradient", "angle"],
+    ],
+    [
+      "unknown layer type",
+      (d) => {
+        d.pages[0].layers[0].type = "shape";
+      },
+      ["pages", 0, "layers", 0, "type"],
+    ],
+    [
+      "asset key without asset",
+      (d) => {
+        delete d.pages[0].layers[1].imageFile;
+        d.pages[0].layers[1].svgSource = "core-pack";
+      },
+      ["pages", 0, "layers", 1, "svgSource"],
+    ],
+    [
+      "blockSize 0",
+      (d) => {
+        d.pages[0].mosaic.blockSize = 0;
+      },
+      ["pages", 0, "mosaic", "blockSize"],
+    ],
+    [
+      "mosaic type",
+      (d) => {
+        d.pages[0].mosaic.type = "pixel";
+      },
+      ["pages", 0, "mosaic", "type"],
+    ],
+    [
+      "zoom 3.5",
+      (d) => {
+        d.editor.zoom = 3.5;
+      },
+      ["editor", "zoom"],
+    ],
+    [
+      "gutter 4",
+      (d) => {
+        d.editor.standardGutterMm = 4;
+      },
+      ["editor", "standardGutterMm"],
+    ],
+    [
+      "dpi 300",
+      (d) => {
+        d.editor.printExport.dpi = 300;
+      },
+      ["editor", "printExport", "dpi"],
+    ],
+    [
+      "unknown paper",
+      (d) => {
+        d.pages[0].template.printPreset = "A3";
+      },
+      ["pages", 0, "template", "printPreset"],
+    ],
+    [
+      "version 2",
+      (d) => {
+        d.version = 2;
+      },
+      ["version"],
+    ],
+    [
+      "other format",
+      (d) => {
+        d.format = "other";
+      },
+      ["format"],
+    ],
+    [
+      "missing editor",
+      (d) => {
+        delete d.editor;
+      },
+      ["editor"],
+    ],
+    [
+      "entry path of 501",
+      (d) => {
+        d.pages[0].backgroundFile = "a/".repeat(250) + "b";
+      },
+      ["pages", 0, "backgroundFile"],
+    ],
   ];
 
   it.each(bounds)("refuses %s", (_name, change, path) => {
@@ -194,8 +475,18 @@ describe("document schema", () => {
   });
 
   it.each([
-    ["both sources", (layer: Json) => { layer.svgSource = "core-pack/star"; }],
-    ["neither source", (layer: Json) => { delete layer.imageFile; }],
+    [
+      "both sources",
+      (layer: Json) => {
+        layer.svgSource = "core-pack/star";
+      },
+    ],
+    [
+      "neither source",
+      (layer: Json) => {
+        delete layer.imageFile;
+      },
+    ],
   ])("needs exactly one image source (%s)", (_name, change) => {
     const doc = fixture();
     change(doc.pages[0].layers[1]);
@@ -221,17 +512,23 @@ describe("document schema", () => {
   it.each([
     [
       "duplicate required packs",
-      (d: Json) => { d.requiredPacks.push({ id: "core-pack", name: { ja: "二" } }); },
+      (d: Json) => {
+        d.requiredPacks.push({ id: "core-pack", name: { ja: "二" } });
+      },
       { message: "duplicate required pack: core-pack", path: ["requiredPacks", 1, "id"] },
     ],
     [
       "duplicate page ids",
-      (d: Json) => { d.pages.push(structuredClone(d.pages[0])); },
+      (d: Json) => {
+        d.pages.push(structuredClone(d.pages[0]));
+      },
       { message: "duplicate page id: page-1", path: ["pages", 1, "id"] },
     ],
     [
       "an active page id naming no page",
-      (d: Json) => { d.editor.activePageId = "page-9"; },
+      (d: Json) => {
+        d.editor.activePageId = "page-9";
+      },
       { message: "activePageId does not name a page: page-9", path: ["editor", "activePageId"] },
     ],
   ])("checks %s", (_name, change, issue) => {

@@ -40,15 +40,19 @@ export const ColorSchema = utf16String(20);
 
 export const EntryPathSchema = utf16String(MAX_ENTRY_PATH_LENGTH)
   .min(1)
-  .regex(/^[^/\\]+(?:\/[^/\\]+)*$/, { message: "archive entry must be non-empty segments joined by single \"/\" without \"\\\"" })
+  .regex(/^[^/\\]+(?:\/[^/\\]+)*$/, {
+    message: 'archive entry must be non-empty segments joined by single "/" without "\\"',
+  })
   .refine((path) => !path.split("/").some((segment) => segment === "." || segment === ".."), {
     message: TRAVERSAL_MESSAGE,
   });
 
-export const PackIdSchema = z.string().regex(/^[a-z0-9-]{1,64}$/, { message: "pack id must be 1 to 64 of a-z, 0-9 and -" });
+export const PackIdSchema = z
+  .string()
+  .regex(/^[a-z0-9-]{1,64}$/, { message: "pack id must be 1 to 64 of a-z, 0-9 and -" });
 export const AssetKeySchema = z
   .string()
-  .regex(/^[a-z0-9-]{1,64}\/[a-z0-9-]{1,64}$/, { message: "asset key must be a pack id, \"/\" and an asset id" });
+  .regex(/^[a-z0-9-]{1,64}\/[a-z0-9-]{1,64}$/, { message: 'asset key must be a pack id, "/" and an asset id' });
 
 export const PrintPresetSchema = z.enum(PRINT_PRESETS);
 
@@ -107,7 +111,10 @@ export const ImageTransformSchema = z.object({
 
 export const PanelSchema = z.object({
   id: IdSchema,
-  points: z.array(z.tuple([finite(), finite()])).min(3).max(64),
+  points: z
+    .array(z.tuple([finite(), finite()]))
+    .min(3)
+    .max(64),
   imageFile: EntryPathSchema.optional(),
   imageWidth: positive().optional(),
   imageHeight: positive().optional(),
@@ -244,7 +251,11 @@ export function refineUniqueRequiredPacks(
   const packIds = new Set<string>();
   project.requiredPacks.forEach((pack, index) => {
     if (packIds.has(pack.id)) {
-      ctx.addIssue({ code: "custom", message: `duplicate required pack: ${pack.id}`, path: ["requiredPacks", index, "id"] });
+      ctx.addIssue({
+        code: "custom",
+        message: `duplicate required pack: ${pack.id}`,
+        path: ["requiredPacks", index, "id"],
+      });
     }
     packIds.add(pack.id);
   });

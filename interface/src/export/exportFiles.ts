@@ -9,7 +9,8 @@ import type { ExportFormat } from "./renderPage";
 
 export function chooseExportImagePath(format: ExportFormat): Promise<string | null> {
   const extension = exportExtension(format);
-  const filter = format === "jpeg" ? { name: "JPEG Image", extensions: ["jpg"] } : { name: "PNG Image", extensions: ["png"] };
+  const filter =
+    format === "jpeg" ? { name: "JPEG Image", extensions: ["jpg"] } : { name: "PNG Image", extensions: ["png"] };
   return saveFileDialog({ defaultPath: `tavrinok.${extension}`, filters: [filter] });
 }
 
@@ -23,7 +24,11 @@ export async function writeExportImage(path: string, bytes: Uint8Array): Promise
 }
 
 /** Declares every name first, then sends the entries strictly one after another; a failure aborts the session. */
-export async function writeExportZip(path: string, names: readonly string[], renderEntry: (index: number) => Promise<Uint8Array>): Promise<void> {
+export async function writeExportZip(
+  path: string,
+  names: readonly string[],
+  renderEntry: (index: number) => Promise<Uint8Array>,
+): Promise<void> {
   const session = await callCommand<number>("begin_export_zip", { path, names: [...names] });
   try {
     for (let index = 0; index < names.length; index++) {

@@ -42,7 +42,13 @@ describe("export entry names", () => {
   });
 
   it("numbers repeated names before their last dot", () => {
-    expect(dedupeEntryNames(["a.png", "a.png", "b", "b", "a.png"])).toEqual(["a.png", "a-2.png", "b", "b-2", "a-3.png"]);
+    expect(dedupeEntryNames(["a.png", "a.png", "b", "b", "a.png"])).toEqual([
+      "a.png",
+      "a-2.png",
+      "b",
+      "b-2",
+      "a-3.png",
+    ]);
   });
 
   it.each([

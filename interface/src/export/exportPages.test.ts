@@ -14,7 +14,11 @@ afterEach(() => {
   render.mockReset();
 });
 
-const pages: Page[] = Array.from({ length: 5 }, (_, i) => ({ id: `p${i + 1}`, canvas: { width: 10, height: 10 }, layers: [] }));
+const pages: Page[] = Array.from({ length: 5 }, (_, i) => ({
+  id: `p${i + 1}`,
+  canvas: { width: 10, height: 10 },
+  layers: [],
+}));
 
 // The entry name and bytes of an append frame, read back by its byte layout.
 function appended(body: Uint8Array) {
@@ -42,7 +46,10 @@ describe("exporting every page as a zip", () => {
     const seen: number[] = [];
     await run((index) => seen.push(index));
 
-    expect(host.calls[0]).toEqual({ name: "begin_export_zip", args: { path: "/home/u/book.zip", names: ["01.png", "02.png", "03.png", "04.png", "05.png"] } });
+    expect(host.calls[0]).toEqual({
+      name: "begin_export_zip",
+      args: { path: "/home/u/book.zip", names: ["01.png", "02.png", "03.png", "04.png", "05.png"] },
+    });
     expect(host.calls.slice(1, 6).map((call) => appended(call.args as Uint8Array))).toEqual(
       [1, 2, 3, 4, 5].map((n) => [4, `0${n}.png`, [n]]),
     );
@@ -58,7 +65,12 @@ describe("exporting every page as a zip", () => {
       return new Uint8Array([1]);
     });
     await expect(run()).rejects.toThrow("image could not be decoded: blob:x");
-    expect(host.calls.map((call) => call.name)).toEqual(["begin_export_zip", "append_archive_entry", "append_archive_entry", "abort_archive_write"]);
+    expect(host.calls.map((call) => call.name)).toEqual([
+      "begin_export_zip",
+      "append_archive_entry",
+      "append_archive_entry",
+      "abort_archive_write",
+    ]);
     expect(host.calls.at(-1)?.args).toEqual({ session: 4 });
   });
 });

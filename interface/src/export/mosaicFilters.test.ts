@@ -1,13 +1,28 @@
 import { describe, expect, it } from "vitest";
-import { applyMosaicFilter, blurParameters, boxBlur, type MosaicFilterSettings, type PixelBuffer } from "./mosaicFilters";
+import {
+  applyMosaicFilter,
+  blurParameters,
+  boxBlur,
+  type MosaicFilterSettings,
+  type PixelBuffer,
+} from "./mosaicFilters";
 
-function buffer(width: number, height: number, pixel: (x: number, y: number) => [number, number, number, number]): PixelBuffer {
+function buffer(
+  width: number,
+  height: number,
+  pixel: (x: number, y: number) => [number, number, number, number],
+): PixelBuffer {
   const data = new Uint8ClampedArray(width * height * 4);
   for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) data.set(pixel(x, y), (y * width + x) * 4);
   return { width, height, data };
 }
-const at = (image: PixelBuffer, x: number, y: number) => [...image.data.subarray((y * image.width + x) * 4, (y * image.width + x) * 4 + 4)];
-const settings = (type: MosaicFilterSettings["type"], extra: Partial<MosaicFilterSettings> = {}): MosaicFilterSettings => ({
+const at = (image: PixelBuffer, x: number, y: number) => [
+  ...image.data.subarray((y * image.width + x) * 4, (y * image.width + x) * 4 + 4),
+];
+const settings = (
+  type: MosaicFilterSettings["type"],
+  extra: Partial<MosaicFilterSettings> = {},
+): MosaicFilterSettings => ({
   type,
   blockSize: 12,
   blurStrength: 25,
@@ -88,19 +103,31 @@ describe("flat mosaic", () => {
     ["black", 0],
     ["white", 255],
   ] as const)("%s covers every pixel, transparent ones included", (type, c) => {
-    const out = applyMosaicFilter(buffer(2, 1, () => [9, 9, 9, 0]), null, settings(type));
+    const out = applyMosaicFilter(
+      buffer(2, 1, () => [9, 9, 9, 0]),
+      null,
+      settings(type),
+    );
     expect(at(out, 1, 0)).toEqual([c, c, c, 255]);
   });
 
   it("blends about halfway at mask alpha 128", () => {
-    const out = applyMosaicFilter(buffer(1, 1, () => [100, 100, 100, 255]), buffer(1, 1, () => [0, 0, 0, 128]), settings("black"));
+    const out = applyMosaicFilter(
+      buffer(1, 1, () => [100, 100, 100, 255]),
+      buffer(1, 1, () => [0, 0, 0, 128]),
+      settings("black"),
+    );
     expect(at(out, 0, 0)).toEqual([50, 50, 50, 255]);
   });
 
   it("refuses a mask of another size", () => {
-    expect(() => applyMosaicFilter(buffer(2, 2, () => [0, 0, 0, 255]), buffer(1, 2, () => [0, 0, 0, 255]), settings("black"))).toThrow(
-      "mosaic mask must match the source size",
-    );
+    expect(() =>
+      applyMosaicFilter(
+        buffer(2, 2, () => [0, 0, 0, 255]),
+        buffer(1, 2, () => [0, 0, 0, 255]),
+        settings("black"),
+      ),
+    ).toThrow("mosaic mask must match the source size");
   });
 });
 

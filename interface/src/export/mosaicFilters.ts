@@ -22,7 +22,11 @@ export const CONTEXT_UNAVAILABLE = "2d canvas context unavailable";
 
 export function mosaicSettingsOf(page: Pick<Page, "mosaic">): MosaicFilterSettings {
   const mosaic = page.mosaic;
-  return { type: mosaic?.type ?? "block", blockSize: mosaic?.blockSize ?? 12, blurStrength: mosaic?.blurStrength ?? 25 };
+  return {
+    type: mosaic?.type ?? "block",
+    blockSize: mosaic?.blockSize ?? 12,
+    blurStrength: mosaic?.blurStrength ?? 25,
+  };
 }
 
 /** The box radius and pass count of a blur: the radius follows the image width, so previews blur alike. */
@@ -47,7 +51,12 @@ function blend(out: Uint8ClampedArray, i: number, r: number, g: number, b: numbe
   out[i + 3] = 255;
 }
 
-function blockFilter(source: PixelBuffer, out: Uint8ClampedArray, mask: Uint8ClampedArray | null, blockSize: number): void {
+function blockFilter(
+  source: PixelBuffer,
+  out: Uint8ClampedArray,
+  mask: Uint8ClampedArray | null,
+  blockSize: number,
+): void {
   const { width, height, data } = source;
   const size = Math.max(1, Math.round(blockSize));
   for (let top = 0; top < height; top += size) {
@@ -90,7 +99,14 @@ function blockFilter(source: PixelBuffer, out: Uint8ClampedArray, mask: Uint8Cla
  * sums over the window −r … +r with positions clamped into the line, so each pixel costs the same
  * whatever the radius.
  */
-function boxPass(from: Uint8ClampedArray, to: Uint8ClampedArray, width: number, height: number, radius: number, horizontal: boolean): void {
+function boxPass(
+  from: Uint8ClampedArray,
+  to: Uint8ClampedArray,
+  width: number,
+  height: number,
+  radius: number,
+  horizontal: boolean,
+): void {
   const lines = horizontal ? height : width;
   const length = horizontal ? width : height;
   const step = horizontal ? 4 : width * 4;
@@ -134,7 +150,11 @@ export function boxBlur(source: PixelBuffer, radius: number, iterations: number)
   return a;
 }
 
-export function applyMosaicFilter(source: PixelBuffer, mask: PixelBuffer | null, settings: MosaicFilterSettings): PixelBuffer {
+export function applyMosaicFilter(
+  source: PixelBuffer,
+  mask: PixelBuffer | null,
+  settings: MosaicFilterSettings,
+): PixelBuffer {
   if (mask && (mask.width !== source.width || mask.height !== source.height)) {
     throw new Error("mosaic mask must match the source size");
   }
@@ -182,12 +202,20 @@ export function filterWholeCanvas(canvas: HTMLCanvasElement, settings: MosaicFil
   const pixels = context2d(canvas).getImageData(0, 0, canvas.width, canvas.height);
   const filtered = applyMosaicFilter(pixels, null, settings);
   const out = canvasOfSize(canvas.width, canvas.height);
-  context2d(out).putImageData(new ImageData(filtered.data as Uint8ClampedArray<ArrayBuffer>, filtered.width, filtered.height), 0, 0);
+  context2d(out).putImageData(
+    new ImageData(filtered.data as Uint8ClampedArray<ArrayBuffer>, filtered.width, filtered.height),
+    0,
+    0,
+  );
   return out;
 }
 
 /** Filters the context's whole canvas where the mask, stretched to the canvas, marks it; the transform does not apply. */
-export function applyMaskedMosaic(context: CanvasRenderingContext2D, mask: CanvasImageSource, settings: MosaicFilterSettings): void {
+export function applyMaskedMosaic(
+  context: CanvasRenderingContext2D,
+  mask: CanvasImageSource,
+  settings: MosaicFilterSettings,
+): void {
   const { width, height } = context.canvas;
   const stretched = canvasOfSize(width, height);
   const maskContext = context2d(stretched);
@@ -199,7 +227,12 @@ export function applyMaskedMosaic(context: CanvasRenderingContext2D, mask: Canva
 }
 
 /** The bar bitmap stretched over (0, 0, width, height) in solid black, keeping its alpha. */
-export function drawNoriBars(context: CanvasRenderingContext2D, bars: CanvasImageSource, width: number, height: number): void {
+export function drawNoriBars(
+  context: CanvasRenderingContext2D,
+  bars: CanvasImageSource,
+  width: number,
+  height: number,
+): void {
   const offscreen = canvasOfSize(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)));
   const barContext = offscreen.getContext("2d");
   if (!barContext) return;

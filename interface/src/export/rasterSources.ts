@@ -17,7 +17,9 @@ type Pending = Promise<string | null>;
 /** Reads a layer's artwork; null (never a failure) when it cannot be read or made into a picture. */
 function artworkPicture(layer: PackAssetLayer, make: (svg: string) => string): Pending {
   const { packId, assetId } = artworkOf(layer);
-  return readPackAssetSvg(packId, assetId, layer.orientation ?? "vertical").then(make, () => null).catch(() => null);
+  return readPackAssetSvg(packId, assetId, layer.orientation ?? "vertical")
+    .then(make, () => null)
+    .catch(() => null);
 }
 
 function installedArtwork(layer: Layer, installedPackIds: ReadonlySet<string>): layer is PackAssetLayer {
@@ -56,7 +58,9 @@ export function rasterImageSource(
 }
 
 /** The fill, outline and silhouette pictures of bubbles for one run. */
-export function rasterBubblePartSource(installedPackIds: ReadonlySet<string>): (layer: Layer, part: BubblePart) => Pending {
+export function rasterBubblePartSource(
+  installedPackIds: ReadonlySet<string>,
+): (layer: Layer, part: BubblePart) => Pending {
   const cache = new Map<string, Pending>();
   const noCategories: AssetCategories = new Map();
   return async (layer, part) => {
@@ -71,7 +75,15 @@ export function rasterBubblePartSource(installedPackIds: ReadonlySet<string>): (
     const pending = artworkPicture(layer, (svg) =>
       part === "mask"
         ? assetSilhouetteMask(svg, outlineWidth, "transparent")
-        : recolorAssetSvg(svg, layer.color ?? "#161616", layer.outlineColor ?? "#ffffff", outlineWidth, layer.colorGradient, undefined, part).src,
+        : recolorAssetSvg(
+            svg,
+            layer.color ?? "#161616",
+            layer.outlineColor ?? "#ffffff",
+            outlineWidth,
+            layer.colorGradient,
+            undefined,
+            part,
+          ).src,
     );
     cache.set(key, pending);
     return pending;

@@ -57,7 +57,13 @@ const input = (extra: Partial<PageCanvasInput> = {}): PageCanvasInput => ({
 
 describe("an empty page", () => {
   it("is a fully transparent PNG of the canvas size, whose pixels are let go once encoded", async () => {
-    const blob = await renderPageBlob({ page: emptyPage, assets: EMPTY_PAGE_ASSETS, format: "png", resolveImageSrc: async () => null, assetCategories: new Map() });
+    const blob = await renderPageBlob({
+      page: emptyPage,
+      assets: EMPTY_PAGE_ASSETS,
+      format: "png",
+      resolveImageSrc: async () => null,
+      assetCategories: new Map(),
+    });
     const [canvas] = canvases;
     expect(canvas.encodedSizes).toEqual([[1066, 1491]]);
     expect([canvas.width, canvas.height]).toEqual([0, 0]);
@@ -67,7 +73,13 @@ describe("an empty page", () => {
   });
 
   it("is an all-white JPEG", async () => {
-    const blob = await renderPageBlob({ page: emptyPage, assets: EMPTY_PAGE_ASSETS, format: "jpeg", resolveImageSrc: async () => null, assetCategories: new Map() });
+    const blob = await renderPageBlob({
+      page: emptyPage,
+      assets: EMPTY_PAGE_ASSETS,
+      format: "jpeg",
+      resolveImageSrc: async () => null,
+      assetCategories: new Map(),
+    });
     const [canvas] = canvases;
     expect(drawingCalls(canvas.recording)).toEqual(["fillRect"]);
     expect(canvas.recording.calls("fillRect")).toEqual([[0, 0, 1066, 1491]]);
@@ -88,8 +100,33 @@ describe("panels and frame lines", () => {
     id: "t",
     printPreset,
     panels: [
-      { id: "a", points: [[0, 0], [500, 0], [500, 1491], [0, 1491]], offsetX: 0, offsetY: 0, scale: 1, rotation: 0 },
-      { id: "b", points: [[520, 0], [1066, 0], [1066, 1491], [520, 1491]], offsetX: 0, offsetY: 0, scale: 1, rotation: 0, imageFile: "pages/p/b.png" },
+      {
+        id: "a",
+        points: [
+          [0, 0],
+          [500, 0],
+          [500, 1491],
+          [0, 1491],
+        ],
+        offsetX: 0,
+        offsetY: 0,
+        scale: 1,
+        rotation: 0,
+      },
+      {
+        id: "b",
+        points: [
+          [520, 0],
+          [1066, 0],
+          [1066, 1491],
+          [520, 1491],
+        ],
+        offsetX: 0,
+        offsetY: 0,
+        scale: 1,
+        rotation: 0,
+        imageFile: "pages/p/b.png",
+      },
     ],
   });
 
@@ -97,7 +134,10 @@ describe("panels and frame lines", () => {
     await drawPageCanvas(input({ template: template("B5"), resolvePanelImageSrc: () => "blob:b" }));
     const { recording } = canvases[0];
     expect(recording.calls("stroke")).toHaveLength(2);
-    expect(recording.calls("moveTo").slice(-2)).toEqual([[500, 0], [520, 1491]]);
+    expect(recording.calls("moveTo").slice(-2)).toEqual([
+      [500, 0],
+      [520, 1491],
+    ]);
     expect(recording.stateAt("stroke", "strokeStyle")).toEqual(["#231815", "#231815"]);
     expect(recording.stateAt("stroke", "lineWidth")).toEqual([frameLineWidth("B5", 1066), frameLineWidth("B5", 1066)]);
     expect(recording.stateAt("stroke", "lineCap")).toEqual(["square", "square"]);
@@ -110,7 +150,9 @@ describe("panels and frame lines", () => {
     const withPicture = template();
     withPicture.panels[1] = { ...withPicture.panels[1], imageWidth: 40, imageHeight: 20 };
     await drawPageCanvas(input({ template: withPicture, resolvePanelImageSrc: () => "blob:b" }));
-    const order = canvases[0].recording.log.flatMap((entry) => (entry.kind === "call" && ["fill", "clip", "drawImage", "restore"].includes(entry.name) ? [entry.name] : []));
+    const order = canvases[0].recording.log.flatMap((entry) =>
+      entry.kind === "call" && ["fill", "clip", "drawImage", "restore"].includes(entry.name) ? [entry.name] : [],
+    );
     expect(order).toEqual(["fill", "restore", "fill", "clip", "drawImage", "restore"]);
   });
 
@@ -122,13 +164,26 @@ describe("panels and frame lines", () => {
 
 describe("layers", () => {
   const picture = (id: string, extra: Partial<ImageLayer> = {}): Layer => ({
-    id, type: "image", name: id, x: 100, y: 50, scale: 2, rotation: 0, width: 40, height: 20, imageFile: `pages/p/${id}.png`, ...extra,
+    id,
+    type: "image",
+    name: id,
+    x: 100,
+    y: 50,
+    scale: 2,
+    rotation: 0,
+    width: 40,
+    height: 20,
+    imageFile: `pages/p/${id}.png`,
+    ...extra,
   });
 
   it("leaves out hidden layers and layers without a source, and draws the rest centred at their place", async () => {
     const sources: Record<string, string | null> = { shown: "blob:shown", missing: null, hidden: "blob:hidden" };
     await drawPageCanvas(
-      input({ layers: [picture("missing"), picture("hidden", { hidden: true }), picture("shown")], resolveImageSrc: async (layer) => sources[layer.id] }),
+      input({
+        layers: [picture("missing"), picture("hidden", { hidden: true }), picture("shown")],
+        resolveImageSrc: async (layer) => sources[layer.id],
+      }),
     );
     const { recording } = canvases[0];
     expect(recording.calls("drawImage")).toEqual([[expect.objectContaining({ src: "blob:shown" }), -20, -10, 40, 20]]);
@@ -137,7 +192,9 @@ describe("layers", () => {
 
   it("fails the page when a picture cannot be decoded", async () => {
     vi.spyOn(await import("../shared/loadImage"), "loadImage").mockRejectedValueOnce(new Event("error"));
-    await expect(drawPageCanvas(input({ layers: [picture("shown")], resolveImageSrc: async () => "blob:broken" }))).rejects.toThrow("blob:broken");
+    await expect(
+      drawPageCanvas(input({ layers: [picture("shown")], resolveImageSrc: async () => "blob:broken" })),
+    ).rejects.toThrow("blob:broken");
   });
 });
 

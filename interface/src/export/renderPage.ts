@@ -9,10 +9,22 @@ import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from 
 import type { BubblePart } from "../lettering/artwork/bubbleParts";
 import { isBubbleLayer, layerAlpha, type AssetCategories } from "../lettering/artwork/bubbleOpacity";
 import { LETTERING_LANGUAGE } from "../lettering/fontFamily";
-import { drawBubbleTailFill, drawBubbleTailOutline, drawTextLayer, drawTranslucentBubble, loadVerticalFontFaces } from "../lettering/raster";
+import {
+  drawBubbleTailFill,
+  drawBubbleTailOutline,
+  drawTextLayer,
+  drawTranslucentBubble,
+  loadVerticalFontFaces,
+} from "../lettering/raster";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, tracePolygon } from "../lib/tavrinok/templates";
 import { loadImage } from "../shared/loadImage";
-import { CONTEXT_UNAVAILABLE, applyMaskedMosaic, drawNoriBars, mosaicSettingsOf, type MosaicFilterSettings } from "./mosaicFilters";
+import {
+  CONTEXT_UNAVAILABLE,
+  applyMaskedMosaic,
+  drawNoriBars,
+  mosaicSettingsOf,
+  type MosaicFilterSettings,
+} from "./mosaicFilters";
 
 export type ExportFormat = "png" | "jpeg";
 export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;
@@ -69,14 +81,29 @@ function placedCrop(placement: Placement, natural: Size) {
   return isWholeArtwork(clamped, natural) ? undefined : clamped;
 }
 
-export function drawPlacedImage(context: CanvasRenderingContext2D, image: CanvasImageSource, placement: Placement, natural: Size): void {
+export function drawPlacedImage(
+  context: CanvasRenderingContext2D,
+  image: CanvasImageSource,
+  placement: Placement,
+  natural: Size,
+): void {
   const { x: sx, y: sy } = axisScale(placement);
   const drawnWidth = natural.width * sx;
   const drawnHeight = natural.height * sy;
   const crop = placedCrop(placement, natural);
   const draw = (left: number, top: number) => {
     if (crop) {
-      context.drawImage(image, crop.x, crop.y, crop.width, crop.height, left + crop.x * sx, top + crop.y * sy, crop.width * sx, crop.height * sy);
+      context.drawImage(
+        image,
+        crop.x,
+        crop.y,
+        crop.width,
+        crop.height,
+        left + crop.x * sx,
+        top + crop.y * sy,
+        crop.width * sx,
+        crop.height * sy,
+      );
     } else {
       context.drawImage(image, left, top, drawnWidth, drawnHeight);
     }
@@ -135,7 +162,11 @@ export async function drawTemplatePanels(
 }
 
 /** Draws a layer picture into the layer's visible box, centred on the layer's origin. */
-function drawLayerPicture(context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D, layer: ImageLayer, image: CanvasImageSource): void {
+function drawLayerPicture(
+  context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D,
+  layer: ImageLayer,
+  image: CanvasImageSource,
+): void {
   const crop = effectiveCrop(layer);
   if (!crop) {
     context.drawImage(image, -layer.width / 2, -layer.height / 2, layer.width, layer.height);
@@ -144,7 +175,17 @@ function drawLayerPicture(context: CanvasRenderingContext2D | OffscreenCanvasRen
   const natural = image instanceof HTMLImageElement ? naturalSize(image) : { width: 0, height: 0 };
   const kx = (natural.width || layer.width) / layer.width;
   const ky = (natural.height || layer.height) / layer.height;
-  context.drawImage(image, crop.x * kx, crop.y * ky, crop.width * kx, crop.height * ky, -crop.width / 2, -crop.height / 2, crop.width, crop.height);
+  context.drawImage(
+    image,
+    crop.x * kx,
+    crop.y * ky,
+    crop.width * kx,
+    crop.height * ky,
+    -crop.width / 2,
+    -crop.height / 2,
+    crop.width,
+    crop.height,
+  );
 }
 
 export interface DrawLayerOptions {
@@ -153,7 +194,12 @@ export interface DrawLayerOptions {
   pixelScale: number;
 }
 
-export async function drawLayer(context: CanvasRenderingContext2D, layer: Layer, src: string | null, options: DrawLayerOptions): Promise<void> {
+export async function drawLayer(
+  context: CanvasRenderingContext2D,
+  layer: Layer,
+  src: string | null,
+  options: DrawLayerOptions,
+): Promise<void> {
   context.save();
   try {
     context.globalAlpha = layerAlpha(layer, options.categories);
@@ -171,11 +217,24 @@ export async function drawLayer(context: CanvasRenderingContext2D, layer: Layer,
     const translucentBubble = isBubbleLayer(layer, options.categories) && opacity < 1;
     if (translucentBubble && layer.bubbleTail && options.resolveBubblePartSrc) {
       const resolve = options.resolveBubblePartSrc;
-      const [fillSrc, outlineSrc, maskSrc] = await Promise.all([resolve(layer, "fill"), resolve(layer, "outline"), resolve(layer, "mask")]);
+      const [fillSrc, outlineSrc, maskSrc] = await Promise.all([
+        resolve(layer, "fill"),
+        resolve(layer, "outline"),
+        resolve(layer, "mask"),
+      ]);
       if (fillSrc && outlineSrc) {
-        const [fill, outline, mask] = await Promise.all([decode(fillSrc), decode(outlineSrc), maskSrc ? decode(maskSrc) : undefined]);
-        drawTranslucentBubble(context, layer, { fill, outline, mask }, opacity, options.pixelScale * Math.max(scale.x, scale.y), (target, part) =>
-          drawLayerPicture(target, layer, part),
+        const [fill, outline, mask] = await Promise.all([
+          decode(fillSrc),
+          decode(outlineSrc),
+          maskSrc ? decode(maskSrc) : undefined,
+        ]);
+        drawTranslucentBubble(
+          context,
+          layer,
+          { fill, outline, mask },
+          opacity,
+          options.pixelScale * Math.max(scale.x, scale.y),
+          (target, part) => drawLayerPicture(target, layer, part),
         );
         return;
       }
@@ -211,24 +270,36 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
   }
   if (input.backgroundSrc) {
     const background = await decode(input.backgroundSrc);
-    if (input.backgroundTransform) drawPlacedImage(context, background, input.backgroundTransform, naturalSize(background));
+    if (input.backgroundTransform)
+      drawPlacedImage(context, background, input.backgroundTransform, naturalSize(background));
     else context.drawImage(background, 0, 0, width, height);
   }
   if (input.template) {
     await drawTemplatePanels(context, input.template, input.resolvePanelImageSrc ?? (() => null), { width, height });
   }
   // A canvas draws with a font face only once it has loaded: vertical text waits for its faces.
-  await Promise.all(input.layers.map((layer) => (layer.type === "text" && layer.orientation === "vertical" ? loadVerticalFontFaces(layer.font) : undefined)));
+  await Promise.all(
+    input.layers.map((layer) =>
+      layer.type === "text" && layer.orientation === "vertical" ? loadVerticalFontFaces(layer.font) : undefined,
+    ),
+  );
   for (const layer of input.layers) {
     if (layer.hidden) continue;
     const src = layer.type === "image" ? ((await input.resolveImageSrc(layer)) ?? null) : null;
-    await drawLayer(context, layer, src, { categories: input.assetCategories, resolveBubblePartSrc: input.resolveBubblePartSrc, pixelScale });
+    await drawLayer(context, layer, src, {
+      categories: input.assetCategories,
+      resolveBubblePartSrc: input.resolveBubblePartSrc,
+      pixelScale,
+    });
   }
   if (input.mosaic) {
     const { maskSrc, noriSrc, settings } = input.mosaic;
     if (maskSrc) {
       const mask = await decode(maskSrc);
-      applyMaskedMosaic(context, mask, { ...settings, blockSize: Math.max(1, Math.round(settings.blockSize * pixelScale)) });
+      applyMaskedMosaic(context, mask, {
+        ...settings,
+        blockSize: Math.max(1, Math.round(settings.blockSize * pixelScale)),
+      });
     }
     if (noriSrc) {
       const bars = await decode(noriSrc);
@@ -258,7 +329,16 @@ export interface PageRenderRequest {
   resolveBubblePartSrc?: ResolveBubblePart;
 }
 
-type PageSurface = Pick<PageCanvasInput, "canvasWidth" | "canvasHeight" | "backgroundColor" | "backgroundSrc" | "backgroundTransform" | "template" | "resolvePanelImageSrc">;
+type PageSurface = Pick<
+  PageCanvasInput,
+  | "canvasWidth"
+  | "canvasHeight"
+  | "backgroundColor"
+  | "backgroundSrc"
+  | "backgroundTransform"
+  | "template"
+  | "resolvePanelImageSrc"
+>;
 
 /** What the renderer draws of a page under its layers: the canvas, its background and its panels' pictures. */
 export function pageSurface(page: Page, assets: PageAssets): PageSurface {

@@ -23,6 +23,12 @@ declare global {
 
 export function publishExportTestHandle(): void {
   if (inAutomationMode()) {
-    window.__brindleworkExport = { exportPagesAsZip, renderPageCanvas, encodeCanvasBlob, rasterImageSource, rasterBubblePartSource };
+    window.__brindleworkExport = {
+      exportPagesAsZip,
+      renderPageCanvas,
+      encodeCanvasBlob,
+      rasterImageSource,
+      rasterBubblePartSource,
+    };
   }
 }

@@ -3,14 +3,7 @@ import i18next from "i18next";
 import { createElement } from "react";
 import { I18nextProvider, useTranslation } from "react-i18next";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  LANGUAGE_STORAGE_KEY,
-  configureTranslations,
-  currentLanguage,
-  i18n,
-  initI18n,
-  storedLanguage,
-} from "./index";
+import { LANGUAGE_STORAGE_KEY, configureTranslations, currentLanguage, i18n, initI18n, storedLanguage } from "./index";
 
 beforeEach(() => {
   window.localStorage.clear();
@@ -40,9 +33,7 @@ describe("the starting language", () => {
     expect(instance.language).toBe(language);
     expect(document.documentElement.lang).toBe(language);
     expect(instance.t("editor.header.save")).toBe(saveText);
-    expect(instance.t("editor.rail.bubble")).toBe(
-      { ja: "吹き出し", en: "Balloons", zh: "对话框" }[language],
-    );
+    expect(instance.t("editor.rail.bubble")).toBe({ ja: "吹き出し", en: "Balloons", zh: "对话框" }[language]);
   });
 
   it("is Japanese when the storage cannot be read", () => {
@@ -117,7 +108,11 @@ describe("the shared instance", () => {
       return createElement("p", { "data-testid": "file" }, t("editor.header.currentFileValue", { fileName }));
     }
     render(
-      createElement(I18nextProvider, { i18n }, createElement(CurrentFile, { fileName: "<img src=x onerror=alert(1)> & co.tvk" })),
+      createElement(
+        I18nextProvider,
+        { i18n },
+        createElement(CurrentFile, { fileName: "<img src=x onerror=alert(1)> & co.tvk" }),
+      ),
     );
     const shown = screen.getByTestId("file");
     expect(shown.textContent).toBe("Current file: <img src=x onerror=alert(1)> & co.tvk");

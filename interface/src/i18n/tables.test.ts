@@ -34,8 +34,7 @@ describe.each(["ja", "en", "zh"] as const)("the %s table", (language) => {
 
   it("uses exactly the placeholders of the Japanese text for every key", () => {
     const mismatched = [...leaves].filter(
-      ([key, text]) =>
-        placeholdersOf(String(text)).join(",") !== placeholdersOf(String(flat.ja.get(key))).join(","),
+      ([key, text]) => placeholdersOf(String(text)).join(",") !== placeholdersOf(String(flat.ja.get(key))).join(","),
     );
     expect(mismatched).toEqual([]);
   });
@@ -85,18 +84,8 @@ describe("texts as shown", () => {
     ["tutorial.progress", "en", { current: 2, total: 6 }, "Step 2 of 6"],
     ["editor.canvas.size", "en", { width: 1066, height: 1491 }, "1066 × 1491px"],
     ["editor.panelEdit.panelSizePx", "zh", { width: 10, height: 20 }, "10 × 20 像素"],
-    [
-      "editor.printExport.presetLabel",
-      "ja",
-      { preset: "B5", width: 188, height: 263 },
-      "B5(データ 188×263mm)",
-    ],
-    [
-      "editor.printExport.presetLabel",
-      "en",
-      { preset: "B5", width: 188, height: 263 },
-      "B5 (data 188×263mm)",
-    ],
+    ["editor.printExport.presetLabel", "ja", { preset: "B5", width: 188, height: 263 }, "B5(データ 188×263mm)"],
+    ["editor.printExport.presetLabel", "en", { preset: "B5", width: 188, height: 263 }, "B5 (data 188×263mm)"],
     ["editor.props.fillValue", "en", { value: "#FFFFFF" }, "Fill : #FFFFFF"],
     ["editor.header.currentFileValue", "ja", { fileName: "a.tvk" }, "現在のファイル: a.tvk"],
     ["editor.header.currentFileValue", "zh", { fileName: "a.tvk" }, "当前文件：a.tvk"],

@@ -18,8 +18,10 @@ const groups = new Set(
 function sourceFiles(dir: string): string[] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
     const path = join(dir, entry.name);
-    if (entry.isDirectory()) return entry.name === "node_modules" || path === join(sourceRoot, "test") ? [] : sourceFiles(path);
-    if (!/\.(ts|tsx)$/.test(entry.name) || /\.test\.(ts|tsx)$/.test(entry.name) || entry.name.endsWith(".d.ts")) return [];
+    if (entry.isDirectory())
+      return entry.name === "node_modules" || path === join(sourceRoot, "test") ? [] : sourceFiles(path);
+    if (!/\.(ts|tsx)$/.test(entry.name) || /\.test\.(ts|tsx)$/.test(entry.name) || entry.name.endsWith(".d.ts"))
+      return [];
     return [path];
   });
 }
@@ -27,8 +29,7 @@ function sourceFiles(dir: string): string[] {
 // `t("key")`, `i18n.t('key', …)`: a complete literal as the first argument.
 const STATIC_CALL = /\bt\(\s*(["'`])([^"'`$\\\n]+)\1\s*[,)]/g;
 // Any literal shaped like a dotted key of one of the table's top-level groups.
-const KEY_LITERAL =
-  /(["'`])((?:app|common|editor|language|navigation|packs|tutorial)(?:\.[A-Za-z0-9_]+)+)\1/g;
+const KEY_LITERAL = /(["'`])((?:app|common|editor|language|navigation|packs|tutorial)(?:\.[A-Za-z0-9_]+)+)\1/g;
 // File names share the shape ("common.css") but never reach `t`.
 const FILE_EXTENSION = /\.(css|json|js|jsx|ts|tsx|png|jpe?g|svg|webp|html|tvk|zip|lottie|wasm)$/;
 
@@ -84,7 +85,7 @@ const RUNTIME_FAMILIES: Record<string, string[]> = {
     ["sfx", "bubble", "effect", "text", "upload", "panels", "pages", "layers", "mosaic", "settings"],
   ),
   "stage colours": cross(["editor.settings.colors."], ["system", "light", "dark", "gray", "beige"]),
-  "languages": cross(["language."], ["ja", "en", "zh"]),
+  languages: cross(["language."], ["ja", "en", "zh"]),
   "statuses that flash": cross(
     ["editor.status."],
     [

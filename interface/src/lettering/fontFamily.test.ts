@@ -12,5 +12,4 @@ describe("quoteFontFamily", () => {
   ])("quotes %j as one CSS string", (name, quoted) => {
     expect(quoteFontFamily(name)).toBe(quoted);
   });
-
 });

@@ -20,7 +20,9 @@ function stubFontFaces(failing: string[] = []) {
       made.push({ family, source, descriptors });
     }
     load() {
-      return failing.some((name) => this.source.includes(name)) ? Promise.reject(new Error("no such font")) : Promise.resolve(this);
+      return failing.some((name) => this.source.includes(name))
+        ? Promise.reject(new Error("no such font"))
+        : Promise.resolve(this);
     }
   }
   vi.stubGlobal("FontFace", FakeFontFace);
@@ -36,7 +38,9 @@ afterEach(() => {
 describe("the vertical-forms face of a family", () => {
   // First, before any face is made and kept.
   it("falls back to the plain families where the web view has no font faces", () => {
-    expect(textLayerFont({ size: 12, orientation: "vertical", font: "Yu Gothic" })).toBe('12px "Yu Gothic", "Noto Sans CJK JP"');
+    expect(textLayerFont({ size: 12, orientation: "vertical", font: "Yu Gothic" })).toBe(
+      '12px "Yu Gothic", "Noto Sans CJK JP"',
+    );
   });
 
   it("is made once per family from the installed font with the vert feature, and named first in vertical fonts", async () => {
@@ -48,7 +52,9 @@ describe("the vertical-forms face of a family", () => {
     expect(textLayerFont({ ...vertical, font: 'Odd "Name' })).toBe(
       '40px "tvk-vertical-2", "tvk-vertical-1", "Odd \\"Name", "Noto Sans CJK JP"',
     );
-    expect(textLayerFont({ size: 40, orientation: "horizontal", font: "Plain" })).toBe('40px "Plain", "Noto Sans CJK JP"');
+    expect(textLayerFont({ size: 40, orientation: "horizontal", font: "Plain" })).toBe(
+      '40px "Plain", "Noto Sans CJK JP"',
+    );
     expect(made).toEqual([
       { family: "tvk-vertical-1", source: 'local("Noto Sans CJK JP")', descriptors: { featureSettings: '"vert"' } },
       { family: "tvk-vertical-2", source: 'local("Odd \\"Name")', descriptors: { featureSettings: '"vert"' } },
@@ -58,5 +64,4 @@ describe("the vertical-forms face of a family", () => {
     await expect(loadVerticalFontFaces("Missing Family")).resolves.toBeUndefined();
     expect(made).toHaveLength(3);
   });
-
 });

@@ -3,7 +3,15 @@
 import type { Size } from "../document/paper";
 import "../styles/mosaic.css";
 
-export function MosaicOverlay({ canvas, zoom, setCanvas }: { canvas: Size; zoom: number; setCanvas: (canvas: HTMLCanvasElement | null) => void }) {
+export function MosaicOverlay({
+  canvas,
+  zoom,
+  setCanvas,
+}: {
+  canvas: Size;
+  zoom: number;
+  setCanvas: (canvas: HTMLCanvasElement | null) => void;
+}) {
   return (
     <canvas
       ref={setCanvas}

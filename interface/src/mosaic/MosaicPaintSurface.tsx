@@ -57,7 +57,12 @@ export function MosaicPaintSurface({ tool, strokes, subTool, size, zoom, stageRe
       {cursor && !panReady ? (
         <div
           className={`tvk-brush-cursor is-${subTool}`}
-          style={{ left: `${cursor.x - side / 2}px`, top: `${cursor.y - side / 2}px`, width: `${side}px`, height: `${side}px` }}
+          style={{
+            left: `${cursor.x - side / 2}px`,
+            top: `${cursor.y - side / 2}px`,
+            width: `${side}px`,
+            height: `${side}px`,
+          }}
           aria-hidden="true"
         />
       ) : null}

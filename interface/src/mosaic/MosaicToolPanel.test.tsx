@@ -21,7 +21,10 @@ function setup() {
 }
 
 const hint = () => document.querySelector(".tvk-mosaic-hint")?.textContent;
-const pressed = () => [...document.querySelectorAll(".tvk-mosaic-segment.is-active")].map((button) => (button as HTMLElement).dataset.subTool);
+const pressed = () =>
+  [...document.querySelectorAll(".tvk-mosaic-segment.is-active")].map(
+    (button) => (button as HTMLElement).dataset.subTool,
+  );
 
 describe("the mosaic panel", () => {
   it("switches to select mode from the pressed sub-tool, and back by another one", () => {
@@ -47,7 +50,9 @@ describe("the mosaic panel", () => {
     expect(context().editor.page.mosaic?.type).toBe("blur");
     const slider = screen.getByRole("slider", { name: /Blur strength/ });
     fireEvent.change(slider, { target: { value: "50" } });
-    expect(slider.closest(".tvk-mosaic-field")?.querySelector("output")?.textContent).toBe(`${i18n.t("editor.mosaic.strength.medium")} (50)`);
+    expect(slider.closest(".tvk-mosaic-field")?.querySelector("output")?.textContent).toBe(
+      `${i18n.t("editor.mosaic.strength.medium")} (50)`,
+    );
     expect(context().editor.history.heldSnapshots()).toHaveLength(2);
   });
 

@@ -8,7 +8,15 @@ import "../styles/mosaic.css";
 import { useEditor } from "../editor/context/EditorContext";
 import type { MosaicType } from "../export/mosaicFilters";
 import { classNames } from "../shared/classNames";
-import { BLOCK_SIZE, BLUR_STRENGTH, BRUSH_SIZE, MOSAIC_SUB_TOOLS, NORI_SIZE, blurStrengthLabel, type MosaicSubTool } from "./mosaicLimits";
+import {
+  BLOCK_SIZE,
+  BLUR_STRENGTH,
+  BRUSH_SIZE,
+  MOSAIC_SUB_TOOLS,
+  NORI_SIZE,
+  blurStrengthLabel,
+  type MosaicSubTool,
+} from "./mosaicLimits";
 
 const SUB_TOOL_ICONS: Record<MosaicSubTool, LucideIcon> = { brush: Brush, eraser: Eraser, nori: RectangleHorizontal };
 const TYPES: readonly MosaicType[] = ["block", "black", "white", "blur"];
@@ -32,7 +40,15 @@ function Slider({ label, value, min, max, readout, onChange }: SliderProps) {
           {readout}
         </output>
       </label>
-      <input id={id} type="range" min={min} max={max} step={1} value={value} onChange={(event) => onChange(Number(event.target.value))} />
+      <input
+        id={id}
+        type="range"
+        min={min}
+        max={max}
+        step={1}
+        value={value}
+        onChange={(event) => onChange(Number(event.target.value))}
+      />
     </div>
   );
 }
@@ -92,9 +108,23 @@ export function MosaicToolPanel() {
       </div>
 
       {selectMode ? null : mosaic.tool === "nori" ? (
-        <Slider label={t("editor.mosaic.noriSize")} value={mosaic.noriSize} min={NORI_SIZE.min} max={NORI_SIZE.max} readout={`${mosaic.noriSize}px`} onChange={mosaic.setNoriSize} />
+        <Slider
+          label={t("editor.mosaic.noriSize")}
+          value={mosaic.noriSize}
+          min={NORI_SIZE.min}
+          max={NORI_SIZE.max}
+          readout={`${mosaic.noriSize}px`}
+          onChange={mosaic.setNoriSize}
+        />
       ) : (
-        <Slider label={t("editor.mosaic.brushSize")} value={mosaic.brushSize} min={BRUSH_SIZE.min} max={BRUSH_SIZE.max} readout={`${mosaic.brushSize}px`} onChange={mosaic.setBrushSize} />
+        <Slider
+          label={t("editor.mosaic.brushSize")}
+          value={mosaic.brushSize}
+          min={BRUSH_SIZE.min}
+          max={BRUSH_SIZE.max}
+          readout={`${mosaic.brushSize}px`}
+          onChange={mosaic.setBrushSize}
+        />
       )}
 
       {!selectMode && mosaic.tool === "brush" ? (

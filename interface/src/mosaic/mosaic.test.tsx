@@ -67,7 +67,8 @@ describe("the tool's history", () => {
     });
     for (let n = 0; n < 31; n++) history.save(entry(n));
     const undone: number[] = [];
-    for (let snapshot = history.undo(entry(99)); snapshot; snapshot = history.undo(entry(99))) undone.push(snapshot.mask.alpha[0]);
+    for (let snapshot = history.undo(entry(99)); snapshot; snapshot = history.undo(entry(99)))
+      undone.push(snapshot.mask.alpha[0]);
     expect(undone).toHaveLength(30);
     expect(undone.at(-1)).toBe(1);
     expect(history.canRedo).toBe(true);
@@ -79,7 +80,12 @@ describe("the page's mosaic record", () => {
     const editor = createEditor();
     const pageId = editor.getState().page.id;
     editor.setMosaicMask(new Uint8Array([137, 80]));
-    expect(editor.getState().page.mosaic).toEqual({ type: "block", blockSize: 12, blurStrength: 25, maskFile: mosaicMaskEntryPath(pageId) });
+    expect(editor.getState().page.mosaic).toEqual({
+      type: "block",
+      blockSize: 12,
+      blurStrength: 25,
+      maskFile: mosaicMaskEntryPath(pageId),
+    });
     expect(editor.getState().pageAssets.mosaicMask?.path).toBe(mosaicMaskEntryPath(pageId));
 
     editor.updateMosaicSettings({ type: "blur", blurStrength: 60 });
@@ -102,7 +108,12 @@ function recordingCanvases(): Map<HTMLCanvasElement, RecordingContext> {
     const recording = recordingContext(canvas);
     const context = new Proxy(recording.context, {
       get(target, name) {
-        if (name === "getImageData") return (_x: number, _y: number, width: number, height: number) => ({ width, height, data: new Uint8ClampedArray(width * height * 4) });
+        if (name === "getImageData")
+          return (_x: number, _y: number, width: number, height: number) => ({
+            width,
+            height,
+            data: new Uint8ClampedArray(width * height * 4),
+          });
         return Reflect.get(target, name);
       },
     });
@@ -128,11 +139,20 @@ describe("where the stored mask lands", () => {
     const page = document.createElement("canvas");
     page.width = 1225;
     page.height = 1718;
-    vi.stubGlobal("ImageData", class {
-      constructor(readonly data: Uint8ClampedArray, readonly width: number, readonly height: number) {}
-    });
+    vi.stubGlobal(
+      "ImageData",
+      class {
+        constructor(
+          readonly data: Uint8ClampedArray,
+          readonly width: number,
+          readonly height: number,
+        ) {}
+      },
+    );
     applyMaskedMosaic(page.getContext("2d")!, stored, { type: "black", blockSize: 12, blurStrength: 25 });
-    const stretchedForExport = [...contexts.entries()].find(([canvas]) => canvas !== page && canvas !== painter.mask && canvas !== painter.nori)!;
+    const stretchedForExport = [...contexts.entries()].find(
+      ([canvas]) => canvas !== page && canvas !== painter.mask && canvas !== painter.nori,
+    )!;
     expect(stretchedForExport[1].calls("drawImage")).toEqual(onStage);
     vi.unstubAllGlobals();
   });

@@ -66,7 +66,8 @@ function copyOf(canvas: HTMLCanvasElement): HTMLCanvasElement {
 
 function readAlpha(canvas: HTMLCanvasElement): BitmapAlpha {
   const context = context2d(canvas);
-  if (!context) return { width: canvas.width, height: canvas.height, alpha: new Uint8Array(canvas.width * canvas.height) };
+  if (!context)
+    return { width: canvas.width, height: canvas.height, alpha: new Uint8Array(canvas.width * canvas.height) };
   return alphaOf(context.getImageData(0, 0, canvas.width, canvas.height));
 }
 

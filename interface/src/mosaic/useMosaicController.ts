@@ -50,7 +50,12 @@ export interface MosaicControllerInputs {
 const NO_CATEGORIES = new Map();
 const NO_PACKS = new Set<string>();
 
-export function useMosaicController({ editor, active, resolveLayerSrc, registry }: MosaicControllerInputs): MosaicController {
+export function useMosaicController({
+  editor,
+  active,
+  resolveLayerSrc,
+  registry,
+}: MosaicControllerInputs): MosaicController {
   const store = useRef(editor);
   store.current = editor;
   const painter = useMemo(
@@ -133,8 +138,14 @@ export function useMosaicController({ editor, active, resolveLayerSrc, registry 
   );
   const setBrushSize = useCallback((size: number) => setBrushState(painter.setBrushSize(size)), [painter]);
   const setNoriSize = useCallback((size: number) => setNoriState(painter.setNoriSize(size)), [painter]);
-  const updateSettings = useCallback((patch: MosaicSettingsPatch) => void store.current.run("updateMosaicSettings", patch), []);
-  const setOverlayCanvas = useCallback((canvas: HTMLCanvasElement | null) => painter.setOverlayCanvas(canvas), [painter]);
+  const updateSettings = useCallback(
+    (patch: MosaicSettingsPatch) => void store.current.run("updateMosaicSettings", patch),
+    [],
+  );
+  const setOverlayCanvas = useCallback(
+    (canvas: HTMLCanvasElement | null) => painter.setOverlayCanvas(canvas),
+    [painter],
+  );
   const beginStroke = useCallback(
     (point: PagePoint) => {
       if (!lockedRef.current) painter.beginStroke(point);
@@ -177,6 +188,27 @@ export function useMosaicController({ editor, active, resolveLayerSrc, registry 
       redo,
       clear,
     }),
-    [tool, setTool, brushSize, setBrushSize, noriSize, setNoriSize, settings, updateSettings, hasContent, canUndoStack, canRedoStack, locked, preview.pending, setOverlayCanvas, beginStroke, moveStroke, endStroke, undo, redo, clear],
+    [
+      tool,
+      setTool,
+      brushSize,
+      setBrushSize,
+      noriSize,
+      setNoriSize,
+      settings,
+      updateSettings,
+      hasContent,
+      canUndoStack,
+      canRedoStack,
+      locked,
+      preview.pending,
+      setOverlayCanvas,
+      beginStroke,
+      moveStroke,
+      endStroke,
+      undo,
+      redo,
+      clear,
+    ],
   );
 }

@@ -18,7 +18,11 @@ export interface GroundResolvers {
 }
 
 /** The page as the renderer draws it, with its background, panels and layers, and no mosaic. */
-export function renderMosaicGround(page: Page, assets: PageAssets, resolvers: GroundResolvers): Promise<HTMLCanvasElement> {
+export function renderMosaicGround(
+  page: Page,
+  assets: PageAssets,
+  resolvers: GroundResolvers,
+): Promise<HTMLCanvasElement> {
   const resolveImageSrc = resolvers.resolveImageSrc;
   return drawPageCanvas({
     ...pageSurface(page, assets),
@@ -32,7 +36,10 @@ export function renderMosaicGround(page: Page, assets: PageAssets, resolvers: Gr
 
 /** What the ground shows; another key means another ground. */
 export function groundKey(page: Page, assets: PageAssets, settings: MosaicFilterSettings): string {
-  const pictures = [assets.background?.previewUrl ?? null, ...[...assets.images].map(([id, file]) => `${id}=${file.previewUrl}`)];
+  const pictures = [
+    assets.background?.previewUrl ?? null,
+    ...[...assets.images].map(([id, file]) => `${id}=${file.previewUrl}`),
+  ];
   return JSON.stringify([
     page.id,
     page.canvas,

@@ -56,7 +56,8 @@ describe("loadPackAssetSvg", () => {
 
   it("keys by orientation, caching the fallback text under the horizontal key", async () => {
     stubHost(async (_name, args) => {
-      if ((args as { orientation: string }).orientation === "horizontal") throw "invalid input: asset has no horizontal variant: keyed";
+      if ((args as { orientation: string }).orientation === "horizontal")
+        throw "invalid input: asset has no horizontal variant: keyed";
       return "<svg>v</svg>";
     });
     await loadPackAssetSvg("p", "keyed", "horizontal");

@@ -8,7 +8,22 @@ function asset(id: string, extra: Record<string, unknown> = {}) {
 }
 
 function template(id: string) {
-  return { id, name: { ja: "型" }, width: 10, height: 10, panels: [{ id: "p", points: [[0, 0], [1, 0], [1, 1]] }] };
+  return {
+    id,
+    name: { ja: "型" },
+    width: 10,
+    height: 10,
+    panels: [
+      {
+        id: "p",
+        points: [
+          [0, 0],
+          [1, 0],
+          [1, 1],
+        ],
+      },
+    ],
+  };
 }
 
 function v1(extra: Record<string, unknown> = {}) {
@@ -137,7 +152,25 @@ describe("parsePackManifest", () => {
     ["a version-2 asset without categoryIds", v2({ written: [asset("w")] })],
     ["61 templates", v1({ templates: Array.from({ length: 61 }, (_, i) => template(`t${i}`)) })],
     ["a template without panels", v1({ templates: [{ ...template("t"), panels: [] }] })],
-    ["a panel of two points", v1({ templates: [{ ...template("t"), panels: [{ id: "p", points: [[0, 0], [1, 1]] }] }] })],
+    [
+      "a panel of two points",
+      v1({
+        templates: [
+          {
+            ...template("t"),
+            panels: [
+              {
+                id: "p",
+                points: [
+                  [0, 0],
+                  [1, 1],
+                ],
+              },
+            ],
+          },
+        ],
+      }),
+    ],
     ["a zero-width template", v1({ templates: [{ ...template("t"), width: 0 }] })],
   ])("refuses %s", (_label, manifest) => {
     expect(issuesOf(manifest).length).toBeGreaterThan(0);
@@ -169,8 +202,22 @@ describe("parsePackManifest", () => {
             width: 10,
             height: 10,
             panels: [
-              { id: "p", points: [[0, 0], [1, 0], [1, 1]] },
-              { id: "p", points: [[0, 0], [1, 0], [1, 1]] },
+              {
+                id: "p",
+                points: [
+                  [0, 0],
+                  [1, 0],
+                  [1, 1],
+                ],
+              },
+              {
+                id: "p",
+                points: [
+                  [0, 0],
+                  [1, 0],
+                  [1, 1],
+                ],
+              },
             ],
           },
         ],

@@ -47,15 +47,9 @@ const localizedText = z.object({
   zh: shortText.optional(),
 });
 
-const assetPath = utf16String(500)
-  .refine(isSafeAssetPath, { message: "file must be a safe relative path" });
+const assetPath = utf16String(500).refine(isSafeAssetPath, { message: "file must be a safe relative path" });
 
-const sortOrder = z
-  .number()
-  .int()
-  .min(-Number.MAX_SAFE_INTEGER)
-  .max(Number.MAX_SAFE_INTEGER)
-  .default(0);
+const sortOrder = z.number().int().min(-Number.MAX_SAFE_INTEGER).max(Number.MAX_SAFE_INTEGER).default(0);
 
 const colour = z.string().regex(/^#[0-9a-fA-F]{6}$/, "must be # followed by six hexadecimal digits");
 
@@ -91,10 +85,7 @@ const assetV1 = z.preprocess(
 );
 
 // A version-2 asset's kind comes from its group, so its own `category` is dropped.
-const assetV2 = z.preprocess(
-  withCategoryIdAlias,
-  z.object({ ...assetFields, categoryIds: categoryIdList }),
-);
+const assetV2 = z.preprocess(withCategoryIdAlias, z.object({ ...assetFields, categoryIds: categoryIdList }));
 
 const category = z.object({
   id: identifier,
@@ -116,7 +107,10 @@ const positive = finite.refine((value) => value > 0, "must be greater than 0");
 
 const templatePanel = z.object({
   id: identifier,
-  points: z.array(z.tuple([finite, finite])).min(3).max(64),
+  points: z
+    .array(z.tuple([finite, finite]))
+    .min(3)
+    .max(64),
 });
 
 const template = z.object({

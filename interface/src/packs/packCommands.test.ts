@@ -1,6 +1,12 @@
 import { afterEach, describe, expect, it } from "vitest";
 
-import { choosePackZip, installPackFromZip, listBundledPackIds, listInstalledPacks, uninstallPack } from "./packCommands";
+import {
+  choosePackZip,
+  installPackFromZip,
+  listBundledPackIds,
+  listInstalledPacks,
+  uninstallPack,
+} from "./packCommands";
 
 function stubHost(replies: Record<string, unknown>) {
   window.__brindlework = {
@@ -73,7 +79,10 @@ describe("installing and removing", () => {
     const calls = recordingHost("/home/me/pack.zip");
     await expect(choosePackZip()).resolves.toBe("/home/me/pack.zip");
     expect(calls).toEqual([
-      ["plugin:dialog|open", { options: { multiple: false, directory: false, filters: [{ name: "Asset Pack", extensions: ["zip"] }] } }],
+      [
+        "plugin:dialog|open",
+        { options: { multiple: false, directory: false, filters: [{ name: "Asset Pack", extensions: ["zip"] }] } },
+      ],
     ]);
     recordingHost(null);
     await expect(choosePackZip()).resolves.toBeNull();

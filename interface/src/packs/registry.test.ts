@@ -98,7 +98,16 @@ describe("buildPackRegistry", () => {
             name: { ja: "二段", en: "Two tiers" },
             width: 100,
             height: 200,
-            panels: [{ id: "p1", points: [[0, 0], [100, 0], [100, 100]] }],
+            panels: [
+              {
+                id: "p1",
+                points: [
+                  [0, 0],
+                  [100, 0],
+                  [100, 100],
+                ],
+              },
+            ],
             printPreset: "B5",
           },
         ],
@@ -118,7 +127,28 @@ describe("buildPackRegistry", () => {
 
   it("gives a template without a paper a null printPreset", () => {
     const registry = buildPackRegistry(
-      [pack("p", { templates: [{ id: "t", name: { ja: "型" }, width: 1, height: 1, panels: [{ id: "a", points: [[0, 0], [1, 0], [1, 1]] }] }] })],
+      [
+        pack("p", {
+          templates: [
+            {
+              id: "t",
+              name: { ja: "型" },
+              width: 1,
+              height: 1,
+              panels: [
+                {
+                  id: "a",
+                  points: [
+                    [0, 0],
+                    [1, 0],
+                    [1, 1],
+                  ],
+                },
+              ],
+            },
+          ],
+        }),
+      ],
       "ja",
     );
     expect(registry.templates[0].printPreset).toBeNull();
@@ -137,9 +167,9 @@ describe("the shipped core pack", () => {
       `${CORE_PACK_ID}/speech-round`,
     );
     expect(registry.sfx.filter((a) => a.category === "sfx").every((a) => a.hasHorizontal)).toBe(true);
-    expect(registry.colorPresets.every((p) => p.key.startsWith(`${CORE_PACK_ID}/`) && !p.key.includes("fallback"))).toBe(
-      true,
-    );
+    expect(
+      registry.colorPresets.every((p) => p.key.startsWith(`${CORE_PACK_ID}/`) && !p.key.includes("fallback")),
+    ).toBe(true);
     expect(registry.templates.map((t) => t.key)).toEqual([`${CORE_PACK_ID}/three-tier`]);
   });
 });

@@ -92,71 +92,61 @@ export function buildPackRegistry(packs: readonly PackManifest[], language: Lang
   const sorted = [...packs].sort((a, b) => comparePackIds(a.id, b.id));
 
   const categories = sorted.flatMap((pack) =>
-    bySortOrder(pack.categories).map(
-      (category): RegistryCategory => ({
-        key: packItemKey(pack.id, category.id),
-        packId: pack.id,
-        categoryId: category.id,
-        group: category.group,
-        name: pickLocalized(category.name, language),
-        sortOrder: category.sortOrder,
-      }),
-    ),
+    bySortOrder(pack.categories).map((category): RegistryCategory => ({
+      key: packItemKey(pack.id, category.id),
+      packId: pack.id,
+      categoryId: category.id,
+      group: category.group,
+      name: pickLocalized(category.name, language),
+      sortOrder: category.sortOrder,
+    })),
   );
 
   const packPresets = sorted.flatMap((pack) =>
-    bySortOrder(pack.colorPresets).map(
-      (preset): RegistryColorPreset => ({
-        key: packItemKey(pack.id, preset.id),
-        fill: preset.fill,
-        stroke: preset.stroke,
-        name: preset.name ? pickLocalized(preset.name, language) : null,
-        sortOrder: preset.sortOrder,
-      }),
-    ),
+    bySortOrder(pack.colorPresets).map((preset): RegistryColorPreset => ({
+      key: packItemKey(pack.id, preset.id),
+      fill: preset.fill,
+      stroke: preset.stroke,
+      name: preset.name ? pickLocalized(preset.name, language) : null,
+      sortOrder: preset.sortOrder,
+    })),
   );
   const fallbackPresets =
     packPresets.length > 0
       ? []
-      : FALLBACK_COLORS.map(
-          ([fill, stroke], index): RegistryColorPreset => ({
-            key: `${CORE_PACK_ID}/fallback-${index}`,
-            fill,
-            stroke,
-            name: null,
-            sortOrder: index,
-          }),
-        );
+      : FALLBACK_COLORS.map(([fill, stroke], index): RegistryColorPreset => ({
+          key: `${CORE_PACK_ID}/fallback-${index}`,
+          fill,
+          stroke,
+          name: null,
+          sortOrder: index,
+        }));
 
   const sfx = sorted.flatMap((pack) =>
-    bySortOrder(pack.sfx).map(
-      (asset): RegistryAsset => ({
-        key: packItemKey(pack.id, asset.id),
-        packId: pack.id,
-        assetId: asset.id,
-        name: pickLocalized(asset.name, language),
-        category: asset.category,
-        categoryIds: asset.categoryIds,
-        sortOrder: asset.sortOrder,
-        hasHorizontal: Boolean(asset.fileHorizontal),
-      }),
-    ),
+    bySortOrder(pack.sfx).map((asset): RegistryAsset => ({
+      key: packItemKey(pack.id, asset.id),
+      packId: pack.id,
+      assetId: asset.id,
+      name: pickLocalized(asset.name, language),
+      category: asset.category,
+      categoryIds: asset.categoryIds,
+      sortOrder: asset.sortOrder,
+      hasHorizontal: Boolean(asset.fileHorizontal),
+    })),
   );
 
   const templates = sorted.flatMap((pack) =>
-    bySortOrder(pack.templates ?? []).map(
-      (template): RegistryTemplate => ({
-        key: packItemKey(pack.id, template.id),
-        packId: pack.id,
-        templateId: template.id,
-        name: pickLocalized(template.name, language),
-        width: template.width,
-        height: template.height,
-        panels: template.panels,
-        printPreset: template.printPreset ?? null,
-        sortOrder: template.sortOrder,
-      }),
-    ),
+    bySortOrder(pack.templates ?? []).map((template): RegistryTemplate => ({
+      key: packItemKey(pack.id, template.id),
+      packId: pack.id,
+      templateId: template.id,
+      name: pickLocalized(template.name, language),
+      width: template.width,
+      height: template.height,
+      panels: template.panels,
+      printPreset: template.printPreset ?? null,
+      sortOrder: template.sortOrder,
+    })),
   );
 
   return {

@@ -58,7 +58,9 @@ describe("PanelContextMenu", () => {
     const props = setup({ canDeletePanel: false, canSplit: false, hasImage: true, editMode: true });
     const remove = screen.getByRole("menuitem", { name: "Delete panel" }) as HTMLButtonElement;
     expect([remove.disabled, remove.title]).toEqual([true, "The last panel cannot be deleted"]);
-    expect((screen.getByRole("menuitem", { name: "Split vertically (left / right)" }) as HTMLButtonElement).title).toBe("Panel limit reached");
+    expect((screen.getByRole("menuitem", { name: "Split vertically (left / right)" }) as HTMLButtonElement).title).toBe(
+      "Panel limit reached",
+    );
     fireEvent.click(screen.getByRole("menuitem", { name: "Finish editing shapes" }));
     expect(props.onToggleEditMode).toHaveBeenCalled();
     fireEvent.click(screen.getByRole("menuitem", { name: "Replace the image" }));

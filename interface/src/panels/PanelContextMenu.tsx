@@ -42,7 +42,9 @@ export function PanelContextMenu(props: PanelContextMenuProps) {
           label={t(props.hasImage ? "editor.template.replacePanelImage" : "editor.template.choosePanelImage")}
           onClick={act(props.onChooseImage)}
         />
-        {props.hasImage ? <MenuItem label={t("editor.template.removePanelImage")} onClick={act(props.onClearImage)} /> : null}
+        {props.hasImage ? (
+          <MenuItem label={t("editor.template.removePanelImage")} onClick={act(props.onClearImage)} />
+        ) : null}
       </MenuGroup>
       <MenuGroup title={t("editor.panelMenu.groupLayout")}>
         {(["vertical", "horizontal"] as const).map((direction) => (
@@ -54,7 +56,11 @@ export function PanelContextMenu(props: PanelContextMenuProps) {
             disabledReason={t("editor.template.splitLimit")}
           />
         ))}
-        <MenuItem label={t("editor.panelEdit.equalizeGutters")} onClick={act(props.onEqualizeGutters)} disabled={!props.canEqualizeGutters} />
+        <MenuItem
+          label={t("editor.panelEdit.equalizeGutters")}
+          onClick={act(props.onEqualizeGutters)}
+          disabled={!props.canEqualizeGutters}
+        />
         {props.onGutterMmChange
           ? GUTTER_CHOICES.map((mm) => (
               <button
@@ -80,7 +86,10 @@ export function PanelContextMenu(props: PanelContextMenuProps) {
         </MenuGroup>
       ) : null}
       <MenuGroup title={t("editor.panelMenu.groupEdit")}>
-        <MenuItem label={t(props.editMode ? "editor.panelEdit.exit" : "editor.panelEdit.enter")} onClick={act(props.onToggleEditMode)} />
+        <MenuItem
+          label={t(props.editMode ? "editor.panelEdit.exit" : "editor.panelEdit.enter")}
+          onClick={act(props.onToggleEditMode)}
+        />
         <MenuItem
           label={t("editor.template.deletePanel")}
           onClick={act(props.onDeletePanel)}

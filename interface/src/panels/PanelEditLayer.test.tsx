@@ -35,7 +35,11 @@ function renderLayer(template: PageTemplate, selectedPanelId: string | null) {
 
 const b5 = (id: string): PageTemplate => {
   const entry = builtinTemplateById(id)!;
-  return { id, printPreset: "B5", panels: entry.panels.map((panel) => ({ ...panel, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 })) };
+  return {
+    id,
+    printPreset: "B5",
+    panels: entry.panels.map((panel) => ({ ...panel, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 })),
+  };
 };
 
 describe("PanelEditLayer", () => {

@@ -28,7 +28,16 @@ const GUTTER_HANDLE_MAX = 72;
 const GUTTER_HANDLE_MIN_THICKNESS = 8;
 const READOUT_GAP = 8;
 
-export function PanelEditLayer({ template, canvas, zoom, selectedPanelId, gutters, gutterWidthPx, onHandleDown, onHandleDoubleClick }: PanelEditLayerProps) {
+export function PanelEditLayer({
+  template,
+  canvas,
+  zoom,
+  selectedPanelId,
+  gutters,
+  gutterWidthPx,
+  onHandleDown,
+  onHandleDoubleClick,
+}: PanelEditLayerProps) {
   const { t } = useTranslation();
   const selected = template.panels.find((panel) => panel.id === selectedPanelId);
   const handle = (target: EditHandleTarget) => ({
@@ -37,7 +46,10 @@ export function PanelEditLayer({ template, canvas, zoom, selectedPanelId, gutter
   });
 
   return (
-    <div className="tvk-panel-edit-layer" style={{ width: `${canvas.width * zoom}px`, height: `${canvas.height * zoom}px` }}>
+    <div
+      className="tvk-panel-edit-layer"
+      style={{ width: `${canvas.width * zoom}px`, height: `${canvas.height * zoom}px` }}
+    >
       {selected
         ? selected.points.map((point, index) => {
             const next = selected.points[(index + 1) % selected.points.length];
@@ -46,7 +58,10 @@ export function PanelEditLayer({ template, canvas, zoom, selectedPanelId, gutter
                 key={`edge-${index}`}
                 type="button"
                 className="tvk-edit-edge"
-                style={{ left: `${((point[0] + next[0]) / 2) * zoom}px`, top: `${((point[1] + next[1]) / 2) * zoom}px` }}
+                style={{
+                  left: `${((point[0] + next[0]) / 2) * zoom}px`,
+                  top: `${((point[1] + next[1]) / 2) * zoom}px`,
+                }}
                 aria-label={t("editor.panelEdit.edgeHandle", { index: index + 1 })}
                 {...handle({ kind: "edge", panelId: selected.id, index })}
               />,
@@ -88,7 +103,17 @@ export function PanelEditLayer({ template, canvas, zoom, selectedPanelId, gutter
   );
 }
 
-function PanelSizeReadout({ points, template, canvas, zoom }: { points: PageTemplate["panels"][number]["points"]; template: PageTemplate; canvas: Size; zoom: number }) {
+function PanelSizeReadout({
+  points,
+  template,
+  canvas,
+  zoom,
+}: {
+  points: PageTemplate["panels"][number]["points"];
+  template: PageTemplate;
+  canvas: Size;
+  zoom: number;
+}) {
   const { t } = useTranslation();
   const box = polygonBounds(points);
   const paper = template.printPreset;
@@ -96,7 +121,10 @@ function PanelSizeReadout({ points, template, canvas, zoom }: { points: PageTemp
   if (paper) {
     const bleed = bleedSizeMm(paper);
     const mm = (value: number) => (Math.round(value * 10) / 10).toFixed(1);
-    text = t("editor.panelEdit.panelSizeValue", { width: mm((box.width / canvas.width) * bleed.width), height: mm((box.height / canvas.height) * bleed.height) });
+    text = t("editor.panelEdit.panelSizeValue", {
+      width: mm((box.width / canvas.width) * bleed.width),
+      height: mm((box.height / canvas.height) * bleed.height),
+    });
   } else {
     text = t("editor.panelEdit.panelSizePx", { width: Math.round(box.width), height: Math.round(box.height) });
   }

@@ -39,7 +39,14 @@ function show(overrides: Partial<TemplateViewProps> = {}, onStagePress?: () => v
     ...overrides,
   };
   // The stage under the view takes a press that reaches it as a click on the empty page.
-  return { props, view: render(<div onPointerDown={onStagePress}><TemplateView {...props} /></div>) };
+  return {
+    props,
+    view: render(
+      <div onPointerDown={onStagePress}>
+        <TemplateView {...props} />
+      </div>,
+    ),
+  };
 }
 
 describe("the template on the stage", () => {
@@ -47,7 +54,12 @@ describe("the template on the stage", () => {
     // 4koma-04 lists its panels out of id order: the numbers follow the list.
     const { view } = show({ template: pageTemplate("4koma-04") });
     const slots = [...view.container.querySelectorAll(".tvk-panel-slot")];
-    expect(slots.map((slot) => slot.getAttribute("data-panel-id"))).toEqual(["panel-1", "panel-2", "panel-3", "panel-4"]);
+    expect(slots.map((slot) => slot.getAttribute("data-panel-id"))).toEqual([
+      "panel-1",
+      "panel-2",
+      "panel-3",
+      "panel-4",
+    ]);
     expect((slots[0] as HTMLElement).style.clipPath).toBe(
       "polygon(248.1332px 60.9439px, 479.133px 60.9439px, 479.133px 684.5561px, 248.1332px 684.5561px)",
     );
@@ -97,11 +109,24 @@ describe("the template on the stage", () => {
 
   it("shows a panel's picture with its number badge in place of the empty button", () => {
     const template = pageTemplate("2koma-03");
-    template.panels[0] = { ...template.panels[0], imageFile: "pages/page-1/panels/panel-1.png", imageWidth: 100, imageHeight: 50, scale: 2, offsetX: 10, offsetY: 20 };
+    template.panels[0] = {
+      ...template.panels[0],
+      imageFile: "pages/page-1/panels/panel-1.png",
+      imageWidth: 100,
+      imageHeight: 50,
+      scale: 2,
+      offsetX: 10,
+      offsetY: 20,
+    };
     const { view } = show({ template, imageSrc: (id) => (id === "panel-1" ? "blob:picture" : undefined) });
     const picture = view.container.querySelector(".tvk-panel-image") as HTMLImageElement;
     expect(picture.getAttribute("src")).toBe("blob:picture");
-    expect([picture.style.left, picture.style.top, picture.style.width, picture.style.height]).toEqual(["5px", "10px", "100px", "50px"]);
+    expect([picture.style.left, picture.style.top, picture.style.width, picture.style.height]).toEqual([
+      "5px",
+      "10px",
+      "100px",
+      "50px",
+    ]);
     expect(view.container.querySelector(".tvk-panel-number")?.textContent).toBe("Panel 1");
     expect(screen.getAllByRole("button")).toHaveLength(1);
   });

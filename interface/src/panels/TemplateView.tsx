@@ -6,7 +6,13 @@ import { useTranslation } from "react-i18next";
 import { Plus } from "lucide-react";
 import { printRects, type Size } from "../document/paper";
 import type { PageTemplate, Panel } from "../document/schema";
-import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, polygonClipPath } from "../lib/tavrinok/templates";
+import {
+  FRAME_LINE_COLOR,
+  PANEL_FILL,
+  frameLineEdges,
+  frameLineWidth,
+  polygonClipPath,
+} from "../lib/tavrinok/templates";
 import "../styles/panels.css";
 import { hasPanelImage } from "./coverFit";
 import { cropInset } from "./pictureClip";
@@ -74,7 +80,16 @@ export const TemplateView = memo(function TemplateView(props: TemplateViewProps)
             // While editing, edge by edge, so that slanted edges can be told apart.
             selected.points.map((a, index) => {
               const b = selected.points[(index + 1) % selected.points.length];
-              return <line key={index} className={isAxisAligned(a, b) ? undefined : "is-skewed"} x1={a[0]} y1={a[1]} x2={b[0]} y2={b[1]} />;
+              return (
+                <line
+                  key={index}
+                  className={isAxisAligned(a, b) ? undefined : "is-skewed"}
+                  x1={a[0]}
+                  y1={a[1]}
+                  x2={b[0]}
+                  y2={b[1]}
+                />
+              );
             })
           ) : (
             <polygon points={svgPoints(selected.points)} />
@@ -176,7 +191,17 @@ function imageStyle(panel: Panel & { imageWidth: number; imageHeight: number }, 
   };
 }
 
-function Outline({ className, canvas, zoom, children }: { className: string; canvas: Size; zoom: number; children: ReactNode }) {
+function Outline({
+  className,
+  canvas,
+  zoom,
+  children,
+}: {
+  className: string;
+  canvas: Size;
+  zoom: number;
+  children: ReactNode;
+}) {
   return (
     <svg
       className={`tvk-panel-outline ${className}`}
@@ -192,6 +217,7 @@ function Outline({ className, canvas, zoom, children }: { className: string; can
 }
 
 /** An edge whose x or y extent is at most half a pixel (a very short edge counts too). */
-const isAxisAligned = (a: Polygon[number], b: Polygon[number]) => Math.abs(b[0] - a[0]) <= 0.5 || Math.abs(b[1] - a[1]) <= 0.5;
+const isAxisAligned = (a: Polygon[number], b: Polygon[number]) =>
+  Math.abs(b[0] - a[0]) <= 0.5 || Math.abs(b[1] - a[1]) <= 0.5;
 
 const svgPoints = (points: Polygon) => points.map(([x, y]) => `${x},${y}`).join(" ");

@@ -6,7 +6,14 @@ import { builtinTemplateById, templatePaper } from "../lib/tavrinok/templates";
 import { builtinTemplatePaper, packTemplateAsTemplate, pageWithLayout, templateLayout } from "./applyTemplate";
 
 function pictured(panel: Panel, name: string): Panel {
-  return { ...panel, imageFile: `pages/page-1/panels/${name}.png`, imageWidth: 800, imageHeight: 600, rotation: 15, scaleY: 1.5 };
+  return {
+    ...panel,
+    imageFile: `pages/page-1/panels/${name}.png`,
+    imageWidth: 800,
+    imageHeight: 600,
+    rotation: 15,
+    scaleY: 1.5,
+  };
 }
 
 /** A B5 page laid out with 4koma-03 (a 2 by 2 grid), pictures in panel-1 and panel-3. */
@@ -18,20 +25,47 @@ function gridPage(): Page {
     ...page,
     backgroundFile: "pages/page-1/background.png",
     backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 },
-    layers: [{ id: "l1", type: "image", name: "x", x: 1, y: 2, scale: 1, rotation: 0, width: 10, height: 10, imageFile: "pages/page-1/images/l1.png" }],
-    template: { id: "4koma-03", panels: [pictured(panels[0], "panel-1"), panels[1], pictured(panels[2], "panel-3"), panels[3]], printPreset: "B5" },
+    layers: [
+      {
+        id: "l1",
+        type: "image",
+        name: "x",
+        x: 1,
+        y: 2,
+        scale: 1,
+        rotation: 0,
+        width: 10,
+        height: 10,
+        imageFile: "pages/page-1/images/l1.png",
+      },
+    ],
+    template: {
+      id: "4koma-03",
+      panels: [pictured(panels[0], "panel-1"), panels[1], pictured(panels[2], "panel-3"), panels[3]],
+      printPreset: "B5",
+    },
   };
 }
 
 describe("laying a page out from a template", () => {
   it("2koma-01 on A4 stretches each axis to the A4 canvas", () => {
     const geometry = builtinTemplateById("2koma-01")!;
-    const layout = templateLayout(createPage("page-1", "A4"), "2koma-01", geometry, builtinTemplatePaper("2koma-01", "A4"));
+    const layout = templateLayout(
+      createPage("page-1", "A4"),
+      "2koma-01",
+      geometry,
+      builtinTemplatePaper("2koma-01", "A4"),
+    );
     expect(layout.canvas).toEqual({ width: 1225, height: 1718 });
     expect(layout.template.id).toBe("2koma-01");
     expect(layout.template.printPreset).toBe("A4");
     const [top, bottom] = layout.template.panels;
-    expect(top.points.map(([x, y]) => [Number(x.toFixed(3)), Number(y.toFixed(3))])).toEqual([[0, 842.666], [0, 0], [1225, 0], [1225, 842.666]]);
+    expect(top.points.map(([x, y]) => [Number(x.toFixed(3)), Number(y.toFixed(3))])).toEqual([
+      [0, 842.666],
+      [0, 0],
+      [1225, 0],
+      [1225, 842.666],
+    ]);
     expect(top.points[0][1]).toBeCloseTo((731.3245 * 1718) / 1491, 9);
     expect(bottom.points[1]).toEqual([1225, (759.6755 * 1718) / 1491]);
     expect(top).toMatchObject({ offsetX: 0, offsetY: 0, scale: 1, rotation: 0 });
@@ -72,7 +106,16 @@ describe("laying a page out from a template", () => {
       name: "Wide",
       width: 600,
       height: 800,
-      panels: [{ id: "a", points: [[0, 0], [600, 0], [600, 400]] }],
+      panels: [
+        {
+          id: "a",
+          points: [
+            [0, 0],
+            [600, 0],
+            [600, 400],
+          ],
+        },
+      ],
       printPreset: "Letter",
       sortOrder: 0,
     };
@@ -81,14 +124,36 @@ describe("laying a page out from a template", () => {
     const layout = templateLayout(createPage("page-1"), template.id, template, templatePaper(template, "A4"));
     expect(layout.canvas).toEqual({ width: 1200, height: 1600 });
     expect(layout.template).not.toHaveProperty("printPreset");
-    expect(layout.template.panels[0].points).toEqual([[0, 0], [1200, 0], [1200, 800]]);
+    expect(layout.template.panels[0].points).toEqual([
+      [0, 0],
+      [1200, 0],
+      [1200, 800],
+    ]);
     // The key is longer than a plain id may be; the page keeps it.
     expect(layout.template.id).toBe("comics/wide");
   });
 
   it("a landscape custom template on A4 lays the page out on A4 landscape", () => {
     const paper = templatePaper({ printPreset: "B5-L" }, "A4");
-    const layout = templateLayout(createPage("page-1"), "user-1", { width: 1491, height: 1066, panels: [{ id: "panel-1", points: [[0, 0], [1491, 0], [1491, 1066]] }] }, paper);
+    const layout = templateLayout(
+      createPage("page-1"),
+      "user-1",
+      {
+        width: 1491,
+        height: 1066,
+        panels: [
+          {
+            id: "panel-1",
+            points: [
+              [0, 0],
+              [1491, 0],
+              [1491, 1066],
+            ],
+          },
+        ],
+      },
+      paper,
+    );
     expect(layout.canvas).toEqual({ width: 1718, height: 1225 });
     expect(layout.template.printPreset).toBe("A4-L");
   });

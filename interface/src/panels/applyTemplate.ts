@@ -51,7 +51,10 @@ export function templateCanvas(paper: PrintPreset | undefined, geometry: Size): 
 export function scalePanels(panels: readonly TemplatePanel[], from: Size, to: Size): TemplatePanel[] {
   const sx = to.width / from.width;
   const sy = to.height / from.height;
-  return panels.map((panel) => ({ id: panel.id, points: panel.points.map(([x, y]) => [x * sx, y * sy] as [number, number]) }));
+  return panels.map((panel) => ({
+    id: panel.id,
+    points: panel.points.map(([x, y]) => [x * sx, y * sy] as [number, number]),
+  }));
 }
 
 /**
@@ -64,7 +67,15 @@ export function carryPanelImages(current: PageTemplate | undefined, panels: read
     const old = previous.get(id);
     if (!old || !hasPanelImage(old)) return { id, points, ...DEFAULT_IMAGE_TRANSFORM };
     const fit = coverFit(polygonBounds(points), { width: old.imageWidth, height: old.imageHeight });
-    return { id, points, imageFile: old.imageFile, imageWidth: old.imageWidth, imageHeight: old.imageHeight, ...fit, rotation: 0 };
+    return {
+      id,
+      points,
+      imageFile: old.imageFile,
+      imageWidth: old.imageWidth,
+      imageHeight: old.imageHeight,
+      ...fit,
+      rotation: 0,
+    };
   });
 }
 
@@ -75,7 +86,12 @@ export interface TemplateLayout {
   droppedPanelIds: string[];
 }
 
-export function templateLayout(page: Page, templateId: string, geometry: TemplateGeometry, paper: PrintPreset | undefined): TemplateLayout {
+export function templateLayout(
+  page: Page,
+  templateId: string,
+  geometry: TemplateGeometry,
+  paper: PrintPreset | undefined,
+): TemplateLayout {
   const canvas = templateCanvas(paper, geometry);
   const panels = carryPanelImages(page.template, scalePanels(geometry.panels, geometry, canvas));
   const kept = new Set(panels.map((panel) => panel.id));

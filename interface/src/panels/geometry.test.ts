@@ -42,18 +42,33 @@ describe("polygon measures", () => {
       [958.266, 121.8878],
       [958.2595, 960.5807],
     ];
-    expect(polygonBounds(slanted)).toEqual({ x: 107.7276, y: 121.8878, width: 958.266 - 107.7276, height: 1043.4445 - 121.8878 });
+    expect(polygonBounds(slanted)).toEqual({
+      x: 107.7276,
+      y: 121.8878,
+      width: 958.266 - 107.7276,
+      height: 1043.4445 - 121.8878,
+    });
     // Clockwise on screen (y downwards) is positive; the same points reversed are negative.
     expect(signedArea(square(0, 0, 10))).toBe(100);
     expect(signedArea([...square(0, 0, 10)].reverse())).toBe(-100);
     expect(polygonCentroid(square(10, 20, 10))).toEqual([15, 25]);
-    const [cx, cy] = polygonCentroid([[0, 0], [30, 0], [0, 30]]);
+    const [cx, cy] = polygonCentroid([
+      [0, 0],
+      [30, 0],
+      [0, 30],
+    ]);
     expect(cx).toBeCloseTo(10, 10);
     expect(cy).toBeCloseTo(10, 10);
   });
 
   it("a polygon without area has the mean of its points as centroid", () => {
-    expect(polygonCentroid([[0, 0], [10, 0], [20, 0]])).toEqual([10, 0]);
+    expect(
+      polygonCentroid([
+        [0, 0],
+        [10, 0],
+        [20, 0],
+      ]),
+    ).toEqual([10, 0]);
   });
 });
 
@@ -89,11 +104,38 @@ describe("segmentsIntersect", () => {
 
 describe("isSimplePolygon", () => {
   it.each<[string, Polygon, boolean]>([
-    ["a triangle, even a flat one", [[0, 0], [10, 0], [20, 0]], true],
+    [
+      "a triangle, even a flat one",
+      [
+        [0, 0],
+        [10, 0],
+        [20, 0],
+      ],
+      true,
+    ],
     ["a square", square(0, 0, 10), true],
-    ["a bow tie", [[0, 0], [10, 10], [10, 0], [0, 10]], false],
+    [
+      "a bow tie",
+      [
+        [0, 0],
+        [10, 10],
+        [10, 0],
+        [0, 10],
+      ],
+      false,
+    ],
     ["an L", L_SHAPE, true],
-    ["a spike folding back over an edge", [[0, 0], [10, 0], [10, 10], [5, 0], [0, 10]], false],
+    [
+      "a spike folding back over an edge",
+      [
+        [0, 0],
+        [10, 0],
+        [10, 10],
+        [5, 0],
+        [0, 10],
+      ],
+      false,
+    ],
   ])("%s", (_, points, expected) => {
     expect(isSimplePolygon(points)).toBe(expected);
   });
@@ -176,21 +218,86 @@ describe("findPanelAt", () => {
 describe("validity rules", () => {
   it.each<[string, Polygon, boolean]>([
     ["a piece one gutter wide and high", square(0, 0, 28.35), true],
-    ["a piece narrower than a gutter", [[0, 0], [28, 0], [28, 400], [0, 400]], false],
-    ["a sliver wide and tall enough but under a gutter squared in area", [[0, 0], [1, 0], [100, 100], [99, 100]], false],
-    ["a bow tie", [[0, 0], [100, 100], [100, 0], [0, 100]], false],
-    ["two points", [[0, 0], [100, 100]], false],
-    ["65 points", Array.from({ length: 65 }, (_, i) => [Math.cos(i / 10.35) * 500, Math.sin(i / 10.35) * 500] as Vec), false],
+    [
+      "a piece narrower than a gutter",
+      [
+        [0, 0],
+        [28, 0],
+        [28, 400],
+        [0, 400],
+      ],
+      false,
+    ],
+    [
+      "a sliver wide and tall enough but under a gutter squared in area",
+      [
+        [0, 0],
+        [1, 0],
+        [100, 100],
+        [99, 100],
+      ],
+      false,
+    ],
+    [
+      "a bow tie",
+      [
+        [0, 0],
+        [100, 100],
+        [100, 0],
+        [0, 100],
+      ],
+      false,
+    ],
+    [
+      "two points",
+      [
+        [0, 0],
+        [100, 100],
+      ],
+      false,
+    ],
+    [
+      "65 points",
+      Array.from({ length: 65 }, (_, i) => [Math.cos(i / 10.35) * 500, Math.sin(i / 10.35) * 500] as Vec),
+      false,
+    ],
   ])("split piece: %s", (_, points, expected) => {
     expect(isValidSplitPiece(points, 28.35)).toBe(expected);
   });
 
   it.each<[string, Polygon, boolean]>([
-    ["moved corner", [[0, 0], [120, 0], [100, 100], [0, 100]], true],
-    ["turned inside out", [[0, 0], [0, 100], [100, 100], [100, 0]], false],
+    [
+      "moved corner",
+      [
+        [0, 0],
+        [120, 0],
+        [100, 100],
+        [0, 100],
+      ],
+      true,
+    ],
+    [
+      "turned inside out",
+      [
+        [0, 0],
+        [0, 100],
+        [100, 100],
+        [100, 0],
+      ],
+      false,
+    ],
     ["smaller than 400 square pixels", square(0, 0, 19.9), false],
     ["just 400 square pixels", square(0, 0, 20), true],
-    ["self-crossing", [[0, 0], [100, 100], [100, 0], [0, 100]], false],
+    [
+      "self-crossing",
+      [
+        [0, 0],
+        [100, 100],
+        [100, 0],
+        [0, 100],
+      ],
+      false,
+    ],
   ])("reshape: %s", (_, points, expected) => {
     expect(isValidReshape(square(0, 0, 100), points)).toBe(expected);
   });

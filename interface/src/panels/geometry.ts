@@ -108,7 +108,8 @@ export function segmentsIntersect(a: Vec, b: Vec, c: Vec, d: Vec): boolean {
 
   if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) return true;
 
-  if (strictlyInside(a, b, c) || strictlyInside(a, b, d) || strictlyInside(c, d, a) || strictlyInside(c, d, b)) return true;
+  if (strictlyInside(a, b, c) || strictlyInside(a, b, d) || strictlyInside(c, d, a) || strictlyInside(c, d, b))
+    return true;
 
   const collinear =
     distanceToLine(a, b, c) < GEOMETRY_EPSILON &&
@@ -188,7 +189,10 @@ export function panelLabelPoint(points: Polygon): [number, number] {
   const bounds = polygonBounds(points);
   return (
     widestScanlineMidpoint(points, centroid[1]) ??
-    widestScanlineMidpoint(points, bounds.y + bounds.height / 2) ?? [bounds.x + bounds.width / 2, bounds.y + bounds.height / 2]
+    widestScanlineMidpoint(points, bounds.y + bounds.height / 2) ?? [
+      bounds.x + bounds.width / 2,
+      bounds.y + bounds.height / 2,
+    ]
   );
 }
 

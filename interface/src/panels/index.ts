@@ -8,5 +8,9 @@ import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 export const layoutFeature: EditorFeature = {
   name: "layout",
   toolPanels: { panels: LayoutToolPanel },
-  frame: { saveTemplateDialog: SaveTemplateDialog, panelEditToolbar: PanelEditToolbarBinding, panelMenu: PanelMenuBinding },
+  frame: {
+    saveTemplateDialog: SaveTemplateDialog,
+    panelEditToolbar: PanelEditToolbarBinding,
+    panelMenu: PanelMenuBinding,
+  },
 };

@@ -24,8 +24,18 @@ describe("splitPolygon", () => {
   it("a horizontal cut through the full B5 page gives the two-tier layout, upper piece kept", () => {
     const full = fullB5().panels[0].points;
     const pieces = splitPolygon(full, [533, 745.5], [1, 0], GUTTER_5MM);
-    expect(rounded(pieces!.kept)).toEqual([[0, 731.3245], [0, 0], [1066, 0], [1066, 731.3245]]);
-    expect(rounded(pieces!.created)).toEqual([[0, 759.6755], [1066, 759.6755], [1066, 1491], [0, 1491]]);
+    expect(rounded(pieces!.kept)).toEqual([
+      [0, 731.3245],
+      [0, 0],
+      [1066, 0],
+      [1066, 731.3245],
+    ]);
+    expect(rounded(pieces!.created)).toEqual([
+      [0, 759.6755],
+      [1066, 759.6755],
+      [1066, 1491],
+      [0, 1491],
+    ]);
   });
 
   it("a slanted cut leaves a band exactly one gutter wide across the line", () => {
@@ -46,7 +56,12 @@ describe("splitPolygon", () => {
   });
 
   it("a panel 40 pixels high cannot be split horizontally with a 5 mm gutter", () => {
-    const strip: [number, number][] = [[0, 0], [500, 0], [500, 40], [0, 40]];
+    const strip: [number, number][] = [
+      [0, 0],
+      [500, 0],
+      [500, 40],
+      [0, 40],
+    ];
     expect(splitPolygon(strip, [250, 20], [1, 0], 28.35)).toBeNull();
   });
 });
@@ -55,8 +70,24 @@ describe("splitting a panel of the page", () => {
   it("splits full on B5 into the two-tier layout, then the top tier into right and left", () => {
     const twoTiers = splitOrFail(fullB5(), "panel-1", "horizontal");
     expect(twoTiers.panels.map((panel) => [panel.id, rounded(panel.points)])).toEqual([
-      ["panel-1", [[0, 731.3245], [0, 0], [1066, 0], [1066, 731.3245]]],
-      ["panel-2", [[0, 759.6755], [1066, 759.6755], [1066, 1491], [0, 1491]]],
+      [
+        "panel-1",
+        [
+          [0, 731.3245],
+          [0, 0],
+          [1066, 0],
+          [1066, 731.3245],
+        ],
+      ],
+      [
+        "panel-2",
+        [
+          [0, 759.6755],
+          [1066, 759.6755],
+          [1066, 1491],
+          [0, 1491],
+        ],
+      ],
     ]);
     expect(twoTiers.panels[1]).toMatchObject({ offsetX: 0, offsetY: 0, scale: 1, rotation: 0 });
 
@@ -97,9 +128,28 @@ describe("splitting a panel of the page", () => {
       ...fullB5(),
       panels: Array.from({ length: 20 }, (_, i) => ({ ...fullB5().panels[0], id: `panel-${i + 1}` })),
     };
-    expect(splitTemplatePanel(many, "panel-1", "horizontal", GUTTER_5MM)).toEqual({ ok: false, status: "editor.status.panelLimitReached" });
-    const strip: PageTemplate = { ...fullB5(), panels: [{ ...fullB5().panels[0], points: [[0, 0], [500, 0], [500, 40], [0, 40]] }] };
-    expect(splitTemplatePanel(strip, "panel-1", "horizontal", GUTTER_5MM)).toEqual({ ok: false, status: "editor.status.panelSplitFailed" });
+    expect(splitTemplatePanel(many, "panel-1", "horizontal", GUTTER_5MM)).toEqual({
+      ok: false,
+      status: "editor.status.panelLimitReached",
+    });
+    const strip: PageTemplate = {
+      ...fullB5(),
+      panels: [
+        {
+          ...fullB5().panels[0],
+          points: [
+            [0, 0],
+            [500, 0],
+            [500, 40],
+            [0, 40],
+          ],
+        },
+      ],
+    };
+    expect(splitTemplatePanel(strip, "panel-1", "horizontal", GUTTER_5MM)).toEqual({
+      ok: false,
+      status: "editor.status.panelSplitFailed",
+    });
     expect(splitTemplatePanel(fullB5(), "panel-9", "horizontal", GUTTER_5MM)).toEqual({ ok: false, status: null });
   });
 });

@@ -24,8 +24,24 @@ const PACK_TEMPLATE: RegistryTemplate = {
   width: 1066,
   height: 1491,
   panels: [
-    { id: "top", points: [[0, 0], [1066, 0], [1066, 700], [0, 700]] },
-    { id: "bottom", points: [[0, 730], [1066, 730], [1066, 1491], [0, 1491]] },
+    {
+      id: "top",
+      points: [
+        [0, 0],
+        [1066, 0],
+        [1066, 700],
+        [0, 700],
+      ],
+    },
+    {
+      id: "bottom",
+      points: [
+        [0, 730],
+        [1066, 730],
+        [1066, 1491],
+        [0, 1491],
+      ],
+    },
   ],
   printPreset: "B5",
   sortOrder: 0,
@@ -80,7 +96,12 @@ describe("the template commands", () => {
     await act(() => context().template.clearAll());
     expect(confirmAction).toHaveBeenLastCalledWith(i18n.t("editor.canvas.clearAllConfirm"));
     expect(editor().page.template?.id).toBe("full");
-    expect(editor().page.template?.panels[0].points).toEqual([[0, 0], [1066, 0], [1066, 1491], [0, 1491]]);
+    expect(editor().page.template?.panels[0].points).toEqual([
+      [0, 0],
+      [1066, 0],
+      [1066, 1491],
+      [0, 1491],
+    ]);
     expect(context().selection.selectedPanelId).toBeNull();
   });
 });

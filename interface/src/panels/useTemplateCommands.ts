@@ -84,7 +84,8 @@ export function useTemplateCommands(input: TemplateCommandsInput): TemplateComma
     const { editor, panelEdit, t: translate } = latest.current;
     panelEdit.closeMenu();
     if (mm === (editor.getState().project.editor.standardGutterMm ?? DEFAULT_GUTTER_MM)) return;
-    if (panelEdit.hasHandTunedGutters && !(await confirmAction(translate("editor.template.gutterRespaceConfirm")))) return;
+    if (panelEdit.hasHandTunedGutters && !(await confirmAction(translate("editor.template.gutterRespaceConfirm"))))
+      return;
     // The page may have changed while the question was open.
     const current = latest.current;
     current.editor.setStandardGutter(mm);

@@ -14,7 +14,13 @@ export interface StageBackgroundProps {
   onSelect: (panelId: string) => void;
 }
 
-export const StageBackground = memo(function StageBackground({ template, src, zoom, selected, onSelect }: StageBackgroundProps) {
+export const StageBackground = memo(function StageBackground({
+  template,
+  src,
+  zoom,
+  selected,
+  onSelect,
+}: StageBackgroundProps) {
   const { t } = useTranslation();
   const panel = template.panels[0];
   if (!panel || !hasPanelImage(panel)) return null;
@@ -33,8 +39,18 @@ export const StageBackground = memo(function StageBackground({ template, src, zo
   };
   return (
     <div className="tvk-stage-background">
-      <div className={selected ? "tvk-panel-slot is-selected" : "tvk-panel-slot"} data-panel-id={BACKGROUND_PANEL_ID} onPointerDown={press}>
-        <img className="tvk-panel-image" src={src} alt={t("editor.canvas.backgroundAlt")} draggable={false} style={style} />
+      <div
+        className={selected ? "tvk-panel-slot is-selected" : "tvk-panel-slot"}
+        data-panel-id={BACKGROUND_PANEL_ID}
+        onPointerDown={press}
+      >
+        <img
+          className="tvk-panel-image"
+          src={src}
+          alt={t("editor.canvas.backgroundAlt")}
+          draggable={false}
+          style={style}
+        />
       </div>
     </div>
   );

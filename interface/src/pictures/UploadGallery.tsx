@@ -23,7 +23,8 @@ const DRAG_THRESHOLD_PX = 6;
 function placeAtSelection(context: EditorContext, file: File): Promise<void> {
   const { editor, selection } = context;
   const panelId = selection.selectedPanelId;
-  const panel = panelId === BACKGROUND_PANEL_ID ? undefined : editor.getState().page.template?.panels.find((p) => p.id === panelId);
+  const panel =
+    panelId === BACKGROUND_PANEL_ID ? undefined : editor.getState().page.template?.panels.find((p) => p.id === panelId);
   return panel ? editor.setPanelImage(panel.id, file) : editor.addImageFile(file);
 }
 
@@ -32,7 +33,8 @@ function pagePointAt(context: EditorContext, clientX: number, clientY: number): 
   const viewport = context.refs.viewportRef.current?.getBoundingClientRect();
   const stage = context.refs.stageRef.current?.getBoundingClientRect();
   if (!viewport || !stage) return null;
-  if (clientX < viewport.left || clientX > viewport.right || clientY < viewport.top || clientY > viewport.bottom) return null;
+  if (clientX < viewport.left || clientX > viewport.right || clientY < viewport.top || clientY > viewport.bottom)
+    return null;
   const zoom = context.editor.project.editor.zoom;
   return { x: (clientX - stage.left) / zoom, y: (clientY - stage.top) / zoom };
 }
@@ -45,7 +47,9 @@ function useMeasuredWidth() {
     if (!list) return;
     const measure = () => {
       const style = getComputedStyle(list);
-      const inner = Math.floor(list.clientWidth - (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0));
+      const inner = Math.floor(
+        list.clientWidth - (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0),
+      );
       if (inner > 0) setWidth(inner);
     };
     measure();
@@ -112,16 +116,28 @@ export function UploadGallery() {
   const pointerDown = (event: PointerEvent<HTMLElement>, uploadId: string) => {
     if (event.button !== 0 || latest.current.editor.getState().page.locked === true) return;
     event.currentTarget.setPointerCapture?.(event.pointerId);
-    drag.current = { uploadId, pointerId: event.pointerId, startX: event.clientX, startY: event.clientY, dragging: false };
+    drag.current = {
+      uploadId,
+      pointerId: event.pointerId,
+      startX: event.clientX,
+      startY: event.clientY,
+      dragging: false,
+    };
   };
   const pointerMove = (event: PointerEvent<HTMLElement>) => {
     const current = drag.current;
     if (!current || current.pointerId !== event.pointerId) return;
-    if (!current.dragging && Math.hypot(event.clientX - current.startX, event.clientY - current.startY) < DRAG_THRESHOLD_PX) return;
+    if (
+      !current.dragging &&
+      Math.hypot(event.clientX - current.startX, event.clientY - current.startY) < DRAG_THRESHOLD_PX
+    )
+      return;
     current.dragging = true;
     setGhost({ uploadId: current.uploadId, x: event.clientX, y: event.clientY });
     // Only a mouse reports where it is over the stage; other pointers drop nowhere.
-    canvas.setExternalDragPoint(event.pointerType === "mouse" ? pagePointAt(latest.current, event.clientX, event.clientY) : null);
+    canvas.setExternalDragPoint(
+      event.pointerType === "mouse" ? pagePointAt(latest.current, event.clientX, event.clientY) : null,
+    );
   };
   const pointerEnd = (event: PointerEvent<HTMLElement>, dropped: boolean) => {
     const current = drag.current;
@@ -144,7 +160,11 @@ export function UploadGallery() {
   };
 
   const rows = layoutUploadRows(uploads, (item) => item, width);
-  const buttonTitle = locked ? t("editor.pages.lockedBanner") : full ? t("editor.upload.full", { max: uploads.length }) : undefined;
+  const buttonTitle = locked
+    ? t("editor.pages.lockedBanner")
+    : full
+      ? t("editor.upload.full", { max: uploads.length })
+      : undefined;
 
   return (
     <div className="tvk-upload-gallery">
@@ -181,10 +201,23 @@ export function UploadGallery() {
                 onPointerCancel={(event) => pointerEnd(event, false)}
               />
               <span className="tvk-upload-actions">
-                <button type="button" className="tvk-upload-add" title={t("editor.upload.add")} aria-label={t("editor.upload.add")} disabled={locked} onClick={() => place(item.id)}>
+                <button
+                  type="button"
+                  className="tvk-upload-add"
+                  title={t("editor.upload.add")}
+                  aria-label={t("editor.upload.add")}
+                  disabled={locked}
+                  onClick={() => place(item.id)}
+                >
                   <Plus aria-hidden="true" />
                 </button>
-                <button type="button" className="tvk-upload-remove" title={t("editor.upload.remove")} aria-label={t("editor.upload.remove")} onClick={() => void remove(item)}>
+                <button
+                  type="button"
+                  className="tvk-upload-remove"
+                  title={t("editor.upload.remove")}
+                  aria-label={t("editor.upload.remove")}
+                  onClick={() => void remove(item)}
+                >
                   <Trash2 aria-hidden="true" />
                 </button>
               </span>
@@ -194,7 +227,12 @@ export function UploadGallery() {
       </ul>
       {ghost
         ? createPortal(
-            <img className="tvk-upload-drag-ghost" src={previews.get(ghost.uploadId)?.previewUrl} alt="" style={{ left: `${ghost.x}px`, top: `${ghost.y}px` }} />,
+            <img
+              className="tvk-upload-drag-ghost"
+              src={previews.get(ghost.uploadId)?.previewUrl}
+              alt=""
+              style={{ left: `${ghost.x}px`, top: `${ghost.y}px` }}
+            />,
             document.body,
           )
         : null}

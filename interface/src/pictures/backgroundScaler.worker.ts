@@ -32,6 +32,7 @@ async function scale({ file, maxSide }: ScalerRequest): Promise<ScalerReply> {
 scope.onmessage = (event) => {
   scale(event.data).then(
     (reply) => scope.postMessage(reply),
-    (error: unknown) => scope.postMessage({ kind: "failed", message: error instanceof Error ? error.message : String(error) }),
+    (error: unknown) =>
+      scope.postMessage({ kind: "failed", message: error instanceof Error ? error.message : String(error) }),
   );
 };

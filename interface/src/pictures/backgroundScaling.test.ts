@@ -22,7 +22,9 @@ beforeEach(() => {
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(function (this: HTMLCanvasElement) {
     return { drawImage: (...args: unknown[]) => drawn.push({ width: this.width, height: this.height, args }) } as never;
   });
-  vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation((done) => done(new Blob(["png"], { type: "image/png" })));
+  vi.spyOn(HTMLCanvasElement.prototype, "toBlob").mockImplementation((done) =>
+    done(new Blob(["png"], { type: "image/png" })),
+  );
 });
 afterEach(() => {
   urls.restore();

@@ -77,7 +77,8 @@ async function scaleHere(picture: ConvertedPicture, path: string): Promise<Conve
 export async function convertIllustration(file: File, path: string): Promise<IllustrationPicture> {
   // The worker cannot decode SVG drawings; a scalable one is drawn at 2048 px and fits anyway.
   const reply = isSvgFile(file) ? null : await askScaler(file);
-  if (reply?.kind === "scaled") return { file: createAssetFile(path, reply.png), width: reply.width, height: reply.height, scaled: true };
+  if (reply?.kind === "scaled")
+    return { file: createAssetFile(path, reply.png), width: reply.width, height: reply.height, scaled: true };
   const picture = await convertToPng(file, path);
   if (fitsOnPage(picture)) return { ...picture, scaled: false };
   try {

@@ -9,13 +9,21 @@ export const ILLUSTRATION_CHOICE = {
   labelKey: "editor.template.illustration",
   hintKey: "editor.template.illustrationHint",
   enabled: (page: Pick<Page, "locked">) => page.locked !== true,
-  current: (page: Pick<Page, "template" | "backgroundFile">) => page.template === undefined && page.backgroundFile !== undefined,
+  current: (page: Pick<Page, "template" | "backgroundFile">) =>
+    page.template === undefined && page.backgroundFile !== undefined,
 } as const;
 
 /**
  * Whether the page holds what an illustration would shift or drop: layers (which keep their canvas
  * pixels on a canvas of another size), the illustration, or pictures in its panels.
  */
-export function pageHoldsPictures(page: Pick<Page, "layers" | "template">, assets: Pick<PageAssets, "background">): boolean {
-  return page.layers.length > 0 || assets.background !== null || (page.template?.panels.some((panel) => panel.imageFile !== undefined) ?? false);
+export function pageHoldsPictures(
+  page: Pick<Page, "layers" | "template">,
+  assets: Pick<PageAssets, "background">,
+): boolean {
+  return (
+    page.layers.length > 0 ||
+    assets.background !== null ||
+    (page.template?.panels.some((panel) => panel.imageFile !== undefined) ?? false)
+  );
 }

@@ -17,7 +17,8 @@ vi.mock("./pngConversion", async (original) => ({
     return { file: createAssetFile(path, file), width, height };
   },
 }));
-const picture = (width: number, height: number) => new File([new Uint8Array([137, 80])], `${width}x${height}.png`, { type: "image/png" });
+const picture = (width: number, height: number) =>
+  new File([new Uint8Array([137, 80])], `${width}x${height}.png`, { type: "image/png" });
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {
@@ -31,7 +32,8 @@ async function twoPanels(): Promise<Editor> {
   editor.history.reset();
   return editor;
 }
-const panelOf = (editor: Editor, id: string) => editor.getState().page.template!.panels.find((panel) => panel.id === id)!;
+const panelOf = (editor: Editor, id: string) =>
+  editor.getState().page.template!.panels.find((panel) => panel.id === id)!;
 
 describe("coverFit", () => {
   it("covers the box and centres the picture, within the document's scale range", () => {
@@ -41,7 +43,11 @@ describe("coverFit", () => {
     expect(fit.offsetX).toBeCloseTo(-198.3245, 4);
     expect(fit.offsetY).toBeCloseTo(0, 6);
     // A small picture in a large panel would need 33.3; it is centred at 10 instead.
-    expect(coverFit({ x: 0, y: 0, width: 1066, height: 1491 }, { width: 32, height: 45 })).toEqual({ scale: 10, offsetX: 373, offsetY: 520.5 });
+    expect(coverFit({ x: 0, y: 0, width: 1066, height: 1491 }, { width: 32, height: 45 })).toEqual({
+      scale: 10,
+      offsetX: 373,
+      offsetY: 520.5,
+    });
     expect(coverFit({ x: 10, y: 10, width: 20, height: 20 }, { width: 4000, height: 4000 }).scale).toBe(0.05);
   });
 });
@@ -51,7 +57,11 @@ describe("panel pictures", () => {
     const editor = await twoPanels();
     await editor.setPanelImage("panel-1", picture(2000, 1000));
     const first = panelOf(editor, "panel-1");
-    expect(first).toMatchObject({ imageWidth: 2000, imageHeight: 1000, imageFile: `pages/${editor.getState().page.id}/panels/panel-1.png` });
+    expect(first).toMatchObject({
+      imageWidth: 2000,
+      imageHeight: 1000,
+      imageFile: `pages/${editor.getState().page.id}/panels/panel-1.png`,
+    });
     expect(first.scale).toBeCloseTo(0.7313245, 7);
     expect(first.offsetX).toBeCloseTo(-198.3245, 4);
     expect(first.offsetY).toBeCloseTo(0, 6);
@@ -66,13 +76,27 @@ describe("panel pictures", () => {
     expect(editor.getState().status).toBe("editor.status.panelImageCopied");
 
     editor.clearPanelImage("panel-1");
-    expect(panelOf(editor, "panel-1")).toEqual({ id: "panel-1", points: first.points, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 });
+    expect(panelOf(editor, "panel-1")).toEqual({
+      id: "panel-1",
+      points: first.points,
+      offsetX: 0,
+      offsetY: 0,
+      scale: 1,
+      rotation: 0,
+    });
     expect(editor.getState().pageAssets.images.has("panel-1")).toBe(false);
   });
 
   it("chooses the selected empty panel, else the first empty one, else the selected filled one, else none", () => {
-    const panels = builtinTemplateById("3koma-01")!.panels.map((panel) => ({ ...panel, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }) as Panel);
-    const filled = (panel: Panel): Panel => ({ ...panel, imageFile: `x/${panel.id}.png`, imageWidth: 1, imageHeight: 1 });
+    const panels = builtinTemplateById("3koma-01")!.panels.map(
+      (panel) => ({ ...panel, offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }) as Panel,
+    );
+    const filled = (panel: Panel): Panel => ({
+      ...panel,
+      imageFile: `x/${panel.id}.png`,
+      imageWidth: 1,
+      imageHeight: 1,
+    });
     const partly = [filled(panels[0]), panels[1], panels[2]];
     expect(panelForNewImage(partly, "panel-3")).toBe("panel-3");
     expect(panelForNewImage(partly, "panel-1")).toBe("panel-2");
@@ -85,12 +109,30 @@ describe("panel pictures", () => {
 
 describe("the page background", () => {
   it.each([
-    [{ width: 6000, height: 8000 }, { width: 3072, height: 4096 }],
-    [{ width: 6071, height: 8598 }, { width: 2892, height: 4096 }],
-    [{ width: 5000, height: 100 }, { width: 4096, height: 82 }],
-    [{ width: 100000, height: 1 }, { width: 4096, height: 1 }],
-    [{ width: 4096, height: 4096 }, { width: 4096, height: 4096 }],
-    [{ width: 600, height: 400 }, { width: 600, height: 400 }],
+    [
+      { width: 6000, height: 8000 },
+      { width: 3072, height: 4096 },
+    ],
+    [
+      { width: 6071, height: 8598 },
+      { width: 2892, height: 4096 },
+    ],
+    [
+      { width: 5000, height: 100 },
+      { width: 4096, height: 82 },
+    ],
+    [
+      { width: 100000, height: 1 },
+      { width: 4096, height: 1 },
+    ],
+    [
+      { width: 4096, height: 4096 },
+      { width: 4096, height: 4096 },
+    ],
+    [
+      { width: 600, height: 400 },
+      { width: 600, height: 400 },
+    ],
   ])("makes a %o picture an illustration of %o", (natural, expected) => {
     expect(illustrationSize(natural)).toEqual(expected);
   });
@@ -100,12 +142,23 @@ describe("the page background", () => {
     editor.clearTemplate();
     const path = `pages/${editor.getState().page.id}/background.png`;
     const before = editor.getState().page;
-    expect(() => editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 5000, height: 100 }, null)).toThrow(/larger than a page/);
+    expect(() =>
+      editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 5000, height: 100 }, null),
+    ).toThrow(/larger than a page/);
     expect(editor.getState().page).toBe(before);
     expect(editor.getState().pageAssets.background).toBeNull();
 
-    expect(editor.setBackgroundPicture({ file: createAssetFile(path, new Uint8Array([1])), width: 4096, height: 100 }, { width: 1000, height: 800 })).toBe(true);
-    expect(editor.getState().page).toMatchObject({ canvas: { width: 4096, height: 100 }, backgroundFile: path, backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 } });
+    expect(
+      editor.setBackgroundPicture(
+        { file: createAssetFile(path, new Uint8Array([1])), width: 4096, height: 100 },
+        { width: 1000, height: 800 },
+      ),
+    ).toBe(true);
+    expect(editor.getState().page).toMatchObject({
+      canvas: { width: 4096, height: 100 },
+      backgroundFile: path,
+      backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 },
+    });
     expect(editor.getState().status).toBe("editor.status.backgroundLoaded");
 
     editor.clearBackground();

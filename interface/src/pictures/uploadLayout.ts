@@ -56,7 +56,11 @@ function fitRow(aspects: readonly number[], rowWidth: number): Fit {
   return { height, widths: aspects.map((aspect, i) => (pinned[i] ? MIN_TILE_WIDTH : aspect * height)) };
 }
 
-export function layoutUploadRows<T>(items: readonly T[], sizeOf: (item: T) => TileSize, measuredWidth: number): UploadTileLayout<T>[][] {
+export function layoutUploadRows<T>(
+  items: readonly T[],
+  sizeOf: (item: T) => TileSize,
+  measuredWidth: number,
+): UploadTileLayout<T>[][] {
   const width = Math.max(1, Math.floor(measuredWidth));
   const rowWidth = (count: number) => width - TILE_GAP * (count - 1);
   const rows: UploadTileLayout<T>[][] = [];
@@ -70,7 +74,11 @@ export function layoutUploadRows<T>(items: readonly T[], sizeOf: (item: T) => Ti
   };
   const emitNatural = (row: T[], aspects: number[]) => {
     rows.push(
-      row.map((item, i) => ({ item, width: Math.max(1, Math.round(Math.max(MIN_TILE_WIDTH, aspects[i] * TARGET_HEIGHT))), height: TARGET_HEIGHT })),
+      row.map((item, i) => ({
+        item,
+        width: Math.max(1, Math.round(Math.max(MIN_TILE_WIDTH, aspects[i] * TARGET_HEIGHT))),
+        height: TARGET_HEIGHT,
+      })),
     );
   };
   const close = (row: T[], aspects: number[], fit: Fit) => {

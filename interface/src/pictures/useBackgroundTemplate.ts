@@ -47,7 +47,8 @@ export function useBackgroundTemplate(page: Page, previewUrl: string | null): Ba
     if (!previewUrl) return;
     let current = true;
     loadImage(previewUrl).then(
-      (image) => current && setMeasured({ url: previewUrl, size: { width: image.naturalWidth, height: image.naturalHeight } }),
+      (image) =>
+        current && setMeasured({ url: previewUrl, size: { width: image.naturalWidth, height: image.naturalHeight } }),
       () => current && setMeasured({ url: previewUrl, size: null }),
     );
     return () => {
@@ -58,5 +59,8 @@ export function useBackgroundTemplate(page: Page, previewUrl: string | null): Ba
   const backgroundSize = known ? measured.size : null;
   const measuringBackground = previewUrl !== null && !known;
   const backgroundTemplate = useMemo(() => backgroundTemplateOf(page, backgroundSize), [page, backgroundSize]);
-  return useMemo(() => ({ backgroundSize, measuringBackground, backgroundTemplate }), [backgroundSize, measuringBackground, backgroundTemplate]);
+  return useMemo(
+    () => ({ backgroundSize, measuringBackground, backgroundTemplate }),
+    [backgroundSize, measuringBackground, backgroundTemplate],
+  );
 }

@@ -127,7 +127,8 @@ export function usePictureCommands(input: PictureCommandsInput): PictureCommands
     if (refusedByLock()) return;
     const { editor, t: translate } = latest.current;
     const { page, pageAssets } = editor.getState();
-    if (pageHoldsPictures(page, pageAssets) && !(await confirmAction(translate("editor.template.applyConfirm")))) return;
+    if (pageHoldsPictures(page, pageAssets) && !(await confirmAction(translate("editor.template.applyConfirm"))))
+      return;
     await chooseFile(placeBackgroundFile);
   }, [chooseFile, placeBackgroundFile]);
 
@@ -137,7 +138,23 @@ export function usePictureCommands(input: PictureCommandsInput): PictureCommands
   }, [chooseFile, placeLayerImageFile]);
 
   return useMemo(
-    () => ({ choosePanelImage, chooseImage, chooseIllustration, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile }),
-    [choosePanelImage, chooseImage, chooseIllustration, chooseLayerImage, placePanelFile, placeBackgroundFile, placeLayerImageFile],
+    () => ({
+      choosePanelImage,
+      chooseImage,
+      chooseIllustration,
+      chooseLayerImage,
+      placePanelFile,
+      placeBackgroundFile,
+      placeLayerImageFile,
+    }),
+    [
+      choosePanelImage,
+      chooseImage,
+      chooseIllustration,
+      chooseLayerImage,
+      placePanelFile,
+      placeBackgroundFile,
+      placeLayerImageFile,
+    ],
   );
 }

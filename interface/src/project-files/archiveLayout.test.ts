@@ -46,8 +46,17 @@ function illustratedProject(): { project: ProjectDocument; assets: ProjectAssets
   const project = createProject();
   const first = project.pages[0];
   first.backgroundFile = backgroundEntryPath(first.id);
-  first.mosaic = { maskFile: mosaicMaskEntryPath(first.id), noriFile: mosaicNoriEntryPath(first.id), type: "block", blockSize: 12, blurStrength: 25 };
-  first.layers = [imageLayer("l2", layerImageEntryPath(first.id, "l2")), imageLayer("l1", layerImageEntryPath(first.id, "l1"))];
+  first.mosaic = {
+    maskFile: mosaicMaskEntryPath(first.id),
+    noriFile: mosaicNoriEntryPath(first.id),
+    type: "block",
+    blockSize: 12,
+    blurStrength: 25,
+  };
+  first.layers = [
+    imageLayer("l2", layerImageEntryPath(first.id, "l2")),
+    imageLayer("l1", layerImageEntryPath(first.id, "l1")),
+  ];
   first.template!.panels[0].imageFile = panelImageEntryPath(first.id, "panel-1");
   const second = createPage("page-2");
   second.layers = [imageLayer("l3", layerImageEntryPath(second.id, "l3"))];
@@ -67,7 +76,11 @@ function illustratedProject(): { project: ProjectDocument; assets: ProjectAssets
     mosaicNori: createAssetFile(mosaicNoriEntryPath(first.id), png()),
   };
   assets = withPageAssets(assets, first.id, page);
-  assets = withPageAssets(assets, second.id, withPageImage(pageAssetsOf(assets, second.id), "l3", createAssetFile(layerImageEntryPath(second.id, "l3"), png())));
+  assets = withPageAssets(
+    assets,
+    second.id,
+    withPageImage(pageAssetsOf(assets, second.id), "l3", createAssetFile(layerImageEntryPath(second.id, "l3"), png())),
+  );
   assets = withUploadAsset(assets, "u1", createAssetFile(uploadEntryPath("u1"), png()));
   return { project, assets };
 }
@@ -94,13 +107,21 @@ describe("entriesFromAssets", () => {
   it("writes one picture used twice only once", async () => {
     const bytes = png();
     let assets = withUploadAsset(emptyProjectAssets(), "u1", createAssetFile("uploads/u1.png", bytes));
-    assets = withPageAssets(assets, "page-1", withPageImage(pageAssetsOf(assets, "page-1"), "l1", createAssetFile("uploads/u1.png", bytes.slice())));
+    assets = withPageAssets(
+      assets,
+      "page-1",
+      withPageImage(pageAssetsOf(assets, "page-1"), "l1", createAssetFile("uploads/u1.png", bytes.slice())),
+    );
     expect(await readEntries(await entriesFromAssets(assets))).toEqual([{ path: "uploads/u1.png", bytes }]);
   });
 
   it("refuses two different pictures under one name instead of dropping one", async () => {
     let assets = withUploadAsset(emptyProjectAssets(), "u1", createAssetFile("uploads/u1.png", png()));
-    assets = withPageAssets(assets, "page-1", withPageImage(pageAssetsOf(assets, "page-1"), "l1", createAssetFile("uploads/u1.png", png())));
+    assets = withPageAssets(
+      assets,
+      "page-1",
+      withPageImage(pageAssetsOf(assets, "page-1"), "l1", createAssetFile("uploads/u1.png", png())),
+    );
     await expect(entriesFromAssets(assets)).rejects.toThrow("uploads/u1.png");
   });
 });
@@ -114,14 +135,20 @@ describe("assetsFromEntries", () => {
 
     const slot = async (file: AssetFile | null) => file && [file.path, [...(await file.bytes())]];
     const slots = async (value: ProjectAssets) => ({
-      pages: await Promise.all([...value.pages].map(async ([id, page]) => ({
-        id,
-        background: await slot(page.background),
-        mosaicMask: await slot(page.mosaicMask),
-        mosaicNori: await slot(page.mosaicNori),
-        images: Object.fromEntries(await Promise.all([...page.images].map(async ([key, file]) => [key, await slot(file)]))),
-      }))),
-      uploads: Object.fromEntries(await Promise.all([...value.uploads].map(async ([key, file]) => [key, await slot(file)]))),
+      pages: await Promise.all(
+        [...value.pages].map(async ([id, page]) => ({
+          id,
+          background: await slot(page.background),
+          mosaicMask: await slot(page.mosaicMask),
+          mosaicNori: await slot(page.mosaicNori),
+          images: Object.fromEntries(
+            await Promise.all([...page.images].map(async ([key, file]) => [key, await slot(file)])),
+          ),
+        })),
+      ),
+      uploads: Object.fromEntries(
+        await Promise.all([...value.uploads].map(async ([key, file]) => [key, await slot(file)])),
+      ),
     });
     expect(await slots(back)).toEqual(await slots(assets));
     // Fresh preview URLs, one per picture, none shared with the saved assets.
@@ -129,7 +156,9 @@ describe("assetsFromEntries", () => {
     expect(files.map((file) => file.previewUrl).sort()).toEqual(urls.created.slice(before).sort());
     expect(files).toHaveLength(entries.length);
     // Saving what was opened writes the same archive.
-    expect((await entriesFromAssets(back)).map((entry) => entry.path).sort()).toEqual(entries.map((entry) => entry.path).sort());
+    expect((await entriesFromAssets(back)).map((entry) => entry.path).sort()).toEqual(
+      entries.map((entry) => entry.path).sort(),
+    );
   });
 
   it("drops entries nothing names and keeps references that have no entry", () => {

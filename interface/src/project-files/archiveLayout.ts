@@ -54,7 +54,8 @@ export async function entriesFromAssets(assets: ProjectAssets): Promise<SavedEnt
     if (same.length === 1) continue;
     const first = await same[0].bytes();
     for (const other of same.slice(1)) {
-      if (!sameBytes(first, await other.bytes())) throw new Error(`two different pictures share the entry path ${path}`);
+      if (!sameBytes(first, await other.bytes()))
+        throw new Error(`two different pictures share the entry path ${path}`);
     }
   }
   return entries;

@@ -28,7 +28,9 @@ function flushReleases(): void {
 export const hostPictures: PictureHost = {
   async hold(path: string, content: Blob | Uint8Array): Promise<HeldPicture> {
     const bytes = content instanceof Uint8Array ? content : await readBlobBytes(content);
-    const held = HeldPictureSchema.safeParse(await callCommand("hold_project_picture", buildBinaryFrame({}, [{ path, bytes }])));
+    const held = HeldPictureSchema.safeParse(
+      await callCommand("hold_project_picture", buildBinaryFrame({}, [{ path, bytes }])),
+    );
     if (!held.success) throw new Error("the host answered a malformed picture reference");
     return held.data;
   },

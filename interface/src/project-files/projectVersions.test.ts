@@ -18,12 +18,13 @@ describe("version 2 migration", () => {
     expect(page.id).toBe("page-1");
     expect(page.backgroundFile).toBe("pages/page-1/background.png");
     expect(page.backgroundTransform).toEqual({ offsetX: 4, offsetY: 0, scale: 1.5, rotation: 0 });
-    expect(page.template?.panels.map((panel) => panel.imageFile)).toEqual(["pages/page-1/panels/panel-1.png", undefined]);
-    expect(page.layers.map((layer) => (layer.type === "image" ? (layer.imageFile ?? layer.svgSource) : layer.text))).toEqual([
-      "pages/page-1/images/layer-photo.png",
-      "quorvel-core-v1/boom",
-      "せりふ",
+    expect(page.template?.panels.map((panel) => panel.imageFile)).toEqual([
+      "pages/page-1/panels/panel-1.png",
+      undefined,
     ]);
+    expect(
+      page.layers.map((layer) => (layer.type === "image" ? (layer.imageFile ?? layer.svgSource) : layer.text)),
+    ).toEqual(["pages/page-1/images/layer-photo.png", "quorvel-core-v1/boom", "せりふ"]);
     expect(Object.fromEntries(entryPaths)).toEqual({
       "background.png": ["pages/page-1/background.png"],
       "panels/panel-1.png": ["pages/page-1/panels/panel-1.png"],
@@ -48,7 +49,10 @@ describe("version 2 migration", () => {
     const layers = doc.layers as Record<string, unknown>[];
     layers[0].imageFile = "background.png";
     const { entryPaths: renames } = migrateProjectV2(ProjectV2Schema.parse(doc));
-    expect(renames.get("background.png")).toEqual(["pages/page-1/images/layer-photo.png", "pages/page-1/background.png"]);
+    expect(renames.get("background.png")).toEqual([
+      "pages/page-1/images/layer-photo.png",
+      "pages/page-1/background.png",
+    ]);
   });
 
   it.each([
@@ -94,7 +98,10 @@ describe("parseProjectDocument", () => {
     });
   });
 
-  it.each([[{ version: 1 }], [{ version: "3" }], [null], [[]]])("fails other values with the schema error: %j", (value) => {
-    expect(() => parseProjectDocument(value)).toThrow(ZodError);
-  });
+  it.each([[{ version: 1 }], [{ version: "3" }], [null], [[]]])(
+    "fails other values with the schema error: %j",
+    (value) => {
+      expect(() => parseProjectDocument(value)).toThrow(ZodError);
+    },
+  );
 });

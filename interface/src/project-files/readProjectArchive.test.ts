@@ -13,7 +13,12 @@ function hostWithArchive(project: unknown, names: string[], checkFailure?: strin
     if (name === "open_project_file") {
       return {
         project,
-        entries: names.map((path, index) => ({ path, length: path.length, picture: index + 1, url: `brindlework://localhost/pictures/${index + 1}-a` })),
+        entries: names.map((path, index) => ({
+          path,
+          length: path.length,
+          picture: index + 1,
+          url: `brindlework://localhost/pictures/${index + 1}-a`,
+        })),
         archive: 7,
       };
     }
@@ -49,9 +54,15 @@ describe("readProjectArchive", () => {
   });
 
   it("answers the host's check failure from `checked`", async () => {
-    hostWithArchive(projectWithPicture(), ["pages/page-1/background.png"], "I/O error: invalid entry data (crc-32 mismatch): pages/page-1/background.png");
+    hostWithArchive(
+      projectWithPicture(),
+      ["pages/page-1/background.png"],
+      "I/O error: invalid entry data (crc-32 mismatch): pages/page-1/background.png",
+    );
     const archive = await readProjectArchive("/x.tvk");
-    await expect(archive.checked()).rejects.toBe("I/O error: invalid entry data (crc-32 mismatch): pages/page-1/background.png");
+    await expect(archive.checked()).rejects.toBe(
+      "I/O error: invalid entry data (crc-32 mismatch): pages/page-1/background.png",
+    );
   });
 
   it("migrates a version 2 document and keeps only its renamed pictures", async () => {

@@ -14,7 +14,18 @@ const artwork = (id: string, svgSource: string): Layer => ({
   width: 10,
   height: 10,
 });
-const picture: Layer = { id: "p", type: "image", name: "p", x: 0, y: 0, scale: 1, rotation: 0, imageFile: "a.png", width: 1, height: 1 };
+const picture: Layer = {
+  id: "p",
+  type: "image",
+  name: "p",
+  x: 0,
+  y: 0,
+  scale: 1,
+  rotation: 0,
+  imageFile: "a.png",
+  width: 1,
+  height: 1,
+};
 
 const names = new Map<string, LocalizedText>([
   ["abc", { ja: "エービーシー", en: "ABC" }],
@@ -24,7 +35,12 @@ const listed: RequiredPack = { id: "core", name: { ja: "古い名前" } };
 
 describe("collectRequiredPacks", () => {
   it.each<{ case: string; layers: Layer[]; current: RequiredPack[]; expected: RequiredPack[] }>([
-    { case: "no artwork keeps the list, unused packs included", layers: [picture], current: [listed], expected: [listed] },
+    {
+      case: "no artwork keeps the list, unused packs included",
+      layers: [picture],
+      current: [listed],
+      expected: [listed],
+    },
     {
       case: "an installed pack not yet listed is appended with its display name",
       layers: [artwork("a", "core/star"), artwork("b", "abc/boom"), artwork("c", "abc/pow")],
@@ -48,18 +64,18 @@ describe("collectRequiredPacks", () => {
     project.pages[0].layers = [artwork("a", "core/x")];
     project.pages.push({ ...project.pages[0], id: "page-2", layers: [artwork("b", "abc/x")] });
     project.pages[0].layers.push(artwork("c", "gone/x"));
-    expect(collectRequiredPacks(documentLayers(project), [], names).map((pack) => pack.id)).toEqual(["core", "gone", "abc"]);
+    expect(collectRequiredPacks(documentLayers(project), [], names).map((pack) => pack.id)).toEqual([
+      "core",
+      "gone",
+      "abc",
+    ]);
   });
 });
 
 describe("missingRequiredPacks", () => {
   it("names the listed packs that are not installed, in list order", () => {
     const project = createProject();
-    project.requiredPacks = [
-      { id: "zeta", name: { ja: "ゼータ" } },
-      listed,
-      { id: "alpha", name: { ja: "アルファ" } },
-    ];
+    project.requiredPacks = [{ id: "zeta", name: { ja: "ゼータ" } }, listed, { id: "alpha", name: { ja: "アルファ" } }];
     expect(missingRequiredPacks(project, new Set(["core"])).map((pack) => pack.id)).toEqual(["zeta", "alpha"]);
     expect(missingRequiredPacks(project, new Set(["zeta", "core", "alpha"]))).toEqual([]);
   });

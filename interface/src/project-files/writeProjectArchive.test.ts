@@ -38,7 +38,8 @@ function pictureHost(saveFailure?: string) {
   });
 }
 
-const opened = (path: string, picture: number) => hostAssetFile(path, { picture, url: `brindlework://localhost/pictures/${picture}-e` });
+const opened = (path: string, picture: number) =>
+  hostAssetFile(path, { picture, url: `brindlework://localhost/pictures/${picture}-e` });
 
 describe("writeProjectArchive", () => {
   it("hands each new picture over once, then saves the clean document naming every entry's picture", async () => {
@@ -68,7 +69,11 @@ describe("writeProjectArchive", () => {
 
     // A second save names the same picture without sending it again.
     await writeProjectArchive("/home/u/vol1.tvk", { project, entries });
-    expect(host.calls.map((call) => call.name)).toEqual(["hold_project_picture", "save_project_file", "save_project_file"]);
+    expect(host.calls.map((call) => call.name)).toEqual([
+      "hold_project_picture",
+      "save_project_file",
+      "save_project_file",
+    ]);
   });
 
   it("makes no host call for a document that fails the schema", async () => {
@@ -76,7 +81,9 @@ describe("writeProjectArchive", () => {
     const project = createProject();
     project.editor.activePageId = "nowhere";
     const entries = [{ path: "a.png", file: createAssetFile("a.png", new Uint8Array([1])) }];
-    await expect(writeProjectArchive("/a.tvk", { project, entries })).rejects.toThrow("activePageId does not name a page: nowhere");
+    await expect(writeProjectArchive("/a.tvk", { project, entries })).rejects.toThrow(
+      "activePageId does not name a page: nowhere",
+    );
     expect(host.calls).toEqual([]);
   });
 

@@ -43,7 +43,9 @@ describe("SettingsPanel", () => {
     const { onChange } = setup({ settings: { ...DEFAULT_APP_SETTINGS, canvasBackground: "gray" } });
     const group = screen.getByRole("radiogroup", { name: "Background color" });
     const swatches = within(group).getAllByRole("radio");
-    expect(swatches.map((swatch) => [swatch.dataset.bg, swatch.textContent, swatch.getAttribute("aria-checked")])).toEqual([
+    expect(
+      swatches.map((swatch) => [swatch.dataset.bg, swatch.textContent, swatch.getAttribute("aria-checked")]),
+    ).toEqual([
       ["system", "System", "false"],
       ["light", "Light", "false"],
       ["dark", "Dark", "false"],
@@ -62,7 +64,12 @@ describe("SettingsPanel", () => {
     fireEvent.click(grid);
     expect(onChange).toHaveBeenLastCalledWith({ canvasGrid: true });
     view.rerender(
-      <SettingsPanel settings={{ ...DEFAULT_APP_SETTINGS, canvasGrid: true }} onChange={onChange} hiddenPackPresetCount={0} onRestorePackPresets={() => {}} />,
+      <SettingsPanel
+        settings={{ ...DEFAULT_APP_SETTINGS, canvasGrid: true }}
+        onChange={onChange}
+        hiddenPackPresetCount={0}
+        onRestorePackPresets={() => {}}
+      />,
     );
     expect(grid.checked).toBe(true);
   });

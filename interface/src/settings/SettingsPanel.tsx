@@ -97,7 +97,9 @@ export function SettingsPanel({ settings, onChange, hiddenPackPresetCount, onRes
             value={String(settings.defaultGutterMm)}
             onChange={(event) => {
               // The host accepts only the number: a stored "3" would be refused and silently lost.
-              const gutter = DEFAULT_GUTTERS_MM.find((option): option is DefaultGutterMm => String(option) === event.target.value);
+              const gutter = DEFAULT_GUTTERS_MM.find(
+                (option): option is DefaultGutterMm => String(option) === event.target.value,
+              );
               if (gutter !== undefined) onChange({ defaultGutterMm: gutter });
             }}
           >

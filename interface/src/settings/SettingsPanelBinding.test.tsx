@@ -97,6 +97,9 @@ describe("the settings tool", () => {
     fireEvent.click(restore);
     expect(context.userPresets.hiddenPackPresetKeys).toEqual([]);
     expect(host.callsOf("write_user_presets").at(-1)).toMatchObject({ presets: { hiddenPackPresetKeys: [] } });
-    expect(screen.getByRole("button", { name: i18n.t("editor.settings.restorePresets", { n: 0 }) })).toHaveProperty("disabled", true);
+    expect(screen.getByRole("button", { name: i18n.t("editor.settings.restorePresets", { n: 0 }) })).toHaveProperty(
+      "disabled",
+      true,
+    );
   });
 });

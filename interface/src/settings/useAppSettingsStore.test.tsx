@@ -36,9 +36,12 @@ describe("useAppSettingsStore", () => {
   });
 
   it.each([
-    ["a rejected read", () => {
-      throw "JSON error: expected value at line 1 column 1";
-    }],
+    [
+      "a rejected read",
+      () => {
+        throw "JSON error: expected value at line 1 column 1";
+      },
+    ],
     ["a record the schema refuses", () => ({ theme: "Light" })],
   ])("keeps the defaults after %s, still counts as loaded and never writes over the file", async (_, read) => {
     const host = installFakeHost({ read_app_settings: read, write_app_settings: () => null });

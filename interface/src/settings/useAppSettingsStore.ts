@@ -19,12 +19,17 @@ export interface AppSettingsStore {
  * projects.
  */
 export function useAppSettingsStore(): AppSettingsStore {
-  const { record: settings, loaded, notice, acknowledgeNotice, change } = usePersistedRecord(
-    DEFAULT_APP_SETTINGS,
-    readAppSettings,
-    writeAppSettings,
+  const {
+    record: settings,
+    loaded,
+    notice,
+    acknowledgeNotice,
+    change,
+  } = usePersistedRecord(DEFAULT_APP_SETTINGS, readAppSettings, writeAppSettings);
+  const update = useCallback(
+    (patch: Partial<AppSettings>) => void change((current) => ({ ...current, ...patch })),
+    [change],
   );
-  const update = useCallback((patch: Partial<AppSettings>) => void change((current) => ({ ...current, ...patch })), [change]);
   return useMemo(
     () => ({ settings, loaded, notice, acknowledgeNotice, update }),
     [settings, loaded, notice, acknowledgeNotice, update],

@@ -8,7 +8,10 @@ describe("Button", () => {
   it.each([
     [{}, "button button-default button-size-default"],
     [{ variant: "outline" as const, size: "sm" as const }, "button button-outline button-size-sm"],
-    [{ variant: "ghost" as const, size: "lg" as const, className: "tutorial-next" }, "button button-ghost button-size-lg tutorial-next"],
+    [
+      { variant: "ghost" as const, size: "lg" as const, className: "tutorial-next" },
+      "button button-ghost button-size-lg tutorial-next",
+    ],
   ])("%o has the classes %s", (props, classes) => {
     render(<Button {...props}>Next</Button>);
     expect(screen.getByRole("button", { name: "Next" }).className).toBe(classes);

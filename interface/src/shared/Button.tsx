@@ -16,7 +16,14 @@ export function buttonClassName(variant: ButtonVariant, size: ButtonSize, extra?
   return extra ? `${base} ${extra}` : base;
 }
 
-export function Button({ variant = "default", size = "default", asChild = false, className, type, ...rest }: ButtonProps) {
+export function Button({
+  variant = "default",
+  size = "default",
+  asChild = false,
+  className,
+  type,
+  ...rest
+}: ButtonProps) {
   const classes = buttonClassName(variant, size, className);
   if (asChild) return <Slot {...rest} className={classes} />;
   return <button {...rest} type={type ?? "button"} className={classes} />;

@@ -18,7 +18,16 @@ export interface IconActionButtonProps {
 }
 
 /** A small icon button of the editor's lists (layer rows, page cards). */
-export function IconActionButton({ className, label, title, iconClass, icon: Icon, pressed, disabled, onClick }: IconActionButtonProps) {
+export function IconActionButton({
+  className,
+  label,
+  title,
+  iconClass,
+  icon: Icon,
+  pressed,
+  disabled,
+  onClick,
+}: IconActionButtonProps) {
   return (
     <button
       type="button"

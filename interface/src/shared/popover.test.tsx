@@ -5,12 +5,27 @@ import { Popover, PopoverContent, PopoverTrigger, popoverArrowOffset, popoverPla
 describe("popoverPlacement", () => {
   it.each([
     [{ arrow: false }, { align: "center", alignOffset: 0, collisionPadding: 0, arrowPadding: 0 }],
-    [{ arrow: false, align: "end" as const }, { align: "end", alignOffset: 0, collisionPadding: 0, arrowPadding: 0 }],
+    [
+      { arrow: false, align: "end" as const },
+      { align: "end", alignOffset: 0, collisionPadding: 0, arrowPadding: 0 },
+    ],
     [{ arrow: true }, { align: "start", alignOffset: -60, collisionPadding: 12, arrowPadding: 12 }],
-    [{ arrow: true, arrowInset: 33 }, { align: "start", alignOffset: -33, collisionPadding: 12, arrowPadding: 12 }],
-    [{ arrow: true, alignOffset: 5 }, { align: "start", alignOffset: 5, collisionPadding: 12, arrowPadding: 12 }],
-    [{ arrow: true, align: "center" as const }, { align: "center", alignOffset: 0, collisionPadding: 12, arrowPadding: 12 }],
-    [{ arrow: true, align: "end" as const }, { align: "end", alignOffset: 0, collisionPadding: 12, arrowPadding: 12 }],
+    [
+      { arrow: true, arrowInset: 33 },
+      { align: "start", alignOffset: -33, collisionPadding: 12, arrowPadding: 12 },
+    ],
+    [
+      { arrow: true, alignOffset: 5 },
+      { align: "start", alignOffset: 5, collisionPadding: 12, arrowPadding: 12 },
+    ],
+    [
+      { arrow: true, align: "center" as const },
+      { align: "center", alignOffset: 0, collisionPadding: 12, arrowPadding: 12 },
+    ],
+    [
+      { arrow: true, align: "end" as const },
+      { align: "end", alignOffset: 0, collisionPadding: 12, arrowPadding: 12 },
+    ],
   ])("%o", (given, expected) => {
     expect(popoverPlacement({ arrowInset: 60, ...given })).toEqual(expected);
   });

@@ -47,8 +47,10 @@ export function popoverArrowOffset(inset: number, triggerWidth: number): number 
   return inset + POPOVER_ARROW_WIDTH / 2 - triggerWidth / 2;
 }
 
-export interface PopoverContentProps
-  extends Omit<ComponentPropsWithoutRef<typeof PopoverPrimitive.Content>, "align" | "alignOffset" | "sideOffset"> {
+export interface PopoverContentProps extends Omit<
+  ComponentPropsWithoutRef<typeof PopoverPrimitive.Content>,
+  "align" | "alignOffset" | "sideOffset"
+> {
   align?: Align;
   alignOffset?: number;
   sideOffset?: number;
@@ -79,11 +81,7 @@ export function PopoverContent({
       >
         {children}
         {arrow ? (
-          <PopoverPrimitive.Arrow
-            className="popover-arrow"
-            width={POPOVER_ARROW_WIDTH}
-            height={POPOVER_ARROW_HEIGHT}
-          />
+          <PopoverPrimitive.Arrow className="popover-arrow" width={POPOVER_ARROW_WIDTH} height={POPOVER_ARROW_HEIGHT} />
         ) : null}
       </PopoverPrimitive.Content>
     </PopoverPrimitive.Portal>

@@ -21,20 +21,74 @@ function entityBomb(levels: number, fanOut: number): string {
 }
 
 const elementName = fc.constantFrom(
-  "svg", "g", "path", "rect", "circle", "ellipse", "polygon", "polyline", "text", "defs", "style", "title",
-  "metadata", "use", "image", "script", "foreignObject", "mask", "x:y", "1bad",
+  "svg",
+  "g",
+  "path",
+  "rect",
+  "circle",
+  "ellipse",
+  "polygon",
+  "polyline",
+  "text",
+  "defs",
+  "style",
+  "title",
+  "metadata",
+  "use",
+  "image",
+  "script",
+  "foreignObject",
+  "mask",
+  "x:y",
+  "1bad",
 );
-const attributeName = fc.constantFrom("viewBox", "width", "height", "d", "id", "class", "style", "fill", "xmlns", "href", "onload");
+const attributeName = fc.constantFrom(
+  "viewBox",
+  "width",
+  "height",
+  "d",
+  "id",
+  "class",
+  "style",
+  "fill",
+  "xmlns",
+  "href",
+  "onload",
+);
 const attributeValue = fc.oneof(
   fc.string({ maxLength: 12 }),
   fc.constantFrom(
-    "0 0 100 50", " 0 0 10 10", "0,0,300,150", "0 0 0 0", "100%", "12px", "-5", "1e400", "NaN",
-    "http://www.w3.org/2000/svg", "&amp;", "&e3;", "&#x41;", "&#0;", "url(#tvk-fill-gradient)",
+    "0 0 100 50",
+    " 0 0 10 10",
+    "0,0,300,150",
+    "0 0 0 0",
+    "100%",
+    "12px",
+    "-5",
+    "1e400",
+    "NaN",
+    "http://www.w3.org/2000/svg",
+    "&amp;",
+    "&e3;",
+    "&#x41;",
+    "&#0;",
+    "url(#tvk-fill-gradient)",
   ),
 );
 const textPiece = fc.oneof(
   fc.string({ maxLength: 10, unit: "binary" }),
-  fc.constantFrom("&amp;", "&lt;", "&nbsp;", "&e9;", "&#x1F600;", "<![CDATA[<svg>]]>", "]]>", "<", "<?pi x?>", "<!-- c -->"),
+  fc.constantFrom(
+    "&amp;",
+    "&lt;",
+    "&nbsp;",
+    "&e9;",
+    "&#x1F600;",
+    "<![CDATA[<svg>]]>",
+    "]]>",
+    "<",
+    "<?pi x?>",
+    "<!-- c -->",
+  ),
 );
 
 const { node } = fc.letrec<{ node: string; element: string }>((tie) => ({
@@ -52,7 +106,9 @@ const { node } = fc.letrec<{ node: string; element: string }>((tie) => ({
 }));
 
 const declaration = fc.oneof(
-  fc.record({ levels: fc.integer({ min: 1, max: 9 }), fanOut: fc.integer({ min: 2, max: 10 }) }).map(({ levels, fanOut }) => entityBomb(levels, fanOut)),
+  fc
+    .record({ levels: fc.integer({ min: 1, max: 9 }), fanOut: fc.integer({ min: 2, max: 10 }) })
+    .map(({ levels, fanOut }) => entityBomb(levels, fanOut)),
   fc.constantFrom(
     '<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">',
     '<!DOCTYPE svg [<!ENTITY ns_svg "http://www.w3.org/2000/svg">]>',
@@ -75,19 +131,32 @@ const svgRoot = fc
 const document = fc
   .record({
     bom: fc.boolean(),
-    prolog: fc.option(fc.constantFrom('<?xml version="1.0"?>\n', '<?xml version="1.0" encoding="utf-8"?>', "<!-- generated -->\n")),
+    prolog: fc.option(
+      fc.constantFrom('<?xml version="1.0"?>\n', '<?xml version="1.0" encoding="utf-8"?>', "<!-- generated -->\n"),
+    ),
     declaration: fc.option(declaration),
     root: fc.oneof(svgRoot, node),
     trailing: fc.option(textPiece),
   })
-  .map((parts) => `${parts.bom ? "\ufeff" : ""}${parts.prolog ?? ""}${parts.declaration ?? ""}${parts.root}${parts.trailing ?? ""}`);
+  .map(
+    (parts) =>
+      `${parts.bom ? "\ufeff" : ""}${parts.prolog ?? ""}${parts.declaration ?? ""}${parts.root}${parts.trailing ?? ""}`,
+  );
 
 const svgText = fc.oneof(document, document, fc.string({ maxLength: 200, unit: "binary" }));
 
 const style = fc.record({
   fill: fc.constantFrom("#161616", "red"),
   outlineWidth: fc.constantFrom(0, 3, 50),
-  gradient: fc.option(fc.record({ type: fc.constant("linear" as const), from: fc.constant("#000000"), to: fc.constant("#ffffff"), angle: fc.integer({ min: -360, max: 360 }) }), { nil: undefined }),
+  gradient: fc.option(
+    fc.record({
+      type: fc.constant("linear" as const),
+      from: fc.constant("#000000"),
+      to: fc.constant("#ffffff"),
+      angle: fc.integer({ min: -360, max: 360 }),
+    }),
+    { nil: undefined },
+  ),
   fillOpacity: fc.option(fc.double({ min: 0, max: 1, noNaN: true }), { nil: undefined }),
   part: fc.constantFrom(undefined, "fill" as const, "outline" as const),
 });
@@ -103,10 +172,14 @@ describe("the page's SVG handling", () => {
   it("recolours, masks and measures any text within the budget", () => {
     fc.assert(
       fc.property(svgText, style, (text, { fill, outlineWidth, gradient, fillOpacity, part }) => {
-        const recoloured = timed(() => recolorAssetSvg(text, fill, "#ffffff", outlineWidth, gradient, fillOpacity, part));
+        const recoloured = timed(() =>
+          recolorAssetSvg(text, fill, "#ffffff", outlineWidth, gradient, fillOpacity, part),
+        );
         expect(recoloured.src.startsWith("data:image/svg+xml;charset=utf-8,")).toBe(true);
         expect(Number.isFinite(recoloured.width) && Number.isFinite(recoloured.height)).toBe(true);
-        expect(timed(() => assetSilhouetteMask(text, outlineWidth, "white")).startsWith("data:image/svg+xml")).toBe(true);
+        expect(timed(() => assetSilhouetteMask(text, outlineWidth, "white")).startsWith("data:image/svg+xml")).toBe(
+          true,
+        );
 
         const size = timed(() => measureSvgSize(text));
         if (size !== null) expect(size.width > 0 && size.height > 0).toBe(true);
@@ -114,7 +187,9 @@ describe("the page's SVG handling", () => {
         if (!isParsableSvgText(text)) {
           // Nothing of a text the page must not parse is drawn or measured.
           expect(size).toBeNull();
-          expect(recoloured).toEqual(recolorAssetSvg(EMPTY_SVG, fill, "#ffffff", outlineWidth, gradient, fillOpacity, part));
+          expect(recoloured).toEqual(
+            recolorAssetSvg(EMPTY_SVG, fill, "#ffffff", outlineWidth, gradient, fillOpacity, part),
+          );
         }
       }),
       { numRuns: 400 },
@@ -123,7 +198,8 @@ describe("the page's SVG handling", () => {
   }, 120_000);
 
   it("never parses a declaration or a text past the host's bound", () => {
-    const drawing = '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50"><path d="M0 0H9V9Z"/></svg>';
+    const drawing =
+      '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50"><path d="M0 0H9V9Z"/></svg>';
     expect(measureSvgSize(drawing)).toEqual({ width: 100, height: 50, scalable: true });
     expect(measureSvgSize(`\ufeff${drawing}`)).toEqual({ width: 100, height: 50, scalable: true });
     for (const text of [

@@ -40,7 +40,11 @@ export interface PersistedRecord<T> {
  * and kept aside, and `notice` says so. A file the host cannot reach fails both reads and stays,
  * unwritten.
  */
-export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write: (record: T) => Promise<void>): PersistedRecord<T> {
+export function usePersistedRecord<T>(
+  initial: T,
+  read: () => Promise<T>,
+  write: (record: T) => Promise<void>,
+): PersistedRecord<T> {
   const [record, setRecord] = useState<T>(initial);
   const [loaded, setLoaded] = useState(false);
   const [notice, setNotice] = useState<StoreNotice | null>(null);
@@ -97,7 +101,10 @@ export function usePersistedRecord<T>(initial: T, read: () => Promise<T>, write:
     },
     [write],
   );
-  const change = useCallback((next: (current: T) => T | null): boolean => changeWritten(next) !== null, [changeWritten]);
+  const change = useCallback(
+    (next: (current: T) => T | null): boolean => changeWritten(next) !== null,
+    [changeWritten],
+  );
 
   const acknowledgeNotice = useCallback(() => setNotice(null), []);
 

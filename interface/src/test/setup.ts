@@ -28,7 +28,6 @@ if (typeof Blob.prototype.arrayBuffer !== "function") {
   };
 }
 
-
 // jsdom has no 2D canvas and says so on every call; the editor's canvases (the mosaic overlay)
 // already treat a missing context as nothing to draw.
 if (typeof HTMLCanvasElement !== "undefined") {

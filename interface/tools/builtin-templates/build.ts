@@ -64,8 +64,10 @@ interface StackOptions {
   slopes?: number[];
 }
 
-export const rows = (weights: string, parts: LayoutNode[], options: StackOptions = {}) => stack("rows", weights, parts, options);
-export const cols = (weights: string, parts: LayoutNode[], options: StackOptions = {}) => stack("cols", weights, parts, options);
+export const rows = (weights: string, parts: LayoutNode[], options: StackOptions = {}) =>
+  stack("rows", weights, parts, options);
+export const cols = (weights: string, parts: LayoutNode[], options: StackOptions = {}) =>
+  stack("cols", weights, parts, options);
 
 interface WorkPanel {
   id: string;
@@ -122,7 +124,10 @@ function cutLayout(description: LayoutDescription): { panels: WorkPanel[]; bleed
       // when the reading order is decided, and not by the last bits of the arithmetic.
       const created: WorkPanel = { id: nextPanelId(panels), points: roundPoints(pieces.created) };
       const kept: WorkPanel = { id: rest, points: roundPoints(pieces.kept) };
-      panels = sortByReadingOrder([...panels.filter((entry) => entry.id !== rest), kept, created], (entry) => entry.points);
+      panels = sortByReadingOrder(
+        [...panels.filter((entry) => entry.id !== rest), kept, created],
+        (entry) => entry.points,
+      );
 
       // The part that comes first along the stack: the upper piece of rows, the right one of cols.
       const keptFirst = rows
@@ -157,7 +162,9 @@ export function bleedPanel(points: [number, number][], side: Side, label: string
   if (points.filter(onSide).length < 2) throw new Error(`${label}: no edge on the frame's ${side}`);
   return points.map((point, index) => {
     if (!onSide(point)) return point;
-    const neighbours = [points[(index + count - 1) % count], points[(index + 1) % count]].filter((other) => !onSide(other));
+    const neighbours = [points[(index + count - 1) % count], points[(index + 1) % count]].filter(
+      (other) => !onSide(other),
+    );
     if (neighbours.length !== 1) throw new Error(`${label}: corner ${index} does not end one edge on the ${side}`);
     const [other] = neighbours;
     const t = (page - other[axis]) / (point[axis] - other[axis]);
@@ -165,13 +172,15 @@ export function bleedPanel(points: [number, number][], side: Side, label: string
   });
 }
 
-
 export function buildLayout(description: LayoutDescription): TemplatePanel[] {
   const { panels, bleeds } = cutLayout(description);
   const bled = panels.map((entry) => ({
     ...entry,
     points: roundPoints(
-      (bleeds.get(entry.id) ?? []).reduce((points, side) => bleedPanel(points, side, `${description.id} ${entry.id}`), entry.points),
+      (bleeds.get(entry.id) ?? []).reduce(
+        (points, side) => bleedPanel(points, side, `${description.id} ${entry.id}`),
+        entry.points,
+      ),
     ),
   }));
   const resorted = sortByReadingOrder(bled, (entry) => entry.points);
@@ -194,7 +203,11 @@ export function builtinName(id: string): string {
   return `${match[1]}コマ_${match[2]}`;
 }
 
-export function buildBuiltinTemplates(order: readonly string[], given: readonly GivenTemplate[], layouts: readonly LayoutDescription[]): BuiltinTemplate[] {
+export function buildBuiltinTemplates(
+  order: readonly string[],
+  given: readonly GivenTemplate[],
+  layouts: readonly LayoutDescription[],
+): BuiltinTemplate[] {
   const byId = new Map<string, TemplatePanel[]>();
   for (const entry of given) byId.set(entry.id, entry.panels);
   for (const description of layouts) {

@@ -19,11 +19,25 @@ const LINE_WIDTH = 1.4;
 
 // 3 by 5 glyphs, rows from the top, for the characters of template ids and panel numbers.
 const GLYPHS: Record<string, string> = {
-  "0": "111101101101111", "1": "010110010010111", "2": "111001111100111", "3": "111001111001111",
-  "4": "101101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111001001001001",
-  "8": "111101111101111", "9": "111101111001111", a: "010101111101101", b: "110101110101110",
-  f: "111100110100100", k: "101101110101101", l: "100100100100111", m: "101111111101101",
-  o: "010101101101010", u: "101101101101111", "-": "000000111000000",
+  "0": "111101101101111",
+  "1": "010110010010111",
+  "2": "111001111100111",
+  "3": "111001111001111",
+  "4": "101101111001001",
+  "5": "111100111001111",
+  "6": "111100111101111",
+  "7": "111001001001001",
+  "8": "111101111101111",
+  "9": "111101111001111",
+  a: "010101111101101",
+  b: "110101110101110",
+  f: "111100110100100",
+  k: "101101110101101",
+  l: "100100100100111",
+  m: "101111111101101",
+  o: "010101101101010",
+  u: "101101101101111",
+  "-": "000000111000000",
 };
 
 type Rgb = [number, number, number];
@@ -58,7 +72,8 @@ class Raster {
   }
 
   fillRect(x: number, y: number, width: number, height: number, color: Rgb): void {
-    for (let row = y; row < y + height; row++) for (let column = x; column < x + width; column++) this.set(column, row, color);
+    for (let row = y; row < y + height; row++)
+      for (let column = x; column < x + width; column++) this.set(column, row, color);
   }
 
   text(value: string, centreX: number, top: number, color: Rgb): void {
@@ -68,7 +83,14 @@ class Raster {
       const glyph = GLYPHS[character];
       if (!glyph) throw new Error(`no glyph for ${JSON.stringify(character)}`);
       for (let i = 0; i < 15; i++) {
-        if (glyph[i] === "1") this.fillRect(x + (i % 3) * GLYPH_SCALE, top + Math.floor(i / 3) * GLYPH_SCALE, GLYPH_SCALE, GLYPH_SCALE, color);
+        if (glyph[i] === "1")
+          this.fillRect(
+            x + (i % 3) * GLYPH_SCALE,
+            top + Math.floor(i / 3) * GLYPH_SCALE,
+            GLYPH_SCALE,
+            GLYPH_SCALE,
+            color,
+          );
       }
       x += advance;
     }
@@ -126,7 +148,9 @@ export interface ContactSheet {
 }
 
 export function drawContactSheet(templates: readonly PanelTemplate[]): ContactSheet {
-  const thumbHeight = Math.max(...templates.map((template) => Math.round((template.height * THUMB_WIDTH) / template.width)));
+  const thumbHeight = Math.max(
+    ...templates.map((template) => Math.round((template.height * THUMB_WIDTH) / template.width)),
+  );
   const cellWidth = THUMB_WIDTH + MARGIN;
   const cellHeight = thumbHeight + LABEL_HEIGHT + MARGIN;
   const rowCount = Math.ceil(templates.length / COLUMNS);
@@ -158,7 +182,8 @@ export function encodePng(raster: Raster): Buffer {
   header.set([8, 2, 0, 0, 0], 8);
   const stride = raster.width * 3;
   const rows = Buffer.alloc((stride + 1) * raster.height);
-  for (let y = 0; y < raster.height; y++) rows.set(raster.pixels.subarray(y * stride, (y + 1) * stride), y * (stride + 1) + 1);
+  for (let y = 0; y < raster.height; y++)
+    rows.set(raster.pixels.subarray(y * stride, (y + 1) * stride), y * (stride + 1) + 1);
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", header),

@@ -54,7 +54,10 @@ function facingDistance(a: TemplatePanel, b: TemplatePanel, all: readonly Templa
       const facing: Vec = [r[0] + t * (s[0] - r[0]), r[1] + t * (s[1] - r[1])];
       const distance = across(facing);
       if (distance <= 0.5 || distance > MAX_GAP) continue;
-      const bandMiddle: Vec = [p[0] + u[0] * middle + (outward[0] * distance) / 2, p[1] + u[1] * middle + (outward[1] * distance) / 2];
+      const bandMiddle: Vec = [
+        p[0] + u[0] * middle + (outward[0] * distance) / 2,
+        p[1] + u[1] * middle + (outward[1] * distance) / 2,
+      ];
       if (all.some((entry) => pointInPolygon(bandMiddle, entry.points))) continue;
       if (best === null || distance < best) best = distance;
     }

@@ -28,27 +28,85 @@ function numbered(prefix: string, suffixes: string[]): string[] {
 export const GIVEN_TEMPLATES: readonly GivenTemplate[] = [
   {
     id: "full",
-    panels: [{ id: "panel-1", points: [[0, 0], [1066, 0], [1066, 1491], [0, 1491]] }],
+    panels: [
+      {
+        id: "panel-1",
+        points: [
+          [0, 0],
+          [1066, 0],
+          [1066, 1491],
+          [0, 1491],
+        ],
+      },
+    ],
   },
   {
     id: "2koma-01",
     panels: [
-      { id: "panel-1", points: [[0, 731.3245], [0, 0], [1066, 0], [1066, 731.3245]] },
-      { id: "panel-2", points: [[0, 759.6755], [1066, 759.6755], [1066, 1491], [0, 1491]] },
+      {
+        id: "panel-1",
+        points: [
+          [0, 731.3245],
+          [0, 0],
+          [1066, 0],
+          [1066, 731.3245],
+        ],
+      },
+      {
+        id: "panel-2",
+        points: [
+          [0, 759.6755],
+          [1066, 759.6755],
+          [1066, 1491],
+          [0, 1491],
+        ],
+      },
     ],
   },
   {
     id: "2koma-03",
     panels: [
-      { id: "panel-1", points: [[107.734, 731.3245], [107.734, 121.8878], [958.266, 121.8878], [958.266, 731.3245]] },
-      { id: "panel-2", points: [[107.734, 759.6755], [958.266, 759.6755], [958.266, 1369.1122], [107.734, 1369.1122]] },
+      {
+        id: "panel-1",
+        points: [
+          [107.734, 731.3245],
+          [107.734, 121.8878],
+          [958.266, 121.8878],
+          [958.266, 731.3245],
+        ],
+      },
+      {
+        id: "panel-2",
+        points: [
+          [107.734, 759.6755],
+          [958.266, 759.6755],
+          [958.266, 1369.1122],
+          [107.734, 1369.1122],
+        ],
+      },
     ],
   },
   {
     id: "2koma-06",
     panels: [
-      { id: "panel-1", points: [[107.7276, 1043.4445], [107.734, 121.8878], [958.266, 121.8878], [958.2595, 960.5807]] },
-      { id: "panel-2", points: [[107.7405, 1071.9285], [958.2724, 987.3804], [958.266, 1369.1122], [107.734, 1369.1122]] },
+      {
+        id: "panel-1",
+        points: [
+          [107.7276, 1043.4445],
+          [107.734, 121.8878],
+          [958.266, 121.8878],
+          [958.2595, 960.5807],
+        ],
+      },
+      {
+        id: "panel-2",
+        points: [
+          [107.7405, 1071.9285],
+          [958.2724, 987.3804],
+          [958.266, 1369.1122],
+          [107.734, 1369.1122],
+        ],
+      },
     ],
   },
   {
@@ -56,10 +114,42 @@ export const GIVEN_TEMPLATES: readonly GivenTemplate[] = [
     // the row rule would give.
     id: "4koma-04",
     panels: [
-      { id: "panel-1", points: [[496.2664, 121.8878], [958.266, 121.8878], [958.266, 1369.1122], [496.2664, 1369.1122]] },
-      { id: "panel-2", points: [[107.734, 1110.8245], [107.734, 759.6755], [467.9154, 759.6755], [467.9154, 1110.8245]] },
-      { id: "panel-3", points: [[107.734, 1139.1755], [467.9154, 1139.1755], [467.9154, 1369.1122], [107.734, 1369.1122]] },
-      { id: "panel-4", points: [[0, 731.3245], [0, 121.8878], [467.9154, 121.8878], [467.9154, 731.3245]] },
+      {
+        id: "panel-1",
+        points: [
+          [496.2664, 121.8878],
+          [958.266, 121.8878],
+          [958.266, 1369.1122],
+          [496.2664, 1369.1122],
+        ],
+      },
+      {
+        id: "panel-2",
+        points: [
+          [107.734, 1110.8245],
+          [107.734, 759.6755],
+          [467.9154, 759.6755],
+          [467.9154, 1110.8245],
+        ],
+      },
+      {
+        id: "panel-3",
+        points: [
+          [107.734, 1139.1755],
+          [467.9154, 1139.1755],
+          [467.9154, 1369.1122],
+          [107.734, 1369.1122],
+        ],
+      },
+      {
+        id: "panel-4",
+        points: [
+          [0, 731.3245],
+          [0, 121.8878],
+          [467.9154, 121.8878],
+          [467.9154, 731.3245],
+        ],
+      },
     ],
   },
 ];
@@ -134,7 +224,13 @@ export const LAYOUTS: readonly LayoutDescription[] = [
     "5koma-06b",
     cols("1 1", [rows("1 1 1", [panel(), panel(), panel()], { slopes: [0.1, 0.1] }), rows("1 1", [panel(), panel()])]),
   ),
-  frame("5koma-07", rows("1 1", [cols("2 1", [panel(), panel()], { gutter: 3 }), cols("1 1 1", [panel(), panel(), panel()], { gutter: 3 })])),
+  frame(
+    "5koma-07",
+    rows("1 1", [
+      cols("2 1", [panel(), panel()], { gutter: 3 }),
+      cols("1 1 1", [panel(), panel(), panel()], { gutter: 3 }),
+    ]),
+  ),
   frame("5koma-08", rows("1 2 1", [panel(), cols("1 1 1", [panel(), panel(), panel()], { gutter: 3 }), panel()])),
   frame("5koma-09", rows("1 1 1", [panel(), two({ gutter: 3 }), two({ gutter: 3 })], { slopes: [0.08, -0.08] })),
   page("5koma-10", rows("2 1 1", [panel(), two(), two()])),
@@ -142,21 +238,32 @@ export const LAYOUTS: readonly LayoutDescription[] = [
   // Six panels and more.
   frame("6koma-01", rows("1 1 1", [two(), two(), two()])),
   frame("6koma-02", rows("1 1 1", [two({ gutter: 3 }), two({ gutter: 3 }), two({ gutter: 3 })])),
-  frame("6koma-03", rows("1 1 1", [cols("2 1", [panel(), panel()]), cols("1 2", [panel(), panel()]), cols("2 1", [panel(), panel()])])),
+  frame(
+    "6koma-03",
+    rows("1 1 1", [cols("2 1", [panel(), panel()]), cols("1 2", [panel(), panel()]), cols("2 1", [panel(), panel()])]),
+  ),
   frame("6koma-04", rows("1 1 1 1", [panel(), two({ gutter: 3 }), two({ gutter: 3 }), panel()])),
   frame(
     "6koma-05",
-    rows("1 1 1", [two({ gutter: 3, slopes: [0.1] }), two({ gutter: 3, slopes: [-0.1] }), two({ gutter: 3, slopes: [0.1] })], {
-      slopes: [0.07, -0.07],
-    }),
+    rows(
+      "1 1 1",
+      [two({ gutter: 3, slopes: [0.1] }), two({ gutter: 3, slopes: [-0.1] }), two({ gutter: 3, slopes: [0.1] })],
+      {
+        slopes: [0.07, -0.07],
+      },
+    ),
   ),
   frame("7koma-01", rows("1 1 1 1", [two(), panel(), two(), two()])),
   // Two four-panel strips side by side, a wide band between the strips.
   frame(
     "8koma-01",
-    cols("1 1", [rows("1 1 1 1", [panel(), panel(), panel(), panel()]), rows("1 1 1 1", [panel(), panel(), panel(), panel()])], {
-      gutter: 8,
-    }),
+    cols(
+      "1 1",
+      [rows("1 1 1 1", [panel(), panel(), panel(), panel()]), rows("1 1 1 1", [panel(), panel(), panel(), panel()])],
+      {
+        gutter: 8,
+      },
+    ),
   ),
   frame("8koma-02", rows("1 1 1 1", [two({ gutter: 3 }), two({ gutter: 3 }), two({ gutter: 3 }), two({ gutter: 3 })])),
 ];

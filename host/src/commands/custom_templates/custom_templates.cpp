@@ -137,7 +137,8 @@ Status validate_template(const CustomTemplate& tmpl) {
   }
   const std::string shown = clip_for_message(tmpl.id);
   auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-  if (!positive(tmpl.width) || !positive(tmpl.height)) return invalid("template " + shown + " has a malformed canvas size");
+  if (!positive(tmpl.width) || !positive(tmpl.height))
+    return invalid("template " + shown + " has a malformed canvas size");
   if (tmpl.panels.empty() || tmpl.panels.size() > kMaxTemplatePanels) {
     return invalid("template " + shown + " must have 1-" + std::to_string(kMaxTemplatePanels) + " panels");
   }
@@ -226,7 +227,9 @@ Status write_custom_templates(const AppHandle& app, const CustomTemplates& recor
   if (!path) return path.error();
   if (auto valid = validate_custom_templates(record); !valid) return valid;
   // Texts came from strict JSON, so they are UTF-8; replacing only keeps the dump from throwing.
-  return write_user_file(*path, custom_templates_to_json(record).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+  return write_user_file(
+      *path,
+      custom_templates_to_json(record).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace brindlework

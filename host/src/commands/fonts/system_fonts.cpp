@@ -45,8 +45,7 @@ int match_score(const LanguageTag& wanted, const LanguageTag& offered) {
 }
 
 // The first of the best-matching names, or nullptr when none is in the wanted language.
-const LocalizedFamilyName* best_match(const std::vector<const LocalizedFamilyName*>& names,
-                                      const LanguageTag& wanted) {
+const LocalizedFamilyName* best_match(const std::vector<const LocalizedFamilyName*>& names, const LanguageTag& wanted) {
   const LocalizedFamilyName* best = nullptr;
   int best_score = 0;
   for (const auto* name : names) {

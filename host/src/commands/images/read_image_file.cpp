@@ -1,10 +1,10 @@
 #include "commands/images/read_image_file.hpp"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
 
 #include "commands/packs/regular_file.hpp"
@@ -49,7 +49,8 @@ Result<Bytes> read_image_file(const std::string& path, std::uint64_t limit) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return CommandError::io(std::generic_category().message(errno));
   const auto length = static_cast<std::uint64_t>(info.st_size);
-  if (length > limit) return CommandError::invalid_input("image file is too large: " + std::to_string(length) + " bytes");
+  if (length > limit)
+    return CommandError::invalid_input("image file is too large: " + std::to_string(length) + " bytes");
   // The page parses an SVG picture as text, which has bounds of its own far below the file limit.
   const bool svg = extension_of(path) == "svg";
   if (svg && length > kMaxSvgTextBytes) {

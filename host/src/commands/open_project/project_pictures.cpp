@@ -98,7 +98,8 @@ namespace {
 
 std::optional<std::uint64_t> whole_number(const nlohmann::json& value) {
   if (value.is_number_unsigned()) return value.get<std::uint64_t>();
-  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(value.get<std::int64_t>());
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
+    return static_cast<std::uint64_t>(value.get<std::int64_t>());
   return std::nullopt;
 }
 
@@ -111,7 +112,8 @@ Result<std::vector<SavedEntry>> saved_entries_from_json(const nlohmann::json& va
   for (const auto& item : value) {
     const auto path = item.is_object() ? item.find("path") : item.end();
     const auto picture = item.is_object() ? item.find("picture") : item.end();
-    if (!item.is_object() || path == item.end() || !path->is_string() || picture == item.end() || !whole_number(*picture)) {
+    if (!item.is_object() || path == item.end() || !path->is_string() || picture == item.end() ||
+        !whole_number(*picture)) {
       return CommandError::invalid_input("each entry must be {path: text, picture: integer}");
     }
     entries.push_back({path->get<std::string>(), *whole_number(*picture)});
@@ -138,7 +140,8 @@ std::string encode_picture_ref(const PictureRef& ref) {
 std::string encode_opened_project(const OpenedProject& opened) {
   nlohmann::json entries = nlohmann::json::array();
   for (const auto& entry : opened.entries) {
-    entries.push_back({{"path", entry.path}, {"length", entry.length}, {"picture", entry.picture.id}, {"url", entry.picture.url}});
+    entries.push_back(
+        {{"path", entry.path}, {"length", entry.length}, {"picture", entry.picture.id}, {"url", entry.picture.url}});
   }
   return "{\"project\":" + encode_json(opened.project) + ",\"entries\":" + encode_json(entries) +
          ",\"archive\":" + std::to_string(opened.archive) + "}";
@@ -178,7 +181,8 @@ ProjectPictures::ProjectPictures(ArchiveLimits limits) : limits_(limits), nonces
 PictureRef ProjectPictures::add_locked(PictureSource source) {
   const std::uint64_t id = ++last_picture_;
   source.nonce = nonces_();
-  PictureRef ref{id, std::string(kAppOrigin) + std::string(kPicturePathPrefix) + std::to_string(id) + "-" + hex(source.nonce)};
+  PictureRef ref{
+      id, std::string(kAppOrigin) + std::string(kPicturePathPrefix) + std::to_string(id) + "-" + hex(source.nonce)};
   pictures_.emplace(id, std::move(source));
   return ref;
 }
@@ -233,7 +237,8 @@ Status ProjectPictures::check_archive(std::uint64_t id) {
   {
     std::lock_guard lock(mutex_);
     auto found = unchecked_.find(id);
-    if (found == unchecked_.end()) return CommandError::invalid_input("no project is being opened with the id " + std::to_string(id));
+    if (found == unchecked_.end())
+      return CommandError::invalid_input("no project is being opened with the id " + std::to_string(id));
     archive = std::move(found->second);
     unchecked_.erase(found);
   }
@@ -298,7 +303,8 @@ Status ProjectPictures::save_project(ProjectWriteSessions& sessions, const std::
     std::lock_guard lock(mutex_);
     for (const auto& entry : entries) {
       auto found = pictures_.find(entry.picture);
-      if (found == pictures_.end()) return CommandError::invalid_input("picture is not held: " + std::to_string(entry.picture));
+      if (found == pictures_.end())
+        return CommandError::invalid_input("picture is not held: " + std::to_string(entry.picture));
       sources.push_back(found->second);
     }
     if (auto current = current_.find(path); current != current_.end()) replaced = current->second.lock();

@@ -53,7 +53,7 @@ struct PictureSource {
   const zip::EntryInfo* entry = nullptr;  // inside archive->reader
   std::shared_ptr<const Bytes> held;
   std::uint32_t held_crc32 = 0;  // computed once, when the picture is handed over
-  std::string type;  // the content type, by the ending of the entry path it was made for
+  std::string type;              // the content type, by the ending of the entry path it was made for
   std::uint64_t nonce = 0;
 };
 

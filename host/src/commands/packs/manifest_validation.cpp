@@ -106,20 +106,23 @@ Status validate_templates(const PackManifest& manifest) {
       return invalid("template " + clip_for_message(tmpl.id) + " has an invalid size");
     }
     if (tmpl.panels.empty() || tmpl.panels.size() > kMaxPanels) {
-      return invalid("template " + clip_for_message(tmpl.id) + " must have 1-" + std::to_string(kMaxPanels) + " panels");
+      return invalid("template " + clip_for_message(tmpl.id) + " must have 1-" + std::to_string(kMaxPanels) +
+                     " panels");
     }
     std::set<std::string> panel_ids;
     for (const auto& panel : tmpl.panels) {
       if (!is_pack_identifier(panel.id) || !panel_ids.insert(panel.id).second) {
-        return invalid("invalid or duplicate panel id in template " + clip_for_message(tmpl.id) + ": " + clip_for_message(panel.id));
+        return invalid("invalid or duplicate panel id in template " + clip_for_message(tmpl.id) + ": " +
+                       clip_for_message(panel.id));
       }
       if (panel.points.size() < kMinPoints || panel.points.size() > kMaxPoints) {
-        return invalid("panel " + clip_for_message(panel.id) + " in template " + clip_for_message(tmpl.id) + " must have " + std::to_string(kMinPoints) +
-                       "-" + std::to_string(kMaxPoints) + " points");
+        return invalid("panel " + clip_for_message(panel.id) + " in template " + clip_for_message(tmpl.id) +
+                       " must have " + std::to_string(kMinPoints) + "-" + std::to_string(kMaxPoints) + " points");
       }
       for (const auto& point : panel.points) {
         if (!std::isfinite(point[0]) || !std::isfinite(point[1])) {
-          return invalid("panel " + clip_for_message(panel.id) + " in template " + clip_for_message(tmpl.id) + " has a non-finite point");
+          return invalid("panel " + clip_for_message(panel.id) + " in template " + clip_for_message(tmpl.id) +
+                         " has a non-finite point");
         }
       }
     }
@@ -166,8 +169,8 @@ class PageLimits {
       sort_order(tmpl.sort_order, "template " + clip_for_message(tmpl.id));
       text(tmpl.name, "name of template " + clip_for_message(tmpl.id));
       if (tmpl.print_preset && utf16_length(*tmpl.print_preset) > kMaxPrintPresetUnits) {
-        fail("template " + clip_for_message(tmpl.id) + " has a print preset longer than " + std::to_string(kMaxPrintPresetUnits) +
-             " characters");
+        fail("template " + clip_for_message(tmpl.id) + " has a print preset longer than " +
+             std::to_string(kMaxPrintPresetUnits) + " characters");
       }
     }
     return first_ ? Status(*first_) : success();
@@ -199,7 +202,8 @@ class PageLimits {
       if (manifest_version == 1 && !is_pack_identifier(category_id)) {
         fail("asset " + clip_for_message(item.id) + " has invalid categoryId: " + clip_for_message(category_id));
       }
-      if (!seen.insert(category_id).second) fail("asset " + clip_for_message(item.id) + " has duplicate categoryId: " + clip_for_message(category_id));
+      if (!seen.insert(category_id).second)
+        fail("asset " + clip_for_message(item.id) + " has duplicate categoryId: " + clip_for_message(category_id));
     }
   }
 
@@ -271,7 +275,8 @@ Status validate_asset_categories(const SfxAsset& asset, std::string_view group,
   for (const auto& category_id : asset.category_ids) {
     auto found = categories.find(category_id);
     if (found == categories.end() || found->second != group) {
-      return invalid("asset " + clip_for_message(asset.id) + " has invalid categoryId: " + clip_for_message(category_id));
+      return invalid("asset " + clip_for_message(asset.id) +
+                     " has invalid categoryId: " + clip_for_message(category_id));
     }
   }
   return success();

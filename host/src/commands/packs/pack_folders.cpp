@@ -26,8 +26,9 @@ Result<PackManifest> load_pack_dir(const fs::path& folder) {
   auto text = read_regular_file(folder / "pack.json", kMaxManifestBytes);
   if (!text) return text.error();
   if (auto* refusal = std::get_if<RegularFileRefusal>(&*text)) {
-    return CommandError::invalid_input(*refusal == RegularFileRefusal::TooLarge ? "pack manifest is too large"
-                                                                               : "pack manifest is not a regular file");
+    return CommandError::invalid_input(*refusal == RegularFileRefusal::TooLarge
+                                           ? "pack manifest is too large"
+                                           : "pack manifest is not a regular file");
   }
   auto manifest = parse_pack_manifest(std::get<std::string>(*text));
   if (!manifest) return manifest.error();
@@ -62,8 +63,7 @@ Result<std::vector<LoadedPack>> list_pack_dir(const fs::path& packs_folder) {
       if (manifest) {
         packs.push_back({std::move(*manifest), entry.path()});
       } else {
-        std::cerr << "Skipping invalid asset pack " << entry.path().string() << ": " << manifest.error().text()
-                  << '\n';
+        std::cerr << "Skipping invalid asset pack " << entry.path().string() << ": " << manifest.error().text() << '\n';
       }
     }
     it.increment(error);

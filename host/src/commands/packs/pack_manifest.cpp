@@ -202,7 +202,8 @@ SfxAsset read_asset(Reader& reader, const json& value, const std::string& where)
   if (const json* horizontal = record.optional("fileHorizontal")) {
     asset.file_horizontal = read_string(reader, horizontal, record.path("fileHorizontal"));
   }
-  if (const json* order = record.defaulted("sortOrder")) asset.sort_order = read_i64(reader, order, record.path("sortOrder"));
+  if (const json* order = record.defaulted("sortOrder"))
+    asset.sort_order = read_i64(reader, order, record.path("sortOrder"));
   if (const json* category = record.defaulted("category")) {
     asset.category = read_string(reader, category, record.path("category"));
   }
@@ -242,7 +243,8 @@ ColorPreset read_color_preset(Reader& reader, const json& value, const std::stri
   preset.id = read_string(reader, record.required("id"), record.path("id"));
   preset.fill = read_string(reader, record.required("fill"), record.path("fill"));
   preset.stroke = read_string(reader, record.required("stroke"), record.path("stroke"));
-  if (const json* order = record.defaulted("sortOrder")) preset.sort_order = read_i64(reader, order, record.path("sortOrder"));
+  if (const json* order = record.defaulted("sortOrder"))
+    preset.sort_order = read_i64(reader, order, record.path("sortOrder"));
   if (const json* name = record.optional("name")) preset.name = read_localized(reader, *name, record.path("name"));
   return preset;
 }
@@ -275,7 +277,8 @@ PackTemplate read_template(Reader& reader, const json& value, const std::string&
   tmpl.width = read_f64(reader, record.required("width"), record.path("width"));
   tmpl.height = read_f64(reader, record.required("height"), record.path("height"));
   tmpl.panels = read_list<PackTemplatePanel>(reader, record.required("panels"), record.path("panels"), read_panel);
-  if (const json* order = record.defaulted("sortOrder")) tmpl.sort_order = read_i64(reader, order, record.path("sortOrder"));
+  if (const json* order = record.defaulted("sortOrder"))
+    tmpl.sort_order = read_i64(reader, order, record.path("sortOrder"));
   if (const json* preset = record.optional("printPreset")) {
     tmpl.print_preset = read_string(reader, preset, record.path("printPreset"));
   }

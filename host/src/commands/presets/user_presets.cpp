@@ -198,7 +198,8 @@ bool is_user_preset_colour(std::string_view text) {
 }
 
 Status validate_preset_id(const std::string& id) {
-  if (id.empty() || id.size() > kMaxPresetIdBytes) return CommandError::invalid_input("preset id must be 1-64 characters");
+  if (id.empty() || id.size() > kMaxPresetIdBytes)
+    return CommandError::invalid_input("preset id must be 1-64 characters");
   return success();
 }
 
@@ -220,7 +221,8 @@ Status validate_user_presets(const UserPresets& presets) {
   }
   for (const auto& key : presets.hidden_pack_preset_keys) {
     if (!is_hidden_pack_preset_key(key)) {
-      return CommandError::invalid_input("hidden pack preset key " + quoted_for_message(clip_for_message(key)) + " must look like <packId>/<presetId>");
+      return CommandError::invalid_input("hidden pack preset key " + quoted_for_message(clip_for_message(key)) +
+                                         " must look like <packId>/<presetId>");
     }
   }
   for (const auto& font : presets.favorite_fonts) {
@@ -252,7 +254,8 @@ Result<UserPresets> read_user_presets(const AppHandle& app) {
   auto path = presets_path(app);
   if (!path) return path.error();
   // A file we cannot use is kept aside, so the page's next change does not overwrite it.
-  auto stored = read_json_user_store<UserPresets>(*path, kMaxPresetsFileSize, user_presets_from_json, validate_user_presets);
+  auto stored =
+      read_json_user_store<UserPresets>(*path, kMaxPresetsFileSize, user_presets_from_json, validate_user_presets);
   if (!stored) return stored.error();
   return stored->value_or(UserPresets{});
 }
@@ -262,7 +265,9 @@ Status write_user_presets(const AppHandle& app, const UserPresets& presets) {
   if (!path) return path.error();
   if (auto valid = validate_user_presets(presets); !valid) return valid;
   // Texts came from strict JSON, so they are UTF-8; replacing only keeps the dump from throwing.
-  return write_user_file(*path, user_presets_to_json(presets).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+  return write_user_file(
+      *path,
+      user_presets_to_json(presets).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace brindlework

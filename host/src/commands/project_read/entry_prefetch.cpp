@@ -99,7 +99,8 @@ void EntryPrefetch::run() {
     std::shared_ptr<Job> job = job_;
     job_started_ = true;
     lock.unlock();
-    Result<EntryBytes> result = decode_project_entry(*job->reader, job->name, ArchiveLimits{.max_entry_size = job->max_entry_size}, job->lend);
+    Result<EntryBytes> result =
+        decode_project_entry(*job->reader, job->name, ArchiveLimits{.max_entry_size = job->max_entry_size}, job->lend);
     lock.lock();
     job->result = std::move(result);
     job->done = true;

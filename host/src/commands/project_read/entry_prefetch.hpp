@@ -65,7 +65,7 @@ class EntryPrefetch {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::shared_ptr<Job> job_;       // the one decoded (or being decoded) ahead
+  std::shared_ptr<Job> job_;  // the one decoded (or being decoded) ahead
   bool job_started_ = false;
   bool stopping_ = false;
   // The listing order of the last archive asked about.

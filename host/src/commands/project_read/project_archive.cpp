@@ -67,8 +67,7 @@ Result<std::shared_ptr<const zip::ZipReader>> open_project_archive(const std::fi
                                                                    const ArchiveLimits& limits) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return io_error(errno, path);
-  ArchiveKey key{path.string(), info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim,
-                 limits.max_entries};
+  ArchiveKey key{path.string(), info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, limits.max_entries};
   if (auto cached = archive_cache().find(key)) return cached;
 
   zip::ReaderLimits reader_limits;

@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::string_view kProjectEntry = "project.json";
 
-CommandError too_large(const std::string& name) { return CommandError::invalid_archive("entry is too large: " + clip_for_message(name)); }
+CommandError too_large(const std::string& name) {
+  return CommandError::invalid_archive("entry is too large: " + clip_for_message(name));
+}
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -48,12 +50,14 @@ Result<ProjectFileListing> list_project_archive(const zip::ZipReader& reader, co
     if (entry.size > limits.max_entry_size) return too_large(entry.name);
     total = saturating_add(total, entry.size);
     if (total > limits.max_content_size) return CommandError::invalid_archive("archive content is too large");
-    if (!seen.insert(entry.name).second) return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry.name));
+    if (!seen.insert(entry.name).second)
+      return CommandError::invalid_archive("duplicate entry: " + clip_for_message(entry.name));
     if (entry.name == kProjectEntry) {
       // Refused before anything is read or parsed: parsing costs several times the text's size.
       if (entry.size > limits.max_project_json_size) return project_json_too_large(entry.size);
       // A declared size that lies stops the read one byte past the bound.
-      auto bytes = reader.read(entry, limits.max_project_json_size, project_json_too_large(limits.max_project_json_size + 1));
+      auto bytes =
+          reader.read(entry, limits.max_project_json_size, project_json_too_large(limits.max_project_json_size + 1));
       if (!bytes) return bytes.error();
       project_bytes = std::move(*bytes);
     } else {
@@ -63,8 +67,9 @@ Result<ProjectFileListing> list_project_archive(const zip::ZipReader& reader, co
   if (!project_bytes) return CommandError::invalid_archive("project.json is missing");
 
   // Bounded in values too: within the size bound, a text of tiny values would cost gigabytes.
-  auto project = parse_strict_json(*project_bytes, JsonValueBound{limits.max_project_json_values,
-                                                                  project_json_too_many_values(limits.max_project_json_values)});
+  auto project = parse_strict_json(
+      *project_bytes,
+      JsonValueBound{limits.max_project_json_values, project_json_too_many_values(limits.max_project_json_values)});
   if (!project) return project.error();
   if (auto version = validate_project_json(*project); !version) return version.error();
   listing.project = std::move(*project);
@@ -89,7 +94,8 @@ Result<EntryBytes> read_project_entry_reply(const std::string& path, const std::
   auto archive = open_project_archive(path, limits);
   if (!archive) return archive.error();
   std::optional<EntryBytes> ahead = prefetch.take(*archive, name, limits);
-  Result<EntryBytes> bytes = ahead ? Result<EntryBytes>(std::move(*ahead)) : decode_project_entry(**archive, name, limits, lend);
+  Result<EntryBytes> bytes =
+      ahead ? Result<EntryBytes>(std::move(*ahead)) : decode_project_entry(**archive, name, limits, lend);
   if (bytes) prefetch.start_after(*archive, name, limits, lend);
   return bytes;
 }

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "zip/zip_writer.hpp"
 #include "lib/utf8.hpp"
+#include "zip/zip_writer.hpp"
 
 namespace brindlework {
 
@@ -65,7 +65,8 @@ bool is_temp_name_of(std::string_view candidate, std::string_view name) {
       candidate[name.size()] != '.' || !candidate.ends_with(kSuffix)) {
     return false;
   }
-  const std::string_view digits = candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kSuffix.size());
+  const std::string_view digits =
+      candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kSuffix.size());
   return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

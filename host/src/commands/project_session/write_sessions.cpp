@@ -86,8 +86,8 @@ Result<WriteSession> take_write_session(ProjectWriteSessions& sessions, std::uin
 // Begin steps shared by both kinds: the id first (outside the lock), then any open session ends,
 // whatever becomes of this request.
 template <typename CheckRequest, typename FillSession>
-Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::string& path,
-                                    CheckRequest check_request, FillSession fill_session) {
+Result<std::uint64_t> begin_session(ProjectWriteSessions& sessions, const std::string& path, CheckRequest check_request,
+                                    FillSession fill_session) {
   const std::uint64_t id = ++sessions.last_id;
   auto guard = sessions.slot.lock();
   if (!guard) return state_unavailable();
@@ -207,7 +207,8 @@ Result<std::uint64_t> begin_export_zip(ProjectWriteSessions& sessions, const std
       sessions, path,
       [&]() -> Status {
         if (!ends_with_ascii_ci(path, ".zip")) return CommandError::invalid_input("export path must end with .zip");
-        if (names.size() > sessions.limits.max_entries) return CommandError::invalid_archive("too many archive entries");
+        if (names.size() > sessions.limits.max_entries)
+          return CommandError::invalid_archive("too many archive entries");
         for (const auto& name : names) {
           if (auto checked = check_export_file_name(name); !checked) return checked.error();
           if (!declared.insert(name).second) {
@@ -248,8 +249,10 @@ Result<zip::Compression> check_session_entry(WriteSession& session, const Archiv
     if (auto checked = check_entry_path(name); !checked) return checked.error();
     if (should_compress_entry(name)) compression = zip::Compression::Deflate;
   }
-  if (session.written_names.size() >= limits.max_entries) return CommandError::invalid_archive("too many archive entries");
-  if (size > limits.max_entry_size) return CommandError::invalid_archive("entry is too large: " + clip_for_message(entry_name));
+  if (session.written_names.size() >= limits.max_entries)
+    return CommandError::invalid_archive("too many archive entries");
+  if (size > limits.max_entry_size)
+    return CommandError::invalid_archive("entry is too large: " + clip_for_message(entry_name));
   if (saturating_add(session.content_total, size) > limits.max_content_size) {
     return CommandError::invalid_archive("archive content is too large");
   }
@@ -289,7 +292,8 @@ Status append_session_copy(ProjectWriteSessions& sessions, std::uint64_t id, std
   if (session.entry_writes) {
     if (auto written = session.entry_writes->wait(); !written) return written.error();
   }
-  if (auto copied = session.writer->add_copied_entry(name, entry.method, entry.crc32, entry.size, entry.stored); !copied) {
+  if (auto copied = session.writer->add_copied_entry(name, entry.method, entry.crc32, entry.size, entry.stored);
+      !copied) {
     return copied.error();
   }
   session.content_total += entry.size;

@@ -22,14 +22,14 @@ namespace brindlework {
 
 // What one archive may hold. The same numbers bound reading, so whatever is saved can be opened.
 struct ArchiveLimits {
-  std::uint64_t max_entries = 32'768;             // "project.json" included
-  std::uint64_t max_entry_size = 268'435'456;     // 256 MiB per payload
-  std::uint64_t max_content_size = 2'147'483'648; // 2 GiB of payload per archive
+  std::uint64_t max_entries = 32'768;              // "project.json" included
+  std::uint64_t max_entry_size = 268'435'456;      // 256 MiB per payload
+  std::uint64_t max_content_size = 2'147'483'648;  // 2 GiB of payload per archive
   // "project.json" as our writer prints it. The largest document the editor can make (every list and
   // text at its bound, texts in three-byte characters) prints to about 106 MiB; see
   // interface/src/document/largestDocument.test.ts. Checked before parsing, which costs
   // several times the text's size.
-  std::uint64_t max_project_json_size = 134'217'728; // 128 MiB
+  std::uint64_t max_project_json_size = 134'217'728;  // 128 MiB
   // Values (every scalar, array and object) in "project.json", counted while it is parsed: within the
   // size bound, a text of tiny values ("[0,0,...]") would cost gigabytes. The document of the most
   // values the editor can make (the largest one with every layer a picture) holds 1,759,045; the

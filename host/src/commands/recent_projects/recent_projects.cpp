@@ -139,8 +139,8 @@ nlohmann::ordered_json recent_projects_to_json(const std::vector<RecentProject>&
 
 Result<std::vector<RecentProject>> read_recent_projects(const fs::path& file) {
   bool kept_aside = false;
-  auto stored =
-      read_user_store<std::vector<RecentProject>>(file, kMaxRecentProjectsFileSize, parse_recent_projects_text, &kept_aside);
+  auto stored = read_user_store<std::vector<RecentProject>>(file, kMaxRecentProjectsFileSize,
+                                                            parse_recent_projects_text, &kept_aside);
   if (stored) return stored->value_or(std::vector<RecentProject>{});
   // A list we cannot use is kept aside and the list starts again empty; a file we cannot read at
   // all fails the command.

@@ -44,10 +44,10 @@ Status read_u8(const nlohmann::json& object, std::string_view key, std::uint8_t&
   if (!value) return success();
   // Only integers written as integers count; 5.0, "5" and true are of the wrong type.
   if (!value->is_number_integer()) return wrong_type(*value, "u8");
-  const bool in_range = value->is_number_unsigned()
-                            ? value->get<std::uint64_t>() <= std::numeric_limits<std::uint8_t>::max()
-                            : value->get<std::int64_t>() >= 0 &&
-                                  value->get<std::int64_t>() <= std::numeric_limits<std::uint8_t>::max();
+  const bool in_range =
+      value->is_number_unsigned()
+          ? value->get<std::uint64_t>() <= std::numeric_limits<std::uint8_t>::max()
+          : value->get<std::int64_t>() >= 0 && value->get<std::int64_t>() <= std::numeric_limits<std::uint8_t>::max();
   if (!in_range) return CommandError::json("invalid value: integer `" + value->dump() + "`, expected u8");
   target = static_cast<std::uint8_t>(value->get<std::int64_t>());
   return success();
@@ -72,13 +72,12 @@ std::string gutter_list() {
 Result<AppSettings> app_settings_from_json(const nlohmann::json& value) {
   if (!value.is_object()) return wrong_type(value, "struct AppSettings");
   AppSettings settings;
-  for (Status read : {read_text(value, "theme", settings.theme),
-                      read_text(value, "canvasBackground", settings.canvas_background),
-                      read_flag(value, "canvasGrid", settings.canvas_grid),
-                      read_text(value, "defaultPaper", settings.default_paper),
-                      read_u8(value, "defaultGutterMm", settings.default_gutter_mm),
-                      read_flag(value, "previewSpread", settings.preview_spread),
-                      read_text(value, "previewLayout", settings.preview_layout)}) {
+  for (Status read :
+       {read_text(value, "theme", settings.theme), read_text(value, "canvasBackground", settings.canvas_background),
+        read_flag(value, "canvasGrid", settings.canvas_grid), read_text(value, "defaultPaper", settings.default_paper),
+        read_u8(value, "defaultGutterMm", settings.default_gutter_mm),
+        read_flag(value, "previewSpread", settings.preview_spread),
+        read_text(value, "previewLayout", settings.preview_layout)}) {
     if (!read) return read.error();
   }
   return settings;
@@ -97,7 +96,8 @@ nlohmann::ordered_json app_settings_to_json(const AppSettings& settings) {
 }
 
 Status validate_app_settings(const AppSettings& settings) {
-  if (!allowed(kThemes, settings.theme)) return CommandError::invalid_input("unknown app theme " + clip_for_message(settings.theme));
+  if (!allowed(kThemes, settings.theme))
+    return CommandError::invalid_input("unknown app theme " + clip_for_message(settings.theme));
   if (!allowed(kCanvasBackgrounds, settings.canvas_background)) {
     return CommandError::invalid_input("unknown canvas background " + clip_for_message(settings.canvas_background));
   }

@@ -28,7 +28,8 @@ Result<AppSettings> read_app_settings(const AppHandle& app) {
   auto path = settings_path(app);
   if (!path) return path.error();
   // A file we cannot use is kept aside, so the page's next change does not overwrite it.
-  auto stored = read_json_user_store<AppSettings>(*path, kMaxSettingsFileSize, app_settings_from_json, validate_app_settings);
+  auto stored =
+      read_json_user_store<AppSettings>(*path, kMaxSettingsFileSize, app_settings_from_json, validate_app_settings);
   if (!stored) return stored.error();
   return stored->value_or(AppSettings{});
 }

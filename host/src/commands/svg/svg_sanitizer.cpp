@@ -1,8 +1,8 @@
 #include "commands/svg/svg_sanitizer.hpp"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -158,18 +158,10 @@ SvgCheck sanitize_svg(std::string_view text) {
 std::string svg_refusal_text(std::string_view subject, const SvgRefusal& refusal, std::string_view file) {
   std::string text(subject);
   switch (refusal.fault) {
-    case SvgFault::TooLarge:
-      text += " is larger than 8 MiB";
-      break;
-    case SvgFault::TooManyElements:
-      text += " has more than " + std::to_string(kMaxSvgElements) + " elements";
-      break;
-    case SvgFault::EntityExpansion:
-      text += " expands its entities too far";
-      break;
-    case SvgFault::ExternalEntity:
-      text += " refers to an external entity";
-      break;
+    case SvgFault::TooLarge: text += " is larger than 8 MiB"; break;
+    case SvgFault::TooManyElements: text += " has more than " + std::to_string(kMaxSvgElements) + " elements"; break;
+    case SvgFault::EntityExpansion: text += " expands its entities too far"; break;
+    case SvgFault::ExternalEntity: text += " refers to an external entity"; break;
     case SvgFault::NotWellFormed:
       text += " is not well-formed XML";
       if (refusal.line > 0) text += " (line " + std::to_string(refusal.line) + ")";

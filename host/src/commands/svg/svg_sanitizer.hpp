@@ -17,11 +17,11 @@ inline constexpr std::size_t kSvgExpansionFactor = 4;
 inline constexpr std::size_t kSvgExpansionAllowance = 64 * 1024;
 
 enum class SvgFault {
-  TooLarge,          // more text than kMaxSvgTextBytes, before or after expansion
-  TooManyElements,   // more than kMaxSvgElements, entities expanded
-  EntityExpansion,   // entities expand beyond their bound
-  ExternalEntity,    // an entity or document type that lives in another file
-  NotWellFormed,     // not XML at all
+  TooLarge,         // more text than kMaxSvgTextBytes, before or after expansion
+  TooManyElements,  // more than kMaxSvgElements, entities expanded
+  EntityExpansion,  // entities expand beyond their bound
+  ExternalEntity,   // an entity or document type that lives in another file
+  NotWellFormed,    // not XML at all
 };
 
 struct SvgRefusal {

@@ -25,7 +25,8 @@ UserFileRead read_user_file_checked(const fs::path& path, std::size_t limit) {
   auto content = read_regular_file(path, limit);
   if (!content) return {content.error()};
   if (const auto* refusal = std::get_if<RegularFileRefusal>(&*content)) {
-    if (*refusal == RegularFileRefusal::TooLarge) return {CommandError::io("file is too large: " + path.string()), true};
+    if (*refusal == RegularFileRefusal::TooLarge)
+      return {CommandError::io("file is too large: " + path.string()), true};
     return {S_ISDIR(info.st_mode) ? io_error(EISDIR, path) : CommandError::io("not a regular file: " + path.string()),
             true};
   }

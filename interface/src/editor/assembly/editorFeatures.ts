@@ -98,7 +98,12 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       categoryBrowser = feature.categoryBrowser;
     }
   }
-  return { toolPanels, categoryBrowser, layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews }, frame: frame as FramePieces };
+  return {
+    toolPanels,
+    categoryBrowser,
+    layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
+    frame: frame as FramePieces,
+  };
 }
 
 const EMPTY_ASSEMBLY = assembleEditor([]);

@@ -26,7 +26,17 @@ describe("isImportablePath", () => {
 });
 
 function rect(left: number, top: number, width: number, height: number): DOMRect {
-  return { left, top, width, height, right: left + width, bottom: top + height, x: left, y: top, toJSON: () => ({}) } as DOMRect;
+  return {
+    left,
+    top,
+    width,
+    height,
+    right: left + width,
+    bottom: top + height,
+    x: left,
+    y: top,
+    toJSON: () => ({}),
+  } as DOMRect;
 }
 
 describe("window file drops", () => {
@@ -78,14 +88,29 @@ describe("window file drops", () => {
       return { editor, canvas };
     });
     act(() => view.result.current.editor.setZoom(0.5));
-    act(() =>
-      void view.result.current.editor.updatePage((page) => ({
-        ...page,
-        template: {
-          id: "one",
-          panels: [{ id: "panel-1", points: [[0, 0], [200, 0], [200, 200], [0, 200]], offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }],
-        },
-      })),
+    act(
+      () =>
+        void view.result.current.editor.updatePage((page) => ({
+          ...page,
+          template: {
+            id: "one",
+            panels: [
+              {
+                id: "panel-1",
+                points: [
+                  [0, 0],
+                  [200, 0],
+                  [200, 200],
+                  [0, 200],
+                ],
+                offsetX: 0,
+                offsetY: 0,
+                scale: 1,
+                rotation: 0,
+              },
+            ],
+          },
+        })),
     );
     await act(async () => {});
     return { view, routes, file };

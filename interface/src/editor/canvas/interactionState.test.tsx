@@ -75,7 +75,11 @@ describe("the tool state", () => {
 
   it("follows the category of selected artwork, except in the layer list", () => {
     const view = setup();
-    putLayers(view, [artworkLayer("b1", "core/bubble-a"), artworkLayer("s1", "core/boom"), artworkLayer("e1", "core/sparkle")]);
+    putLayers(view, [
+      artworkLayer("b1", "core/bubble-a"),
+      artworkLayer("s1", "core/boom"),
+      artworkLayer("e1", "core/sparkle"),
+    ]);
     act(() => view.result.current.tool.setTool("text"));
     select(view, "b1");
     expect(view.result.current.tool.tool).toBe("bubble");
@@ -242,7 +246,11 @@ describe("the dialog state", () => {
       act(() => {
         const editor = view.result.current.editor;
         // An opened document is freshly read: none of its objects are the editor's.
-        const opened: ProjectDocument = { ...editor.project, pages: editor.project.pages.map((page) => ({ ...page })), requiredPacks };
+        const opened: ProjectDocument = {
+          ...editor.project,
+          pages: editor.project.pages.map((page) => ({ ...page })),
+          requiredPacks,
+        };
         editor.replaceProject(opened, editor.assets, "/comics/ep.tvk");
         editor.setStatus("editor.status.projectOpened");
       });
@@ -262,7 +270,9 @@ describe("the dialog state", () => {
 
       act(() => view.result.current.dialogs.setShowMissingWarning(false));
       putLayers(view, [textLayer("t1")]);
-      act(() => view.result.current.editor.setLayers((layers) => layers.map((layer) => ({ ...layer, x: layer.x + 5 }))));
+      act(() =>
+        view.result.current.editor.setLayers((layers) => layers.map((layer) => ({ ...layer, x: layer.x + 5 }))),
+      );
       expect(view.result.current.dialogs.showMissingWarning).toBe(false);
 
       // Installing an unrelated pack leaves the set as it was.
@@ -290,7 +300,9 @@ describe("the dialog state", () => {
       const view = setup(registryWith([], []));
       openProject(view, [pack("extra")]);
       act(() => view.result.current.dialogs.setShowMissingWarning(false));
-      act(() => view.result.current.editor.setProject((project) => ({ ...project, requiredPacks: [...project.requiredPacks] })));
+      act(() =>
+        view.result.current.editor.setProject((project) => ({ ...project, requiredPacks: [...project.requiredPacks] })),
+      );
       expect(view.result.current.dialogs.showMissingWarning).toBe(false);
       putLayers(view, [textLayer("t1")]);
       expect(view.result.current.dialogs.showMissingWarning).toBe(false);

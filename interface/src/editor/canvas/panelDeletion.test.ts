@@ -4,7 +4,11 @@ import { createPanelDeleter } from "./panelDeletion";
 
 const panel = (id: string, imageFile?: string): Panel => ({
   id,
-  points: [[0, 0], [10, 0], [10, 10]],
+  points: [
+    [0, 0],
+    [10, 0],
+    [10, 10],
+  ],
   offsetX: 0,
   offsetY: 0,
   scale: 1,

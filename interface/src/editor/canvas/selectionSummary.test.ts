@@ -35,7 +35,12 @@ describe("summarizeSelection", () => {
     ["artwork of an unknown pack", ["gone"], null, { kind: "image", ids: ["gone"] }],
     ["known and unknown artwork", ["b1", "gone"], null, { kind: "mixed", ids: ["b1", "gone"] }],
     ["a picture and a bubble", ["p1", "b1"], null, { kind: "mixed", ids: ["p1", "b1"] }],
-    ["ids no longer on the page are ignored", ["nope", "b1"], null, { kind: "asset", ids: ["b1"], assetCategory: "bubble", bubble: layers[2] }],
+    [
+      "ids no longer on the page are ignored",
+      ["nope", "b1"],
+      null,
+      { kind: "asset", ids: ["b1"], assetCategory: "bubble", bubble: layers[2] },
+    ],
     ["only stale ids with a panel", ["nope"], "panel-1", { kind: "panel", ids: [], panelId: "panel-1" }],
   ];
   it.each(cases)("%s", (_name, ids, panelId, expected) => {

@@ -30,7 +30,8 @@ export function summarizeSelection(
   }
 
   const texts = kept.filter((layer): layer is TextLayer => layer.type === "text");
-  if (texts.length === kept.length) return kept.length === 1 ? { kind: "text", ids, text: texts[0] } : { kind: "mixed", ids };
+  if (texts.length === kept.length)
+    return kept.length === 1 ? { kind: "text", ids, text: texts[0] } : { kind: "mixed", ids };
   if (texts.length > 0) return { kind: "mixed", ids };
 
   const images = kept as ImageLayer[];

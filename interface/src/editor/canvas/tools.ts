@@ -1,6 +1,17 @@
 // The tools of the rail, in the rail's order.
 
-export const TOOL_IDS = ["sfx", "bubble", "effect", "text", "upload", "panels", "pages", "layers", "mosaic", "settings"] as const;
+export const TOOL_IDS = [
+  "sfx",
+  "bubble",
+  "effect",
+  "text",
+  "upload",
+  "panels",
+  "pages",
+  "layers",
+  "mosaic",
+  "settings",
+] as const;
 
 export type ToolId = (typeof TOOL_IDS)[number];
 

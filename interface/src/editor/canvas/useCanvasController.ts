@@ -82,7 +82,13 @@ export function useCanvasController({
   const panels = page.template?.panels;
 
   const mosaicActive = tool.tool === "mosaic";
-  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic", backgroundTemplate, selectedPanelId });
+  const stageTool = useStageTool({
+    editor,
+    refs,
+    cropSuspended: tool.tool === "mosaic",
+    backgroundTemplate,
+    selectedPanelId,
+  });
   const panelEdit = usePanelEdit({
     editor,
     refs,
@@ -105,7 +111,10 @@ export function useCanvasController({
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);
 
-  const panelAtPoint = useCallback((point: PagePoint) => (panels ? (findPanelAt(panels, point)?.id ?? null) : null), [panels]);
+  const panelAtPoint = useCallback(
+    (point: PagePoint) => (panels ? (findPanelAt(panels, point)?.id ?? null) : null),
+    [panels],
+  );
 
   const routes = useRef(dropRoutes);
   routes.current = dropRoutes;
@@ -144,11 +153,17 @@ export function useCanvasController({
   );
 
   const mosaicPainting =
-    tool.tool === "mosaic" && !pageLocked && !tool.mosaicSelectMode && editor.selected === null && selectedPanelId === null;
+    tool.tool === "mosaic" &&
+    !pageLocked &&
+    !tool.mosaicSelectMode &&
+    editor.selected === null &&
+    selectedPanelId === null;
 
   const form = project.editor.form;
   const textGhost =
-    tool.tool === "text" && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== "" ? form : null;
+    tool.tool === "text" && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== ""
+      ? form
+      : null;
 
   return {
     stageTool,

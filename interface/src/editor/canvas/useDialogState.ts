@@ -55,7 +55,8 @@ export function useDialogState(editor: EditorStoreView, registry: PackRegistry):
     const setChanged = key !== lastKey.current;
     lastKey.current = key;
     const seen = lastOpened.current;
-    const opened = status === PROJECT_OPENED && (seen === null || (requiredPacks !== seen.packs && pages !== seen.pages));
+    const opened =
+      status === PROJECT_OPENED && (seen === null || (requiredPacks !== seen.packs && pages !== seen.pages));
     if (status === PROJECT_OPENED) lastOpened.current = { packs: requiredPacks, pages };
     if ((setChanged || opened) && key !== "") setShowMissingWarning(true);
   }, [key, status, requiredPacks, pages]);

@@ -38,7 +38,8 @@ export function useSelection(editor: EditorStoreView, registry: PackRegistry): S
     const selectedBubbleLayer = selectedAssetCategory === "bubble" ? unlockedArtwork : null;
     const selectedSfxLayer = selectedAssetCategory === "sfx" ? unlockedArtwork : null;
     const selectedSfxHasHorizontal =
-      selectedSfxLayer !== null && registry.sfx.some((asset) => asset.key === selectedSfxLayer.svgSource && asset.hasHorizontal);
+      selectedSfxLayer !== null &&
+      registry.sfx.some((asset) => asset.key === selectedSfxLayer.svgSource && asset.hasHorizontal);
     return {
       selectedPanelId,
       setSelectedPanelId,

@@ -21,7 +21,11 @@ export interface ToolStateInputs {
 }
 
 /** Which tool is active, whether the mosaic tool selects, and whether the tool panel is folded away. */
-export function useToolState({ clearLayerSelection, setSelectedPanelId, selectedAssetCategory }: ToolStateInputs): ToolState {
+export function useToolState({
+  clearLayerSelection,
+  setSelectedPanelId,
+  selectedAssetCategory,
+}: ToolStateInputs): ToolState {
   const [tool, setToolId] = useState<ToolId>(INITIAL_TOOL);
   const [mosaicSelectMode, setMosaicSelectMode] = useState(false);
   const [panelCollapsed, setPanelCollapsed] = useState(false);

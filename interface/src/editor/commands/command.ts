@@ -44,7 +44,9 @@ export interface EditorCommand<Name extends string = string, Args extends unknow
 export type AnyCommand = EditorCommand<string, any[], unknown>;
 
 export type CommandArgs<C> = C extends { run: (store: EditorStore, ...args: infer Args) => unknown } ? Args : never;
-export type CommandResult<C> = C extends { run: (store: EditorStore, ...args: never[]) => infer Result } ? Result : never;
+export type CommandResult<C> = C extends { run: (store: EditorStore, ...args: never[]) => infer Result }
+  ? Result
+  : never;
 
 /** Defines a command, keeping its name, arguments and result in its type. */
 export function defineCommand<Name extends string, Args extends unknown[], Result>(

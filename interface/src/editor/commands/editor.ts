@@ -1,9 +1,22 @@
 // The editor without React: the store with every command bound to it. The context member `editor`
 // is this plus the state of its render.
 
-import { createEditorStore, type EditorStore, type EditorStoreOptions, type EditorStoreState } from "../store/editorStore";
+import {
+  createEditorStore,
+  type EditorStore,
+  type EditorStoreOptions,
+  type EditorStoreState,
+} from "../store/editorStore";
 import type { CommandArgs } from "./command";
-import { bindCommands, commandEnabled, commandNamed, runCommand, type BoundCommands, type CommandName, type CommandNamed } from "./registry";
+import {
+  bindCommands,
+  commandEnabled,
+  commandNamed,
+  runCommand,
+  type BoundCommands,
+  type CommandName,
+  type CommandNamed,
+} from "./registry";
 import { canMoveLayer } from "./layers/moveLayerOrder";
 
 export interface CommandRunner {
@@ -18,7 +31,8 @@ export type Editor = EditorStore & BoundCommands & CommandRunner & { canMoveLaye
 export function editorOf(store: EditorStore): Editor {
   const runner: CommandRunner = {
     // The name picks the arguments; the runner takes them as they come.
-    run: (name, ...args) => (runCommand as (s: EditorStore, c: unknown, ...a: unknown[]) => never)(store, commandNamed(name), ...args),
+    run: (name, ...args) =>
+      (runCommand as (s: EditorStore, c: unknown, ...a: unknown[]) => never)(store, commandNamed(name), ...args),
     isEnabled: (name, ...args) => commandEnabled(store.getState(), name, ...args),
   };
   return { ...store, ...bindCommands(store), ...runner, canMoveLayer };

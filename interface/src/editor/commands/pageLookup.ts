@@ -28,7 +28,11 @@ export function moved<T>(items: readonly T[], from: number, to: number): T[] {
 }
 
 /** Sets a flag to true, or removes its key for false; the same object when nothing changes. */
-export function withFlag<T extends { locked?: boolean; hidden?: boolean }>(item: T, key: "locked" | "hidden", on: boolean): T {
+export function withFlag<T extends { locked?: boolean; hidden?: boolean }>(
+  item: T,
+  key: "locked" | "hidden",
+  on: boolean,
+): T {
   if (Boolean(item[key]) === on) return item;
   if (on) return { ...item, [key]: true };
   const { [key]: _removed, ...rest } = item;

@@ -19,7 +19,8 @@ vi.mock("../../pictures/pngConversion", async (original) => ({
   convertToPng: async (file: File, path: string) => ({ file: createAssetFile(path, file), width: 400, height: 300 }),
 }));
 const pictureFile = (name = "scan.png") => new File([new Uint8Array([137, 80])], name, { type: "image/png" });
-const panel = (editor: Editor, id = "panel-1") => state(editor).page.template?.panels.find((candidate) => candidate.id === id);
+const panel = (editor: Editor, id = "panel-1") =>
+  state(editor).page.template?.panels.find((candidate) => candidate.id === id);
 const placement = (editor: Editor) => JSON.stringify(panel(editor));
 /** A background picture on the active page, put there without the history. */
 function withBackground(editor: Editor): void {
@@ -28,7 +29,12 @@ function withBackground(editor: Editor): void {
   editor.updateAssets((assets) => ({ ...assets, background: createAssetFile(path, new Uint8Array([1])) }));
   editor.replacePage(pageId, (page) => {
     const { template: _template, ...rest } = page;
-    return { ...rest, backgroundFile: path, backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }, canvas: { width: 400, height: 300 } };
+    return {
+      ...rest,
+      backgroundFile: path,
+      backgroundTransform: { offsetX: 0, offsetY: 0, scale: 1, rotation: 0 },
+      canvas: { width: 400, height: 300 },
+    };
   });
   editor.history.reset();
 }
@@ -48,10 +54,15 @@ afterEach(() => {
 /** Pages page-1 (active), page-b and page-c; page-1 holds t1, t2 and the picture i1; t1 is selected; no history. */
 function fixture(): Editor {
   const editor = createEditor();
-  editor.setProject((project) => ({ ...project, pages: [project.pages[0], createPage("page-b"), createPage("page-c")] }));
+  editor.setProject((project) => ({
+    ...project,
+    pages: [project.pages[0], createPage("page-b"), createPage("page-c")],
+  }));
   const pageId = editor.getState().page.id;
   const picture = imageLayer(pageId, "i1", { name: "Pic" });
-  editor.updateAssets((assets) => withPageImage(assets, "i1", createAssetFile(picture.imageFile!, new Uint8Array([137, 80]))));
+  editor.updateAssets((assets) =>
+    withPageImage(assets, "i1", createAssetFile(picture.imageFile!, new Uint8Array([137, 80]))),
+  );
   editor.replacePage(pageId, (page) => ({ ...page, layers: [textLayer("t1"), textLayer("t2"), picture] }));
   editor.setSelection(["t1"]);
   return editor;
@@ -68,8 +79,14 @@ interface Case {
 
 const state = (editor: Editor) => editor.getState();
 const active = (editor: Editor) => state(editor).page.id;
-const layerIds = (editor: Editor) => state(editor).page.layers.map((layer) => layer.id).join(",");
-const pageIds = (editor: Editor) => state(editor).project.pages.map((page) => page.id).join(",");
+const layerIds = (editor: Editor) =>
+  state(editor)
+    .page.layers.map((layer) => layer.id)
+    .join(",");
+const pageIds = (editor: Editor) =>
+  state(editor)
+    .project.pages.map((page) => page.id)
+    .join(",");
 const layer = (editor: Editor, id: string) => state(editor).page.layers.find((candidate) => candidate.id === id);
 const pageB = (editor: Editor) => state(editor).project.pages[1];
 
@@ -80,12 +97,28 @@ const withBubble = (e: Editor) =>
     layers: [
       ...page.layers,
       {
-        id: "b1", type: "image", name: "Bubble", x: 300, y: 300, scale: 1, rotation: 0, svgSource: "pack/bubble", width: 300, height: 200,
-        bubbleTail: { baseStart: { x: 114, y: 156 }, tip: { x: 216, y: 236 }, baseEnd: { x: 186, y: 156 }, shape: "triangle", curveStart: { x: 150, y: 200 } },
+        id: "b1",
+        type: "image",
+        name: "Bubble",
+        x: 300,
+        y: 300,
+        scale: 1,
+        rotation: 0,
+        svgSource: "pack/bubble",
+        width: 300,
+        height: 200,
+        bubbleTail: {
+          baseStart: { x: 114, y: 156 },
+          tip: { x: 216, y: 236 },
+          baseEnd: { x: 186, y: 156 },
+          shape: "triangle",
+          curveStart: { x: 150, y: 200 },
+        },
       },
     ],
   }));
-const tailOf = (e: Editor) => JSON.stringify((layer(e, "b1") as { bubbleTail?: unknown } | undefined)?.bubbleTail ?? null);
+const tailOf = (e: Editor) =>
+  JSON.stringify((layer(e, "b1") as { bubbleTail?: unknown } | undefined)?.bubbleTail ?? null);
 const bubbleCase = (args: Case["args"], setup?: (e: Editor) => void): Case => ({
   setup: (e) => {
     withBubble(e);
@@ -115,19 +148,41 @@ const CASES: Record<CommandName, Case> = {
   removePage: { args: (e) => [active(e)], observe: pageIds },
   reorderPage: { args: (e, call) => [active(e), 2 - call], observe: pageIds },
   renamePage: { args: (e, call) => [active(e), `Name ${call}`], observe: (e) => state(e).page.name },
-  setPageBackgroundColor: { args: (e, call) => [active(e), `#00000${call}`], observe: (e) => state(e).page.backgroundColor },
+  setPageBackgroundColor: {
+    args: (e, call) => [active(e), `#00000${call}`],
+    observe: (e) => state(e).page.backgroundColor,
+  },
   setPageLocked: { args: (e) => [active(e), !e.isPageLocked(active(e))], observe: (e) => e.isPageLocked(active(e)) },
-  setReadingDirection: { args: (e) => [state(e).project.readingDirection === "rtl" ? "ltr" : "rtl"], observe: (e) => state(e).project.readingDirection },
+  setReadingDirection: {
+    args: (e) => [state(e).project.readingDirection === "rtl" ? "ltr" : "rtl"],
+    observe: (e) => state(e).project.readingDirection,
+  },
   setHasCover: { args: (e) => [state(e).project.hasCover === false], observe: (e) => state(e).project.hasCover },
-  setHasBackCover: { args: (e) => [state(e).project.hasBackCover !== true], observe: (e) => state(e).project.hasBackCover },
-  setExportFormat: { args: (e) => [state(e).project.editor.exportFormat === "png" ? "jpeg" : "png"], observe: (e) => state(e).project.editor.exportFormat },
+  setHasBackCover: {
+    args: (e) => [state(e).project.hasBackCover !== true],
+    observe: (e) => state(e).project.hasBackCover,
+  },
+  setExportFormat: {
+    args: (e) => [state(e).project.editor.exportFormat === "png" ? "jpeg" : "png"],
+    observe: (e) => state(e).project.editor.exportFormat,
+  },
   openProject: { args: () => ["/comics/vol1.tvk"], observe: () => host.invoke.mock.calls.length },
   saveProject: { args: () => [new Map()], observe: () => host.invoke.mock.calls.length },
   newProject: { args: () => [], observe: pageIds },
-  applyTemplate: { args: (_, call) => [["2koma-03", "4koma-04", "8koma-01"][call], null, "B5"], observe: (e) => state(e).page.template?.id },
+  applyTemplate: {
+    args: (_, call) => [["2koma-03", "4koma-04", "8koma-01"][call], null, "B5"],
+    observe: (e) => state(e).page.template?.id,
+  },
   clearTemplate: { args: () => [], observe: (e) => state(e).page.template?.id ?? null },
-  splitPanel: { args: (_, call) => ["panel-1", call % 2 === 0 ? "horizontal" : "vertical"], observe: (e) => state(e).page.template?.panels.length },
-  equalizeGutters: { setup: (e) => e.splitPanel("panel-1", "horizontal"), args: (_, call) => [{ toMm: [3, 4, 2][call] }], observe: (e) => JSON.stringify(panel(e, "panel-1")?.points) },
+  splitPanel: {
+    args: (_, call) => ["panel-1", call % 2 === 0 ? "horizontal" : "vertical"],
+    observe: (e) => state(e).page.template?.panels.length,
+  },
+  equalizeGutters: {
+    setup: (e) => e.splitPanel("panel-1", "horizontal"),
+    args: (_, call) => [{ toMm: [3, 4, 2][call] }],
+    observe: (e) => JSON.stringify(panel(e, "panel-1")?.points),
+  },
   fitPanel: {
     setup: (e) => e.splitPanel("panel-1", "horizontal"),
     args: (_, call) => ["panel-1", call % 2 === 0 ? "frame" : "bleed"],
@@ -141,7 +196,19 @@ const CASES: Record<CommandName, Case> = {
     observe: (e) => panel(e, "panel-1")?.points.length,
   },
   setPanelShapes: {
-    args: (_, call) => [new Map([["panel-1", [[0, 0], [1065 - call, 0], [1066, 1491], [0, 1491]]]])],
+    args: (_, call) => [
+      new Map([
+        [
+          "panel-1",
+          [
+            [0, 0],
+            [1065 - call, 0],
+            [1066, 1491],
+            [0, 1491],
+          ],
+        ],
+      ]),
+    ],
     observe: (e) => JSON.stringify(panel(e, "panel-1")?.points),
   },
   deletePanel: {
@@ -153,8 +220,14 @@ const CASES: Record<CommandName, Case> = {
     args: () => ["panel-1"],
     observe: (e) => state(e).page.template?.panels.length,
   },
-  setLayoutDefaults: { args: (_, call) => [["A4", "B4", "A5"][call], call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardPaper },
-  setStandardGutter: { args: (_, call) => [call % 2 === 0 ? 3 : 5], observe: (e) => state(e).project.editor.standardGutterMm },
+  setLayoutDefaults: {
+    args: (_, call) => [["A4", "B4", "A5"][call], call % 2 === 0 ? 3 : 5],
+    observe: (e) => state(e).project.editor.standardPaper,
+  },
+  setStandardGutter: {
+    args: (_, call) => [call % 2 === 0 ? 3 : 5],
+    observe: (e) => state(e).project.editor.standardGutterMm,
+  },
   addImageFile: { args: (_, call) => [pictureFile(), { x: 10 + call, y: 10 }], observe: layerIds },
   setPanelImage: { args: (_, call) => ["panel-1", pictureFile(`p${call}.png`)], observe: placement },
   clearPanelImage: {
@@ -172,11 +245,18 @@ const CASES: Record<CommandName, Case> = {
   },
   updatePanel: { args: (_, call) => ["panel-1", { offsetX: 5 + call }], observe: placement },
   setBackgroundPicture: {
-    args: (e, call) => [{ file: createAssetFile(backgroundEntryPath(active(e)), new Uint8Array([call])), width: 500 + call, height: 400 }, null],
+    args: (e, call) => [
+      { file: createAssetFile(backgroundEntryPath(active(e)), new Uint8Array([call])), width: 500 + call, height: 400 },
+      null,
+    ],
     observe: (e) => JSON.stringify(state(e).page.canvas),
   },
   clearBackground: { setup: withBackground, args: () => [], observe: (e) => state(e).page.backgroundFile ?? null },
-  updateBackgroundTransform: { setup: withBackground, args: (_, call) => [{ offsetX: 3 + call }], observe: (e) => state(e).page.backgroundTransform?.offsetX },
+  updateBackgroundTransform: {
+    setup: withBackground,
+    args: (_, call) => [{ offsetX: 3 + call }],
+    observe: (e) => state(e).page.backgroundTransform?.offsetX,
+  },
   addUpload: { args: () => [pictureFile()], observe: (e) => state(e).project.uploads?.length ?? 0 },
   removeUpload: {
     setup: (e) => e.addUpload(pictureFile()),
@@ -185,7 +265,10 @@ const CASES: Record<CommandName, Case> = {
   },
   // A step made on another page than the one the test locks.
   // Inserting on the page, and editing the selected text layer through the form.
-  insertText: { args: (e, call) => [{ ...state(e).project.editor.form, text: `new ${call}` }, false], observe: layerIds },
+  insertText: {
+    args: (e, call) => [{ ...state(e).project.editor.form, text: `new ${call}` }, false],
+    observe: layerIds,
+  },
   updateForm: {
     setup: (e) => e.selectLayer("t1"),
     args: (e, call) => [{ ...state(e).project.editor.form, text: `edited ${call}` }],
@@ -193,9 +276,21 @@ const CASES: Record<CommandName, Case> = {
   },
   // Placing pack artwork, and restyling the selected artwork.
   addSfx: {
-    setup: () => void installFakeHost({ read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>' }),
+    setup: () =>
+      void installFakeHost({
+        read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>',
+      }),
     args: () => [
-      { key: "pack-a/don", packId: "pack-a", assetId: "don", name: "Don", category: "sfx", categoryIds: [], sortOrder: 0, hasHorizontal: false },
+      {
+        key: "pack-a/don",
+        packId: "pack-a",
+        assetId: "don",
+        name: "Don",
+        category: "sfx",
+        categoryIds: [],
+        sortOrder: 0,
+        hasHorizontal: false,
+      },
       { color: "#161616", outlineColor: "#ffffff", outlineWidth: 3 },
       "vertical",
     ],
@@ -204,7 +299,16 @@ const CASES: Record<CommandName, Case> = {
   clearBubbleGradients: {
     setup: (e) => {
       const artwork: Layer = {
-        id: "a1", type: "image", name: "Don", x: 10, y: 10, scale: 1, rotation: 0, width: 20, height: 20, svgSource: "pack-a/don",
+        id: "a1",
+        type: "image",
+        name: "Don",
+        x: 10,
+        y: 10,
+        scale: 1,
+        rotation: 0,
+        width: 20,
+        height: 20,
+        svgSource: "pack-a/don",
         colorGradient: { type: "linear", from: "#ffffff", to: "#000000", angle: 90 },
       };
       e.replacePage(active(e), (page) => ({ ...page, layers: [...page.layers, artwork] }));
@@ -215,14 +319,28 @@ const CASES: Record<CommandName, Case> = {
   },
   updateStyle: {
     setup: (e) => {
-      const artwork: Layer = { id: "a1", type: "image", name: "Don", x: 10, y: 10, scale: 1, rotation: 0, width: 20, height: 20, svgSource: "pack-a/don" };
+      const artwork: Layer = {
+        id: "a1",
+        type: "image",
+        name: "Don",
+        x: 10,
+        y: 10,
+        scale: 1,
+        rotation: 0,
+        width: 20,
+        height: 20,
+        svgSource: "pack-a/don",
+      };
       e.replacePage(active(e), (page) => ({ ...page, layers: [...page.layers, artwork] }));
       e.setSelection(["a1"]);
     },
     args: (_, call) => [{ color: `#00000${call}`, outlineColor: "#ffffff", outlineWidth: call }],
     observe: (e) => layer(e, "a1")?.type === "image" && (layer(e, "a1") as { color?: string }).color,
   },
-  updateBubbleTail: bubbleCase((_, call) => ["b1", { baseStart: { x: call, y: 0 }, tip: { x: 9, y: 9 }, baseEnd: { x: 5, y: 0 }, shape: "thought" }]),
+  updateBubbleTail: bubbleCase((_, call) => [
+    "b1",
+    { baseStart: { x: call, y: 0 }, tip: { x: 9, y: 9 }, baseEnd: { x: 5, y: 0 }, shape: "thought" },
+  ]),
   // Each call after the first one needs a tail to replace: the setup's tail is bent, the default is not.
   addBubbleTail: bubbleCase(() => ["b1"]),
   removeBubbleTail: bubbleCase(() => ["b1"]),
@@ -230,9 +348,18 @@ const CASES: Record<CommandName, Case> = {
   moveBubbleTailPoint: bubbleCase((_, call) => ["b1", "tip", { x: 220 + call, y: 240 }]),
   straightenBubbleTailSide: bubbleCase(() => ["b1", "curveStart"]),
   // A bitmap of its own each call, then the settings of the page's record.
-  setMosaicMask: { args: (_, call) => [new Uint8Array([137, 80, call])], observe: (e) => state(e).pageAssets.mosaicMask?.previewUrl ?? null },
-  setMosaicNori: { args: (_, call) => [new Uint8Array([137, 80, call])], observe: (e) => state(e).pageAssets.mosaicNori?.previewUrl ?? null },
-  updateMosaicSettings: { args: (_, call) => [{ blockSize: 20 + call }], observe: (e) => state(e).page.mosaic?.blockSize },
+  setMosaicMask: {
+    args: (_, call) => [new Uint8Array([137, 80, call])],
+    observe: (e) => state(e).pageAssets.mosaicMask?.previewUrl ?? null,
+  },
+  setMosaicNori: {
+    args: (_, call) => [new Uint8Array([137, 80, call])],
+    observe: (e) => state(e).pageAssets.mosaicNori?.previewUrl ?? null,
+  },
+  updateMosaicSettings: {
+    args: (_, call) => [{ blockSize: 20 + call }],
+    observe: (e) => state(e).page.mosaic?.blockSize,
+  },
   undo: { setup: (e) => e.renamePage("page-b", "Named"), args: () => [], observe: (e) => pageB(e).name },
   redo: {
     setup: (e) => {
@@ -417,32 +544,29 @@ describe("the command registry", () => {
     }
   });
 
-  it.each(names.map((name) => [name, HISTORY[name]] as const))(
-    "%s enters the history as %s",
-    async (name, mode) => {
-      expect(commandNamed(name).history).toBe(mode);
-      const editor = fixture();
-      await CASES[name].setup?.(editor);
-      const start = { observed: CASES[name].observe(editor), held: held(editor) };
+  it.each(names.map((name) => [name, HISTORY[name]] as const))("%s enters the history as %s", async (name, mode) => {
+    expect(commandNamed(name).history).toBe(mode);
+    const editor = fixture();
+    await CASES[name].setup?.(editor);
+    const start = { observed: CASES[name].observe(editor), held: held(editor) };
 
-      await run(editor, name, 0);
-      expect(CASES[name].observe(editor)).not.toEqual(start.observed);
-      if (mode === "none") {
-        expect(held(editor)).toBe(start.held);
-      } else if (mode === "step") {
-        // One step however many changes the command made, and undoing it brings back what it changed.
-        expect(held(editor)).toBe(start.held + 1);
-        editor.history.undo();
-        expect(CASES[name].observe(editor)).toEqual(start.observed);
-      } else {
-        await run(editor, name, 1);
-        expect(held(editor)).toBe(start.held + 1);
-        editor.history.endGesture();
-        await run(editor, name, 2);
-        expect(held(editor)).toBe(start.held + 2);
-      }
-    },
-  );
+    await run(editor, name, 0);
+    expect(CASES[name].observe(editor)).not.toEqual(start.observed);
+    if (mode === "none") {
+      expect(held(editor)).toBe(start.held);
+    } else if (mode === "step") {
+      // One step however many changes the command made, and undoing it brings back what it changed.
+      expect(held(editor)).toBe(start.held + 1);
+      editor.history.undo();
+      expect(CASES[name].observe(editor)).toEqual(start.observed);
+    } else {
+      await run(editor, name, 1);
+      expect(held(editor)).toBe(start.held + 1);
+      editor.history.endGesture();
+      await run(editor, name, 2);
+      expect(held(editor)).toBe(start.held + 2);
+    }
+  });
 
   it("answers a locked page's refusal in its enabled rule too", () => {
     const editor = fixture();

@@ -123,7 +123,9 @@ export type BoundCommands = {
   [C in RegisteredCommand as C["name"]]: (...args: CommandArgs<C>) => CommandResult<C>;
 };
 
-const BY_NAME: ReadonlyMap<string, AnyCommand> = new Map(EDITOR_COMMANDS.map((command) => [command.name, command as AnyCommand]));
+const BY_NAME: ReadonlyMap<string, AnyCommand> = new Map(
+  EDITOR_COMMANDS.map((command) => [command.name, command as AnyCommand]),
+);
 
 export function commandNamed<N extends CommandName>(name: N): CommandNamed<N> {
   const command = BY_NAME.get(name);
@@ -140,7 +142,11 @@ function refusedByLock(command: AnyCommand, state: EditorStoreState, args: reado
  * Runs a command on the store. A call refused by a page lock stores "editor.status.pageLocked",
  * changes nothing and answers undefined.
  */
-export function runCommand<C extends AnyCommand>(store: EditorStore, command: C, ...args: CommandArgs<C>): CommandResult<C> {
+export function runCommand<C extends AnyCommand>(
+  store: EditorStore,
+  command: C,
+  ...args: CommandArgs<C>
+): CommandResult<C> {
   if (refusedByLock(command, store.getState(), args)) {
     store.reportStatus(STATUS.pageLocked);
     return undefined as CommandResult<C>;
@@ -149,7 +155,11 @@ export function runCommand<C extends AnyCommand>(store: EditorStore, command: C,
 }
 
 /** Whether a button or menu item should offer the call now. */
-export function commandEnabled<N extends CommandName>(state: EditorStoreState, name: N, ...args: CommandArgs<CommandNamed<N>>): boolean {
+export function commandEnabled<N extends CommandName>(
+  state: EditorStoreState,
+  name: N,
+  ...args: CommandArgs<CommandNamed<N>>
+): boolean {
   const command = commandNamed(name) as AnyCommand;
   if (refusedByLock(command, state, args)) return false;
   return command.enabled?.(state, ...args) ?? true;

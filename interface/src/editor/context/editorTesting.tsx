@@ -24,7 +24,13 @@ export const EMPTY_STORE_HANDLERS: Readonly<Record<string, () => unknown>> = Obj
 
 export function editorTestProps(overrides: Partial<EditorProps> = {}): EditorProps {
   return {
-    appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} },
+    appSettings: {
+      settings: DEFAULT_APP_SETTINGS,
+      loaded: true,
+      notice: null,
+      acknowledgeNotice: () => {},
+      update: () => {},
+    },
     registry: buildPackRegistry([], "ja"),
     requestedPath: null,
     startupError: null,

@@ -28,13 +28,43 @@ function setup(locked: boolean) {
 describe("flashing status setters", () => {
   it.each([
     ["setStatus", false, "editor.status.pageAdded", "editor.status.pageAdded", []],
-    ["setStatus", false, "editor.status.panelSplitFailed", "editor.status.panelSplitFailed", ["editor.status.panelSplitFailed"]],
-    ["setStatus", false, "editor.status.customTemplateLimit", "editor.status.customTemplateLimit", ["editor.status.customTemplateLimit"]],
-    ["setStatus", false, "editor.status.pageLimitReached", "editor.status.pageLimitReached", ["editor.status.pageLimitReached"]],
+    [
+      "setStatus",
+      false,
+      "editor.status.panelSplitFailed",
+      "editor.status.panelSplitFailed",
+      ["editor.status.panelSplitFailed"],
+    ],
+    [
+      "setStatus",
+      false,
+      "editor.status.customTemplateLimit",
+      "editor.status.customTemplateLimit",
+      ["editor.status.customTemplateLimit"],
+    ],
+    [
+      "setStatus",
+      false,
+      "editor.status.pageLimitReached",
+      "editor.status.pageLimitReached",
+      ["editor.status.pageLimitReached"],
+    ],
     ["setStatus", true, "editor.status.pageAdded", "editor.status.pageAdded", []],
     ["setPageStatus", false, "editor.status.sfxInserted", "editor.status.sfxInserted", []],
-    ["setPageStatus", false, "editor.status.allPanelsFilled", "editor.status.allPanelsFilled", ["editor.status.allPanelsFilled"]],
-    ["setPageStatus", false, "editor.status.textRequired", "editor.status.textRequired", ["editor.status.textRequired"]],
+    [
+      "setPageStatus",
+      false,
+      "editor.status.allPanelsFilled",
+      "editor.status.allPanelsFilled",
+      ["editor.status.allPanelsFilled"],
+    ],
+    [
+      "setPageStatus",
+      false,
+      "editor.status.textRequired",
+      "editor.status.textRequired",
+      ["editor.status.textRequired"],
+    ],
     ["setPageStatus", true, "editor.status.sfxInserted", PAGE_LOCKED_STATUS, [PAGE_LOCKED_STATUS]],
     ["setPageStatus", true, "editor.status.panelLimitReached", PAGE_LOCKED_STATUS, [PAGE_LOCKED_STATUS]],
     ["setPageStatus", true, PAGE_LOCKED_STATUS, PAGE_LOCKED_STATUS, [PAGE_LOCKED_STATUS]],
@@ -78,7 +108,11 @@ describe("withToolForStep", () => {
 
   it("ignores step ids that only look like keys of an object", () => {
     const setTool = vi.fn();
-    withToolForStep(() => {}, () => "constructor", setTool)(0);
+    withToolForStep(
+      () => {},
+      () => "constructor",
+      setTool,
+    )(0);
     expect(setTool).not.toHaveBeenCalled();
   });
 });

@@ -8,14 +8,20 @@ afterEach(() => {
   delete window.__brindleworkEditor;
 });
 
-const bridge = (automation: boolean | undefined) => ({ invoke: vi.fn(), listen: vi.fn(), ...(automation === undefined ? {} : { automation }) });
+const bridge = (automation: boolean | undefined) => ({
+  invoke: vi.fn(),
+  listen: vi.fn(),
+  ...(automation === undefined ? {} : { automation }),
+});
 
 describe("the test handle", () => {
   it("follows the latest context in automation mode and goes with the editor", () => {
     window.__brindlework = bridge(true);
     const first = { loading: false } as EditorContext;
     const second = { loading: true } as EditorContext;
-    const { rerender, unmount } = renderHook(({ context }) => useTestHandle(context), { initialProps: { context: first } });
+    const { rerender, unmount } = renderHook(({ context }) => useTestHandle(context), {
+      initialProps: { context: first },
+    });
     expect(window.__brindleworkEditor).toBe(first);
     rerender({ context: second });
     expect(window.__brindleworkEditor).toBe(second);

@@ -50,7 +50,11 @@ describe("the editor context", () => {
     const { result } = setup();
     act(() => result.current.tool.togglePanel());
     act(() => result.current.tutorial.setStep(1));
-    expect([result.current.tutorial.step, result.current.tool.tool, result.current.tool.panelCollapsed]).toEqual([1, "upload", false]);
+    expect([result.current.tutorial.step, result.current.tool.tool, result.current.tool.panelCollapsed]).toEqual([
+      1,
+      "upload",
+      false,
+    ]);
     act(() => result.current.tutorial.setStep(2));
     expect(result.current.tool.tool).toBe("text");
     act(() => result.current.tutorial.setStep(1));
@@ -116,7 +120,13 @@ describe("the editor context", () => {
     });
     const settingsNoticeTaken = vi.fn();
     const props = editorTestProps({
-      appSettings: { settings: DEFAULT_APP_SETTINGS, loaded: true, notice: "damaged", acknowledgeNotice: settingsNoticeTaken, update: () => {} },
+      appSettings: {
+        settings: DEFAULT_APP_SETTINGS,
+        loaded: true,
+        notice: "damaged",
+        acknowledgeNotice: settingsNoticeTaken,
+        update: () => {},
+      },
     });
     const { result } = renderHook(() => useEditorController(props));
     await waitFor(() => expect(result.current.customTemplates.notice).toBeNull());

@@ -197,7 +197,11 @@ export function useEditorController(props: EditorProps): EditorContext {
     menuOpen: layerMenuShown || canvas.panelEdit.menu !== null,
   });
 
-  const loading = useLoadingVisibility({ opening: session.opening, pageId: editor.page.id, pending: background.measuringBackground });
+  const loading = useLoadingVisibility({
+    opening: session.opening,
+    pageId: editor.page.id,
+    pending: background.measuringBackground,
+  });
 
   return {
     registry,

@@ -45,7 +45,10 @@ export function EditorHeaderBinding() {
     else void now.editor.run("redo");
   }, []);
   const history = useMemo<HistoryControls>(() => ({ canUndo, canRedo, undo, redo }), [canUndo, canRedo, undo, redo]);
-  const onExportFormatChange = useCallback((format: ExportFormat) => void latest.current.editor.run("setExportFormat", format), []);
+  const onExportFormatChange = useCallback(
+    (format: ExportFormat) => void latest.current.editor.run("setExportFormat", format),
+    [],
+  );
   const onOpenPreview = useCallback(() => latest.current.dialogs.setSpreadOpen(true), []);
 
   return (

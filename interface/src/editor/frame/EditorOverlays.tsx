@@ -9,17 +9,34 @@ import { useEditorAssembly } from "../assembly/editorFeatures";
 export function EditorOverlays() {
   const { t } = useTranslation();
   const { loading, flash, dialogs, editor, session } = useEditor();
-  const { panelMenu: PanelMenu, saveTemplateDialog: SaveTemplateDialog, layerMenu: LayerMenu, spreadPreview: SpreadPreview, tour: Tour } =
-    useEditorAssembly().frame;
+  const {
+    panelMenu: PanelMenu,
+    saveTemplateDialog: SaveTemplateDialog,
+    layerMenu: LayerMenu,
+    spreadPreview: SpreadPreview,
+    tour: Tour,
+  } = useEditorAssembly().frame;
   const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
   // A menu left open for a layer of another page (or a deleted one) is not shown.
   const menuLayer = layerMenu ? editor.page.layers.find((layer) => layer.id === layerMenu.layerId) : undefined;
   return (
     <>
       {PanelMenu ? <PanelMenu /> : null}
-      {SaveTemplateDialog && dialogs.saveTemplateOpen ? <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} /> : null}
-      <LoadingOverlay visible={loading} label={t("editor.status.loading")} note={t("editor.status.loadingNote")} scope="window" />
-      <LoadingOverlay visible={session.saving} label={t("editor.status.saving")} note={t("editor.status.savingNote")} scope="window" />
+      {SaveTemplateDialog && dialogs.saveTemplateOpen ? (
+        <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} />
+      ) : null}
+      <LoadingOverlay
+        visible={loading}
+        label={t("editor.status.loading")}
+        note={t("editor.status.loadingNote")}
+        scope="window"
+      />
+      <LoadingOverlay
+        visible={session.saving}
+        label={t("editor.status.saving")}
+        note={t("editor.status.savingNote")}
+        scope="window"
+      />
       <LoadingOverlay
         visible={session.exporting}
         label={t("editor.status.exporting")}
@@ -27,7 +44,9 @@ export function EditorOverlays() {
         scope="window"
       />
       <FlashView flash={flash.flash} onDismiss={flash.dismiss} />
-      {LayerMenu && layerMenu && menuLayer ? <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} /> : null}
+      {LayerMenu && layerMenu && menuLayer ? (
+        <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
+      ) : null}
       {SpreadPreview && dialogs.spreadOpen ? <SpreadPreview onClose={() => setSpreadOpen(false)} /> : null}
       {Tour ? <Tour /> : null}
       {dialogs.showMissingWarning && dialogs.missingPacks.length > 0 ? (

@@ -24,7 +24,10 @@ function ViewPillBinding() {
   const { editor, refs } = useEditor();
   const { project, page } = editor;
   const zoom = project.editor.zoom;
-  const pageIndex = Math.max(0, project.pages.findIndex((candidate) => candidate.id === page.id));
+  const pageIndex = Math.max(
+    0,
+    project.pages.findIndex((candidate) => candidate.id === page.id),
+  );
   const fit = () => {
     const size = viewportSize(refs.viewportRef.current);
     if (!size) return;

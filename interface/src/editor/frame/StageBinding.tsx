@@ -116,7 +116,9 @@ export function StageBinding() {
   const onRemove = useCallback((layer: Layer) => removeLayer(layer.id), [removeLayer]);
 
   const handles = useMemo(() => {
-    const shown = layers.filter((layer) => selectedIds.includes(layer.id) && !layer.hidden && layer.id !== croppingLayerId);
+    const shown = layers.filter(
+      (layer) => selectedIds.includes(layer.id) && !layer.hidden && layer.id !== croppingLayerId,
+    );
     const frameOnly = selectedIds.length > 1;
     const Extras = layerViews.handleExtras;
     return shown.map((layer) => (
@@ -137,7 +139,21 @@ export function StageBinding() {
         {Extras && !frameOnly ? <Extras layer={layer} zoom={zoom} /> : null}
       </LayerHandles>
     ));
-  }, [layers, selectedIds, croppingLayerId, zoom, images, uniformStretch, layerViews.text, layerViews.handleExtras, tailDragging, handleDown, onDuplicate, onRemove, enterCrop]);
+  }, [
+    layers,
+    selectedIds,
+    croppingLayerId,
+    zoom,
+    images,
+    uniformStretch,
+    layerViews.text,
+    layerViews.handleExtras,
+    tailDragging,
+    handleDown,
+    onDuplicate,
+    onRemove,
+    enterCrop,
+  ]);
 
   const cropped = croppingLayerId ? layers.find((layer) => layer.id === croppingLayerId) : undefined;
   const croppedSrc = cropped?.type === "image" ? images.get(cropped.id)?.previewUrl : undefined;
@@ -170,7 +186,9 @@ export function StageBinding() {
   const { canCopyPanel } = canvas;
   const { run } = editor;
   const pictureTemplate = template ?? backgroundTemplate;
-  const selectedPanel = selectedPanelId ? pictureTemplate?.panels.find((panel) => panel.id === selectedPanelId) : undefined;
+  const selectedPanel = selectedPanelId
+    ? pictureTemplate?.panels.find((panel) => panel.id === selectedPanelId)
+    : undefined;
   const onCopyPanel = useCallback((panelId: string) => run("copyPanelImage", panelId), [run]);
   const onRemovePicture = useCallback(
     (panelId: string) => {
@@ -188,7 +206,15 @@ export function StageBinding() {
     if (editMode || !selectedPanel || !hasPanelImage(selectedPanel)) return undefined;
     if (template && croppingPanelId === selectedPanel.id) {
       const src = images.get(selectedPanel.id)?.previewUrl;
-      return src ? <PanelCropOverlay panel={selectedPanel} src={src} zoom={zoom} onHandleDown={panelCropHandleDown} onDone={exitPanelCrop} /> : undefined;
+      return src ? (
+        <PanelCropOverlay
+          panel={selectedPanel}
+          src={src}
+          zoom={zoom}
+          onHandleDown={panelCropHandleDown}
+          onDone={exitPanelCrop}
+        />
+      ) : undefined;
     }
     return (
       <PanelControls
@@ -206,7 +232,25 @@ export function StageBinding() {
         onRemove={onRemovePicture}
       />
     );
-  }, [editMode, selectedPanel, template, croppingPanelId, images, zoom, pageCanvas, locked, canCopyPanel, uniformStretch, view.claimant, panelHandleDown, panelCropHandleDown, exitPanelCrop, enterPanelCrop, onCopyPanel, onRemovePicture]);
+  }, [
+    editMode,
+    selectedPanel,
+    template,
+    croppingPanelId,
+    images,
+    zoom,
+    pageCanvas,
+    locked,
+    canCopyPanel,
+    uniformStretch,
+    view.claimant,
+    panelHandleDown,
+    panelCropHandleDown,
+    exitPanelCrop,
+    enterPanelCrop,
+    onCopyPanel,
+    onRemovePicture,
+  ]);
 
   // Presses on panel pictures are seen before the slots' own, which select the panel.
   const { panelPressCapture } = stageTool;
@@ -234,7 +278,21 @@ export function StageBinding() {
       mosaicSurface,
     }),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- pictureZone is rebuilt each render from editMode and panelPressCapture, listed instead
-    [panels, backgroundPanel, pictureControls, handles, layerCrop, guides, textGhost, pageCanvas, zoom, panelPressCapture, editMode, mosaicOverlay, mosaicSurface],
+    [
+      panels,
+      backgroundPanel,
+      pictureControls,
+      handles,
+      layerCrop,
+      guides,
+      textGhost,
+      pageCanvas,
+      zoom,
+      panelPressCapture,
+      editMode,
+      mosaicOverlay,
+      mosaicSurface,
+    ],
   );
   return (
     <EditorStage

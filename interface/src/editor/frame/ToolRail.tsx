@@ -41,9 +41,18 @@ export const ToolRail = memo(function ToolRail({ tool, onToolChange }: ToolRailP
       {TOOL_IDS.map((id) => {
         const Icon = RAIL_ICONS[id];
         const active = id === tool;
-        const classes = ["tvk-rail-item", id === "settings" ? "is-settings" : "", active ? "is-active" : ""].filter(Boolean).join(" ");
+        const classes = ["tvk-rail-item", id === "settings" ? "is-settings" : "", active ? "is-active" : ""]
+          .filter(Boolean)
+          .join(" ");
         return (
-          <button key={id} type="button" role="tab" aria-selected={active} className={classes} onClick={() => onToolChange(id)}>
+          <button
+            key={id}
+            type="button"
+            role="tab"
+            aria-selected={active}
+            className={classes}
+            onClick={() => onToolChange(id)}
+          >
             <span className={`tvk-icon tvk-icon-rail-${id}`} aria-hidden="true">
               <Icon size={22} strokeWidth={1.8} />
             </span>

@@ -13,7 +13,16 @@ export interface ViewPillProps {
 }
 
 /** Page stepping and zoom, floating over the stage's bottom right corner. */
-export function ViewPill({ pageIndex, pageCount, onPreviousPage, onNextPage, zoom, onZoomIn, onZoomOut, onFit }: ViewPillProps) {
+export function ViewPill({
+  pageIndex,
+  pageCount,
+  onPreviousPage,
+  onNextPage,
+  zoom,
+  onZoomIn,
+  onZoomOut,
+  onFit,
+}: ViewPillProps) {
   const { t } = useTranslation();
   return (
     <div className="tvk-view-pill">
@@ -48,7 +57,12 @@ export function ViewPill({ pageIndex, pageCount, onPreviousPage, onNextPage, zoo
       ) : null}
       <div className="tvk-view-pill-group">
         <span className="tvk-view-pill-label">{t("editor.view.zoom")}</span>
-        <button type="button" className="tvk-view-pill-zoom" aria-label={t("editor.canvas.zoomOut")} onClick={onZoomOut}>
+        <button
+          type="button"
+          className="tvk-view-pill-zoom"
+          aria-label={t("editor.canvas.zoomOut")}
+          onClick={onZoomOut}
+        >
           {"\u2212"}
         </button>
         <span className="tvk-view-pill-value" aria-label={t("editor.canvas.zoomLevel")}>

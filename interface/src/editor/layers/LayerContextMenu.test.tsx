@@ -18,7 +18,10 @@ const LAYERS: Layer[] = [textLayer("bottom"), textLayer("middle"), textLayer("to
 
 function renderMenu(layerId: string, at = { clientX: 40, clientY: 60 }) {
   const calls: string[] = [];
-  const record = (name: string) => vi.fn((...args: unknown[]) => calls.push([name, ...args.map((arg) => (typeof arg === "object" ? (arg as Layer).id : String(arg)))].join(" ")));
+  const record = (name: string) =>
+    vi.fn((...args: unknown[]) =>
+      calls.push([name, ...args.map((arg) => (typeof arg === "object" ? (arg as Layer).id : String(arg)))].join(" ")),
+    );
   const props: LayerContextMenuProps = {
     menu: { layerId, ...at },
     layer: LAYERS.find((layer) => layer.id === layerId)!,
@@ -40,27 +43,48 @@ describe("the layer context menu", () => {
     const { calls, item } = renderMenu("middle");
     expect(screen.getByRole("menu", { name: "Layer menu" })).toBeTruthy();
     expect(screen.getAllByRole("group").map((group) => group.getAttribute("aria-label"))).toEqual(["Order", "Edit"]);
-    for (const name of ["Bring to front", "Bring forward", "Send backward", "Send to back", "Duplicate", "Lock", "Hide", "Delete"]) {
+    for (const name of [
+      "Bring to front",
+      "Bring forward",
+      "Send backward",
+      "Send to back",
+      "Duplicate",
+      "Lock",
+      "Hide",
+      "Delete",
+    ]) {
       fireEvent.click(item(name));
     }
     expect(calls).toEqual([
-      "close", "move middle front",
-      "close", "move middle forward",
-      "close", "move middle backward",
-      "close", "move middle back",
-      "close", "duplicate middle",
-      "close", "locked middle true",
-      "close", "hidden middle true",
-      "close", "remove middle",
+      "close",
+      "move middle front",
+      "close",
+      "move middle forward",
+      "close",
+      "move middle backward",
+      "close",
+      "move middle back",
+      "close",
+      "duplicate middle",
+      "close",
+      "locked middle true",
+      "close",
+      "hidden middle true",
+      "close",
+      "remove middle",
     ]);
   });
 
   it("disables the moves past the ends of the stack", () => {
     const bottom = renderMenu("bottom");
-    expect(["Bring to front", "Bring forward", "Send backward", "Send to back"].map((name) => bottom.item(name).disabled)).toEqual([false, false, true, true]);
+    expect(
+      ["Bring to front", "Bring forward", "Send backward", "Send to back"].map((name) => bottom.item(name).disabled),
+    ).toEqual([false, false, true, true]);
     cleanup();
     const top = renderMenu("top");
-    expect(["Bring to front", "Bring forward", "Send backward", "Send to back"].map((name) => top.item(name).disabled)).toEqual([true, true, false, false]);
+    expect(
+      ["Bring to front", "Bring forward", "Send backward", "Send to back"].map((name) => top.item(name).disabled),
+    ).toEqual([true, true, false, false]);
   });
 
   it("offers to unlock a locked layer and refuses to delete it, saying why", () => {
@@ -75,7 +99,17 @@ describe("the layer context menu", () => {
   it("opens at the pointer, moved to end 4 px inside the window near its bottom right corner", () => {
     vi.spyOn(window, "innerWidth", "get").mockReturnValue(800);
     vi.spyOn(window, "innerHeight", "get").mockReturnValue(600);
-    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue({ x: 0, y: 0, left: 0, top: 0, right: 200, bottom: 300, width: 200, height: 300, toJSON: () => ({}) });
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue({
+      x: 0,
+      y: 0,
+      left: 0,
+      top: 0,
+      right: 200,
+      bottom: 300,
+      width: 200,
+      height: 300,
+      toJSON: () => ({}),
+    });
     renderMenu("middle", { clientX: 790, clientY: 590 });
     const menu = screen.getByRole("menu");
     expect([menu.style.left, menu.style.top]).toEqual(["596px", "296px"]);

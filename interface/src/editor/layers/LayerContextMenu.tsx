@@ -29,7 +29,17 @@ const ORDER_ITEMS: readonly [LayerMove, string][] = [
   ["back", "editor.layers.toBack"],
 ];
 
-export function LayerContextMenu({ menu, layer, layers, onMove, onDuplicate, onLockedChange, onHiddenChange, onRemove, onClose }: LayerContextMenuProps) {
+export function LayerContextMenu({
+  menu,
+  layer,
+  layers,
+  onMove,
+  onDuplicate,
+  onLockedChange,
+  onHiddenChange,
+  onRemove,
+  onClose,
+}: LayerContextMenuProps) {
   const { t } = useTranslation();
   const act = (action: () => void) => () => {
     onClose();
@@ -40,12 +50,20 @@ export function LayerContextMenu({ menu, layer, layers, onMove, onDuplicate, onL
     <ContextMenu at={{ x: menu.clientX, y: menu.clientY }} label={t("editor.layerMenu.title")} onClose={onClose}>
       <MenuGroup title={t("editor.layerMenu.groupOrder")}>
         {ORDER_ITEMS.map(([move, label]) => (
-          <MenuItem key={move} label={t(label)} onClick={act(() => onMove(layer.id, move))} disabled={!canMoveLayer(layers, layer.id, move)} />
+          <MenuItem
+            key={move}
+            label={t(label)}
+            onClick={act(() => onMove(layer.id, move))}
+            disabled={!canMoveLayer(layers, layer.id, move)}
+          />
         ))}
       </MenuGroup>
       <MenuGroup title={t("editor.layerMenu.groupEdit")}>
         <MenuItem label={t("editor.layerMenu.duplicate")} onClick={act(() => onDuplicate(layer))} />
-        <MenuItem label={t(locked ? "editor.layerMenu.unlock" : "editor.layerMenu.lock")} onClick={act(() => onLockedChange(layer.id, !locked))} />
+        <MenuItem
+          label={t(locked ? "editor.layerMenu.unlock" : "editor.layerMenu.lock")}
+          onClick={act(() => onLockedChange(layer.id, !locked))}
+        />
         <MenuItem label={t("editor.layerMenu.hide")} onClick={act(() => onHiddenChange(layer.id, true))} />
         <MenuItem
           label={t("editor.layerMenu.remove")}

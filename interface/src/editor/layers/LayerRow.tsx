@@ -2,7 +2,18 @@
 // stacking moves and the visibility, lock and delete toggles.
 
 import { useSortable } from "@dnd-kit/sortable";
-import { ArrowUpToLine, ChevronDown, Eye, EyeOff, GripVertical, Image, Lock, Trash2, Type, type LucideIcon } from "lucide-react";
+import {
+  ArrowUpToLine,
+  ChevronDown,
+  Eye,
+  EyeOff,
+  GripVertical,
+  Image,
+  Lock,
+  Trash2,
+  Type,
+  type LucideIcon,
+} from "lucide-react";
 import type { CSSProperties, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Layer } from "../../document/schema";
@@ -37,9 +48,23 @@ export interface LayerRowProps {
 }
 
 export function LayerRow(props: LayerRowProps) {
-  const { layer, label, selected, src, canMove, onSelect, onToggleSelect, onMove, onRemove, onLockedChange, onHiddenChange } = props;
+  const {
+    layer,
+    label,
+    selected,
+    src,
+    canMove,
+    onSelect,
+    onToggleSelect,
+    onMove,
+    onRemove,
+    onLockedChange,
+    onHiddenChange,
+  } = props;
   const { t } = useTranslation();
-  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id: layer.id });
+  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
+    id: layer.id,
+  });
   const locked = layer.locked === true;
   const hidden = layer.hidden === true;
   const style: CSSProperties = { transform: sortableRowTransform(transform), transition };
@@ -51,7 +76,13 @@ export function LayerRow(props: LayerRowProps) {
     <li
       ref={setNodeRef}
       style={style}
-      className={classNames("tvk-layer-row", selected && "is-selected", locked && "is-locked", hidden && "is-hidden", isDragging && "is-dragging")}
+      className={classNames(
+        "tvk-layer-row",
+        selected && "is-selected",
+        locked && "is-locked",
+        hidden && "is-hidden",
+        isDragging && "is-dragging",
+      )}
     >
       <button
         type="button"

@@ -44,12 +44,18 @@ const enabledMoves = (row: HTMLElement) =>
 describe("LayersPanel", () => {
   it("shows only the empty text for a page without layers", () => {
     const { view } = setup([]);
-    expect(view.container.innerHTML).toBe('<div class="tvk-layer-tool"><p class="tvk-layer-empty">This page has no layers yet.</p></div>');
+    expect(view.container.innerHTML).toBe(
+      '<div class="tvk-layer-tool"><p class="tvk-layer-empty">This page has no layers yet.</p></div>',
+    );
   });
 
   it("lists the top of the stack first with the row states", () => {
     const { rows } = setup(
-      [textLayer("a", { text: "bottom" }), textLayer("b", { text: "middle", locked: true }), textLayer("c", { text: "top", hidden: true })],
+      [
+        textLayer("a", { text: "bottom" }),
+        textLayer("b", { text: "middle", locked: true }),
+        textLayer("c", { text: "top", hidden: true }),
+      ],
       { selectedIds: ["a", "c"], selectedId: null },
     );
     expect(screen.getByRole("list", { name: "Layers" })).toBeTruthy();
@@ -61,13 +67,20 @@ describe("LayersPanel", () => {
   });
 
   it("falls back to selectedId without a selection list", () => {
-    const { row } = setup([textLayer("a", { text: "one" }), textLayer("b", { text: "two" })], { selectedIds: undefined, selectedId: "b" });
+    const { row } = setup([textLayer("a", { text: "one" }), textLayer("b", { text: "two" })], {
+      selectedIds: undefined,
+      selectedId: "b",
+    });
     expect(row("two").classList.contains("is-selected")).toBe(true);
     expect(row("one").classList.contains("is-selected")).toBe(false);
   });
 
   it("allows only the moves that change the stack", () => {
-    const three = setup([textLayer("a", { text: "bottom" }), textLayer("b", { text: "middle" }), textLayer("c", { text: "top" })]);
+    const three = setup([
+      textLayer("a", { text: "bottom" }),
+      textLayer("b", { text: "middle" }),
+      textLayer("c", { text: "top" }),
+    ]);
     expect(enabledMoves(three.row("top"))).toEqual(["Send backward", "Send to back"]);
     expect(enabledMoves(three.row("middle"))).toEqual(MOVES);
     expect(enabledMoves(three.row("bottom"))).toEqual(["Bring to front", "Bring forward"]);
@@ -79,7 +92,10 @@ describe("LayersPanel", () => {
   });
 
   it("selects on a click and adds to the selection on Shift+click", () => {
-    const { props, row } = setup([textLayer("a", { text: "one" }), textLayer("b", { text: "two" })], { selectedIds: ["a"], selectedId: "a" });
+    const { props, row } = setup([textLayer("a", { text: "one" }), textLayer("b", { text: "two" })], {
+      selectedIds: ["a"],
+      selectedId: "a",
+    });
     const main = (label: string) => row(label).querySelector<HTMLButtonElement>(".tvk-layer-row-main")!;
     expect(main("one").getAttribute("aria-pressed")).toBe("true");
     fireEvent.click(main("two"), { shiftKey: true });
@@ -90,7 +106,10 @@ describe("LayersPanel", () => {
   });
 
   it("toggles visibility and lock, and keeps a locked layer from being deleted", () => {
-    const { props, row } = setup([textLayer("a", { text: "plain" }), textLayer("b", { text: "shut", locked: true, hidden: true })]);
+    const { props, row } = setup([
+      textLayer("a", { text: "plain" }),
+      textLayer("b", { text: "shut", locked: true, hidden: true }),
+    ]);
     const plain = within(row("plain"));
     const shut = within(row("shut"));
 
@@ -104,7 +123,11 @@ describe("LayersPanel", () => {
     const show = shut.getByRole("button", { name: "Show" });
     const unlock = shut.getByRole("button", { name: "Unlock" });
     // The tooltip names what a press does now, as the label does.
-    expect([show.className, show.getAttribute("aria-pressed"), show.getAttribute("title")]).toEqual(["tvk-layer-action is-on", "true", "Show"]);
+    expect([show.className, show.getAttribute("aria-pressed"), show.getAttribute("title")]).toEqual([
+      "tvk-layer-action is-on",
+      "true",
+      "Show",
+    ]);
     expect([unlock.className, unlock.getAttribute("aria-pressed")]).toEqual(["tvk-layer-action is-on", "true"]);
     const remove = shut.getByRole("button", { name: "Delete" });
     expect([remove.hasAttribute("disabled"), remove.getAttribute("title")]).toEqual([true, "Locked"]);
@@ -116,9 +139,16 @@ describe("LayersPanel", () => {
   });
 
   it("shows the resolved picture of an image layer and a type icon otherwise", () => {
-    const { row } = setup([pictureLayer("p", { name: "photo" }), artworkLayer("s", "pack/boom", { name: "boom" }), textLayer("t", { text: "words" })], {
-      resolveSrc: (layer) => (layer.id === "p" ? "blob:photo" : undefined),
-    });
+    const { row } = setup(
+      [
+        pictureLayer("p", { name: "photo" }),
+        artworkLayer("s", "pack/boom", { name: "boom" }),
+        textLayer("t", { text: "words" }),
+      ],
+      {
+        resolveSrc: (layer) => (layer.id === "p" ? "blob:photo" : undefined),
+      },
+    );
     expect(row("photo").querySelector(".tvk-layer-thumb img")?.getAttribute("src")).toBe("blob:photo");
     for (const label of ["boom", "words"]) {
       const thumb = row(label).querySelector(".tvk-layer-thumb")!;
@@ -133,7 +163,11 @@ describe("dragging rows", () => {
   it("drops the bottom row of four onto the top row as stacking index 3", async () => {
     layOutRows();
     const { props, row } = setup(four());
-    await keyboardDrag(within(row("layer a")).getByRole("button", { name: "Drag to reorder: layer a" }), ["ArrowUp", "ArrowUp", "ArrowUp"]);
+    await keyboardDrag(within(row("layer a")).getByRole("button", { name: "Drag to reorder: layer a" }), [
+      "ArrowUp",
+      "ArrowUp",
+      "ArrowUp",
+    ]);
     expect(props.onReorder).toHaveBeenCalledExactlyOnceWith("a", 3);
   });
 
@@ -145,8 +179,8 @@ describe("dragging rows", () => {
     await keyboardDrag(grip, ["ArrowDown"], "Escape");
     expect(props.onReorder).not.toHaveBeenCalled();
     // The list keeps the page's order until the page changes.
-    expect(screen.getAllByRole("button", { name: /^Drag to reorder/ }).map((b) => b.getAttribute("aria-label"))).toEqual(
-      ["d", "c", "b", "a"].map((id) => `Drag to reorder: layer ${id}`),
-    );
+    expect(
+      screen.getAllByRole("button", { name: /^Drag to reorder/ }).map((b) => b.getAttribute("aria-label")),
+    ).toEqual(["d", "c", "b", "a"].map((id) => `Drag to reorder: layer ${id}`));
   });
 });

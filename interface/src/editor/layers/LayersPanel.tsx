@@ -29,8 +29,6 @@ export interface LayersPanelProps {
   onHiddenChange: (id: string, hidden: boolean) => void;
 }
 
-
-
 export function LayersPanel(props: LayersPanelProps) {
   const { layers, selectedId, selectedIds, resolveSrc, onReorder, ...rowCallbacks } = props;
   const { t } = useTranslation();
@@ -57,7 +55,12 @@ export function LayersPanel(props: LayersPanelProps) {
 
   return (
     <div className="tvk-layer-tool">
-      <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={VERTICAL_LIST_MODIFIERS} onDragEnd={drop}>
+      <DndContext
+        sensors={sensors}
+        collisionDetection={closestCenter}
+        modifiers={VERTICAL_LIST_MODIFIERS}
+        onDragEnd={drop}
+      >
         <SortableContext items={ids} strategy={verticalListSortingStrategy}>
           <ul className="tvk-layer-list" aria-label={t("editor.layers.title")}>
             {shown.map((layer) => (

@@ -21,7 +21,6 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-
 function setup(layers: Layer[], installedPacks: string[] = []) {
   const registry = { ...buildPackRegistry([], "en"), ids: new Set(installedPacks) };
   const context = renderInEditor(<LayersToolPanel />, editorTestProps({ registry }));
@@ -36,14 +35,22 @@ function setup(layers: Layer[], installedPacks: string[] = []) {
   return { editor, row, order };
 }
 
-const ABC = () => [textLayer("a", { text: "alpha" }), textLayer("b", { text: "beta\nsecond" }), textLayer("c", { text: "gamma" })];
+const ABC = () => [
+  textLayer("a", { text: "alpha" }),
+  textLayer("b", { text: "beta\nsecond" }),
+  textLayer("c", { text: "gamma" }),
+];
 
 describe("the layers panel in the editor", () => {
   it("moves a layer as one undo step", () => {
     const { editor, row, order } = setup(ABC());
     fireEvent.click(row("alpha").getByRole("button", { name: "Bring to front" }));
     expect(order()).toEqual(["b", "c", "a"]);
-    expect(screen.getAllByRole("listitem").map((li) => li.querySelector(".tvk-layer-name")!.textContent)).toEqual(["alpha", "gamma", "beta"]);
+    expect(screen.getAllByRole("listitem").map((li) => li.querySelector(".tvk-layer-name")!.textContent)).toEqual([
+      "alpha",
+      "gamma",
+      "beta",
+    ]);
     act(() => void editor().history.undo());
     expect(order()).toEqual(["a", "b", "c"]);
     expect(editor().canUndo).toBe(false);
@@ -97,14 +104,18 @@ describe("the layers panel in the editor", () => {
       const { editor } = setup([pictureLayer("p", { name: "photo" })]);
       const file = createAssetFile("pages/p/images/p.png", new Uint8Array([1, 2, 3]));
       act(() => void editor().updateAssets((assets) => withPageImage(assets, "p", file)));
-      expect(screen.getByRole("button", { name: "photo" }).querySelector("img")?.getAttribute("src")).toBe(file.previewUrl);
+      expect(screen.getByRole("button", { name: "photo" }).querySelector("img")?.getAttribute("src")).toBe(
+        file.previewUrl,
+      );
     } finally {
       urls.restore();
     }
   });
 
   it("shows pack artwork recoloured in its layer's style, and an icon for a pack that is not installed", async () => {
-    const host = installFakeHost({ read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>' });
+    const host = installFakeHost({
+      read_pack_asset: () => '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>',
+    });
     try {
       const artwork = (id: string, svgSource: string): Layer => ({
         ...pictureLayer(id, { name: id }),
@@ -117,7 +128,9 @@ describe("the layers panel in the editor", () => {
       await waitFor(() => expect(thumb()).toMatch(/^data:image\/svg\+xml/));
       expect(decodeURIComponent(thumb()!)).toContain("fill:#ff0000 !important");
       expect(screen.getByRole("button", { name: "absent" }).querySelector("img")).toBeNull();
-      expect(host.callsOf("read_pack_asset")).toEqual([{ packId: "pack-a", assetId: "row-thumb", orientation: "vertical" }]);
+      expect(host.callsOf("read_pack_asset")).toEqual([
+        { packId: "pack-a", assetId: "row-thumb", orientation: "vertical" },
+      ]);
     } finally {
       removeFakeHost();
     }

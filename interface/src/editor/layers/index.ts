@@ -11,4 +11,8 @@ export * from "./LayersPanel";
 export * from "./LayersToolPanel";
 export * from "./LayerContextMenu";
 
-export const layersFeature: EditorFeature = { name: "layers", toolPanels: { layers: LayersToolPanel }, frame: { layerMenu: LayerMenuOverlay } };
+export const layersFeature: EditorFeature = {
+  name: "layers",
+  toolPanels: { layers: LayersToolPanel },
+  frame: { layerMenu: LayerMenuOverlay },
+};

@@ -8,7 +8,17 @@ export function layOutRows() {
     const row = this.closest("li.tvk-layer-row");
     const index = row ? [...row.parentElement!.children].indexOf(row) : 0;
     const top = index * 55;
-    return { x: 0, y: top, left: 0, top, right: 300, bottom: top + 50, width: 300, height: 50, toJSON: () => ({}) } as DOMRect;
+    return {
+      x: 0,
+      y: top,
+      left: 0,
+      top,
+      right: 300,
+      bottom: top + 50,
+      width: 300,
+      height: 50,
+      toJSON: () => ({}),
+    } as DOMRect;
   });
 }
 
@@ -24,4 +34,3 @@ export async function keyboardDrag(grip: HTMLElement, steps: string[], end: "Spa
     await nextTask();
   }
 }
-

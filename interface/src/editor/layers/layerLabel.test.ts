@@ -4,7 +4,11 @@ import { layerLabel } from "./layerLabel";
 
 describe("layerLabel", () => {
   it.each([
-    ["the first line of the trimmed text, cut at 18 characters", "  abcdefghijklmnopqrstuvwxy\nsecond line", "abcdefghijklmnopqr…"],
+    [
+      "the first line of the trimmed text, cut at 18 characters",
+      "  abcdefghijklmnopqrstuvwxy\nsecond line",
+      "abcdefghijklmnopqr…",
+    ],
     ["a label of exactly 18 characters whole", "123456789012345678", "123456789012345678"],
     ["a first line ending in CR LF", "ドン\r\nバン", "ドン"],
     ["characters, not UTF-16 units", "𠮷".repeat(19), `${"𠮷".repeat(18)}…`],

@@ -38,7 +38,15 @@ export interface PageCardProps extends PageCardCallbacks {
   canAddPage: boolean;
 }
 
-function NameInput({ page, placeholder, onDone }: { page: Page; placeholder: string; onDone: (name: string | null) => void }) {
+function NameInput({
+  page,
+  placeholder,
+  onDone,
+}: {
+  page: Page;
+  placeholder: string;
+  onDone: (name: string | null) => void;
+}) {
   const { t } = useTranslation();
   // Escape ends the edit before the blur it causes, so that blur must not rename.
   const cancelled = useRef(false);

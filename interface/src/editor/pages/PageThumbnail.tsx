@@ -37,11 +37,17 @@ export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps)
   const zoom = Math.min(THUMB_WIDTH_PX / width, THUMB_HEIGHT_PX / height);
   return (
     <span className="tvk-page-thumb" style={{ width: width * zoom, height: height * zoom }}>
-      {assets.background && <img className="tvk-page-thumb-bg" src={assets.background.previewUrl} alt="" draggable={false} loading="lazy" />}
+      {assets.background && (
+        <img className="tvk-page-thumb-bg" src={assets.background.previewUrl} alt="" draggable={false} loading="lazy" />
+      )}
       {page.template?.panels.map((panel) => {
         const src = assets.images.get(panel.id)?.previewUrl;
         return (
-          <span key={panel.id} className="tvk-page-thumb-panel" style={{ clipPath: polygonClipPath(panel.points, zoom) }}>
+          <span
+            key={panel.id}
+            className="tvk-page-thumb-panel"
+            style={{ clipPath: polygonClipPath(panel.points, zoom) }}
+          >
             {src !== undefined && <PanelPicture panel={panel} src={src} zoom={zoom} />}
           </span>
         );

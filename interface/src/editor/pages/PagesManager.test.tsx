@@ -44,7 +44,8 @@ function setup(pages: Page[], overrides: Partial<PagesManagerProps> = {}) {
   const view = render(<PagesManager {...props} />);
   const cards = () => [...view.container.querySelectorAll<HTMLLIElement>("li.tvk-page-card")];
   const card = (index: number) => within(cards()[index]);
-  const badges = (index: number) => [...cards()[index].querySelectorAll(".tvk-page-badge")].map((badge) => badge.textContent);
+  const badges = (index: number) =>
+    [...cards()[index].querySelectorAll(".tvk-page-badge")].map((badge) => badge.textContent);
   return { props, view, cards, card, badges };
 }
 
@@ -75,10 +76,11 @@ describe("the pages manager", () => {
     expect(props.onAdd).toHaveBeenNthCalledWith(1, "start");
     expect(props.onAdd).toHaveBeenNthCalledWith(2, "p2");
     // Move-down comes first in each card.
-    expect(within(card(1).getByRole("button", { name: "Move down" }).parentElement!).getAllByRole("button").map((b) => b.title)).toEqual([
-      "Move down",
-      "Move up",
-    ]);
+    expect(
+      within(card(1).getByRole("button", { name: "Move down" }).parentElement!)
+        .getAllByRole("button")
+        .map((b) => b.title),
+    ).toEqual(["Move down", "Move up"]);
     fireEvent.click(card(1).getByRole("button", { name: "Move down" }));
     fireEvent.click(card(1).getByRole("button", { name: "Move up" }));
     expect(props.onReorder).toHaveBeenNthCalledWith(1, "p1", 2);

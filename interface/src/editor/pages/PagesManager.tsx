@@ -28,18 +28,44 @@ export interface PagesManagerProps extends PageCardCallbacks {
 
 const READING_DIRECTIONS: readonly ReadingDirection[] = ["rtl", "ltr"];
 
-
-function Switch({ checked, onChange, label, hint }: { checked: boolean; onChange: (value: boolean) => void; label: string; hint: string }) {
+function Switch({
+  checked,
+  onChange,
+  label,
+  hint,
+}: {
+  checked: boolean;
+  onChange: (value: boolean) => void;
+  label: string;
+  hint: string;
+}) {
   return (
     <label className="tvk-page-toggle" title={hint}>
-      <input type="checkbox" role="switch" checked={checked} aria-label={label} onChange={(event) => onChange(event.currentTarget.checked)} />
+      <input
+        type="checkbox"
+        role="switch"
+        checked={checked}
+        aria-label={label}
+        onChange={(event) => onChange(event.currentTarget.checked)}
+      />
       <span>{label}</span>
     </label>
   );
 }
 
 export function PagesManager(props: PagesManagerProps) {
-  const { pages, activePageId, assetsFor, readingDirection, hasCover, hasBackCover, canAddPage, onAdd, onReorder, ...cardCallbacks } = props;
+  const {
+    pages,
+    activePageId,
+    assetsFor,
+    readingDirection,
+    hasCover,
+    hasBackCover,
+    canAddPage,
+    onAdd,
+    onReorder,
+    ...cardCallbacks
+  } = props;
   const { t } = useTranslation();
   const sensors = useListSortSensors();
   const ids = useMemo(() => pages.map((page) => page.id), [pages]);
@@ -82,7 +108,12 @@ export function PagesManager(props: PagesManagerProps) {
             ))}
           </select>
         </label>
-        <Switch checked={hasCover} onChange={onHasCoverChange} label={t("editor.pages.coverToggle")} hint={t("editor.pages.coverHint")} />
+        <Switch
+          checked={hasCover}
+          onChange={onHasCoverChange}
+          label={t("editor.pages.coverToggle")}
+          hint={t("editor.pages.coverHint")}
+        />
         <Switch
           checked={hasBackCover}
           onChange={onHasBackCoverChange}
@@ -91,7 +122,12 @@ export function PagesManager(props: PagesManagerProps) {
         />
       </div>
       {addButton("editor.pages.addAtStart", "start")}
-      <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={VERTICAL_LIST_MODIFIERS} onDragEnd={drop}>
+      <DndContext
+        sensors={sensors}
+        collisionDetection={closestCenter}
+        modifiers={VERTICAL_LIST_MODIFIERS}
+        onDragEnd={drop}
+      >
         <SortableContext items={ids} strategy={verticalListSortingStrategy}>
           <ol className="tvk-page-list" aria-label={t("editor.pages.title")}>
             {pages.map((page, index) => (

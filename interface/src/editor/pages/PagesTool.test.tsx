@@ -16,7 +16,6 @@ afterEach(() => {
   vi.mocked(confirmAction).mockReset();
 });
 
-
 /** A project of `count` pages named "1", "2", ... with the last one active and no undo steps. */
 function setup(count: number) {
   const context = renderInEditor(<PagesTool />);

@@ -14,6 +14,10 @@ export function coverMarks(index: number, count: number, hasCover: boolean, hasB
   return { cover, backCover };
 }
 
-export function pageDisplayName(page: Page, index: number, t: (key: string, options?: Record<string, unknown>) => string): string {
+export function pageDisplayName(
+  page: Page,
+  index: number,
+  t: (key: string, options?: Record<string, unknown>) => string,
+): string {
   return page.name ?? t("editor.pages.pageNumber", { index: index + 1 });
 }

@@ -13,7 +13,10 @@ const LIMIT_ERRORS: ReadonlyArray<readonly [key: string, hostText: string]> = [
 
 export function actionErrorMessage(failure: unknown, t: TFunction): string {
   if (failure instanceof ProjectFileTooNewError) {
-    return t("editor.errors.fileTooNew", { fileVersion: failure.fileVersion, supportedVersion: failure.supportedVersion });
+    return t("editor.errors.fileTooNew", {
+      fileVersion: failure.fileVersion,
+      supportedVersion: failure.supportedVersion,
+    });
   }
   const text = errorText(failure);
   for (const [key, hostText] of LIMIT_ERRORS) {

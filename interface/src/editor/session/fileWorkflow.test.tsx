@@ -112,7 +112,8 @@ function fakeHost(files: Map<string, StoredArchive>, options: FakeHostOptions = 
         await options.holdSaves;
         if (options.failSave?.nth === saves) throw options.failSave.text;
         const entries = new Map<string, Uint8Array>();
-        for (const entry of call.entries as { path: string; picture: number }[]) entries.set(entry.path, pictures.get(entry.picture)!);
+        for (const entry of call.entries as { path: string; picture: number }[])
+          entries.set(entry.path, pictures.get(entry.picture)!);
         files.set(call.path as string, { project: call.project, entries });
         return null;
       }
@@ -128,7 +129,13 @@ function renderEditor(overrides: Partial<EditorProps> = {}) {
   urls = stubPreviewUrls();
   const handled: string[] = [];
   const props = editorTestProps({
-    appSettings: { settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" }, loaded: true, notice: null, acknowledgeNotice: () => {}, update: () => {} },
+    appSettings: {
+      settings: { ...DEFAULT_APP_SETTINGS, defaultPaper: "A4" },
+      loaded: true,
+      notice: null,
+      acknowledgeNotice: () => {},
+      update: () => {},
+    },
     onRequestedPathHandled: () => handled.push("handled"),
     ...overrides,
   });
@@ -184,7 +191,12 @@ describe("saving", () => {
     const seen: boolean[] = [];
     await act(() => result.current.session.run(result.current.session.saveProject));
     seen.push(result.current.session.saving);
-    expect([seen, result.current.flash.flash, result.current.session.error, files.size]).toEqual([[false], null, null, 0]);
+    expect([seen, result.current.flash.flash, result.current.session.error, files.size]).toEqual([
+      [false],
+      null,
+      null,
+      0,
+    ]);
     expect(result.current.editor.currentPath).toBeNull();
   });
 
@@ -268,7 +280,9 @@ describe("opening", () => {
     expect(result.current.editor.project.pages.map((page) => page.id)).toEqual(["page-1", "page-2", "page-3"]);
     expect(result.current.editor.page.id).toBe("page-1");
     expect(result.current.editor.status).toBe("editor.status.projectOpened");
-    expect(await result.current.editor.assets.pages.get("page-2")?.background?.bytes()).toEqual(new Uint8Array([9, 8, 7]));
+    expect(await result.current.editor.assets.pages.get("page-2")?.background?.bytes()).toEqual(
+      new Uint8Array([9, 8, 7]),
+    );
     // The recent list is missing here; opening does not care.
     expect(result.current.session.error).toBeNull();
     // The flag is cleared in the render after the open has ended.
@@ -290,7 +304,10 @@ describe("opening", () => {
   });
 
   it("keeps the project that was open, its history and path, when the check finds a damaged entry", async () => {
-    const files = new Map([["/a.tvk", storedProject()], ["/b.tvk", storedProject()]]);
+    const files = new Map([
+      ["/a.tvk", storedProject()],
+      ["/b.tvk", storedProject()],
+    ]);
     const damaged = "I/O error: invalid entry data (crc-32 mismatch): pages/page-2/background.png";
     fakeHost(files, { openPaths: ["/b.tvk"], damaged });
     const { result } = renderEditor();
@@ -315,7 +332,9 @@ describe("opening", () => {
     await act(() => result.current.session.run(result.current.session.openProject));
     expect(dialogs[1]).toEqual({
       name: "plugin:dialog|open",
-      args: { options: { multiple: false, directory: false, filters: [{ name: "Tavrinok Project", extensions: ["tvk"] }] } },
+      args: {
+        options: { multiple: false, directory: false, filters: [{ name: "Tavrinok Project", extensions: ["tvk"] }] },
+      },
     });
     expect(result.current.editor.currentPath).toBe("/a.tvk");
     expect(result.current.editor.canUndo).toBe(false);

@@ -96,7 +96,7 @@ export function useSessionController(options: SessionOptions): SessionController
     latest.current.editor.newProject();
   }, []);
 
-  const exportWith = useCallback(async <T,>(action: ExportAction<T>): Promise<T> => {
+  const exportWith = useCallback(async <T>(action: ExportAction<T>): Promise<T> => {
     try {
       return await action(() => setExporting(true));
     } finally {
@@ -131,7 +131,19 @@ export function useSessionController(options: SessionOptions): SessionController
   }, [currentPath, t, i18n.language]);
 
   return useMemo(
-    () => ({ error, opening, saving, exporting, fonts, run, openProject, saveProject, newProject, exportWith, loadFonts }),
+    () => ({
+      error,
+      opening,
+      saving,
+      exporting,
+      fonts,
+      run,
+      openProject,
+      saveProject,
+      newProject,
+      exportWith,
+      loadFonts,
+    }),
     [error, opening, saving, exporting, fonts, run, openProject, saveProject, newProject, exportWith, loadFonts],
   );
 }

@@ -1,12 +1,26 @@
 import { describe, expect, it } from "vitest";
-import { isTextEntryTarget, isTypingTarget, PREVENTS_DEFAULT, shortcutFor, type KeyChord, type ShortcutCommand, type ShortcutState } from "./keyMap";
+import {
+  isTextEntryTarget,
+  isTypingTarget,
+  PREVENTS_DEFAULT,
+  shortcutFor,
+  type KeyChord,
+  type ShortcutCommand,
+  type ShortcutState,
+} from "./keyMap";
 import { modalOverlayOpen } from "./modalOverlays";
 
 /** "ctrl+shift+z", "meta+s", "alt+PageDown", "Delete": modifiers, then the key as the event names it. */
 function chord(text: string): KeyChord {
   const parts = text.split("+");
   const key = parts.pop()!;
-  return { key, ctrlKey: parts.includes("ctrl"), metaKey: parts.includes("meta"), shiftKey: parts.includes("shift"), altKey: parts.includes("alt") };
+  return {
+    key,
+    ctrlKey: parts.includes("ctrl"),
+    metaKey: parts.includes("meta"),
+    shiftKey: parts.includes("shift"),
+    altKey: parts.includes("alt"),
+  };
 }
 
 const EDITING: ShortcutState = {
@@ -122,9 +136,19 @@ describe("the editor's key table", () => {
   });
 
   it("keeps the browser's default only for history, Escape and the mosaic mode", () => {
-    const kept = (["undo", "redo", "clearSelection", "toggleMosaicMode"] as const).filter((command) => PREVENTS_DEFAULT.has(command));
+    const kept = (["undo", "redo", "clearSelection", "toggleMosaicMode"] as const).filter((command) =>
+      PREVENTS_DEFAULT.has(command),
+    );
     expect(kept).toEqual([]);
-    for (const command of ["save", "open", "exportImage", "togglePanel", "deleteSelection", "nextPage", "previousPage"] as const) {
+    for (const command of [
+      "save",
+      "open",
+      "exportImage",
+      "togglePanel",
+      "deleteSelection",
+      "nextPage",
+      "previousPage",
+    ] as const) {
       expect(PREVENTS_DEFAULT.has(command)).toBe(true);
     }
   });

@@ -9,5 +9,10 @@ export function modalOverlayOpen(
   tutorialOpen: boolean,
   dialogs: Pick<DialogState, "spreadOpen" | "saveTemplateOpen" | "showMissingWarning" | "missingPacks">,
 ): boolean {
-  return tutorialOpen || dialogs.spreadOpen || dialogs.saveTemplateOpen || (dialogs.showMissingWarning && dialogs.missingPacks.length > 0);
+  return (
+    tutorialOpen ||
+    dialogs.spreadOpen ||
+    dialogs.saveTemplateOpen ||
+    (dialogs.showMissingWarning && dialogs.missingPacks.length > 0)
+  );
 }

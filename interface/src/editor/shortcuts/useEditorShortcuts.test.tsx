@@ -89,7 +89,10 @@ describe("the editor's keys", () => {
   it.each([
     ["the guided tour", (context: ReturnType<typeof setup>["context"]) => context().tutorial.restart()],
     ["the spread preview", (context: ReturnType<typeof setup>["context"]) => context().dialogs.setSpreadOpen(true)],
-    ["the save-as-template dialog", (context: ReturnType<typeof setup>["context"]) => context().dialogs.setSaveTemplateOpen(true)],
+    [
+      "the save-as-template dialog",
+      (context: ReturnType<typeof setup>["context"]) => context().dialogs.setSaveTemplateOpen(true),
+    ],
   ])("changes nothing behind %s, where Ctrl+/ still folds the tool panel", (_name, open) => {
     const { context, editor, ids, press } = setup();
     const page = editor().page.id;
@@ -98,7 +101,14 @@ describe("the editor's keys", () => {
     act(() => editor().setSelection(["a"]));
     act(() => void editor().removeLayer("c"));
     act(() => open(context));
-    for (const key of [{ key: "Delete" }, { key: "Backspace" }, { key: "z", ctrlKey: true }, { key: "y", ctrlKey: true }, { key: "PageDown" }, { key: "Escape" }]) {
+    for (const key of [
+      { key: "Delete" },
+      { key: "Backspace" },
+      { key: "z", ctrlKey: true },
+      { key: "y", ctrlKey: true },
+      { key: "PageDown" },
+      { key: "Escape" },
+    ]) {
       press(key);
     }
     expect(ids()).toEqual(["a", "b"]);

@@ -38,7 +38,10 @@ function open(count: number, extra: Partial<SpreadPreviewProps> = {}) {
   return props;
 }
 
-const shownPages = () => [...document.querySelectorAll(".tvk-spread-slide.is-current .tvk-plain-page")].map((figure) => figure.getAttribute("data-page-id"));
+const shownPages = () =>
+  [...document.querySelectorAll(".tvk-spread-slide.is-current .tvk-plain-page")].map((figure) =>
+    figure.getAttribute("data-page-id"),
+  );
 const key = (name: string) => act(() => void fireEvent.keyDown(window, { key: name }));
 
 describe("the spread preview", () => {
@@ -71,7 +74,9 @@ describe("the spread preview", () => {
     await vi.waitFor(() => expect(props.renderPreview).toHaveBeenCalledTimes(5));
     const order = vi.mocked(props.renderPreview!).mock.calls.map(([page]) => page.id);
     expect(order).toEqual(["p3", "p4", "p2", "p5", "p1"]);
-    await vi.waitFor(() => expect(document.querySelectorAll(".tvk-spread-slide.is-current img.tvk-spread-image")).toHaveLength(2));
+    await vi.waitFor(() =>
+      expect(document.querySelectorAll(".tvk-spread-slide.is-current img.tvk-spread-image")).toHaveLength(2),
+    );
   });
 
   it("with one page offers no seeking or turning, and switches the layout through the setting", () => {

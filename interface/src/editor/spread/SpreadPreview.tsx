@@ -46,7 +46,8 @@ const SCROLL_SLOT_PADDING = { x: 48, y: 36 };
 const SLIDE_MS = 300;
 const SCROLL_SLOTS_DRAWN = 2;
 
-const prefersReducedMotion = () => typeof window.matchMedia === "function" && window.matchMedia("(prefers-reduced-motion: reduce)").matches;
+const prefersReducedMotion = () =>
+  typeof window.matchMedia === "function" && window.matchMedia("(prefers-reduced-motion: reduce)").matches;
 
 interface SpreadPagesProps {
   unit: ReaderUnit<Page>;
@@ -74,7 +75,10 @@ export function SpreadPages({ unit, box, numbers, previews }: SpreadPagesProps) 
             className="tvk-plain-page"
             title={label}
             data-page-id={page.id}
-            style={{ width: `${(page.canvas.width * size) / longer}px`, height: `${(page.canvas.height * size) / longer}px` }}
+            style={{
+              width: `${(page.canvas.width * size) / longer}px`,
+              height: `${(page.canvas.height * size) / longer}px`,
+            }}
           >
             {src ? <img className="tvk-spread-image" src={src} alt={label} draggable={false} /> : null}
           </figure>
@@ -115,7 +119,13 @@ export function SeekBar({ index, total, direction, onSeek }: SeekBarProps) {
   );
 }
 
-export function LayoutToggle({ layout, onLayoutChange }: { layout: ReaderLayout; onLayoutChange: (layout: ReaderLayout) => void }) {
+export function LayoutToggle({
+  layout,
+  onLayoutChange,
+}: {
+  layout: ReaderLayout;
+  onLayoutChange: (layout: ReaderLayout) => void;
+}) {
   const { t } = useTranslation();
   const label = layout === "paged" ? t("editor.spread.switchToScroll") : t("editor.spread.switchToPaged");
   const Icon = layout === "paged" ? UnfoldVertical : UnfoldHorizontal;
@@ -156,7 +166,7 @@ function PagedSpread({ units, index, offset, dragging, direction, box, numbers, 
   const lastIndex = useRef(index);
   const lastOffset = useRef(0);
   // The peek's side: the unit being revealed by the drag, if there is one.
-  const peekIndex = offset === 0 ? null : (offset > 0) === (direction === "rtl") ? index + 1 : index - 1;
+  const peekIndex = offset === 0 ? null : offset > 0 === (direction === "rtl") ? index + 1 : index - 1;
   const peekExists = peekIndex !== null && peekIndex >= 0 && peekIndex < units.length;
   const shown = dragging && !peekExists ? offset * 0.3 : offset;
   if (dragging) lastOffset.current = shown;
@@ -183,7 +193,9 @@ function PagedSpread({ units, index, offset, dragging, direction, box, numbers, 
   };
 
   const turning = outgoing !== null;
-  const containerClass = ["tvk-spread-paged", turning && "is-turning", dragging && "is-dragging"].filter(Boolean).join(" ");
+  const containerClass = ["tvk-spread-paged", turning && "is-turning", dragging && "is-dragging"]
+    .filter(Boolean)
+    .join(" ");
   return (
     <div className={containerClass}>
       {turning
@@ -196,11 +208,17 @@ function PagedSpread({ units, index, offset, dragging, direction, box, numbers, 
         index,
         "is-current",
         turning
-          ? ({ "--tvk-slide-from": `calc(${outgoing.direction * 100}% + ${outgoing.from}px)`, "--tvk-slide-to": "0px" } as CSSProperties)
+          ? ({
+              "--tvk-slide-from": `calc(${outgoing.direction * 100}% + ${outgoing.from}px)`,
+              "--tvk-slide-to": "0px",
+            } as CSSProperties)
           : { transform: `translateX(${shown}px)`, transition: dragging ? "none" : "transform 0.2s ease-out" },
       )}
       {!turning && dragging && peekExists
-        ? slide(peekIndex, "is-peek", { transform: `translateX(calc(${offset > 0 ? "-100%" : "100%"} + ${shown}px))`, transition: "none" })
+        ? slide(peekIndex, "is-peek", {
+            transform: `translateX(calc(${offset > 0 ? "-100%" : "100%"} + ${shown}px))`,
+            transition: "none",
+          })
         : null}
     </div>
   );
@@ -209,7 +227,10 @@ function PagedSpread({ units, index, offset, dragging, direction, box, numbers, 
 export function SpreadPreview(props: SpreadPreviewProps) {
   const { t } = useTranslation();
   const { pages, readingDirection: direction, hasCover, hasBackCover, layout, onLayoutChange, onClose } = props;
-  const units = useMemo(() => readerUnits(pages, layout, direction, { hasCover, hasBackCover }), [pages, layout, direction, hasCover, hasBackCover]);
+  const units = useMemo(
+    () => readerUnits(pages, layout, direction, { hasCover, hasBackCover }),
+    [pages, layout, direction, hasCover, hasBackCover],
+  );
   const numbers = useMemo(() => new Map(pages.map((page, i) => [page.id, i + 1])), [pages]);
 
   const [focusPageId, setFocusPageId] = useState(props.initialPageId);
@@ -264,7 +285,8 @@ export function SpreadPreview(props: SpreadPreviewProps) {
     const body = bodyRef.current;
     if (!body) return;
     const top = unitIndex * body.clientHeight;
-    if (typeof body.scrollTo === "function") body.scrollTo({ top, behavior: smooth && !prefersReducedMotion() ? "smooth" : "auto" });
+    if (typeof body.scrollTo === "function")
+      body.scrollTo({ top, behavior: smooth && !prefersReducedMotion() ? "smooth" : "auto" });
     else body.scrollTop = top;
   }, []);
 
@@ -343,13 +365,30 @@ export function SpreadPreview(props: SpreadPreviewProps) {
 
   const total = units.length;
   const box = inner;
-  const scrollBox = { width: Math.max(0, inner.width - SCROLL_SLOT_PADDING.x), height: Math.max(0, inner.height - SCROLL_SLOT_PADDING.y) };
-  const bodyClass = ["tvk-spread-body", layout === "scroll" && "is-scroll", drag.grabbing && "is-grabbing"].filter(Boolean).join(" ");
+  const scrollBox = {
+    width: Math.max(0, inner.width - SCROLL_SLOT_PADDING.x),
+    height: Math.max(0, inner.height - SCROLL_SLOT_PADDING.y),
+  };
+  const bodyClass = ["tvk-spread-body", layout === "scroll" && "is-scroll", drag.grabbing && "is-grabbing"]
+    .filter(Boolean)
+    .join(" ");
 
   return (
     <div className="tvk-dialog-backdrop tvk-spread-backdrop" role="presentation">
-      <section className="tvk-spread-dialog" role="dialog" aria-modal="true" aria-label={t("editor.spread.title")} data-layout={layout}>
-        <button type="button" className="tvk-spread-close" title={t("editor.spread.close")} aria-label={t("editor.spread.close")} onClick={onClose}>
+      <section
+        className="tvk-spread-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-label={t("editor.spread.title")}
+        data-layout={layout}
+      >
+        <button
+          type="button"
+          className="tvk-spread-close"
+          title={t("editor.spread.close")}
+          aria-label={t("editor.spread.close")}
+          onClick={onClose}
+        >
           <X size={20} aria-hidden="true" />
         </button>
         <div
@@ -381,9 +420,14 @@ export function SpreadPreview(props: SpreadPreviewProps) {
                 <div
                   key={unit.map((page) => page.id).join("+")}
                   className="tvk-spread-slot"
-                  style={{ height: `${inner.height}px`, padding: `${SCROLL_SLOT_PADDING.y / 2}px ${SCROLL_SLOT_PADDING.x / 2}px` }}
+                  style={{
+                    height: `${inner.height}px`,
+                    padding: `${SCROLL_SLOT_PADDING.y / 2}px ${SCROLL_SLOT_PADDING.x / 2}px`,
+                  }}
                 >
-                  {Math.abs(unitIndex - index) <= SCROLL_SLOTS_DRAWN ? <SpreadPages unit={unit} box={scrollBox} numbers={numbers} previews={previews} /> : null}
+                  {Math.abs(unitIndex - index) <= SCROLL_SLOTS_DRAWN ? (
+                    <SpreadPages unit={unit} box={scrollBox} numbers={numbers} previews={previews} />
+                  ) : null}
                 </div>
               ))}
             </div>

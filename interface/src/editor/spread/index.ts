@@ -6,4 +6,7 @@ export * from "./readerRules";
 export * from "./useSpreadPreviews";
 export * from "./SpreadPreview";
 
-export const spreadPreviewFeature: EditorFeature = { name: "spread preview", frame: { spreadPreview: SpreadPreviewBinding } };
+export const spreadPreviewFeature: EditorFeature = {
+  name: "spread preview",
+  frame: { spreadPreview: SpreadPreviewBinding },
+};

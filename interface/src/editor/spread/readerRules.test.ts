@@ -63,7 +63,11 @@ describe("which pages hold a picture", () => {
   const renderAll = (focus: number, rendered: Set<string>) => {
     const order: string[] = [];
     for (const id of pagesToEvict(ids, focus - 1, [...rendered])) rendered.delete(id);
-    for (let next = nextPageToRender(ids, focus - 1, (id) => rendered.has(id)); next; next = nextPageToRender(ids, focus - 1, (id) => rendered.has(id))) {
+    for (
+      let next = nextPageToRender(ids, focus - 1, (id) => rendered.has(id));
+      next;
+      next = nextPageToRender(ids, focus - 1, (id) => rendered.has(id))
+    ) {
       rendered.add(next);
       order.push(next);
     }
@@ -98,19 +102,32 @@ describe("turning", () => {
     expect(arrowTurn("ArrowLeft", "paged", "rtl")).toBe(1);
     expect(swipeTurn(120, "rtl")).toBe(1);
     expect(tapTurn(0.1, 0.5, "paged", "rtl")).toBe(1);
-    expect([arrowTurn("ArrowLeft", "paged", "ltr"), tapTurn(0.1, 0.5, "paged", "ltr"), tapTurn(0.5, 0.5, "paged", "ltr")]).toEqual([-1, -1, 0]);
-    expect([arrowTurn("ArrowDown", "scroll", "rtl"), arrowTurn("ArrowLeft", "scroll", "rtl"), tapTurn(0.5, 0.8, "scroll", "rtl")]).toEqual([1, null, 1]);
+    expect([
+      arrowTurn("ArrowLeft", "paged", "ltr"),
+      tapTurn(0.1, 0.5, "paged", "ltr"),
+      tapTurn(0.5, 0.5, "paged", "ltr"),
+    ]).toEqual([-1, -1, 0]);
+    expect([
+      arrowTurn("ArrowDown", "scroll", "rtl"),
+      arrowTurn("ArrowLeft", "scroll", "rtl"),
+      tapTurn(0.5, 0.8, "scroll", "rtl"),
+    ]).toEqual([1, null, 1]);
   });
 
   it("by the wheel: two ticks within 300 ms turn once, a ctrl-wheel does nothing", () => {
     const turner = new WheelTurner("paged", "rtl");
-    const tick = (timeStamp: number, extra = {}) => turner.wheel({ deltaX: 0, deltaY: 53, deltaMode: 0, ctrlKey: false, timeStamp, ...extra }, 800);
+    const tick = (timeStamp: number, extra = {}) =>
+      turner.wheel({ deltaX: 0, deltaY: 53, deltaMode: 0, ctrlKey: false, timeStamp, ...extra }, 800);
     expect([tick(0), tick(150), tick(400)]).toEqual([1, 0, 1]);
     expect(tick(1000, { ctrlKey: true })).toBe(0);
     // Lines count 16 px; a horizontal move to the left is "next" in rtl.
     expect(turner.wheel({ deltaX: -3, deltaY: 0, deltaMode: 1, ctrlKey: false, timeStamp: 2000 }, 800)).toBe(1);
     // A change of sign starts over: after 30 down, it takes 40 up (30 + 30) to turn back.
     const scroll = new WheelTurner("scroll", "rtl");
-    expect([30, -30, -30].map((deltaY, i) => scroll.wheel({ deltaX: 0, deltaY, deltaMode: 0, ctrlKey: false, timeStamp: i }, 800))).toEqual([0, 0, -1]);
+    expect(
+      [30, -30, -30].map((deltaY, i) =>
+        scroll.wheel({ deltaX: 0, deltaY, deltaMode: 0, ctrlKey: false, timeStamp: i }, 800),
+      ),
+    ).toEqual([0, 0, -1]);
   });
 });

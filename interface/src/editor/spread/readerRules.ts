@@ -21,7 +21,11 @@ export interface CoverFlags {
  * The spreads of the paged layout: the cover alone, the back cover alone when pages remain after the
  * cover, the pages between in pairs; right-to-left pairs put the earlier page on the right.
  */
-export function spreadUnits<T>(pages: readonly T[], direction: ReadingDirection, { hasCover, hasBackCover }: CoverFlags): ReaderUnit<T>[] {
+export function spreadUnits<T>(
+  pages: readonly T[],
+  direction: ReadingDirection,
+  { hasCover, hasBackCover }: CoverFlags,
+): ReaderUnit<T>[] {
   const units: ReaderUnit<T>[] = [];
   let start = 0;
   let end = pages.length;
@@ -39,7 +43,12 @@ export function spreadUnits<T>(pages: readonly T[], direction: ReadingDirection,
   return units;
 }
 
-export function readerUnits<T>(pages: readonly T[], layout: ReaderLayout, direction: ReadingDirection, covers: CoverFlags): ReaderUnit<T>[] {
+export function readerUnits<T>(
+  pages: readonly T[],
+  layout: ReaderLayout,
+  direction: ReadingDirection,
+  covers: CoverFlags,
+): ReaderUnit<T>[] {
   return layout === "scroll" ? pages.map((page) => [page]) : spreadUnits(pages, direction, covers);
 }
 
@@ -68,7 +77,11 @@ export function unitPageSize(pages: readonly Size[], box: Size): number {
 export const PREVIEW_REACH = 12;
 
 /** The nearest page to the focus that is neither rendered nor failed: distance 0, then +1, -1, +2, -2 ... */
-export function nextPageToRender(pageIds: readonly string[], focusIndex: number, done: (pageId: string) => boolean): string | null {
+export function nextPageToRender(
+  pageIds: readonly string[],
+  focusIndex: number,
+  done: (pageId: string) => boolean,
+): string | null {
   for (let distance = 0; distance <= PREVIEW_REACH; distance++) {
     for (const index of distance === 0 ? [focusIndex] : [focusIndex + distance, focusIndex - distance]) {
       const id = pageIds[index];

@@ -41,7 +41,12 @@ export function useReaderDrag({ bodyRef, layout, direction, turn, settle }: Read
       if (event.button !== 0 || tracked.current) return;
       if ((event.target as Element).closest("button, input, a")) return;
       const body = bodyRef.current;
-      tracked.current = { pointerId: event.pointerId, x: event.clientX, y: event.clientY, scrollTop: body?.scrollTop ?? 0 };
+      tracked.current = {
+        pointerId: event.pointerId,
+        x: event.clientX,
+        y: event.clientY,
+        scrollTop: body?.scrollTop ?? 0,
+      };
       try {
         event.currentTarget.setPointerCapture(event.pointerId);
       } catch {
@@ -86,7 +91,12 @@ export function useReaderDrag({ bodyRef, layout, direction, turn, settle }: Read
       if (!tap) return;
       const rect = bodyRef.current?.getBoundingClientRect();
       if (!rect || rect.width === 0 || rect.height === 0) return;
-      const zone = tapTurn((event.clientX - rect.left) / rect.width, (event.clientY - rect.top) / rect.height, layout, direction);
+      const zone = tapTurn(
+        (event.clientX - rect.left) / rect.width,
+        (event.clientY - rect.top) / rect.height,
+        layout,
+        direction,
+      );
       if (zone !== 0) turn(zone);
     },
     [bodyRef, layout, direction, turn, settle],

@@ -49,7 +49,11 @@ export const renderPreviewPage: RenderPreview = (page, { assets, installedPackId
 };
 
 /** Page id to the object URL of its picture; pages without one show blank. */
-export function useSpreadPreviews(sources: SpreadPreviewSources, focusPageId: string, render: RenderPreview = renderPreviewPage): ReadonlyMap<string, string> {
+export function useSpreadPreviews(
+  sources: SpreadPreviewSources,
+  focusPageId: string,
+  render: RenderPreview = renderPreviewPage,
+): ReadonlyMap<string, string> {
   const [previews, setPreviews] = useState<ReadonlyMap<string, string>>(new Map());
   const latest = useRef(sources);
   latest.current = sources;

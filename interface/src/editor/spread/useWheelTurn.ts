@@ -3,7 +3,12 @@
 import { useEffect, useRef, type RefObject } from "react";
 import { WheelTurner, type ReaderLayout, type ReadingDirection, type Turn } from "./readerRules";
 
-export function useWheelTurn(bodyRef: RefObject<HTMLElement | null>, layout: ReaderLayout, direction: ReadingDirection, turn: (turn: Turn) => void): void {
+export function useWheelTurn(
+  bodyRef: RefObject<HTMLElement | null>,
+  layout: ReaderLayout,
+  direction: ReadingDirection,
+  turn: (turn: Turn) => void,
+): void {
   const latest = useRef(turn);
   latest.current = turn;
   useEffect(() => {

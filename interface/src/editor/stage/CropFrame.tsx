@@ -67,10 +67,21 @@ export function CroppedPicture({ src, natural, crop, sx, sy, onHandleDown, onDon
       <img className="tvk-crop-ghost" src={src} alt="" draggable={false} style={picture} />
       <div
         className="tvk-crop-window"
-        style={{ left: `${crop.x * sx}px`, top: `${crop.y * sy}px`, width: `${crop.width * sx}px`, height: `${crop.height * sy}px` }}
+        style={{
+          left: `${crop.x * sx}px`,
+          top: `${crop.y * sy}px`,
+          width: `${crop.width * sx}px`,
+          height: `${crop.height * sy}px`,
+        }}
       >
         <div className="tvk-crop-clip">
-          <img className="tvk-crop-content" src={src} alt="" draggable={false} style={{ ...picture, left: `${-crop.x * sx}px`, top: `${-crop.y * sy}px` }} />
+          <img
+            className="tvk-crop-content"
+            src={src}
+            alt=""
+            draggable={false}
+            style={{ ...picture, left: `${-crop.x * sx}px`, top: `${-crop.y * sy}px` }}
+          />
         </div>
         <CropFrame onHandleDown={onHandleDown} onDone={onDone} />
       </div>

@@ -12,7 +12,14 @@ import { StageViewport, type StageViewportProps } from "./StageViewport";
 export type EditorStageProps = Partial<
   Pick<
     StageViewportProps,
-    "resolveLayerSrc" | "pointer" | "croppingLayerId" | "slots" | "dragPanelId" | "onLayerContextMenu" | "onChooseBackground" | "layerViews"
+    | "resolveLayerSrc"
+    | "pointer"
+    | "croppingLayerId"
+    | "slots"
+    | "dragPanelId"
+    | "onLayerContextMenu"
+    | "onChooseBackground"
+    | "layerViews"
   >
 > & {
   /** Runs with the stage's own deselection, e.g. to clear the panel selection. */

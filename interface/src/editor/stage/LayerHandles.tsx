@@ -78,7 +78,14 @@ export function LayerHandles(props: LayerHandlesProps) {
     };
   }
 
-  const button = (mode: string, label: string, icon: ReactNode, place: CSSProperties, onPointerDown: (event: PointerEvent<HTMLButtonElement>) => void, onClick?: () => void) => (
+  const button = (
+    mode: string,
+    label: string,
+    icon: ReactNode,
+    place: CSSProperties,
+    onPointerDown: (event: PointerEvent<HTMLButtonElement>) => void,
+    onClick?: () => void,
+  ) => (
     <button
       type="button"
       className={`tvk-layer-handle tvk-layer-handle-${mode}`}
@@ -101,19 +108,47 @@ export function LayerHandles(props: LayerHandlesProps) {
       {copy}
       {uniformStretch ? <RatioLockDiagonal /> : null}
       {showButtons && !locked
-        ? button("rotate", t("editor.canvas.rotate"), <RotateCw aria-hidden="true" />, { left: "50%", top: aboveTop(BUTTON_GAP_PX) }, drag("rotate"))
+        ? button(
+            "rotate",
+            t("editor.canvas.rotate"),
+            <RotateCw aria-hidden="true" />,
+            { left: "50%", top: aboveTop(BUTTON_GAP_PX) },
+            drag("rotate"),
+          )
         : null}
       {showButtons && !locked
-        ? button("scale", t("editor.canvas.scale"), <Maximize2 aria-hidden="true" />, { left: "100%", top: "100%" }, drag("scale"))
+        ? button(
+            "scale",
+            t("editor.canvas.scale"),
+            <Maximize2 aria-hidden="true" />,
+            { left: "100%", top: "100%" },
+            drag("scale"),
+          )
         : null}
       {showButtons
-        ? button("duplicate", t("editor.canvas.duplicate"), <Copy aria-hidden="true" />, { left: "100%", top: "0" }, stop, () => props.onDuplicate(layer))
+        ? button(
+            "duplicate",
+            t("editor.canvas.duplicate"),
+            <Copy aria-hidden="true" />,
+            { left: "100%", top: "0" },
+            stop,
+            () => props.onDuplicate(layer),
+          )
         : null}
       {showButtons && !locked
-        ? button("remove", t("editor.canvas.remove"), <Trash2 aria-hidden="true" />, { left: "0", top: "0" }, stop, () => props.onRemove(layer))
+        ? button(
+            "remove",
+            t("editor.canvas.remove"),
+            <Trash2 aria-hidden="true" />,
+            { left: "0", top: "0" },
+            stop,
+            () => props.onRemove(layer),
+          )
         : null}
       {showButtons && !locked && canCrop && layer.type === "image"
-        ? button("crop", t("editor.canvas.crop"), <Crop aria-hidden="true" />, { left: "0", top: "100%" }, stop, () => props.onCrop(layer))
+        ? button("crop", t("editor.canvas.crop"), <Crop aria-hidden="true" />, { left: "0", top: "100%" }, stop, () =>
+            props.onCrop(layer),
+          )
         : null}
       {showButtons && !locked && layer.type === "image"
         ? (["t", "r", "b", "l"] as const).map((side) => (
@@ -127,7 +162,10 @@ export function LayerHandles(props: LayerHandlesProps) {
           ))
         : null}
       {!frameOnly && showsRotationLabel(layer.rotation) ? (
-        <div className="tvk-rotation-readout" style={{ top: aboveTop(READOUT_GAP_PX), transform: `translate(-50%, -50%) scale(${1 / k})` }}>
+        <div
+          className="tvk-rotation-readout"
+          style={{ top: aboveTop(READOUT_GAP_PX), transform: `translate(-50%, -50%) scale(${1 / k})` }}
+        >
           {rotationLabel(layer.rotation)}
         </div>
       ) : null}

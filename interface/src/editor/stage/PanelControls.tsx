@@ -50,7 +50,15 @@ export function PanelControls(props: PanelControlsProps) {
   const aboveTop = (gap: number) => `${-(gap + BUTTON_PX / 2)}px`;
   const drag = (handle: PanelHandle) => (event: PointerEvent<HTMLElement>) => onHandleDown(event, panel.id, handle);
 
-  const button = (name: string, label: string, icon: ReactNode, place: CSSProperties, onPointerDown: (event: PointerEvent<HTMLButtonElement>) => void, onClick?: () => void, disabled = false) => (
+  const button = (
+    name: string,
+    label: string,
+    icon: ReactNode,
+    place: CSSProperties,
+    onPointerDown: (event: PointerEvent<HTMLButtonElement>) => void,
+    onClick?: () => void,
+    disabled = false,
+  ) => (
     <button
       type="button"
       className={`tvk-panel-handle tvk-panel-${name}`}
@@ -84,14 +92,36 @@ export function PanelControls(props: PanelControlsProps) {
             {rotationLabel(panel.rotation)}
           </div>
         ) : null}
-        {button("rotate", t("editor.canvas.rotate"), <RotateCw aria-hidden="true" />, { left: "50%", top: aboveTop(BUTTON_GAP_PX) }, drag("rotate"))}
-        {button("scale", t("editor.canvas.scale"), <Maximize2 aria-hidden="true" />, { left: "100%", top: "100%" }, drag("scale"))}
+        {button(
+          "rotate",
+          t("editor.canvas.rotate"),
+          <RotateCw aria-hidden="true" />,
+          { left: "50%", top: aboveTop(BUTTON_GAP_PX) },
+          drag("rotate"),
+        )}
+        {button(
+          "scale",
+          t("editor.canvas.scale"),
+          <Maximize2 aria-hidden="true" />,
+          { left: "100%", top: "100%" },
+          drag("scale"),
+        )}
         {background
           ? null
-          : button("copy", t("editor.template.copyPanel"), <Copy aria-hidden="true" />, { left: "100%", top: "0" }, stop, () => props.onCopy(panel.id), !props.canCopy)}
+          : button(
+              "copy",
+              t("editor.template.copyPanel"),
+              <Copy aria-hidden="true" />,
+              { left: "100%", top: "0" },
+              stop,
+              () => props.onCopy(panel.id),
+              !props.canCopy,
+            )}
         {background || locked
           ? null
-          : button("crop", t("editor.canvas.crop"), <Crop aria-hidden="true" />, { left: "0", top: "100%" }, stop, () => props.onCrop(panel.id))}
+          : button("crop", t("editor.canvas.crop"), <Crop aria-hidden="true" />, { left: "0", top: "100%" }, stop, () =>
+              props.onCrop(panel.id),
+            )}
         {button(
           "delete",
           t(background ? "editor.canvas.clearIllustration" : "editor.template.removePanelImage"),

@@ -5,7 +5,12 @@ import type { Size } from "../../document/paper";
 import type { PageTemplate } from "../../document/schema";
 import { PANEL_FILL } from "../../lib/tavrinok/templates";
 
-export const PanelShapes = memo(function PanelShapes({ template, canvas, zoom, dropTargetId }: {
+export const PanelShapes = memo(function PanelShapes({
+  template,
+  canvas,
+  zoom,
+  dropTargetId,
+}: {
   template: PageTemplate;
   canvas: Size;
   zoom: number;

@@ -5,7 +5,17 @@ import type { PrintPreset, Rect, Size } from "../../document/paper";
 import { pasteboardBox, printGuideGeometry } from "./printGeometry";
 
 // Memoised like the layers: a drag re-renders the stage on every move, the paper does not change.
-export const Pasteboard = memo(function Pasteboard({ paper, canvas, zoom, ground }: { paper: PrintPreset; canvas: Size; zoom: number; ground: string | undefined }) {
+export const Pasteboard = memo(function Pasteboard({
+  paper,
+  canvas,
+  zoom,
+  ground,
+}: {
+  paper: PrintPreset;
+  canvas: Size;
+  zoom: number;
+  ground: string | undefined;
+}) {
   const { insetX, insetY } = pasteboardBox(paper, canvas, zoom);
   return (
     <>
@@ -25,7 +35,15 @@ function GuideRect({ rect, className }: { rect: Rect; className: string }) {
 }
 
 /** Drawn in screen pixels, so every line stays one pixel wide whatever the zoom. */
-export const PrintGuides = memo(function PrintGuides({ paper, canvas, zoom }: { paper: PrintPreset; canvas: Size; zoom: number }) {
+export const PrintGuides = memo(function PrintGuides({
+  paper,
+  canvas,
+  zoom,
+}: {
+  paper: PrintPreset;
+  canvas: Size;
+  zoom: number;
+}) {
   const geometry = printGuideGeometry(paper, canvas, zoom);
   const { box } = geometry;
   return (

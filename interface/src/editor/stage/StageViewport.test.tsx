@@ -27,7 +27,20 @@ const canvas = pageCanvasSize("B5");
 const fullPage: PageTemplate = {
   id: "full",
   printPreset: "B5",
-  panels: [{ id: "p1", points: [[0, 0], [canvas.width, 0], [canvas.width, canvas.height]], offsetX: 0, offsetY: 0, scale: 1, rotation: 0 }],
+  panels: [
+    {
+      id: "p1",
+      points: [
+        [0, 0],
+        [canvas.width, 0],
+        [canvas.width, canvas.height],
+      ],
+      offsetX: 0,
+      offsetY: 0,
+      scale: 1,
+      rotation: 0,
+    },
+  ],
 };
 
 const text = (over: Partial<TextLayer> = {}): TextLayer => ({
@@ -145,7 +158,12 @@ describe("layers", () => {
   });
 
   it("a cropped picture shows its crop rectangle, shifted and clipped", () => {
-    const layer = artwork({ svgSource: "core/boom", crop: { x: 20, y: 10, width: 60, height: 40 }, scale: 1, scaleY: 3 });
+    const layer = artwork({
+      svgSource: "core/boom",
+      crop: { x: 20, y: 10, width: 60, height: 40 },
+      scale: 1,
+      scaleY: 3,
+    });
     const { container } = renderStage({ layers: [layer], zoom: 1, resolveLayerSrc: () => "data:boom" });
     const element = container.querySelector<HTMLElement>('[data-layer-id="a1"]')!;
     expect(element.style.width).toBe("60px");
@@ -226,7 +244,8 @@ describe("layers", () => {
 
   it("many layers keep the page's drawing order through moves, reorders and hiding, and an unchanged one keeps its element", () => {
     const layers = Array.from({ length: 30 }, (_, i) => text({ id: `t${i}`, x: i }));
-    const ids = (root: HTMLElement) => Array.from(root.querySelectorAll<HTMLElement>(".tvk-layer"), (element) => element.dataset.layerId);
+    const ids = (root: HTMLElement) =>
+      Array.from(root.querySelectorAll<HTMLElement>(".tvk-layer"), (element) => element.dataset.layerId);
     const { container, rerender, props } = renderStage({ layers });
     expect(ids(container)).toEqual(layers.map((layer) => layer.id));
     const untouched = container.querySelector('[data-layer-id="t3"]');
@@ -234,9 +253,13 @@ describe("layers", () => {
     const moved = layers.map((layer) => (layer.id === "t17" ? { ...layer, x: 500 } : layer));
     rerender(<StageViewport {...props} layers={moved} />);
     expect(container.querySelector('[data-layer-id="t3"]')).toBe(untouched);
-    expect(container.querySelector<HTMLElement>('[data-layer-id="t17"]')!.style.transform).toContain("translate(250px, ");
+    expect(container.querySelector<HTMLElement>('[data-layer-id="t17"]')!.style.transform).toContain(
+      "translate(250px, ",
+    );
 
-    const reordered = [moved[29]!, ...moved.slice(0, 29)].map((layer) => (layer.id === "t5" ? { ...layer, hidden: true } : layer));
+    const reordered = [moved[29]!, ...moved.slice(0, 29)].map((layer) =>
+      layer.id === "t5" ? { ...layer, hidden: true } : layer,
+    );
     rerender(<StageViewport {...props} layers={reordered} />);
     expect(ids(container)).toEqual(reordered.filter((layer) => !layer.hidden).map((layer) => layer.id));
   });
@@ -275,7 +298,17 @@ describe("zoom and pan", () => {
 
   it("moves the stage so that the point under the pointer stays put", () => {
     const { viewport, stage } = renderStage({ zoom: 1 });
-    viewport.getBoundingClientRect = () => ({ left: 0, top: 0, width: 800, height: 600, right: 800, bottom: 600, x: 0, y: 0, toJSON: () => ({}) });
+    viewport.getBoundingClientRect = () => ({
+      left: 0,
+      top: 0,
+      width: 800,
+      height: 600,
+      right: 800,
+      bottom: 600,
+      x: 0,
+      y: 0,
+      toJSON: () => ({}),
+    });
     // 200 px right of and 100 px above the centre: the offset becomes d − d × 1.05.
     wheel(viewport, { ctrlKey: true, deltaY: -1, clientX: 600, clientY: 200 });
     expect(stage.style.transform).toBe("translate(calc(-50% + -10px), calc(-50% + 5px))");
@@ -283,7 +316,17 @@ describe("zoom and pan", () => {
 
   it("a recentre request drops the pan", () => {
     const { viewport, stage } = renderStage({ zoom: 1 });
-    viewport.getBoundingClientRect = () => ({ left: 0, top: 0, width: 800, height: 600, right: 800, bottom: 600, x: 0, y: 0, toJSON: () => ({}) });
+    viewport.getBoundingClientRect = () => ({
+      left: 0,
+      top: 0,
+      width: 800,
+      height: 600,
+      right: 800,
+      bottom: 600,
+      x: 0,
+      y: 0,
+      toJSON: () => ({}),
+    });
     wheel(viewport, { ctrlKey: true, deltaY: -1, clientX: 600, clientY: 200 });
     act(() => recentreStage(viewport));
     expect(stage.style.transform).toBe("translate(calc(-50% + 0px), calc(-50% + 0px))");
@@ -345,7 +388,17 @@ describe("zoom and pan", () => {
 
   it("the pan returns to the centre when the canvas size changes, not for another page of the same size", () => {
     const { viewport, stage, rerender, props } = renderStage({ zoom: 1 });
-    viewport.getBoundingClientRect = () => ({ left: 0, top: 0, width: 800, height: 600, right: 800, bottom: 600, x: 0, y: 0, toJSON: () => ({}) });
+    viewport.getBoundingClientRect = () => ({
+      left: 0,
+      top: 0,
+      width: 800,
+      height: 600,
+      right: 800,
+      bottom: 600,
+      x: 0,
+      y: 0,
+      toJSON: () => ({}),
+    });
     wheel(viewport, { ctrlKey: true, deltaY: -1, clientX: 600, clientY: 200 });
     const panned = stage.style.transform;
     rerender(<StageViewport {...props} layers={[text()]} />);
@@ -356,7 +409,12 @@ describe("zoom and pan", () => {
 });
 
 function toolMock(takes = false) {
-  return { pointerDown: vi.fn(), pointerMove: vi.fn(() => takes), pointerUp: vi.fn(() => takes), pointerCancel: vi.fn(() => takes) };
+  return {
+    pointerDown: vi.fn(),
+    pointerMove: vi.fn(() => takes),
+    pointerUp: vi.fn(() => takes),
+    pointerCancel: vi.fn(() => takes),
+  };
 }
 
 describe("pointer routing", () => {

@@ -188,7 +188,10 @@ export function StageViewport(props: StageViewportProps) {
         zoom: zoomRef.current,
         offset: offsetRef.current,
         deltaY: event.deltaY,
-        fromCentre: { x: event.clientX - (rect.left + rect.width / 2), y: event.clientY - (rect.top + rect.height / 2) },
+        fromCentre: {
+          x: event.clientX - (rect.left + rect.width / 2),
+          y: event.clientY - (rect.top + rect.height / 2),
+        },
       });
       if (!result) return;
       zoomRef.current = result.zoom;
@@ -205,7 +208,12 @@ export function StageViewport(props: StageViewportProps) {
     event.preventDefault();
     event.stopPropagation();
     event.currentTarget.setPointerCapture?.(event.pointerId);
-    panDrag.current = { pointerId: event.pointerId, startX: event.clientX, startY: event.clientY, startOffset: offsetRef.current };
+    panDrag.current = {
+      pointerId: event.pointerId,
+      startX: event.clientX,
+      startY: event.clientY,
+      startOffset: offsetRef.current,
+    };
     pannedPress.current = true;
     setPanning(true);
   };
@@ -237,7 +245,11 @@ export function StageViewport(props: StageViewportProps) {
     if (drag && drag.pointerId === event.pointerId) {
       // The release happened where we could not see it.
       if (event.buttons === 0) endPan();
-      else setOffset({ x: drag.startOffset.x + event.clientX - drag.startX, y: drag.startOffset.y + event.clientY - drag.startY });
+      else
+        setOffset({
+          x: drag.startOffset.x + event.clientX - drag.startX,
+          y: drag.startOffset.y + event.clientY - drag.startY,
+        });
       return;
     }
     latest.current.pointer?.pointerMove(event);
@@ -275,12 +287,7 @@ export function StageViewport(props: StageViewportProps) {
   const paper = template?.printPreset;
 
   const viewportClass = ["tvk-viewport", panReady && "is-pan-ready", panning && "is-panning"].filter(Boolean).join(" ");
-  const stageClass = [
-    "tvk-stage",
-    !backgroundUrl && "is-empty",
-    paper && "has-pasteboard",
-    locked && "is-locked",
-  ]
+  const stageClass = ["tvk-stage", !backgroundUrl && "is-empty", paper && "has-pasteboard", locked && "is-locked"]
     .filter(Boolean)
     .join(" ");
 
@@ -314,11 +321,20 @@ export function StageViewport(props: StageViewportProps) {
           }}
           onPointerDown={deselect}
         >
-          {paper ? <Pasteboard paper={paper} canvas={canvas} zoom={zoom} ground={backgroundColor || undefined} /> : null}
+          {paper ? (
+            <Pasteboard paper={paper} canvas={canvas} zoom={zoom} ground={backgroundColor || undefined} />
+          ) : null}
           {template ? (
             (slots.panels ?? <PanelShapes template={template} canvas={canvas} zoom={zoom} dropTargetId={dragPanelId} />)
           ) : backgroundUrl ? (
-            (slots.backgroundPanel ?? <img className="tvk-stage-illustration" src={backgroundUrl} alt={t("editor.canvas.backgroundAlt")} draggable={false} />)
+            (slots.backgroundPanel ?? (
+              <img
+                className="tvk-stage-illustration"
+                src={backgroundUrl}
+                alt={t("editor.canvas.backgroundAlt")}
+                draggable={false}
+              />
+            ))
           ) : (
             <button
               type="button"

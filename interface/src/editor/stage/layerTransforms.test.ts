@@ -1,7 +1,14 @@
 import { describe, expect, it } from "vitest";
 import type { ImageLayer, TextLayer } from "../../document/schema";
 import { localAxisVector } from "../store/layerGeometry";
-import { rebakeText, rotatedLayer, scaledLayer, scaleStartOf, stretchedLayer, type StretchStart } from "./layerTransforms";
+import {
+  rebakeText,
+  rotatedLayer,
+  scaledLayer,
+  scaleStartOf,
+  stretchedLayer,
+  type StretchStart,
+} from "./layerTransforms";
 import { buildSnapLines, stretchEdgeLine, type SnapContext } from "./snapping";
 
 const NO_SNAP: SnapContext = { lines: { x: [], y: [] }, tolerance: 6, enabled: false };
@@ -43,9 +50,30 @@ const picture = (over: Partial<ImageLayer> = {}): ImageLayer => ({
 describe("scaling", () => {
   it.each([
     { name: "twice the size bakes into the font size", layer: text(), ratio: 2, size: 128, scale: 1, strokeWidth: 12 },
-    { name: "the stroke follows, capped at 30", layer: text({ strokeWidth: 20 }), ratio: 2, size: 128, scale: 1, strokeWidth: 30 },
-    { name: "ten times stops at size 400 and carries the rest in the scale", layer: text(), ratio: 10, size: 400, scale: 1.6, strokeWidth: 30 },
-    { name: "a tiny scale stops at size 8", layer: text(), ratio: 0.01, size: 8, scale: 0.05 * 64 / 8, strokeWidth: 1 },
+    {
+      name: "the stroke follows, capped at 30",
+      layer: text({ strokeWidth: 20 }),
+      ratio: 2,
+      size: 128,
+      scale: 1,
+      strokeWidth: 30,
+    },
+    {
+      name: "ten times stops at size 400 and carries the rest in the scale",
+      layer: text(),
+      ratio: 10,
+      size: 400,
+      scale: 1.6,
+      strokeWidth: 30,
+    },
+    {
+      name: "a tiny scale stops at size 8",
+      layer: text(),
+      ratio: 0.01,
+      size: 8,
+      scale: (0.05 * 64) / 8,
+      strokeWidth: 1,
+    },
   ])("$name", ({ layer, ratio, size, scale, strokeWidth }) => {
     const { value } = scaledLayer(scaleStartOf(layer, null), ratio, layer, NO_SNAP);
     expect(value).toMatchObject({ size, strokeWidth });
@@ -59,7 +87,11 @@ describe("scaling", () => {
     const layer = picture({ scale: 2 });
     const lines = buildSnapLines({ width: 1000, height: 1400 }, null, []);
     for (const enabled of [false, true]) {
-      const { value } = scaledLayer(scaleStartOf(layer, { width: 400, height: 200 }), ratio, layer, { lines, tolerance: 6, enabled });
+      const { value } = scaledLayer(scaleStartOf(layer, { width: 400, height: 200 }), ratio, layer, {
+        lines,
+        tolerance: 6,
+        enabled,
+      });
       expect(value.scale).toBe(expected);
     }
   });
@@ -97,7 +129,12 @@ describe("stretching", () => {
 
   it("the right edge grows, the left edge stays and the picture gets scaleY = its old scale", () => {
     const layer = picture();
-    const { value } = stretchedLayer(start(layer, "r"), { screenDelta: { x: 100, y: 0 }, pointerAcross: 0, reference: null }, layer, NO_SNAP);
+    const { value } = stretchedLayer(
+      start(layer, "r"),
+      { screenDelta: { x: 100, y: 0 }, pointerAcross: 0, reference: null },
+      layer,
+      NO_SNAP,
+    );
     expect(value).toMatchObject({ scale: 1.5, scaleY: 1, x: 550, y: 700 });
     // Left edge: 550 − 200 × 1.5 / 2 = 400, as before (500 − 100).
     expect(value.x - (200 * value.scale) / 2).toBe(400);
@@ -105,7 +142,12 @@ describe("stretching", () => {
 
   it("with Shift a picture without its own vertical scale stays uniform", () => {
     const layer = picture();
-    const { value } = stretchedLayer(start(layer, "r"), { screenDelta: { x: 200, y: 0 }, pointerAcross: 0, reference: 1 }, layer, NO_SNAP);
+    const { value } = stretchedLayer(
+      start(layer, "r"),
+      { screenDelta: { x: 200, y: 0 }, pointerAcross: 0, reference: 1 },
+      layer,
+      NO_SNAP,
+    );
     expect(value.scale).toBe(2);
     expect(value.scaleY).toBeUndefined();
   });
@@ -113,7 +155,12 @@ describe("stretching", () => {
   it("with Shift pressed midway the other axis follows in proportion from that moment", () => {
     const layer = picture({ scaleY: 2 });
     // Shift went down at factor 1.5; the drag reaches 3, twice that.
-    const { value } = stretchedLayer(start(layer, "r"), { screenDelta: { x: 400, y: 0 }, pointerAcross: 0, reference: 1.5 }, layer, NO_SNAP);
+    const { value } = stretchedLayer(
+      start(layer, "r"),
+      { screenDelta: { x: 400, y: 0 }, pointerAcross: 0, reference: 1.5 },
+      layer,
+      NO_SNAP,
+    );
     expect(value).toMatchObject({ scale: 3, scaleY: 4 });
   });
 
@@ -122,7 +169,12 @@ describe("stretching", () => {
     const s = start(layer, "r");
     expect(s.edge).toBeNull();
     const lines = buildSnapLines({ width: 1000, height: 1400 }, null, []);
-    const { value, guides } = stretchedLayer(s, { screenDelta: { x: 100, y: 0 }, pointerAcross: 0, reference: null }, layer, { lines, tolerance: 600, enabled: true });
+    const { value, guides } = stretchedLayer(
+      s,
+      { screenDelta: { x: 100, y: 0 }, pointerAcross: 0, reference: null },
+      layer,
+      { lines, tolerance: 600, enabled: true },
+    );
     expect(guides).toEqual([]);
     expect(value.scale).toBeCloseTo(1 + (100 * Math.cos(Math.PI / 6)) / 200);
   });

@@ -4,7 +4,14 @@
 import type { Size } from "../../document/paper";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
 import { snapRotation, type Axis, type Vector } from "../store/layerGeometry";
-import { snapBoxCenter, snapScaleRatio, snapStretchFactor, type Guide, type SnapContext, type StretchEdge } from "./snapping";
+import {
+  snapBoxCenter,
+  snapScaleRatio,
+  snapStretchFactor,
+  type Guide,
+  type SnapContext,
+  type StretchEdge,
+} from "./snapping";
 
 export const MIN_LAYER_SCALE = 0.05;
 export const MAX_LAYER_SCALE = 10;
@@ -33,7 +40,12 @@ export function movedCentre(start: Vector, delta: Vector, box: Size | null, snap
  * A text layer keeps its scale near 1 by carrying the growth in its font size: the target size T
  * becomes a whole size within limits, the stroke follows in proportion, and the scale takes the rest.
  */
-export function bakeTextSize(layer: TextLayer, effectiveSize: number, effectiveStroke: number, targetSize: number): TextLayer {
+export function bakeTextSize(
+  layer: TextLayer,
+  effectiveSize: number,
+  effectiveStroke: number,
+  targetSize: number,
+): TextLayer {
   const size = clamp(Math.round(targetSize), MIN_TEXT_SIZE, MAX_TEXT_SIZE);
   const strokeWidth = clamp(Math.round((effectiveStroke * size) / effectiveSize), 0, MAX_STROKE_WIDTH);
   return { ...layer, size, strokeWidth, scale: clampScale(targetSize / size) };
@@ -71,7 +83,12 @@ export function scaleStartOf(layer: Layer, box: Size | null): ScaleStart {
 }
 
 /** The layer scaled by the pointer's distance from its centre relative to the press. */
-export function scaledLayer(start: ScaleStart, distanceRatio: number, current: Layer, snap: SnapContext): Transformed<Layer> {
+export function scaledLayer(
+  start: ScaleStart,
+  distanceRatio: number,
+  current: Layer,
+  snap: SnapContext,
+): Transformed<Layer> {
   let scale = clampScale(start.scale * distanceRatio);
   let guides: Guide[] = [];
   if (snap.enabled && start.box) {
@@ -84,7 +101,8 @@ export function scaledLayer(start: ScaleStart, distanceRatio: number, current: L
     const targetSize = (start.effectiveSize * scale) / start.scale;
     return { value: bakeTextSize(current, start.effectiveSize, start.effectiveStroke, targetSize), guides };
   }
-  if (start.scaleY !== undefined) return { value: { ...current, scale, scaleY: clampScale((start.scaleY * scale) / start.scale) }, guides };
+  if (start.scaleY !== undefined)
+    return { value: { ...current, scale, scaleY: clampScale((start.scaleY * scale) / start.scale) }, guides };
   return { value: { ...current, scale }, guides };
 }
 
@@ -113,12 +131,18 @@ export interface StretchInput {
 
 /** The factor before snapping, which the Shift reference is taken from. */
 export function proposedStretchFactor(start: StretchStart, screenDelta: Vector): number {
-  const along = (start.direction * (screenDelta.x * start.axisVector.x + screenDelta.y * start.axisVector.y)) / start.zoom;
+  const along =
+    (start.direction * (screenDelta.x * start.axisVector.x + screenDelta.y * start.axisVector.y)) / start.zoom;
   return clampScale(start.startFactor + along / Math.max(1, start.size));
 }
 
 /** The image stretched along one of its own axes; the opposite edge stays where it was. */
-export function stretchedLayer(start: StretchStart, input: StretchInput, current: ImageLayer, snap: SnapContext): Transformed<ImageLayer> {
+export function stretchedLayer(
+  start: StretchStart,
+  input: StretchInput,
+  current: ImageLayer,
+  snap: SnapContext,
+): Transformed<ImageLayer> {
   let factor = proposedStretchFactor(start, input.screenDelta);
   let guides: Guide[] = [];
   if (snap.enabled && start.edge) {
@@ -135,17 +159,29 @@ export function stretchedLayer(start: StretchStart, input: StretchInput, current
     if (start.scaleY === undefined) return { value: { ...base, x, y, scale: factor }, guides };
     const other = (value: number) => clampScale((value * factor) / (input.reference as number));
     return {
-      value: start.axis === "x" ? { ...base, x, y, scale: factor, scaleY: other(startY) } : { ...base, x, y, scale: other(start.scale), scaleY: factor },
+      value:
+        start.axis === "x"
+          ? { ...base, x, y, scale: factor, scaleY: other(startY) }
+          : { ...base, x, y, scale: other(start.scale), scaleY: factor },
       guides,
     };
   }
   return {
-    value: start.axis === "x" ? { ...base, x, y, scale: factor, scaleY: startY } : { ...base, x, y, scale: start.scale, scaleY: factor },
+    value:
+      start.axis === "x"
+        ? { ...base, x, y, scale: factor, scaleY: startY }
+        : { ...base, x, y, scale: start.scale, scaleY: factor },
     guides,
   };
 }
 
-export function rotatedLayer<L extends Layer>(current: L, startRotation: number, startAngle: number, angle: number, snap: boolean): L {
+export function rotatedLayer<L extends Layer>(
+  current: L,
+  startRotation: number,
+  startAngle: number,
+  angle: number,
+  snap: boolean,
+): L {
   const degrees = startRotation + ((angle - startAngle) * 180) / Math.PI;
   return { ...current, rotation: snapRotation(degrees, snap) };
 }

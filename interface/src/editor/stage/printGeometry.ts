@@ -59,11 +59,9 @@ export function printGuideGeometry(paper: PrintPreset, canvas: Size, zoom: numbe
     bleed: { x: reachX, y: reachY, width: canvas.width * zoom, height: canvas.height * zoom },
     trim: onScreen(rects.trim),
     frame: onScreen(rects.frame),
-    marks: stageTrimMarkLines(paper).map(
-      ([[x1, y1], [x2, y2]]): Segment => [
-        [x1 * mmX + reachX, y1 * mmY + reachY],
-        [x2 * mmX + reachX, y2 * mmY + reachY],
-      ],
-    ),
+    marks: stageTrimMarkLines(paper).map(([[x1, y1], [x2, y2]]): Segment => [
+      [x1 * mmX + reachX, y1 * mmY + reachY],
+      [x2 * mmX + reachX, y2 * mmY + reachY],
+    ]),
   };
 }

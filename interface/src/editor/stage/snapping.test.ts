@@ -20,7 +20,14 @@ describe("buildSnapLines", () => {
   it("takes the page edges, the print rectangles and the axis-aligned panel edges, merging near lines", () => {
     const lines = buildSnapLines(PAGE, null, [
       // An axis-aligned edge 0.3 px from the page's left edge merges into it; the slanted edge is no line.
-      { points: [[0.3, 100], [400, 100], [600, 700], [0.3, 1500]] },
+      {
+        points: [
+          [0.3, 100],
+          [400, 100],
+          [600, 700],
+          [0.3, 1500],
+        ],
+      },
     ]);
     expect(lines.x.map((line) => line.position)).toEqual([0, 1000]);
     expect(lines.x[0].extent).toEqual([0, 1500]);
@@ -29,16 +36,39 @@ describe("buildSnapLines", () => {
   });
 
   it("an edge counts as vertical up to a slope of 0.035 of its length", () => {
-    const nearly = buildSnapLines(PAGE, null, [{ points: [[500, 0], [503, 100], [600, 100]] }]);
+    const nearly = buildSnapLines(PAGE, null, [
+      {
+        points: [
+          [500, 0],
+          [503, 100],
+          [600, 100],
+        ],
+      },
+    ]);
     expect(nearly.x.map((line) => line.position)).toContain(501.5);
-    const slanted = buildSnapLines(PAGE, null, [{ points: [[500, 0], [504, 100], [600, 100]] }]);
+    const slanted = buildSnapLines(PAGE, null, [
+      {
+        points: [
+          [500, 0],
+          [504, 100],
+          [600, 100],
+        ],
+      },
+    ]);
     expect(slanted.x.map((line) => line.position)).not.toContain(502);
   });
 
   it("adds the base frame and trim edges of a print preset", () => {
     const rects = printRects("B5", PAGE);
     const lines = buildSnapLines(PAGE, rects, []);
-    expect(lines.x.map((line) => line.position)).toEqual([0, 1000, rects.frame.x, rects.frame.x + rects.frame.width, rects.trim.x, rects.trim.x + rects.trim.width]);
+    expect(lines.x.map((line) => line.position)).toEqual([
+      0,
+      1000,
+      rects.frame.x,
+      rects.frame.x + rects.frame.width,
+      rects.trim.x,
+      rects.trim.x + rects.trim.width,
+    ]);
   });
 });
 
@@ -63,7 +93,13 @@ describe("snapBoxCenter", () => {
   });
 
   it("the centre beats an edge equally near another line", () => {
-    const lines: SnapLines = { x: [{ position: 100, extent: [0, 10] }, { position: 153, extent: [0, 10] }], y: [] };
+    const lines: SnapLines = {
+      x: [
+        { position: 100, extent: [0, 10] },
+        { position: 153, extent: [0, 10] },
+      ],
+      y: [],
+    };
     // The left edge is 3 from x = 100, the centre 3 from x = 153.
     const { centre } = snapBoxCenter({ x: 150, y: 0 }, { width: 94, height: 10 }, lines, 6);
     expect(centre.x).toBe(153);
@@ -91,8 +127,15 @@ describe("snapScaleRatio", () => {
 
 describe("stretch snapping", () => {
   it("has edge data only for axis-aligned layers", () => {
-    expect(stretchEdgeLine({ x: 500, y: 700 }, { x: 1, y: 0 }, 1, 100, 100, 1)).toEqual({ axis: "x", edge: 550, start: 1, slope: 100 });
-    expect(stretchEdgeLine({ x: 500, y: 700 }, { x: Math.cos(Math.PI / 6), y: Math.sin(Math.PI / 6) }, 1, 100, 100, 1)).toBeNull();
+    expect(stretchEdgeLine({ x: 500, y: 700 }, { x: 1, y: 0 }, 1, 100, 100, 1)).toEqual({
+      axis: "x",
+      edge: 550,
+      start: 1,
+      slope: 100,
+    });
+    expect(
+      stretchEdgeLine({ x: 500, y: 700 }, { x: Math.cos(Math.PI / 6), y: Math.sin(Math.PI / 6) }, 1, 100, 100, 1),
+    ).toBeNull();
   });
 
   it("moves the factor so that the moving edge lands on the line", () => {
@@ -140,7 +183,13 @@ describe("crop handle limits", () => {
   it.each([
     { handle: "l", u: 150, v: 0, size: { width: 100, height: 100 }, expected: { x: 92, y: 0, width: 8, height: 100 } },
     { handle: "l", u: 150, v: 0, size: { width: 5, height: 100 }, expected: { x: 0, y: 0, width: 5, height: 100 } },
-    { handle: "br", u: 500, v: -20, size: { width: 100, height: 100 }, expected: { x: 0, y: 0, width: 100, height: 8 } },
+    {
+      handle: "br",
+      u: 500,
+      v: -20,
+      size: { width: 100, height: 100 },
+      expected: { x: 0, y: 0, width: 100, height: 8 },
+    },
   ] as const)("$handle to ($u, $v) on $size.width × $size.height", ({ handle, u, v, size, expected }) => {
     expect(resizeCrop({ x: 0, y: 0, width: size.width, height: size.height }, handle, u, v, size)).toEqual(expected);
   });

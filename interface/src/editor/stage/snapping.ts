@@ -4,7 +4,14 @@
 
 import type { Rect } from "../../document/paper";
 import type { Size } from "../../document/paper";
-import { CROP_EPSILON, resizeCrop, type ArtworkSize, type Axis, type CropHandle, type Vector } from "../store/layerGeometry";
+import {
+  CROP_EPSILON,
+  resizeCrop,
+  type ArtworkSize,
+  type Axis,
+  type CropHandle,
+  type Vector,
+} from "../store/layerGeometry";
 import type { CropRect } from "../../document/schema";
 
 /** Snap tolerance in screen pixels; divide by the zoom for canvas pixels. */
@@ -45,7 +52,10 @@ export interface SnapContext {
 }
 
 /** The snapping of one pointer event of a stage gesture. */
-export function pointerSnap(stage: { snapLines(): SnapLines; zoom(): number }, event: { altKey: boolean }): SnapContext {
+export function pointerSnap(
+  stage: { snapLines(): SnapLines; zoom(): number },
+  event: { altKey: boolean },
+): SnapContext {
   return { lines: stage.snapLines(), tolerance: snapTolerance(stage.zoom()), enabled: !event.altKey };
 }
 
@@ -87,8 +97,10 @@ export function buildSnapLines(
       const [bx, by] = points[(i + 1) % points.length];
       const length = Math.hypot(bx - ax, by - ay);
       if (length < 1) continue;
-      if (Math.abs(bx - ax) / length <= AXIS_ALIGNED_SLOPE) addLine(x, { position: (ax + bx) / 2, extent: span(ay, by) });
-      else if (Math.abs(by - ay) / length <= AXIS_ALIGNED_SLOPE) addLine(y, { position: (ay + by) / 2, extent: span(ax, bx) });
+      if (Math.abs(bx - ax) / length <= AXIS_ALIGNED_SLOPE)
+        addLine(x, { position: (ax + bx) / 2, extent: span(ay, by) });
+      else if (Math.abs(by - ay) / length <= AXIS_ALIGNED_SLOPE)
+        addLine(y, { position: (ay + by) / 2, extent: span(ax, bx) });
     }
   }
   return { x, y };
@@ -100,7 +112,12 @@ const otherAxis = (axis: Axis): Axis => (axis === "x" ? "y" : "x");
  * Snaps a box's near edge, far edge or centre to the nearest line per axis. Candidates are tried in
  * that order against the lines in list order, and a later one wins a tie, so the centre beats an edge.
  */
-export function snapBoxCenter(centre: Vector, size: Size, lines: SnapLines, tolerance: number): { centre: Vector; guides: Guide[] } {
+export function snapBoxCenter(
+  centre: Vector,
+  size: Size,
+  lines: SnapLines,
+  tolerance: number,
+): { centre: Vector; guides: Guide[] } {
   const result = { ...centre };
   const hits: { axis: Axis; line: SnapLine }[] = [];
   for (const axis of ["x", "y"] as const) {
@@ -120,7 +137,11 @@ export function snapBoxCenter(centre: Vector, size: Size, lines: SnapLines, tole
   const guides = hits.map(({ axis, line }): Guide => {
     const across = otherAxis(axis);
     const half = (across === "x" ? size.width : size.height) / 2;
-    return { axis, position: line.position, extent: union(line.extent, [result[across] - half, result[across] + half]) };
+    return {
+      axis,
+      position: line.position,
+      extent: union(line.extent, [result[across] - half, result[across] + half]),
+    };
   });
   return { centre: result, guides };
 }
@@ -228,7 +249,12 @@ export function stretchEdgeLine(
   } else {
     return null;
   }
-  return { axis, edge: centre[axis] + ((n * direction * extent) / 2) * start, start, slope: n * direction * fullExtent };
+  return {
+    axis,
+    edge: centre[axis] + ((n * direction * extent) / 2) * start,
+    start,
+    slope: n * direction * fullExtent,
+  };
 }
 
 /** Adjusts a stretch factor so that the moving edge lands on the nearest line within the tolerance. */
@@ -252,7 +278,13 @@ export function snapStretchFactor(
   if (allowed(snapped) !== snapped) return { factor, guides: [] };
   return {
     factor: snapped,
-    guides: [{ axis: edge.axis, position: best.line.position, extent: union(best.line.extent, [pointerAcross, pointerAcross]) }],
+    guides: [
+      {
+        axis: edge.axis,
+        position: best.line.position,
+        extent: union(best.line.extent, [pointerAcross, pointerAcross]),
+      },
+    ],
   };
 }
 
@@ -286,7 +318,12 @@ function movedEdge(crop: CropRect, handle: CropHandle, artworkAxis: "u" | "v"): 
  * Snaps a dragged crop handle's page point. Only at multiples of 90 degrees; a snap is kept only
  * when the crop it gives puts the moved edge exactly on the line (no limit got in the way).
  */
-export function snapCropHandle(point: Vector, context: CropSnapContext, lines: SnapLines, tolerance: number): { point: Vector; guides: Guide[] } {
+export function snapCropHandle(
+  point: Vector,
+  context: CropSnapContext,
+  lines: SnapLines,
+  tolerance: number,
+): { point: Vector; guides: Guide[] } {
   const quarter = ((Math.round(context.rotation / 90) % 4) + 4) % 4;
   const r = (context.rotation * Math.PI) / 180;
   const aligned = Math.abs(Math.sin(r)) < EPSILON || Math.abs(Math.cos(r)) < EPSILON;
@@ -312,12 +349,20 @@ export function snapCropHandle(point: Vector, context: CropSnapContext, lines: S
     if (Math.abs(movedEdge(crop, context.handle, artworkAxis) - wanted) > CROP_EPSILON) continue;
     result[axis] = best.line.position;
     const across = otherAxis(axis);
-    guides.push({ axis, position: best.line.position, extent: union(best.line.extent, [point[across], point[across]]) });
+    guides.push({
+      axis,
+      position: best.line.position,
+      extent: union(best.line.extent, [point[across], point[across]]),
+    });
   }
   return { point: result, guides };
 }
 
 /** A dragged crop handle's point for one pointer event: snapped unless snapping is off. */
-export function snapCropPoint(point: Vector, context: CropSnapContext, snap: SnapContext): { point: Vector; guides: Guide[] } {
+export function snapCropPoint(
+  point: Vector,
+  context: CropSnapContext,
+  snap: SnapContext,
+): { point: Vector; guides: Guide[] } {
   return snap.enabled ? snapCropHandle(point, context, snap.lines, snap.tolerance) : { point, guides: [] };
 }

@@ -76,7 +76,8 @@ export interface StageLayerListProps extends SharedInputs {
 /** The layers' views, in runs keyed by position so that an unchanged run is never visited. */
 export function StageLayerList({ entries, ...shared }: StageLayerListProps) {
   const runs: StageLayerEntry[][] = [];
-  for (let start = 0; start < entries.length; start += LAYER_RUN_LENGTH) runs.push(entries.slice(start, start + LAYER_RUN_LENGTH));
+  for (let start = 0; start < entries.length; start += LAYER_RUN_LENGTH)
+    runs.push(entries.slice(start, start + LAYER_RUN_LENGTH));
   return (
     <>
       {runs.map((run, index) => (

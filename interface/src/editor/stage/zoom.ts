@@ -73,7 +73,12 @@ export interface WheelZoomInput {
  * One Ctrl+wheel step about the pointer, or null when nothing changes (no vertical movement, or
  * already at the limit). The page point under the pointer stays where it is on the screen.
  */
-export function wheelZoom({ zoom, offset, deltaY, fromCentre }: WheelZoomInput): { zoom: number; offset: PanOffset } | null {
+export function wheelZoom({
+  zoom,
+  offset,
+  deltaY,
+  fromCentre,
+}: WheelZoomInput): { zoom: number; offset: PanOffset } | null {
   if (!deltaY || !Number.isFinite(deltaY)) return null;
   const next = clampZoom(zoom + (deltaY < 0 ? WHEEL_ZOOM_STEP : -WHEEL_ZOOM_STEP));
   if (next === zoom) return null;

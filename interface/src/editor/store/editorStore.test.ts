@@ -137,7 +137,10 @@ describe("undo and redo", () => {
     store.setReadingDirection("ltr");
     store.setHasCover(false);
     store.setPageLocked("p3", true);
-    store.setProject((project) => ({ ...project, uploads: [{ id: "u", name: "u.png", file: "uploads/u.png", width: 1, height: 1 }] }));
+    store.setProject((project) => ({
+      ...project,
+      uploads: [{ id: "u", name: "u.png", file: "uploads/u.png", width: 1, height: 1 }],
+    }));
     const upload = png("uploads/u.png");
     store.commitAssets(withUploadAsset(s(store).assets, "u", upload));
     expect(store.history.undo()).toBe(true);
@@ -421,10 +424,23 @@ describe("untouched project", () => {
 
   const touches: Array<[string, (store: EditorStore) => void]> = [
     ["a recorded edit", (store) => store.setLayers(() => [textLayer("a")])],
-    ["an undone edit", (store) => { store.setLayers(() => [textLayer("a")]); store.history.undo(); }],
+    [
+      "an undone edit",
+      (store) => {
+        store.setLayers(() => [textLayer("a")]);
+        store.history.undo();
+      },
+    ],
     ["a path", (store) => store.setCurrentPath("/tmp/a.tvk")],
     ["a gallery upload", (store) => store.commitAssets(withUploadAsset(s(store).assets, "u", png("uploads/u.png")))],
-    ["a listed upload", (store) => store.setProject((p) => ({ ...p, uploads: [{ id: "u", name: "u", file: "uploads/u.png", width: 1, height: 1 }] }))],
+    [
+      "a listed upload",
+      (store) =>
+        store.setProject((p) => ({
+          ...p,
+          uploads: [{ id: "u", name: "u", file: "uploads/u.png", width: 1, height: 1 }],
+        })),
+    ],
     ["a reading direction", (store) => store.setReadingDirection("ltr")],
     ["no front cover", (store) => store.setHasCover(false)],
     ["a back cover", (store) => store.setHasBackCover(true)],

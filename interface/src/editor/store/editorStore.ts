@@ -12,7 +12,14 @@ import type { PrintPreset } from "../../document/paper";
 import { createProject, type ProjectDefaults } from "../../document/project";
 import type { ImageLayer, Layer, Page, ProjectDocument, TextForm } from "../../document/schema";
 import type { Editor } from "../commands/editor";
-import { PageHistory, releaseUnused, restoreAllowed, restoredPages, type PageSnapshot, type RecordOptions } from "./pageHistory";
+import {
+  PageHistory,
+  releaseUnused,
+  restoreAllowed,
+  restoredPages,
+  type PageSnapshot,
+  type RecordOptions,
+} from "./pageHistory";
 import {
   EMPTY_PAGE_ASSETS,
   emptyProjectAssets,
@@ -155,7 +162,11 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
   }
 
   const history = new PageHistory({
-    shownSnapshot: () => ({ pages: project.pages, activePageId: project.editor.activePageId, assets: assetsBeforeWrite ?? assets }),
+    shownSnapshot: () => ({
+      pages: project.pages,
+      activePageId: project.editor.activePageId,
+      assets: assetsBeforeWrite ?? assets,
+    }),
     currentSnapshot: () => ({ pages: project.pages, activePageId: project.editor.activePageId, assets }),
     heldAssets: () => assets,
     canRestore: (snapshot) => restoreAllowed(project.pages, snapshot),
@@ -377,7 +388,10 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     if (!page || page.locked) {
       if (page?.locked) storeStatus(STATUS.pageLocked);
       // A refused write must not strand the preview URLs of the files it brought.
-      releaseUnused(addedPageFiles(current, change(current)), [assets, ...history.heldSnapshots().map((s) => s.assets)]);
+      releaseUnused(addedPageFiles(current, change(current)), [
+        assets,
+        ...history.heldSnapshots().map((s) => s.assets),
+      ]);
       return current;
     }
     const next = change(current);
@@ -386,7 +400,9 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
       assetsBeforeWrite = assets;
       scheduleSettle();
     }
-    commitAssets(next === EMPTY_PAGE_ASSETS ? withoutPageAssets(assets, page.id) : withPageAssets(assets, page.id, next));
+    commitAssets(
+      next === EMPTY_PAGE_ASSETS ? withoutPageAssets(assets, page.id) : withPageAssets(assets, page.id, next),
+    );
     return next;
   }
 
@@ -426,7 +442,9 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
     project = { ...project, pages, editor: { ...project.editor, activePageId: snapshot.activePageId } };
     // The gallery is not history: keep the current uploads.
     const restoredAssets =
-      snapshot.assets.uploads === assets.uploads ? snapshot.assets : { pages: snapshot.assets.pages, uploads: assets.uploads };
+      snapshot.assets.uploads === assets.uploads
+        ? snapshot.assets
+        : { pages: snapshot.assets.pages, uploads: assets.uploads };
     assetsBeforeWrite = null;
     commitAssets(restoredAssets);
     selectedIds = [];

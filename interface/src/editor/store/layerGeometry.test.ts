@@ -33,7 +33,24 @@ const image = (extra: Partial<ImageLayer> = {}): ImageLayer => ({
   ...extra,
 });
 
-const text = { id: "t", type: "text", name: "T", x: 0, y: 0, scale: 2, rotation: 0, text: "a", font: "f", size: 10, fill: "#fff", stroke: "#000", strokeWidth: 0, orientation: "horizontal", align: "start", lineJoin: "round" } satisfies TextLayer;
+const text = {
+  id: "t",
+  type: "text",
+  name: "T",
+  x: 0,
+  y: 0,
+  scale: 2,
+  rotation: 0,
+  text: "a",
+  font: "f",
+  size: 10,
+  fill: "#fff",
+  stroke: "#000",
+  strokeWidth: 0,
+  orientation: "horizontal",
+  align: "start",
+  lineJoin: "round",
+} satisfies TextLayer;
 
 describe("rotation", () => {
   it.each([
@@ -115,10 +132,22 @@ describe("crop", () => {
 
   it.each([
     [undefined, { x: 0, y: 0, width: 40, height: 30 }],
-    [{ x: -10, y: -10, width: 50, height: 50 }, { x: 0, y: 0, width: 40, height: 30 }],
-    [{ x: 10, y: 5, width: 0, height: 10 }, { x: 0, y: 0, width: 40, height: 30 }],
-    [{ x: 50, y: 5, width: 10, height: 10 }, { x: 0, y: 0, width: 40, height: 30 }],
-    [{ x: 30, y: 20, width: 50, height: 50 }, { x: 30, y: 20, width: 10, height: 10 }],
+    [
+      { x: -10, y: -10, width: 50, height: 50 },
+      { x: 0, y: 0, width: 40, height: 30 },
+    ],
+    [
+      { x: 10, y: 5, width: 0, height: 10 },
+      { x: 0, y: 0, width: 40, height: 30 },
+    ],
+    [
+      { x: 50, y: 5, width: 10, height: 10 },
+      { x: 0, y: 0, width: 40, height: 30 },
+    ],
+    [
+      { x: 30, y: 20, width: 50, height: 50 },
+      { x: 30, y: 20, width: 10, height: 10 },
+    ],
   ])("clampCrop(%o) is %o", (crop, expected) => {
     expect(clampCrop(crop, artwork)).toEqual(expected);
   });
@@ -126,7 +155,12 @@ describe("crop", () => {
   it("counts a crop that covers everything as none", () => {
     expect(effectiveCrop(image({ crop: { x: -10, y: -10, width: 50, height: 50 } }))).toBeUndefined();
     expect(effectiveCrop(image({ crop: { x: 0, y: 0, width: 40 - 1e-7, height: 30 } }))).toBeUndefined();
-    expect(effectiveCrop(image({ crop: { x: 0, y: 0, width: 20, height: 30 } }))).toEqual({ x: 0, y: 0, width: 20, height: 30 });
+    expect(effectiveCrop(image({ crop: { x: 0, y: 0, width: 20, height: 30 } }))).toEqual({
+      x: 0,
+      y: 0,
+      width: 20,
+      height: 30,
+    });
     expect(effectiveCrop(text)).toBeUndefined();
     expect(cropCenter(image())).toEqual({ x: 20, y: 15 });
     expect(cropCenter(image({ crop: { x: 10, y: 10, width: 10, height: 10 } }))).toEqual({ x: 15, y: 15 });
@@ -140,11 +174,18 @@ describe("crop", () => {
     ["b", 50, 3, { x: 0, y: 0, width: 100, height: 8 }],
     ["r", 1, 1, { x: 0, y: 0, width: 8, height: 100 }],
   ] as const)("resizeCrop with %s to (%d, %d)", (handle, u, v, expected) => {
-    expect(resizeCrop({ x: 0, y: 0, width: 100, height: 100 }, handle, u, v, { width: 100, height: 200 })).toEqual(expected);
+    expect(resizeCrop({ x: 0, y: 0, width: 100, height: 100 }, handle, u, v, { width: 100, height: 200 })).toEqual(
+      expected,
+    );
   });
 
   it("keeps the minimum side within a narrow artwork", () => {
-    expect(resizeCrop({ x: 0, y: 0, width: 5, height: 5 }, "l", 4, 0, { width: 5, height: 5 })).toEqual({ x: 0, y: 0, width: 5, height: 5 });
+    expect(resizeCrop({ x: 0, y: 0, width: 5, height: 5 }, "l", 4, 0, { width: 5, height: 5 })).toEqual({
+      x: 0,
+      y: 0,
+      width: 5,
+      height: 5,
+    });
   });
 
   it("keeps the artwork in place while a rotated crop is dragged", () => {
@@ -155,7 +196,10 @@ describe("crop", () => {
     const target = { x: 10 * 2, y: 6 * 1.5 };
     const cos = Math.cos(Math.PI / 6);
     const sin = Math.sin(Math.PI / 6);
-    const point = { x: drag.origin.x + cos * target.x - sin * target.y, y: drag.origin.y + sin * target.x + cos * target.y };
+    const point = {
+      x: drag.origin.x + cos * target.x - sin * target.y,
+      y: drag.origin.y + sin * target.x + cos * target.y,
+    };
     const cropped = applyCropDrag(layer, drag, point);
     expect(cropped.crop!.x).toBeCloseTo(10, 9);
     expect(cropped.crop!.y).toBeCloseTo(6, 9);

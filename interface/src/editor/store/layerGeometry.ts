@@ -103,7 +103,11 @@ export function cropViewCenter(layer: ImageLayer): Vector {
   const crop = clampCrop(layer.crop, layer);
   const cx = crop.x + crop.width / 2;
   const cy = crop.y + crop.height / 2;
-  const offset = rotatePoint(scale.x * (layer.width / 2 - cx), scale.y * (layer.height / 2 - cy), toRadians(layer.rotation));
+  const offset = rotatePoint(
+    scale.x * (layer.width / 2 - cx),
+    scale.y * (layer.height / 2 - cy),
+    toRadians(layer.rotation),
+  );
   return { x: layer.x + offset.x, y: layer.y + offset.y };
 }
 

@@ -91,7 +91,11 @@ describe("project assets", () => {
       mosaicMask: createAssetFile("m.png", bytes()),
       mosaicNori: createAssetFile("n.png", bytes()),
     };
-    const assets = withUploadAsset(withPageAssets(emptyProjectAssets(), "p", page), "u", createAssetFile("u.png", bytes()));
+    const assets = withUploadAsset(
+      withPageAssets(emptyProjectAssets(), "p", page),
+      "u",
+      createAssetFile("u.png", bytes()),
+    );
     releaseProjectAssets(assets);
     expect(urls.live().size).toBe(0);
   });

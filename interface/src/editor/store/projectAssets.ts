@@ -148,7 +148,8 @@ export function createAssetFile(path: string, content: Uint8Array | Blob): Asset
   const picture: Picture = { host: null, blob, users: 0, holding: null };
   const file = fileOf(path, picture, URL.createObjectURL(blob));
   // The bytes at hand go as they are: reading a blob back is slow.
-  if (handsOverAtOnce) holdPicture(picture, path, content instanceof Uint8Array ? content : undefined).catch(() => undefined);
+  if (handsOverAtOnce)
+    holdPicture(picture, path, content instanceof Uint8Array ? content : undefined).catch(() => undefined);
   return file;
 }
 

@@ -90,7 +90,12 @@ describe("TutorialOverlay", () => {
     expect(spotlightHole()!.getAttribute("x")).toBe("12");
     expect(spotlightHole()!.getAttribute("width")).toBe("216");
     expect(spotlightHole()!.getAttribute("rx")).toBe("10");
-    expect([ring()!.style.left, ring()!.style.top, ring()!.style.width, ring()!.style.height]).toEqual(["12px", "12px", "216px", "56px"]);
+    expect([ring()!.style.left, ring()!.style.top, ring()!.style.width, ring()!.style.height]).toEqual([
+      "12px",
+      "12px",
+      "216px",
+      "56px",
+    ]);
     expect([popover().style.left, popover().style.top]).toEqual(["246px", "16px"]);
 
     rerender(4);

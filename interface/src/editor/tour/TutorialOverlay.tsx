@@ -99,7 +99,12 @@ function OpenTutorial({ step, onStepChange, onComplete }: TutorialOverlayProps) 
         aria-describedby="tutorial-description"
         tabIndex={-1}
       >
-        <button type="button" className="tutorial-close" aria-label={t("common.dismiss")} onClick={() => finishRef.current()}>
+        <button
+          type="button"
+          className="tutorial-close"
+          aria-label={t("common.dismiss")}
+          onClick={() => finishRef.current()}
+        >
           <X aria-hidden="true" />
         </button>
         <div className="dialog-header">
@@ -114,7 +119,12 @@ function OpenTutorial({ step, onStepChange, onComplete }: TutorialOverlayProps) 
           </p>
         </div>
         <div className="dialog-footer">
-          <Button variant="outline" className="tutorial-previous" disabled={step === 0} onClick={() => onStepChange(step - 1)}>
+          <Button
+            variant="outline"
+            className="tutorial-previous"
+            disabled={step === 0}
+            onClick={() => onStepChange(step - 1)}
+          >
             <ChevronLeft aria-hidden="true" />
             {t("tutorial.previous")}
           </Button>

@@ -4,5 +4,12 @@ import { TutorialOverlay } from "./TutorialOverlay";
 /** The tour fed from the editor's `tutorial` member, whose `setStep` also switches tools. */
 export function TutorialTour() {
   const { tutorial } = useEditor();
-  return <TutorialOverlay open={tutorial.open} step={tutorial.step} onStepChange={tutorial.setStep} onComplete={tutorial.complete} />;
+  return (
+    <TutorialOverlay
+      open={tutorial.open}
+      step={tutorial.step}
+      onStepChange={tutorial.setStep}
+      onComplete={tutorial.complete}
+    />
+  );
 }

@@ -21,9 +21,24 @@ describe("tutorialPopoverPosition", () => {
     ["left of a spot near the right edge", box(1000, 100, 1270, 400), WINDOW, { left: 622, top: 100 }],
     ["below a spot as wide as the window", box(0, 0, 1280, 80), WINDOW, { left: 460, top: 98 }],
     ["above a spot at the bottom", box(0, 600, 1280, 800), WINDOW, { left: 460, top: 322 }],
-    ["in the bottom right corner for a spot that fills the window", box(0, 0, 1280, 800), WINDOW, { left: 904, top: 524 }],
-    ["kept inside the window when placed beside a spot near the bottom", box(20, 700, 300, 760), WINDOW, { left: 318, top: 524 }],
-    ["kept off the left and top edges in a window too small for it", box(0, 0, 300, 200), { width: 300, height: 200 }, { left: 16, top: 16 }],
+    [
+      "in the bottom right corner for a spot that fills the window",
+      box(0, 0, 1280, 800),
+      WINDOW,
+      { left: 904, top: 524 },
+    ],
+    [
+      "kept inside the window when placed beside a spot near the bottom",
+      box(20, 700, 300, 760),
+      WINDOW,
+      { left: 318, top: 524 },
+    ],
+    [
+      "kept off the left and top edges in a window too small for it",
+      box(0, 0, 300, 200),
+      { width: 300, height: 200 },
+      { left: 16, top: 16 },
+    ],
   ])("goes %s", (_, rect, viewport, expected) => {
     expect(tutorialPopoverPosition(rect, viewport)).toEqual(expected);
   });

@@ -9,11 +9,32 @@ import { currentEffectStyle, withEffectStyle, type EffectStyle } from "./effectS
 const STYLE: EffectStyle = { color: "#ff0000", outlineColor: "#0000ff", outlineWidth: 6 };
 
 function asset(assetId: string): RegistryAsset {
-  return { key: `pack-a/${assetId}`, packId: "pack-a", assetId, name: "ドン", category: "sfx", categoryIds: [], sortOrder: 0, hasHorizontal: true };
+  return {
+    key: `pack-a/${assetId}`,
+    packId: "pack-a",
+    assetId,
+    name: "ドン",
+    category: "sfx",
+    categoryIds: [],
+    sortOrder: 0,
+    hasHorizontal: true,
+  };
 }
 
 function assetLayer(id: string, changes: Partial<ImageLayer> = {}): ImageLayer {
-  return { id, type: "image", name: id, x: 100, y: 100, scale: 1, rotation: 0, svgSource: "pack-a/bubble", width: 200, height: 100, ...changes };
+  return {
+    id,
+    type: "image",
+    name: id,
+    x: 100,
+    y: 100,
+    scale: 1,
+    rotation: 0,
+    svgSource: "pack-a/bubble",
+    width: 200,
+    height: 100,
+    ...changes,
+  };
 }
 
 function setup(layers: Layer[] = []) {
@@ -26,7 +47,9 @@ function setup(layers: Layer[] = []) {
 
 /** A host whose every asset is this artwork (720 x 360 with the style's outline of 6 takes a 710 x 350 view box). */
 function hostWithArtwork(viewBox = "0 0 710 350") {
-  return installFakeHost({ read_pack_asset: () => `<svg xmlns="http://www.w3.org/2000/svg" viewBox="${viewBox}"><path d="M0 0"/></svg>` });
+  return installFakeHost({
+    read_pack_asset: () => `<svg xmlns="http://www.w3.org/2000/svg" viewBox="${viewBox}"><path d="M0 0"/></svg>`,
+  });
 }
 
 afterEach(removeFakeHost);
@@ -39,7 +62,9 @@ describe("placementScale", () => {
     [36, 10, 10],
     [7200, 100, 0.05],
     [400000, 1, 0.05],
-  ])("artwork of %d x %d is placed at scale %d", (width, height, scale) => expect(placementScale(width, height)).toBeCloseTo(scale, 12));
+  ])("artwork of %d x %d is placed at scale %d", (width, height, scale) =>
+    expect(placementScale(width, height)).toBeCloseTo(scale, 12),
+  );
 });
 
 describe("addSfx", () => {
@@ -47,7 +72,9 @@ describe("addSfx", () => {
     const host = hostWithArtwork();
     const { store, operations, layers } = setup();
     const gradient = { type: "linear" as const, from: "#000000", to: "#ffffff", angle: 45 };
-    await expect(operations.addSfx(asset("padded"), { ...STYLE, gradient, opacity: 0.5 }, "horizontal")).resolves.toBe("placed");
+    await expect(operations.addSfx(asset("padded"), { ...STYLE, gradient, opacity: 0.5 }, "horizontal")).resolves.toBe(
+      "placed",
+    );
     const [layer] = layers();
     const { canvas } = store.getState().page;
     expect(layer).toEqual({
@@ -69,7 +96,9 @@ describe("addSfx", () => {
       opacity: 0.5,
     });
     expect(layer.id).toMatch(/^[0-9a-f-]{36}$/);
-    expect(host.callsOf("read_pack_asset")).toEqual([{ packId: "pack-a", assetId: "padded", orientation: "horizontal" }]);
+    expect(host.callsOf("read_pack_asset")).toEqual([
+      { packId: "pack-a", assetId: "padded", orientation: "horizontal" },
+    ]);
     expect(store.getState().selectedIds).toEqual([layer.id]);
     store.history.undo();
     expect(layers()).toEqual([]);
@@ -130,7 +159,9 @@ describe("addSfx", () => {
       },
     });
     const { operations, layers } = setup();
-    await expect(operations.addSfx(asset("gone"), STYLE, "vertical")).rejects.toBe("invalid input: asset is not installed: gone");
+    await expect(operations.addSfx(asset("gone"), STYLE, "vertical")).rejects.toBe(
+      "invalid input: asset is not installed: gone",
+    );
     expect(layers()).toEqual([]);
   });
 });
@@ -146,7 +177,9 @@ describe("updateStyle", () => {
   };
 
   it("raising a selected bubble's outline from 0 to 10 grows it by 14 px and moves every tail point by 7 px", () => {
-    const { store, operations, layers } = setup([assetLayer("bubble", { bubbleTail: tail, crop: { x: 1, y: 2, width: 50, height: 60 } })]);
+    const { store, operations, layers } = setup([
+      assetLayer("bubble", { bubbleTail: tail, crop: { x: 1, y: 2, width: 50, height: 60 } }),
+    ]);
     store.setSelectedId("bubble");
     operations.updateStyle({ color: "#ffffff", outlineColor: "#161616", outlineWidth: 10 });
     const [layer] = layers() as ImageLayer[];
@@ -162,7 +195,9 @@ describe("updateStyle", () => {
     expect(layer.crop).toEqual({ x: 1, y: 2, width: 50, height: 60 });
     expect([layer.color, layer.outlineColor, layer.outlineWidth]).toEqual(["#ffffff", "#161616", 10]);
     store.history.undo();
-    expect(layers()[0]).toEqual(assetLayer("bubble", { bubbleTail: tail, crop: { x: 1, y: 2, width: 50, height: 60 } }));
+    expect(layers()[0]).toEqual(
+      assetLayer("bubble", { bubbleTail: tail, crop: { x: 1, y: 2, width: 50, height: 60 } }),
+    );
   });
 
   it("restyles every selected unlocked asset in one step, drops a gradient and full opacity, leaves others alone", () => {
@@ -193,22 +228,34 @@ describe("updateStyle", () => {
   it("with nothing selected changes only the defaults, records no step, and the next asset uses them", async () => {
     hostWithArtwork("0 0 100 100");
     const { store, operations, layers } = setup([assetLayer("a")]);
-    const style = { color: "#123456", gradient: { type: "linear" as const, from: "#000000", to: "#ffffff", angle: 90 }, outlineColor: "#abcdef", outlineWidth: 4, opacity: 0.5 };
+    const style = {
+      color: "#123456",
+      gradient: { type: "linear" as const, from: "#000000", to: "#ffffff", angle: 90 },
+      outlineColor: "#abcdef",
+      outlineWidth: 4,
+      opacity: 0.5,
+    };
     operations.updateStyle(style);
     expect(store.getState().canUndo).toBe(false);
     expect(layers()[0]).toEqual(assetLayer("a"));
     const { editor } = store.getState().project;
-    expect([editor.effectColor, editor.effectGradient, editor.effectOutlineColor, editor.effectOutlineWidth, editor.effectOpacity]).toEqual([
-      "#123456",
-      style.gradient,
-      "#abcdef",
-      4,
-      0.5,
-    ]);
+    expect([
+      editor.effectColor,
+      editor.effectGradient,
+      editor.effectOutlineColor,
+      editor.effectOutlineWidth,
+      editor.effectOpacity,
+    ]).toEqual(["#123456", style.gradient, "#abcdef", 4, 0.5]);
     const current = currentEffectStyle(editor, layers(), []);
     expect(current).toEqual(style);
     await operations.addSfx(asset("after-defaults"), current, "vertical");
-    expect(layers()[1]).toMatchObject({ color: "#123456", colorGradient: style.gradient, outlineWidth: 4, opacity: 0.5, width: 108 });
+    expect(layers()[1]).toMatchObject({
+      color: "#123456",
+      colorGradient: style.gradient,
+      outlineWidth: 4,
+      opacity: 0.5,
+      width: 108,
+    });
   });
 
   it("on a locked page refuses the layers but still writes the defaults", () => {
@@ -226,7 +273,11 @@ describe("currentEffectStyle", () => {
   it("takes the first selected unlocked asset, filling its missing colours from the defaults", () => {
     const { store } = setup();
     const { editor } = store.getState().project;
-    const layers = [assetLayer("locked", { locked: true, color: "#111111" }), assetLayer("plain", { opacity: 0.4 }), assetLayer("text-less", { color: "#222222" })];
+    const layers = [
+      assetLayer("locked", { locked: true, color: "#111111" }),
+      assetLayer("plain", { opacity: 0.4 }),
+      assetLayer("text-less", { color: "#222222" }),
+    ];
     expect(currentEffectStyle(editor, layers, ["locked", "plain", "text-less"])).toEqual({
       color: editor.effectColor,
       gradient: undefined,
@@ -234,14 +285,27 @@ describe("currentEffectStyle", () => {
       outlineWidth: editor.effectOutlineWidth,
       opacity: 0.4,
     });
-    expect(currentEffectStyle(editor, layers, [])).toEqual({ color: "#161616", gradient: undefined, outlineColor: "#ffffff", outlineWidth: 3, opacity: undefined });
+    expect(currentEffectStyle(editor, layers, [])).toEqual({
+      color: "#161616",
+      gradient: undefined,
+      outlineColor: "#ffffff",
+      outlineWidth: 3,
+      opacity: undefined,
+    });
   });
 });
 
 describe("placedAssetLayer and withEffectStyle agree", () => {
   it("placing in one outline and restyling to another gives the size of placing in the other", () => {
     const canvas = { width: 800, height: 1000 };
-    const placed = placedAssetLayer({ id: "x", asset: asset("x"), style: STYLE, orientation: "vertical", size: { width: 110, height: 60 }, canvas });
+    const placed = placedAssetLayer({
+      id: "x",
+      asset: asset("x"),
+      style: STYLE,
+      orientation: "vertical",
+      size: { width: 110, height: 60 },
+      canvas,
+    });
     const restyled = withEffectStyle(placed, { ...STYLE, outlineWidth: 0 });
     expect([restyled.width, restyled.height]).toEqual([100, 50]);
   });

@@ -103,7 +103,9 @@ export const updateStyle = defineCommand({
     const restyled = new Map(targets.map((layer) => [layer.id, withEffectStyle(layer, style)]));
     // An unchanged look records no undo step.
     if (targets.some((layer) => !sameAssetStyle(layer, restyled.get(layer.id)!))) {
-      store.setLayers((layers) => layers.map((layer): Layer => (restyled.get(layer.id) as ImageLayer | undefined) ?? layer));
+      store.setLayers((layers) =>
+        layers.map((layer): Layer => (restyled.get(layer.id) as ImageLayer | undefined) ?? layer),
+      );
     }
     store.setProject((project) => {
       const editor = withEffectDefaults(project.editor, style);

@@ -4,10 +4,24 @@ import { loadPackAssetSvg } from "../../packs/assetLoading";
 import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import { bubbleMaskImage, bubblePartImage, resolveBubblePartSrc } from "./bubbleParts";
 
-const ARTWORK = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50"><ellipse cx="50" cy="25" rx="50" ry="25"/></svg>';
+const ARTWORK =
+  '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50"><ellipse cx="50" cy="25" rx="50" ry="25"/></svg>';
 
 function bubble(assetId: string, changes: Partial<ImageLayer> = {}): ImageLayer & { svgSource: string } {
-  return { id: "b", type: "image", name: "b", x: 0, y: 0, scale: 1, rotation: 0, svgSource: `pack-a/${assetId}`, width: 110, height: 60, outlineWidth: 6, ...changes };
+  return {
+    id: "b",
+    type: "image",
+    name: "b",
+    x: 0,
+    y: 0,
+    scale: 1,
+    rotation: 0,
+    svgSource: `pack-a/${assetId}`,
+    width: 110,
+    height: 60,
+    outlineWidth: 6,
+    ...changes,
+  };
 }
 
 const decoded = (src: string | undefined) => decodeURIComponent(src ?? "");

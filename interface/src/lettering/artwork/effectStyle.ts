@@ -18,7 +18,9 @@ export interface EffectStyle {
 
 /** The selected layers that show pack artwork and may be restyled (not locked), in selection order. */
 export function selectedAssetLayers(layers: readonly Layer[], selectedIds: readonly string[]): PackAssetLayer[] {
-  return layersWithIds(layers, selectedIds).filter((layer): layer is PackAssetLayer => isPackAssetLayer(layer) && !layer.locked);
+  return layersWithIds(layers, selectedIds).filter(
+    (layer): layer is PackAssetLayer => isPackAssetLayer(layer) && !layer.locked,
+  );
 }
 
 /** The document's style for new assets. */
@@ -33,7 +35,11 @@ export function defaultEffectStyle(editor: EditorState): EffectStyle {
 }
 
 /** The first selected asset's style, its missing colours taken from the defaults; the defaults without a selection. */
-export function currentEffectStyle(editor: EditorState, layers: readonly Layer[], selectedIds: readonly string[]): EffectStyle {
+export function currentEffectStyle(
+  editor: EditorState,
+  layers: readonly Layer[],
+  selectedIds: readonly string[],
+): EffectStyle {
   const [first] = selectedAssetLayers(layers, selectedIds);
   if (!first) return defaultEffectStyle(editor);
   return {

@@ -29,7 +29,16 @@ it("artwork with a script and onload attributes is placed and shown as an image 
   const store = createEditor();
   const categories = new Map<string, AssetKind>([["pack-a/hostile", "sfx"]]);
   await store.addSfx(
-    { key: "pack-a/hostile", packId: "pack-a", assetId: "hostile", name: "x", category: "sfx", categoryIds: [], sortOrder: 0, hasHorizontal: false },
+    {
+      key: "pack-a/hostile",
+      packId: "pack-a",
+      assetId: "hostile",
+      name: "x",
+      category: "sfx",
+      categoryIds: [],
+      sortOrder: 0,
+      hasHorizontal: false,
+    },
     { color: "#ff0000", outlineColor: "#ffffff", outlineWidth: 4 },
     "vertical",
   );

@@ -12,7 +12,19 @@ import { useLayerSources } from "./useLayerSources";
 const ARTWORK = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0"/></svg>';
 
 function assetLayer(id: string, svgSource: string, changes: Partial<ImageLayer> = {}): ImageLayer {
-  return { id, type: "image", name: id, x: 0, y: 0, scale: 1, rotation: 0, svgSource, width: 10, height: 10, ...changes };
+  return {
+    id,
+    type: "image",
+    name: id,
+    x: 0,
+    y: 0,
+    scale: 1,
+    rotation: 0,
+    svgSource,
+    width: 10,
+    height: 10,
+    ...changes,
+  };
 }
 
 const textLayer: TextLayer = {
@@ -34,12 +46,25 @@ const textLayer: TextLayer = {
   lineJoin: "round",
 };
 
-const raster: ImageLayer = { id: "raster", type: "image", name: "r", x: 0, y: 0, scale: 1, rotation: 0, imageFile: "pages/p/r.png", width: 5, height: 5 };
+const raster: ImageLayer = {
+  id: "raster",
+  type: "image",
+  name: "r",
+  x: 0,
+  y: 0,
+  scale: 1,
+  rotation: 0,
+  imageFile: "pages/p/r.png",
+  width: 5,
+  height: 5,
+};
 const categories = new Map<string, AssetKind>([
   ["pack-a/bubble", "bubble"],
   ["pack-a/don", "sfx"],
 ]);
-const images = new Map<string, AssetFile>([["raster", { ...createAssetFile("pages/p/r.png", new Uint8Array()), previewUrl: "blob:raster" }]]);
+const images = new Map<string, AssetFile>([
+  ["raster", { ...createAssetFile("pages/p/r.png", new Uint8Array()), previewUrl: "blob:raster" }],
+]);
 
 function inputs(layers: Layer[], installed = ["pack-a"]): LayerSourceInputs {
   return { layers, images, installedPackIds: new Set(installed), assetCategories: categories };
@@ -73,7 +98,9 @@ describe("computeLayerSources", () => {
     const sources = computeLayerSources(inputs(layers), new Map(), everythingCached);
     expect([...sources.keys()]).toEqual(["don", "bubble"]);
     expect(decoded(sources.get("don")?.src)).toContain("fill:#ff0000 !important;stroke:none !important}");
-    expect(decoded(sources.get("bubble")?.src)).toContain("fill:#161616 !important;stroke:none !important;fill-opacity:0.5 !important");
+    expect(decoded(sources.get("bubble")?.src)).toContain(
+      "fill:#161616 !important;stroke:none !important;fill-opacity:0.5 !important",
+    );
     expect(decoded(sources.get("bubble")?.src)).toContain('mask="url(#tvk-fill-knockout)"');
 
     const resolve = layerSourceResolver(sources, images);
@@ -85,8 +112,15 @@ describe("computeLayerSources", () => {
   });
 
   it("keeps the very source of a layer whose style key is unchanged and recolours only what changed", () => {
-    const first = computeLayerSources(inputs([assetLayer("a", "pack-a/don"), assetLayer("b", "pack-a/don")]), new Map(), everythingCached);
-    const moved = [assetLayer("a", "pack-a/don", { x: 50, scale: 3 }), assetLayer("b", "pack-a/don", { outlineWidth: 2 })];
+    const first = computeLayerSources(
+      inputs([assetLayer("a", "pack-a/don"), assetLayer("b", "pack-a/don")]),
+      new Map(),
+      everythingCached,
+    );
+    const moved = [
+      assetLayer("a", "pack-a/don", { x: 50, scale: 3 }),
+      assetLayer("b", "pack-a/don", { outlineWidth: 2 }),
+    ];
     const second = computeLayerSources(inputs(moved), first, everythingCached);
     expect(second.get("a")).toBe(first.get("a"));
     expect(second.get("b")).not.toBe(first.get("b"));
@@ -129,10 +163,14 @@ describe("useLayerSources", () => {
     const answer = deferred<string>();
     const host = installFakeHost({ read_pack_asset: () => answer.promise });
     const layers = [assetLayer("a", "pack-a/hook-once"), assetLayer("b", "pack-a/hook-once")];
-    const { result, rerender } = renderHook((props: LayerSourceInputs) => useLayerSources(props), { initialProps: inputs(layers) });
+    const { result, rerender } = renderHook((props: LayerSourceInputs) => useLayerSources(props), {
+      initialProps: inputs(layers),
+    });
     expect(result.current(layers[0])).toBeUndefined();
     rerender(inputs([...layers]));
-    expect(host.callsOf("read_pack_asset")).toEqual([{ packId: "pack-a", assetId: "hook-once", orientation: "vertical" }]);
+    expect(host.callsOf("read_pack_asset")).toEqual([
+      { packId: "pack-a", assetId: "hook-once", orientation: "vertical" },
+    ]);
 
     await act(async () => answer.resolve(ARTWORK));
     await waitFor(() => expect(result.current(layers[0])).toMatch(/^data:image\/svg\+xml/));
@@ -152,8 +190,12 @@ describe("useLayerSources", () => {
       },
     });
     const layer = assetLayer("a", "pack-a/hook-fails");
-    const { result, rerender } = renderHook((props: LayerSourceInputs) => useLayerSources(props), { initialProps: inputs([layer]) });
-    await waitFor(() => expect(error).toHaveBeenCalledWith("sfx resolve failed for pack-a/hook-fails", "I/O error: gone"));
+    const { result, rerender } = renderHook((props: LayerSourceInputs) => useLayerSources(props), {
+      initialProps: inputs([layer]),
+    });
+    await waitFor(() =>
+      expect(error).toHaveBeenCalledWith("sfx resolve failed for pack-a/hook-fails", "I/O error: gone"),
+    );
     expect(result.current(layer)).toBeUndefined();
 
     fail = false;
@@ -167,7 +209,9 @@ describe("useLayerSources", () => {
   it("loads nothing for a pack that is not installed, and loads it once the pack is", async () => {
     const host = installFakeHost({ read_pack_asset: () => ARTWORK });
     const layer = assetLayer("a", "pack-c/hook-later");
-    const { result, rerender } = renderHook((props: LayerSourceInputs) => useLayerSources(props), { initialProps: inputs([layer], []) });
+    const { result, rerender } = renderHook((props: LayerSourceInputs) => useLayerSources(props), {
+      initialProps: inputs([layer], []),
+    });
     await act(async () => {});
     expect(host.callsOf("read_pack_asset")).toEqual([]);
     rerender(inputs([layer], ["pack-c"]));

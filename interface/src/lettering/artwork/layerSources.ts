@@ -28,7 +28,8 @@ export type LayerSources = ReadonlyMap<string, ComputedSource>;
 
 export type PeekArtwork = (artwork: ArtworkRef) => string | undefined;
 
-export const peekCachedArtwork: PeekArtwork = ({ packId, assetId, orientation }) => peekPackAssetSvg(packId, assetId, orientation);
+export const peekCachedArtwork: PeekArtwork = ({ packId, assetId, orientation }) =>
+  peekPackAssetSvg(packId, assetId, orientation);
 
 /** A pack-asset layer whose pack is installed. */
 function availableAssetLayers(inputs: LayerSourceInputs): PackAssetLayer[] {
@@ -105,7 +106,10 @@ export function artworkToLoad(inputs: LayerSourceInputs, peek: PeekArtwork = pee
  * Layer to the image source that shows it: undefined for text, for artwork not loaded yet or of a
  * pack not installed, and for a raster layer without a stored image.
  */
-export function layerSourceResolver(sources: LayerSources, images: ReadonlyMap<string, AssetFile>): (layer: Layer) => string | undefined {
+export function layerSourceResolver(
+  sources: LayerSources,
+  images: ReadonlyMap<string, AssetFile>,
+): (layer: Layer) => string | undefined {
   return (layer) => {
     if (layer.type === "text") return undefined;
     if (layer.svgSource !== undefined) return sources.get(layer.id)?.src;

@@ -3,7 +3,10 @@ import { assetSilhouetteMask, outlinePadding, recolorAssetSvg } from "./recolorA
 
 const PREFIX = "data:image/svg+xml;charset=utf-8,";
 const SHAPES = "path,rect,circle,ellipse,polygon,polyline";
-const prefixed = (prefix: string) => SHAPES.split(",").map((shape) => `${prefix} ${shape}`).join(",");
+const prefixed = (prefix: string) =>
+  SHAPES.split(",")
+    .map((shape) => `${prefix} ${shape}`)
+    .join(",");
 
 /** The picture behind a data URL, parsed back for inspection. */
 function picture(src: string): Element {
@@ -16,7 +19,7 @@ const childNames = (element: Element) => Array.from(element.children, (child) =>
 
 const ARTWORK =
   '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50">' +
-  "<title>drop</title><defs><clipPath id=\"c\"><rect width=\"1\" height=\"1\"/></clipPath></defs>" +
+  '<title>drop</title><defs><clipPath id="c"><rect width="1" height="1"/></clipPath></defs>' +
   '<g id="shape"><path id="p" d="M0 0L100 0L100 50Z" fill="#123456"/></g><text>ゴ</text></svg>';
 
 describe("outlinePadding", () => {
@@ -35,7 +38,12 @@ describe("recolorAssetSvg", () => {
     ["zero size", ' viewBox="-3 0 0 0"', 0, "-3 0 300 150", 300, 150],
     ["unreadable numbers", ' viewBox="a b c d"', 2, "-3 -3 306 156", 306, 156],
   ])("pads the view box by the outline: %s", (_, attribute, outlineWidth, viewBox, width, height) => {
-    const result = recolorAssetSvg(`<svg xmlns="http://www.w3.org/2000/svg"${attribute}><path d="M0 0"/></svg>`, "#000000", "#ffffff", outlineWidth);
+    const result = recolorAssetSvg(
+      `<svg xmlns="http://www.w3.org/2000/svg"${attribute}><path d="M0 0"/></svg>`,
+      "#000000",
+      "#ffffff",
+      outlineWidth,
+    );
     const root = picture(result.src);
     expect(result).toMatchObject({ width, height });
     expect(root.getAttribute("viewBox")).toBe(viewBox);
@@ -76,7 +84,12 @@ describe("recolorAssetSvg", () => {
     const mask = root.querySelector(":scope > mask");
     expect(mask?.getAttribute("id")).toBe("tvk-fill-knockout");
     expect(mask?.getAttribute("maskUnits")).toBe("userSpaceOnUse");
-    expect([mask?.getAttribute("x"), mask?.getAttribute("y"), mask?.getAttribute("width"), mask?.getAttribute("height")]).toEqual(["-5", "-5", "110", "60"]);
+    expect([
+      mask?.getAttribute("x"),
+      mask?.getAttribute("y"),
+      mask?.getAttribute("width"),
+      mask?.getAttribute("height"),
+    ]).toEqual(["-5", "-5", "110", "60"]);
     const [ground, silhouette] = Array.from(mask!.children);
     expect(ground.localName).toBe("rect");
     expect(ground.getAttribute("fill")).toBe("#ffffff");
@@ -86,8 +99,14 @@ describe("recolorAssetSvg", () => {
     expect(root.querySelector(".tvk-outline")?.getAttribute("mask")).toBe("url(#tvk-fill-knockout)");
     // Ids stay unique: only the fill group keeps the artwork's own.
     expect(root.querySelectorAll("#p")).toHaveLength(1);
-    expect(styleOf(root)).toContain(`${prefixed(".tvk-fill")}{fill:#ff0000 !important;stroke:none !important;fill-opacity:0.4 !important}`);
-    expect(styleOf(root)?.endsWith(`${prefixed(".tvk-knockout")}{fill:#000000 !important;stroke:none !important;fill-opacity:1 !important}`)).toBe(true);
+    expect(styleOf(root)).toContain(
+      `${prefixed(".tvk-fill")}{fill:#ff0000 !important;stroke:none !important;fill-opacity:0.4 !important}`,
+    );
+    expect(
+      styleOf(root)?.endsWith(
+        `${prefixed(".tvk-knockout")}{fill:#000000 !important;stroke:none !important;fill-opacity:1 !important}`,
+      ),
+    ).toBe(true);
   });
 
   it.each([
@@ -100,7 +119,10 @@ describe("recolorAssetSvg", () => {
     const linear = root.querySelector("defs > linearGradient#tvk-fill-gradient")!;
     expect(linear.getAttribute("gradientUnits")).toBe("userSpaceOnUse");
     for (const [name, value] of Object.entries(vector)) expect(Number(linear.getAttribute(name))).toBeCloseTo(value, 9);
-    const stops = Array.from(linear.querySelectorAll("stop"), (stop) => [stop.getAttribute("offset"), stop.getAttribute("stop-color")]);
+    const stops = Array.from(linear.querySelectorAll("stop"), (stop) => [
+      stop.getAttribute("offset"),
+      stop.getAttribute("stop-color"),
+    ]);
     expect(stops).toEqual([
       ["0", "#ff0000"],
       ["1", "#0000ff"],
@@ -110,7 +132,9 @@ describe("recolorAssetSvg", () => {
 
   it("centres the gradient on the padded box, not the artwork's", () => {
     const gradient = { type: "linear" as const, from: "#ff0000", to: "#0000ff", angle: 0 };
-    const linear = picture(recolorAssetSvg(ARTWORK, "#000000", "#ffffff", 6, gradient).src).querySelector("linearGradient")!;
+    const linear = picture(recolorAssetSvg(ARTWORK, "#000000", "#ffffff", 6, gradient).src).querySelector(
+      "linearGradient",
+    )!;
     expect(["x1", "y1", "x2", "y2"].map((name) => Number(linear.getAttribute(name)))).toEqual([50, 55, 50, -5]);
   });
 
@@ -156,7 +180,13 @@ describe("assetSilhouetteMask", () => {
     expect(groundRects).toHaveLength(grounds);
     if (grounds) {
       expect(root.firstElementChild).toBe(groundRects[0]);
-      expect(["x", "y", "width", "height", "fill"].map((name) => groundRects[0].getAttribute(name))).toEqual(["-5", "-5", "110", "60", "#ffffff"]);
+      expect(["x", "y", "width", "height", "fill"].map((name) => groundRects[0].getAttribute(name))).toEqual([
+        "-5",
+        "-5",
+        "110",
+        "60",
+        "#ffffff",
+      ]);
     }
     expect(styleOf(root)).toBe(
       `${SHAPES}{fill:#000000 !important;stroke:none !important;fill-opacity:1 !important;opacity:1 !important}` +

@@ -224,7 +224,10 @@ export function assetSilhouetteMask(svg: string, outlineWidth: number, ground: M
   const root = parseRoot(svg);
   const box = paddedBox(root, outlineWidth);
   if (ground === "white") {
-    root.insertBefore(svgElement(root, "rect", { ...boxAttributes(box), fill: "#ffffff", class: MASK_GROUND_CLASS }), root.firstChild);
+    root.insertBefore(
+      svgElement(root, "rect", { ...boxAttributes(box), fill: "#ffffff", class: MASK_GROUND_CLASS }),
+      root.firstChild,
+    );
   }
   appendStyle(
     root,

@@ -33,7 +33,13 @@ describe("the pack artwork members of the editor context", () => {
   it("place an asset in the current style, say so, and show the placed asset's style", async () => {
     const { result } = setup();
     const style = result.current.effectStyle.style;
-    expect(style).toEqual({ color: "#161616", gradient: undefined, outlineColor: "#ffffff", outlineWidth: 3, opacity: undefined });
+    expect(style).toEqual({
+      color: "#161616",
+      gradient: undefined,
+      outlineColor: "#ffffff",
+      outlineWidth: 3,
+      opacity: undefined,
+    });
     await act(() => result.current.sfx.addSfx(asset("member-placed"), style, "vertical"));
     const [layer] = result.current.editor.page.layers as ImageLayer[];
     expect([layer.svgSource, layer.width, layer.height]).toEqual(["pack-a/member-placed", 107, 107]);

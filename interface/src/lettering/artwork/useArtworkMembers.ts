@@ -34,8 +34,14 @@ export function useArtworkMembers(editor: EditorStoreView, registry: PackRegistr
   const reportPage = useRef(setPageStatus);
   reportPage.current = setPageStatus;
 
-  const style = useMemo(() => currentEffectStyle(project.editor, page.layers, selectedIds), [project.editor, page.layers, selectedIds]);
-  const effectStyle = useMemo(() => ({ style, updateStyle: (next: EffectStyle) => run("updateStyle", next) }), [style, run]);
+  const style = useMemo(
+    () => currentEffectStyle(project.editor, page.layers, selectedIds),
+    [project.editor, page.layers, selectedIds],
+  );
+  const effectStyle = useMemo(
+    () => ({ style, updateStyle: (next: EffectStyle) => run("updateStyle", next) }),
+    [style, run],
+  );
   const tails = useTailMethods(editor, registry.assetCategories);
   const sfx = useMemo<SfxMember>(
     () => ({

@@ -40,7 +40,9 @@ describe("the user presets store", () => {
     expect(result.current.favoriteFonts).toEqual(["IPAGothic"]);
 
     act(() => {
-      expect(result.current.addColor({ fill: "#fff", stroke: "#000", name: `  白い文字${"あ".repeat(45)}  ` })).toBe(true);
+      expect(result.current.addColor({ fill: "#fff", stroke: "#000", name: `  白い文字${"あ".repeat(45)}  ` })).toBe(
+        true,
+      );
       result.current.toggleFavoriteFont("Noto Sans");
     });
     expect(reads()).toBe(1);
@@ -81,7 +83,10 @@ describe("the user presets store", () => {
 
     let answers: boolean[] = [];
     act(() => {
-      answers = [result.current.addColor({ fill: "#fff", stroke: "#000" }), result.current.toggleFavoriteFont("One more")];
+      answers = [
+        result.current.addColor({ fill: "#fff", stroke: "#000" }),
+        result.current.toggleFavoriteFont("One more"),
+      ];
     });
     expect(answers).toEqual([false, false]);
     expect(writes).toHaveLength(0);

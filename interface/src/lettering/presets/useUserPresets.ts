@@ -93,7 +93,10 @@ export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserP
       commit((current) =>
         current.colors.length >= MAX_PRESETS_OF_EACH_KIND
           ? null
-          : { ...current, colors: [...current.colors, withName({ id: newPresetId(), fill, stroke }, presetName(name))] },
+          : {
+              ...current,
+              colors: [...current.colors, withName({ id: newPresetId(), fill, stroke }, presetName(name))],
+            },
       ),
     [commit],
   );
@@ -101,7 +104,9 @@ export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserP
     (id: string, { fill, stroke, name }: ColorPresetInput) => {
       commit((current) => ({
         ...current,
-        colors: current.colors.map((preset) => (preset.id === id ? withName({ id, fill, stroke }, presetName(name)) : preset)),
+        colors: current.colors.map((preset) =>
+          preset.id === id ? withName({ id, fill, stroke }, presetName(name)) : preset,
+        ),
       }));
     },
     [commit],

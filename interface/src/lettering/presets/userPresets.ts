@@ -39,10 +39,7 @@ export const UserPresetsSchema = z.object({
   colors: z.array(UserColorPresetSchema).max(MAX_PRESETS_OF_EACH_KIND).default([]),
   gradients: z.array(UserGradientPresetSchema).max(MAX_PRESETS_OF_EACH_KIND).default([]),
   favoriteFonts: z.array(z.string().min(1).max(128)).max(MAX_PRESETS_OF_EACH_KIND).default([]),
-  hiddenPackPresetKeys: z
-    .array(HiddenPackPresetKeySchema)
-    .max(MAX_HIDDEN_PACK_PRESETS)
-    .default([]),
+  hiddenPackPresetKeys: z.array(HiddenPackPresetKeySchema).max(MAX_HIDDEN_PACK_PRESETS).default([]),
 });
 
 export type UserColorPreset = z.output<typeof UserColorPresetSchema>;

@@ -26,7 +26,10 @@ export function groupFonts(fonts: readonly string[], favorites: readonly string[
   const needle = query.trim().toLocaleLowerCase();
   const matching = needle === "" ? fonts : fonts.filter((family) => family.toLocaleLowerCase().includes(needle));
   const starred = new Set(favorites);
-  return { favorites: matching.filter((family) => starred.has(family)), others: matching.filter((family) => !starred.has(family)) };
+  return {
+    favorites: matching.filter((family) => starred.has(family)),
+    others: matching.filter((family) => !starred.has(family)),
+  };
 }
 
 export function FontPicker({ value, fonts, favorites = [], onChange, onReload, onToggleFavorite }: FontPickerProps) {
@@ -74,7 +77,12 @@ export function FontPicker({ value, fonts, favorites = [], onChange, onReload, o
     <div className="tvk-font-row">
       <Popover open={open} onOpenChange={setOpenAndClear}>
         <PopoverTrigger asChild>
-          <button type="button" className="tvk-font-trigger" aria-label={`${t("editor.text.font")}: ${value}`} style={{ fontFamily: quoteFontFamily(value) }}>
+          <button
+            type="button"
+            className="tvk-font-trigger"
+            aria-label={`${t("editor.text.font")}: ${value}`}
+            style={{ fontFamily: quoteFontFamily(value) }}
+          >
             {value}
           </button>
         </PopoverTrigger>
@@ -104,7 +112,13 @@ export function FontPicker({ value, fonts, favorites = [], onChange, onReload, o
           )}
         </PopoverContent>
       </Popover>
-      <button type="button" className="tvk-font-reload" aria-label={t("editor.text.reloadFonts")} title={t("editor.text.reloadFonts")} onClick={onReload}>
+      <button
+        type="button"
+        className="tvk-font-reload"
+        aria-label={t("editor.text.reloadFonts")}
+        title={t("editor.text.reloadFonts")}
+        onClick={onReload}
+      >
         <RefreshCw size={14} aria-hidden="true" />
       </button>
     </div>

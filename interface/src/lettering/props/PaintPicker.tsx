@@ -43,15 +43,31 @@ export function PaintPicker({ solid, gradient, onSolidChange, onGradientChange, 
   return (
     <div className="tvk-paint-picker">
       <div className="tvk-segmented" role="group" aria-label={t("editor.text.fillType")}>
-        <button type="button" className={gradient ? undefined : "is-active"} aria-pressed={!gradient} onClick={() => onGradientChange(undefined)}>
+        <button
+          type="button"
+          className={gradient ? undefined : "is-active"}
+          aria-pressed={!gradient}
+          onClick={() => onGradientChange(undefined)}
+        >
           {t("editor.text.solid")}
         </button>
-        <button type="button" className={gradient ? "is-active" : undefined} aria-pressed={gradient !== undefined} onClick={() => onGradientChange(gradient ?? gradientFromColor(solid))}>
+        <button
+          type="button"
+          className={gradient ? "is-active" : undefined}
+          aria-pressed={gradient !== undefined}
+          onClick={() => onGradientChange(gradient ?? gradientFromColor(solid))}
+        >
           {t("editor.text.linearGradient")}
         </button>
       </div>
       {!gradient ? (
-        <input type="color" className="tvk-swatch" aria-label={t("editor.text.fill")} value={solid} onChange={(event) => onSolidChange(event.target.value)} />
+        <input
+          type="color"
+          className="tvk-swatch"
+          aria-label={t("editor.text.fill")}
+          value={solid}
+          onChange={(event) => onSolidChange(event.target.value)}
+        />
       ) : (
         <>
           <span className="tvk-gradient-preview" style={{ background: gradientCss(gradient) }} />
@@ -94,7 +110,12 @@ export function PaintPicker({ solid, gradient, onSolidChange, onGradientChange, 
                       setEditing(null);
                     }}
                     trigger={
-                      <button type="button" className="tvk-preset-edit" aria-label={t("editor.presets.edit")} title={t("editor.presets.edit")}>
+                      <button
+                        type="button"
+                        className="tvk-preset-edit"
+                        aria-label={t("editor.presets.edit")}
+                        title={t("editor.presets.edit")}
+                      >
                         <Pencil size={10} aria-hidden="true" />
                       </button>
                     }
@@ -127,17 +148,37 @@ export function PaintPicker({ solid, gradient, onSolidChange, onGradientChange, 
           <div className="tvk-gradient-stops">
             <label>
               {t("editor.text.gradientStart")}
-              <input type="color" className="tvk-swatch" value={gradient.from} onChange={(event) => set({ from: event.target.value })} />
+              <input
+                type="color"
+                className="tvk-swatch"
+                value={gradient.from}
+                onChange={(event) => set({ from: event.target.value })}
+              />
             </label>
-            <button type="button" className="tvk-icon-button" aria-label={t("editor.text.flipGradient")} title={t("editor.text.flipGradient")} onClick={() => set({ from: gradient.to, to: gradient.from })}>
+            <button
+              type="button"
+              className="tvk-icon-button"
+              aria-label={t("editor.text.flipGradient")}
+              title={t("editor.text.flipGradient")}
+              onClick={() => set({ from: gradient.to, to: gradient.from })}
+            >
               <ArrowLeftRight size={14} aria-hidden="true" />
             </button>
             <label>
               {t("editor.text.gradientEnd")}
-              <input type="color" className="tvk-swatch" value={gradient.to} onChange={(event) => set({ to: event.target.value })} />
+              <input
+                type="color"
+                className="tvk-swatch"
+                value={gradient.to}
+                onChange={(event) => set({ to: event.target.value })}
+              />
             </label>
           </div>
-          <DirectionGrid angle={gradient.angle} label={t("editor.text.gradientAngle")} onChange={(angle) => set({ angle })} />
+          <DirectionGrid
+            angle={gradient.angle}
+            label={t("editor.text.gradientAngle")}
+            onChange={(angle) => set({ angle })}
+          />
         </>
       )}
     </div>

@@ -52,7 +52,15 @@ function workingFrom(initial: PresetValue): WorkingState {
 const asGradient = ({ from, to, angle }: GradientValue): Gradient => ({ type: "linear", from, to, angle });
 
 /** The direction grid: eight arrows around an empty centre. */
-export function DirectionGrid({ angle, label, onChange }: { angle: number; label: string; onChange: (angle: number) => void }) {
+export function DirectionGrid({
+  angle,
+  label,
+  onChange,
+}: {
+  angle: number;
+  label: string;
+  onChange: (angle: number) => void;
+}) {
   return (
     <div className="tvk-gradient-directions" role="group" aria-label={label}>
       {GRADIENT_DIRECTIONS.map((direction, index) =>
@@ -75,7 +83,16 @@ export function DirectionGrid({ angle, label, onChange }: { angle: number; label
   );
 }
 
-export function PresetPopover({ open, onOpenChange, mode, initial, allowGradient, onSave, onDelete, trigger }: PresetPopoverProps) {
+export function PresetPopover({
+  open,
+  onOpenChange,
+  mode,
+  initial,
+  allowGradient,
+  onSave,
+  onDelete,
+  trigger,
+}: PresetPopoverProps) {
   const { t } = useTranslation();
   const [work, setWork] = useState<WorkingState>(() => workingFrom(initial));
   const initialKey = JSON.stringify(initial);
@@ -95,8 +112,10 @@ export function PresetPopover({ open, onOpenChange, mode, initial, allowGradient
     kind === "color"
       ? { background: work.pair.fill, boxShadow: `inset 0 0 0 5px ${work.pair.stroke}` }
       : { background: gradientCss(asGradient(work.gradient)) };
-  const setPair = (pair: Partial<ColorPair>) => setWork((current) => ({ ...current, pair: { ...current.pair, ...pair } }));
-  const setGradient = (gradient: Partial<GradientValue>) => setWork((current) => ({ ...current, gradient: { ...current.gradient, ...gradient } }));
+  const setPair = (pair: Partial<ColorPair>) =>
+    setWork((current) => ({ ...current, pair: { ...current.pair, ...pair } }));
+  const setGradient = (gradient: Partial<GradientValue>) =>
+    setWork((current) => ({ ...current, gradient: { ...current.gradient, ...gradient } }));
 
   return (
     <Popover open={open} onOpenChange={onOpenChange}>
@@ -131,18 +150,36 @@ export function PresetPopover({ open, onOpenChange, mode, initial, allowGradient
             <div className="tvk-preset-fields">
               <label>
                 {t("editor.presets.fill")}
-                <input type="color" className="tvk-swatch" data-field="fill" value={work.pair.fill} onChange={(event) => setPair({ fill: event.target.value })} />
+                <input
+                  type="color"
+                  className="tvk-swatch"
+                  data-field="fill"
+                  value={work.pair.fill}
+                  onChange={(event) => setPair({ fill: event.target.value })}
+                />
               </label>
               <label>
                 {t("editor.presets.stroke")}
-                <input type="color" className="tvk-swatch" data-field="stroke" value={work.pair.stroke} onChange={(event) => setPair({ stroke: event.target.value })} />
+                <input
+                  type="color"
+                  className="tvk-swatch"
+                  data-field="stroke"
+                  value={work.pair.stroke}
+                  onChange={(event) => setPair({ stroke: event.target.value })}
+                />
               </label>
             </div>
           ) : (
             <div className="tvk-preset-fields">
               <label>
                 {t("editor.presets.from")}
-                <input type="color" className="tvk-swatch" data-field="from" value={work.gradient.from} onChange={(event) => setGradient({ from: event.target.value })} />
+                <input
+                  type="color"
+                  className="tvk-swatch"
+                  data-field="from"
+                  value={work.gradient.from}
+                  onChange={(event) => setGradient({ from: event.target.value })}
+                />
               </label>
               <button
                 type="button"
@@ -155,9 +192,19 @@ export function PresetPopover({ open, onOpenChange, mode, initial, allowGradient
               </button>
               <label>
                 {t("editor.presets.to")}
-                <input type="color" className="tvk-swatch" data-field="to" value={work.gradient.to} onChange={(event) => setGradient({ to: event.target.value })} />
+                <input
+                  type="color"
+                  className="tvk-swatch"
+                  data-field="to"
+                  value={work.gradient.to}
+                  onChange={(event) => setGradient({ to: event.target.value })}
+                />
               </label>
-              <DirectionGrid angle={work.gradient.angle} label={t("editor.presets.angle")} onChange={(angle) => setGradient({ angle })} />
+              <DirectionGrid
+                angle={work.gradient.angle}
+                label={t("editor.presets.angle")}
+                onChange={(angle) => setGradient({ angle })}
+              />
             </div>
           )}
           <div className="tvk-preset-actions">

@@ -67,7 +67,9 @@ export function PresetsRow({ presets, onSelect, onHidePack, user, gradients }: P
   };
   const openChange = (target: Exclude<Editing, null>) => (open: boolean) => setEditing(open ? target : null);
   const isEditing = (target: Exclude<Editing, null>) =>
-    editing !== null && editing.kind === target.kind && (target.kind === "new" || (editing as { id: string }).id === (target as { id: string }).id);
+    editing !== null &&
+    editing.kind === target.kind &&
+    (target.kind === "new" || (editing as { id: string }).id === (target as { id: string }).id);
 
   const createInitial: PresetValue = gradients?.current
     ? { kind: "gradient", value: gradients.current }
@@ -178,11 +180,30 @@ interface UserPresetChipProps {
 }
 
 /** One of the user's presets: its swatch and the pencil that opens its editor. */
-function UserPresetChip({ id, label, gradient, swatchStyle, onSelect, open, onOpenChange, initial, allowGradient, onSave, onDelete }: UserPresetChipProps) {
+function UserPresetChip({
+  id,
+  label,
+  gradient,
+  swatchStyle,
+  onSelect,
+  open,
+  onOpenChange,
+  initial,
+  allowGradient,
+  onSave,
+  onDelete,
+}: UserPresetChipProps) {
   const { t } = useTranslation();
   return (
     <span className={gradient ? "tvk-preset is-user is-gradient" : "tvk-preset is-user"} data-preset-id={id}>
-      <button type="button" className="tvk-preset-swatch" title={label} aria-label={label} style={swatchStyle} onClick={onSelect} />
+      <button
+        type="button"
+        className="tvk-preset-swatch"
+        title={label}
+        aria-label={label}
+        style={swatchStyle}
+        onClick={onSelect}
+      />
       <PresetPopover
         open={open}
         onOpenChange={onOpenChange}
@@ -192,7 +213,12 @@ function UserPresetChip({ id, label, gradient, swatchStyle, onSelect, open, onOp
         onSave={onSave}
         onDelete={onDelete}
         trigger={
-          <button type="button" className="tvk-preset-edit" aria-label={t("editor.presets.edit")} title={t("editor.presets.edit")}>
+          <button
+            type="button"
+            className="tvk-preset-edit"
+            aria-label={t("editor.presets.edit")}
+            title={t("editor.presets.edit")}
+          >
             <Pencil size={10} aria-hidden="true" />
           </button>
         }

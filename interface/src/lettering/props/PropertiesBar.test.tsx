@@ -36,11 +36,28 @@ afterEach(() => {
 
 const gradient = { type: "linear" as const, from: "#ff0000", to: "#0000ff", angle: 90 };
 const artwork = (id: string, svgSource: string, extra: object = {}): Layer => ({
-  id, type: "image", name: id, x: 100, y: 100, scale: 1, rotation: 0, width: 10, height: 10, svgSource, ...extra,
+  id,
+  type: "image",
+  name: id,
+  x: 100,
+  y: 100,
+  scale: 1,
+  rotation: 0,
+  width: 10,
+  height: 10,
+  svgSource,
+  ...extra,
 });
 
 function renderBar() {
-  const registry = { ...buildPackRegistry([], "en"), ids: new Set(["p"]), assetCategories: new Map([["p/round", "bubble" as const], ["p/don", "sfx" as const]]) };
+  const registry = {
+    ...buildPackRegistry([], "en"),
+    ids: new Set(["p"]),
+    assetCategories: new Map([
+      ["p/round", "bubble" as const],
+      ["p/don", "sfx" as const],
+    ]),
+  };
   return renderInEditor(<PropertiesBar />, editorTestProps({ registry }));
 }
 
@@ -53,14 +70,19 @@ function place(ctx: () => EditorContext, layers: Layer[], selected: string[]): n
 }
 
 const undoDepth = (ctx: () => EditorContext) => ctx().editor.history.heldSnapshots().length;
-const layerOf = (ctx: () => EditorContext, id: string) => ctx().editor.page.layers.find((layer) => layer.id === id) as { colorGradient?: unknown } | undefined;
+const layerOf = (ctx: () => EditorContext, id: string) =>
+  ctx().editor.page.layers.find((layer) => layer.id === id) as { colorGradient?: unknown } | undefined;
 
 describe("the properties bar", () => {
   it("removes the gradients of a bubble's fellow artwork and of the defaults, as one undo step", async () => {
     const ctx = renderBar();
     act(() => ctx().effectStyle.updateStyle({ color: "#000000", gradient, outlineColor: "#ffffff", outlineWidth: 0 }));
     // The round bubble first: the style the bar shows has no gradient, yet the effect's does.
-    const before = place(ctx, [artwork("b", "p/round"), artwork("s", "p/don", { colorGradient: gradient })], ["b", "s"]);
+    const before = place(
+      ctx,
+      [artwork("b", "p/round"), artwork("s", "p/don", { colorGradient: gradient })],
+      ["b", "s"],
+    );
     await waitFor(() => expect(layerOf(ctx, "s")?.colorGradient).toBeUndefined());
     expect(ctx().editor.project.editor.effectGradient).toBeUndefined();
     expect(undoDepth(ctx)).toBe(before + 1);
@@ -111,21 +133,47 @@ describe("the presets row", () => {
       <PresetsRow
         presets={[{ key: "p/red", fill: "#ff0000", stroke: "#ffffff", name: null, sortOrder: 0 }]}
         onSelect={() => {}}
-        user={{ ...list, current: { fill: "#000000", stroke: "#ffffff" }, presets: [{ id: "a", fill: "#000", stroke: "#fff" }, { id: "b", fill: "#111", stroke: "#fff", name: "Night" }, { id: "c", fill: "#222", stroke: "#fff" }] }}
+        user={{
+          ...list,
+          current: { fill: "#000000", stroke: "#ffffff" },
+          presets: [
+            { id: "a", fill: "#000", stroke: "#fff" },
+            { id: "b", fill: "#111", stroke: "#fff", name: "Night" },
+            { id: "c", fill: "#222", stroke: "#fff" },
+          ],
+        }}
         gradients={{ ...list, onSelect: () => {}, presets: [{ id: "g", from: "#000", to: "#fff", angle: 90 }] }}
       />,
     );
-    expect([...document.querySelectorAll(".tvk-preset-swatch")].map((node) => node.getAttribute("title"))).toEqual(["p/red", "My preset 1", "Night", "My preset 3", "My preset 4"]);
+    expect([...document.querySelectorAll(".tvk-preset-swatch")].map((node) => node.getAttribute("title"))).toEqual([
+      "p/red",
+      "My preset 1",
+      "Night",
+      "My preset 3",
+      "My preset 4",
+    ]);
   });
 });
 
 describe("the font picker", () => {
   it("searches without regard to case, lists favourites first and never shows one that is not installed", async () => {
-    render(<FontPicker value="Yu Gothic" fonts={["Noto Sans JP", "Yu Gothic"]} favorites={["Noto Sans JP", "Missing Font"]} onChange={() => {}} onReload={() => {}} onToggleFavorite={() => {}} />);
+    render(
+      <FontPicker
+        value="Yu Gothic"
+        fonts={["Noto Sans JP", "Yu Gothic"]}
+        favorites={["Noto Sans JP", "Missing Font"]}
+        onChange={() => {}}
+        onReload={() => {}}
+        onToggleFavorite={() => {}}
+      />,
+    );
     fireEvent.click(screen.getByRole("button", { name: "Font: Yu Gothic" }));
     const headings = () => [...document.querySelectorAll(".tvk-font-group")].map((node) => node.textContent);
     expect(headings()).toEqual(["Favorites", "All fonts"]);
-    expect([...document.querySelectorAll(".tvk-font-option")].map((node) => node.textContent)).toEqual(["Noto Sans JP", "Yu Gothic"]);
+    expect([...document.querySelectorAll(".tvk-font-option")].map((node) => node.textContent)).toEqual([
+      "Noto Sans JP",
+      "Yu Gothic",
+    ]);
     fireEvent.change(screen.getByRole("searchbox", { name: "Search fonts" }), { target: { value: "GOTHIC" } });
     expect([...document.querySelectorAll(".tvk-font-option")].map((node) => node.textContent)).toEqual(["Yu Gothic"]);
     expect(headings()).toEqual([]);

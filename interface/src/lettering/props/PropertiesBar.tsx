@@ -2,7 +2,15 @@
 // the selected pack artwork (through the effect style), with presets and, for text, font, writing
 // direction and alignment.
 
-import { AlignCenter, AlignLeft, AlignRight, AlignVerticalJustifyCenter, AlignVerticalJustifyEnd, AlignVerticalJustifyStart, type LucideIcon } from "lucide-react";
+import {
+  AlignCenter,
+  AlignLeft,
+  AlignRight,
+  AlignVerticalJustifyCenter,
+  AlignVerticalJustifyEnd,
+  AlignVerticalJustifyStart,
+  type LucideIcon,
+} from "lucide-react";
 import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { sameGradient } from "../../document/gradient";
@@ -45,7 +53,13 @@ const ALIGN_ICONS: Record<Orientation, Record<Align, LucideIcon>> = {
 export function DirectionIcon({ orientation }: { orientation: Orientation }) {
   const lengths = [18, 18, 14, 12];
   return (
-    <svg width={18} height={18} viewBox="0 0 18 18" aria-hidden="true" className={`tvk-icon tvk-icon-writing-${orientation}`}>
+    <svg
+      width={18}
+      height={18}
+      viewBox="0 0 18 18"
+      aria-hidden="true"
+      className={`tvk-icon tvk-icon-writing-${orientation}`}
+    >
       {lengths.map((length, i) =>
         orientation === "vertical" ? (
           <rect key={i} x={18 - 3 - i * 5} y={0} width={3} height={length} fill="currentColor" />
@@ -66,7 +80,17 @@ function Group({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-function MenuButton({ title, icon, children, className }: { title: string; icon: ReactNode; children: (close: () => void) => ReactNode; className: string }) {
+function MenuButton({
+  title,
+  icon,
+  children,
+  className,
+}: {
+  title: string;
+  icon: ReactNode;
+  children: (close: () => void) => ReactNode;
+  className: string;
+}) {
   const [open, setOpen] = useState(false);
   return (
     <Popover open={open} onOpenChange={setOpen}>
@@ -105,7 +129,10 @@ export function PropertiesBar() {
   const isText = mode.variant === "text";
   const pageLocked = page.locked === true;
 
-  const signature = !isText && !mode.disabled && mode.bubbles && !pageLocked ? bubbleGradientSignature(page.layers, selectedIds, project.editor) : "";
+  const signature =
+    !isText && !mode.disabled && mode.bubbles && !pageLocked
+      ? bubbleGradientSignature(page.layers, selectedIds, project.editor)
+      : "";
   useBubbleGradientCleanup(signature, () => editor.run("clearBubbleGradients"));
 
   // The editor context is new after every edit, a drag's every move among them; the bar's actions
@@ -114,7 +141,8 @@ export function PropertiesBar() {
   latest.current = { editor, effectStyle, session };
   const actions = useMemo<BarActions>(
     () => ({
-      updateForm: (change) => latest.current.editor.run("updateForm", change(latest.current.editor.getState().project.editor.form)),
+      updateForm: (change) =>
+        latest.current.editor.run("updateForm", change(latest.current.editor.getState().project.editor.form)),
       updateEffect: (style) => latest.current.effectStyle.updateStyle(style),
       reloadFonts: () => void latest.current.session.run(latest.current.session.loadFonts),
     }),
@@ -184,7 +212,17 @@ function sameBarProps(a: PropertiesBarViewProps, b: PropertiesBarViewProps): boo
   );
 }
 
-const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, bubbles, form, style, fonts: sessionFonts, colorPresets, userPresets, actions }: PropertiesBarViewProps) {
+const PropertiesBarView = memo(function PropertiesBarView({
+  variant,
+  disabled,
+  bubbles,
+  form,
+  style,
+  fonts: sessionFonts,
+  colorPresets,
+  userPresets,
+  actions,
+}: PropertiesBarViewProps) {
   const { t } = useTranslation();
   const isText = variant === "text";
   const offerGradients = isText || !bubbles;
@@ -194,7 +232,8 @@ const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, b
     if (isText) actions.updateForm((current) => formWithProps(current, next));
     else actions.updateEffect(effectWithProps(next));
   };
-  const setForm = <K extends keyof TextForm>(key: K, value: TextForm[K]) => actions.updateForm((current) => ({ ...current, [key]: value }));
+  const setForm = <K extends keyof TextForm>(key: K, value: TextForm[K]) =>
+    actions.updateForm((current) => ({ ...current, [key]: value }));
 
   const hidden = useMemo(() => new Set(userPresets.hiddenPackPresetKeys), [userPresets.hiddenPackPresetKeys]);
   const packPresets = colorPresets.filter((preset) => !hidden.has(preset.key));
@@ -211,7 +250,13 @@ const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, b
   };
 
   return (
-    <fieldset className="tvk-props-bar" role="toolbar" aria-label={t("editor.props.label")} disabled={disabled} data-variant={variant}>
+    <fieldset
+      className="tvk-props-bar"
+      role="toolbar"
+      aria-label={t("editor.props.label")}
+      disabled={disabled}
+      data-variant={variant}
+    >
       {isText ? (
         <>
           <Group label={t("editor.props.font")}>
@@ -312,7 +357,13 @@ const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, b
                 user={gradientPresets}
               />
             ) : (
-              <input type="color" className="tvk-swatch" aria-label={t("editor.text.fill")} value={style.fill} onChange={(event) => write({ fill: event.target.value, gradient: undefined })} />
+              <input
+                type="color"
+                className="tvk-swatch"
+                aria-label={t("editor.text.fill")}
+                value={style.fill}
+                onChange={(event) => write({ fill: event.target.value, gradient: undefined })}
+              />
             )}
             <p className="tvk-props-note">{t("editor.props.fillValue", { value: fillText })}</p>
           </PopoverContent>
@@ -335,8 +386,18 @@ const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, b
       <span className="tvk-props-divider" />
 
       <Group label={t("editor.props.outline")}>
-        <label className="tvk-props-chip is-outline" title={style.outline.toUpperCase()} style={{ borderColor: style.outline }}>
-          <input type="color" className="tvk-props-outline-color" aria-label={t("editor.props.outlineColor")} value={style.outline} onChange={(event) => write({ outline: event.target.value })} />
+        <label
+          className="tvk-props-chip is-outline"
+          title={style.outline.toUpperCase()}
+          style={{ borderColor: style.outline }}
+        >
+          <input
+            type="color"
+            className="tvk-props-outline-color"
+            aria-label={t("editor.props.outlineColor")}
+            value={style.outline}
+            onChange={(event) => write({ outline: event.target.value })}
+          />
         </label>
       </Group>
       <Group label={t("editor.props.outlineWidth")}>
@@ -371,7 +432,9 @@ const PropertiesBarView = memo(function PropertiesBarView({ variant, disabled, b
             offerGradients
               ? {
                   ...gradientPresets,
-                  current: style.gradient ? { from: style.gradient.from, to: style.gradient.to, angle: style.gradient.angle } : undefined,
+                  current: style.gradient
+                    ? { from: style.gradient.from, to: style.gradient.to, angle: style.gradient.angle }
+                    : undefined,
                   onSelect: (gradient) => write({ gradient }),
                 }
               : undefined

@@ -18,7 +18,11 @@ export const clearBubbleGradients = defineCommand({
   editsPage: (state) => state.page,
   run(store): void {
     const { page, selectedIds } = store.getState();
-    const graded = new Set(selectedAssetLayers(page.layers, selectedIds).filter((layer) => layer.colorGradient).map((layer) => layer.id));
+    const graded = new Set(
+      selectedAssetLayers(page.layers, selectedIds)
+        .filter((layer) => layer.colorGradient)
+        .map((layer) => layer.id),
+    );
     if (graded.size > 0) {
       store.setLayers((layers) =>
         layers.map((layer): Layer => {
@@ -40,7 +44,11 @@ export const clearBubbleGradients = defineCommand({
  * What the clean-up would remove, as one plain text ("" for nothing): the bar runs it when this
  * changes, so a render that changes nothing, or a refusal, never runs it again.
  */
-export function bubbleGradientSignature(layers: readonly Layer[], selectedIds: readonly string[], editor: EditorState): string {
+export function bubbleGradientSignature(
+  layers: readonly Layer[],
+  selectedIds: readonly string[],
+  editor: EditorState,
+): string {
   const parts = selectedAssetLayers(layers, selectedIds)
     .filter((layer) => layer.colorGradient)
     .map(({ id, colorGradient: g }) => `${id}:${g!.from}-${g!.to}-${g!.angle}`);

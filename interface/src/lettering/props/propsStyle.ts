@@ -38,7 +38,13 @@ export function textPropsStyle(form: TextForm): PropsStyle {
 }
 
 export function assetPropsStyle(style: EffectStyle): PropsStyle {
-  return { fill: style.color, gradient: style.gradient, outline: style.outlineColor, outlineWidth: style.outlineWidth, opacity: style.opacity ?? 1 };
+  return {
+    fill: style.color,
+    gradient: style.gradient,
+    outline: style.outlineColor,
+    outlineWidth: style.outlineWidth,
+    opacity: style.opacity ?? 1,
+  };
 }
 
 export function formWithProps(form: TextForm, style: PropsStyle): TextForm {
@@ -109,13 +115,20 @@ export function chooseBarMode(
   categories: ReadonlyMap<string, AssetKind>,
 ): BarMode {
   const nothing = summary.kind === "none";
-  if (summary.kind === "text" || (nothing && tool === "text")) return { variant: "text", disabled: false, bubbles: false };
+  if (summary.kind === "text" || (nothing && tool === "text"))
+    return { variant: "text", disabled: false, bubbles: false };
   const assetTool = tool === "sfx" || tool === "effect" || tool === "bubble";
   if (summary.kind === "asset" || (nothing && assetTool)) {
     const selected = new Set(summary.ids);
     const bubbles = nothing
       ? tool === "bubble"
-      : layers.some((layer) => selected.has(layer.id) && layer.type === "image" && layer.svgSource !== undefined && categories.get(layer.svgSource) === "bubble");
+      : layers.some(
+          (layer) =>
+            selected.has(layer.id) &&
+            layer.type === "image" &&
+            layer.svgSource !== undefined &&
+            categories.get(layer.svgSource) === "bubble",
+        );
     return { variant: "asset", disabled: false, bubbles };
   }
   return { variant: "asset", disabled: true, bubbles: false };

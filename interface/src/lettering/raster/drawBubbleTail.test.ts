@@ -4,11 +4,34 @@ import { insetTailBase, thoughtEllipses } from "../tails/tailGeometry";
 import { drawBubbleTailFill, drawBubbleTailOutline } from "./drawBubbleTail";
 import { recordingContext } from "./recordingContext";
 
-const triangle: BubbleTail = { baseStart: { x: 100, y: 150 }, tip: { x: 200, y: 300 }, baseEnd: { x: 160, y: 150 }, shape: "triangle", curveStart: { x: 120, y: 250 } };
-const thought: BubbleTail = { baseStart: { x: 130, y: 150 }, tip: { x: 150, y: 400 }, baseEnd: { x: 170, y: 150 }, shape: "thought" };
+const triangle: BubbleTail = {
+  baseStart: { x: 100, y: 150 },
+  tip: { x: 200, y: 300 },
+  baseEnd: { x: 160, y: 150 },
+  shape: "triangle",
+  curveStart: { x: 120, y: 250 },
+};
+const thought: BubbleTail = {
+  baseStart: { x: 130, y: 150 },
+  tip: { x: 150, y: 400 },
+  baseEnd: { x: 170, y: 150 },
+  shape: "thought",
+};
 
 function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
-  return { id: "b", type: "image", name: "b", x: 0, y: 0, scale: 1, rotation: 0, svgSource: "p/a", width: 300, height: 200, ...extra };
+  return {
+    id: "b",
+    type: "image",
+    name: "b",
+    x: 0,
+    y: 0,
+    scale: 1,
+    rotation: 0,
+    svgSource: "p/a",
+    width: 300,
+    height: 200,
+    ...extra,
+  };
 }
 
 const path = (log: ReturnType<typeof recordingContext>["log"]) =>
@@ -29,12 +52,18 @@ describe("the tail outline", () => {
     expect(near[0]).toBeCloseTo(120 - 150 + (inset.baseStart.x - 100) / 2);
     expect(near.slice(2)).toEqual([50, 200]);
     expect(far[2]).toBeCloseTo(inset.baseEnd.x - 150);
-    const style = ["lineJoin", "lineCap", "strokeStyle", "lineWidth"].map((name) => recording.stateAt("stroke", name)[0]);
+    const style = ["lineJoin", "lineCap", "strokeStyle", "lineWidth"].map(
+      (name) => recording.stateAt("stroke", name)[0],
+    );
     expect(style).toEqual(["round", "butt", "#00ff00", 6]);
   });
 
   it("draws nothing without a tail or without an outline, and defaults to white", () => {
-    for (const layer of [bubble({ outlineWidth: 4 }), bubble({ bubbleTail: triangle }), bubble({ bubbleTail: triangle, outlineWidth: 0 })]) {
+    for (const layer of [
+      bubble({ outlineWidth: 4 }),
+      bubble({ bubbleTail: triangle }),
+      bubble({ bubbleTail: triangle, outlineWidth: 0 }),
+    ]) {
       const recording = recordingContext();
       drawBubbleTailOutline(recording.context, layer);
       expect(recording.log).toEqual([]);
@@ -68,7 +97,14 @@ describe("the tail fill", () => {
   it("closes the tail from its own base in the bubble's colour", () => {
     const recording = recordingContext();
     drawBubbleTailFill(recording.context, bubble({ bubbleTail: triangle, outlineWidth: 8, color: "#abcdef" }));
-    expect(path(recording.log)).toEqual(["beginPath", "moveTo", "quadraticCurveTo", "quadraticCurveTo", "closePath", "fill"]);
+    expect(path(recording.log)).toEqual([
+      "beginPath",
+      "moveTo",
+      "quadraticCurveTo",
+      "quadraticCurveTo",
+      "closePath",
+      "fill",
+    ]);
     expect(recording.calls("moveTo")[0]).toEqual([-50, 50]);
     expect(recording.context.fillStyle).toBe("#abcdef");
   });

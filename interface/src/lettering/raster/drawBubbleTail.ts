@@ -3,7 +3,14 @@
 
 import type { ImageLayer } from "../../document/schema";
 import { cropCenter, type Vector } from "../../editor/store/layerGeometry";
-import { insetTailBase, tailControls, tailShape, thoughtEllipses, type TailBase, type TailLike } from "../tails/tailGeometry";
+import {
+  insetTailBase,
+  tailControls,
+  tailShape,
+  thoughtEllipses,
+  type TailBase,
+  type TailLike,
+} from "../tails/tailGeometry";
 import type { Drawing2D } from "./drawing";
 
 export const DEFAULT_TAIL_COLOR = "#161616";
@@ -13,7 +20,12 @@ export const DEFAULT_TAIL_OUTLINE_COLOR = "#ffffff";
  * Adds the tail to the current path, shifted by `offset`. A thought tail's ellipses are separate
  * closed sub-paths with nothing joining them; a triangle's two sides stay open at the base.
  */
-export function traceBubbleTail(context: Drawing2D, tail: TailLike, offset: Vector, base: TailBase = insetTailBase(tail, 0)): void {
+export function traceBubbleTail(
+  context: Drawing2D,
+  tail: TailLike,
+  offset: Vector,
+  base: TailBase = insetTailBase(tail, 0),
+): void {
   const at = (p: Vector): [number, number] => [p.x + offset.x, p.y + offset.y];
   if (tailShape(tail) === "thought") {
     for (const ellipse of thoughtEllipses(tail)) {
@@ -38,7 +50,11 @@ function layerOffset(layer: ImageLayer): Vector {
 }
 
 /** Strokes the tail's outer sides (or its ellipses) in the bubble's outline; nothing at width 0. */
-export function drawBubbleTailOutline(context: Drawing2D, layer: ImageLayer, inset: number = layer.outlineWidth ?? 0): void {
+export function drawBubbleTailOutline(
+  context: Drawing2D,
+  layer: ImageLayer,
+  inset: number = layer.outlineWidth ?? 0,
+): void {
   const tail = layer.bubbleTail;
   const width = layer.outlineWidth ?? 0;
   if (!tail || !(width > 0)) return;

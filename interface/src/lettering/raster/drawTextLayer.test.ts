@@ -50,7 +50,9 @@ describe("drawTextLayer", () => {
   });
 
   it('places vertical "AB" and "CDE" at size 40 aligned to the end, the first line rightmost', () => {
-    const { fills, gradients, context } = drawn(textLayer({ text: "AB\nCDE", size: 40, orientation: "vertical", align: "end", fillGradient: gradient(90) }));
+    const { fills, gradients, context } = drawn(
+      textLayer({ text: "AB\nCDE", size: 40, orientation: "vertical", align: "end", fillGradient: gradient(90) }),
+    );
     expect(context.textAlign).toBe("center");
     expect(fills).toEqual([
       ["A", 21, 0],
@@ -86,7 +88,9 @@ describe("drawTextLayer", () => {
   });
 
   it('counts "𠮷a" as two characters', () => {
-    const { fills, gradients } = drawn(textLayer({ text: "𠮷a", size: 40, orientation: "vertical", fillGradient: gradient(0) }));
+    const { fills, gradients } = drawn(
+      textLayer({ text: "𠮷a", size: 40, orientation: "vertical", fillGradient: gradient(0) }),
+    );
     expect(fills).toEqual([
       ["𠮷", 0, -20],
       ["a", 0, 20],
@@ -112,7 +116,8 @@ describe("drawTextLayer", () => {
     const { gradients, fills } = drawn(textLayer({ text: "A", size: 40, fillGradient: gradient(90) }));
     expect(fills).toEqual([["A", -10, 0]]);
     expect(rounded(gradients[0])).toEqual([-20, 0, 20, 0]);
-    const paint = drawn(textLayer({ text: "A", size: 40, fillGradient: gradient(90) })).context.fillStyle as unknown as { record: RecordedGradient };
+    const paint = drawn(textLayer({ text: "A", size: 40, fillGradient: gradient(90) })).context
+      .fillStyle as unknown as { record: RecordedGradient };
     expect(paint.record.stops).toEqual([
       [0, "#ff0000"],
       [1, "#0000ff"],
@@ -121,7 +126,9 @@ describe("drawTextLayer", () => {
 
   it("strokes every piece at twice the width before filling any, and strokes nothing at width 0", () => {
     const { log, context } = drawn(textLayer({ text: "AB\nCD", strokeWidth: 5 }));
-    const order = log.flatMap((entry) => (entry.kind === "call" && /^(stroke|fill)Text$/.test(entry.name) ? [`${entry.name}:${entry.args[0]}`] : []));
+    const order = log.flatMap((entry) =>
+      entry.kind === "call" && /^(stroke|fill)Text$/.test(entry.name) ? [`${entry.name}:${entry.args[0]}`] : [],
+    );
     expect(order).toEqual(["strokeText:AB", "strokeText:CD", "fillText:AB", "fillText:CD"]);
     expect(context.lineWidth).toBe(10);
     const none = drawn(textLayer({ text: "AB\nCD", strokeWidth: 0 }));

@@ -4,10 +4,29 @@ import { drawTranslucentBubble, translucentBubbleBounds } from "./drawTranslucen
 import type { Drawing2D } from "./drawing";
 import { recordingContext, type RecordingContext } from "./recordingContext";
 
-const tail: BubbleTail = { baseStart: { x: 114, y: 156 }, tip: { x: 216, y: 236 }, baseEnd: { x: 186, y: 156 }, shape: "triangle" };
+const tail: BubbleTail = {
+  baseStart: { x: 114, y: 156 },
+  tip: { x: 216, y: 236 },
+  baseEnd: { x: 186, y: 156 },
+  shape: "triangle",
+};
 
 function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
-  return { id: "b", type: "image", name: "b", x: 0, y: 0, scale: 1, rotation: 0, svgSource: "p/a", width: 300, height: 200, bubbleTail: tail, outlineWidth: 4, ...extra };
+  return {
+    id: "b",
+    type: "image",
+    name: "b",
+    x: 0,
+    y: 0,
+    scale: 1,
+    rotation: 0,
+    svgSource: "p/a",
+    width: 300,
+    height: 200,
+    bubbleTail: tail,
+    outlineWidth: 4,
+    ...extra,
+  };
 }
 
 interface Surface {
@@ -37,7 +56,11 @@ function stubCanvases({ withoutContextFrom = Infinity } = {}) {
 
 afterEach(() => vi.unstubAllGlobals());
 
-const images = { fill: "fill-part", outline: "outline-part", mask: "mask-part" } as unknown as { fill: CanvasImageSource; outline: CanvasImageSource; mask: CanvasImageSource };
+const images = { fill: "fill-part", outline: "outline-part", mask: "mask-part" } as unknown as {
+  fill: CanvasImageSource;
+  outline: CanvasImageSource;
+  mask: CanvasImageSource;
+};
 
 /** The image drawer records which part went onto which surface. */
 function partDrawer() {
@@ -47,14 +70,20 @@ function partDrawer() {
 
 const steps = (recording: RecordingContext) =>
   recording.log.flatMap((entry) =>
-    entry.kind === "call" ? [entry.name] : ["globalCompositeOperation", "globalAlpha"].includes(entry.name) ? [`${entry.name}=${entry.value}`] : [],
+    entry.kind === "call"
+      ? [entry.name]
+      : ["globalCompositeOperation", "globalAlpha"].includes(entry.name)
+        ? [`${entry.name}=${entry.value}`]
+        : [],
   );
 
 describe("drawTranslucentBubble", () => {
   it("bounds the visible box and the tail in layer-centred units, padded by the outline plus 2", () => {
     // Box -150..150 x -100..100; the tip reaches y = 236 - 100 = 136.
     expect(translucentBubbleBounds(bubble())).toEqual({ x: -156, y: -106, width: 312, height: 248 });
-    const cropped = translucentBubbleBounds(bubble({ crop: { x: 0, y: 0, width: 100, height: 100 }, bubbleTail: undefined, outlineWidth: undefined }));
+    const cropped = translucentBubbleBounds(
+      bubble({ crop: { x: 0, y: 0, width: 100, height: 100 }, bubbleTail: undefined, outlineWidth: undefined }),
+    );
     expect(cropped).toEqual({ x: -52, y: -52, width: 104, height: 104 });
   });
 
@@ -78,27 +107,64 @@ describe("drawTranslucentBubble", () => {
       ["outline", "mask-part"],
       ["outline", "outline-part"],
     ]);
-    expect(steps(fill)).toEqual(["scale", "translate", "beginPath", "moveTo", "quadraticCurveTo", "quadraticCurveTo", "closePath", "fill"]);
+    expect(steps(fill)).toEqual([
+      "scale",
+      "translate",
+      "beginPath",
+      "moveTo",
+      "quadraticCurveTo",
+      "quadraticCurveTo",
+      "closePath",
+      "fill",
+    ]);
     expect(steps(outline)).toEqual([
-      "scale", "translate",
-      "beginPath", "moveTo", "quadraticCurveTo", "quadraticCurveTo", "stroke",
+      "scale",
+      "translate",
+      "beginPath",
+      "moveTo",
+      "quadraticCurveTo",
+      "quadraticCurveTo",
+      "stroke",
       "globalCompositeOperation=destination-out",
-      "beginPath", "moveTo", "quadraticCurveTo", "quadraticCurveTo", "closePath", "fill",
+      "beginPath",
+      "moveTo",
+      "quadraticCurveTo",
+      "quadraticCurveTo",
+      "closePath",
+      "fill",
       "globalCompositeOperation=source-over",
-      "save", "beginPath", "rect", "moveTo", "quadraticCurveTo", "quadraticCurveTo", "closePath", "clip", "restore",
+      "save",
+      "beginPath",
+      "rect",
+      "moveTo",
+      "quadraticCurveTo",
+      "quadraticCurveTo",
+      "closePath",
+      "clip",
+      "restore",
     ]);
     // Inset 0: the tail's outline starts at the base itself.
     expect(outline.calls("moveTo")[0]).toEqual([114 - 150, 156 - 100]);
     expect(outline.calls("clip")).toEqual([["evenodd"]]);
     expect(outline.calls("rect")).toEqual([[-156, -106, 312, 248]]);
 
-    expect(steps(target)).toEqual(["globalAlpha=1", "globalAlpha=0.5", "drawImage", "globalAlpha=1", "globalAlpha=1", "drawImage", "globalAlpha=1"]);
+    expect(steps(target)).toEqual([
+      "globalAlpha=1",
+      "globalAlpha=0.5",
+      "drawImage",
+      "globalAlpha=1",
+      "globalAlpha=1",
+      "drawImage",
+      "globalAlpha=1",
+    ]);
     const drawnSurfaces = target.calls("drawImage");
     expect(drawnSurfaces.map((args) => args.slice(1))).toEqual([
       [-156, -106, 312, 248],
       [-156, -106, 312, 248],
     ]);
-    expect(drawnSurfaces.map(([canvas]) => canvas)).toEqual(surfaces.map((surface) => surface.recording.context.canvas));
+    expect(drawnSurfaces.map(([canvas]) => canvas)).toEqual(
+      surfaces.map((surface) => surface.recording.context.canvas),
+    );
   });
 
   it("skips from a surface that cannot be made on", () => {

@@ -54,7 +54,10 @@ function makeSurface(width: number, height: number): OffscreenSurface | null {
 
 /** An offscreen surface over the bounds at output resolution, drawn on in layer-centred units. */
 function surfaceOver(bounds: TailBox, pixelScale: number): OffscreenSurface | null {
-  const surface = makeSurface(Math.max(1, Math.ceil(bounds.width * pixelScale)), Math.max(1, Math.ceil(bounds.height * pixelScale)));
+  const surface = makeSurface(
+    Math.max(1, Math.ceil(bounds.width * pixelScale)),
+    Math.max(1, Math.ceil(bounds.height * pixelScale)),
+  );
   if (!surface) return null;
   surface.context.scale(pixelScale, pixelScale);
   surface.context.translate(-bounds.x, -bounds.y);

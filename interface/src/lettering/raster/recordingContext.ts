@@ -1,9 +1,7 @@
 // A 2D context for tests that records every property set and method call in order. Text is
 // measured at half the font size per character; gradients and canvases are plain records.
 
-export type Recorded =
-  | { kind: "set"; name: string; value: unknown }
-  | { kind: "call"; name: string; args: unknown[] };
+export type Recorded = { kind: "set"; name: string; value: unknown } | { kind: "call"; name: string; args: unknown[] };
 
 export interface RecordedGradient {
   gradient: [number, number, number, number];
@@ -24,13 +22,21 @@ const fontSize = (font: unknown) => Number.parseFloat(String(font)) || 10;
 
 export function recordingContext(canvas: unknown = null): RecordingContext {
   const log: Recorded[] = [];
-  const state: Record<string, unknown> = { globalAlpha: 1, globalCompositeOperation: "source-over", font: "10px sans-serif" };
+  const state: Record<string, unknown> = {
+    globalAlpha: 1,
+    globalCompositeOperation: "source-over",
+    font: "10px sans-serif",
+  };
   const saved: Record<string, unknown>[] = [];
   const special: Record<string, (...args: unknown[]) => unknown> = {
     measureText: (text) => ({ width: [...String(text)].length * fontSize(state.font) * 0.5 }),
     createLinearGradient: (...args) => {
       const gradient: RecordedGradient = { gradient: args as RecordedGradient["gradient"], stops: [] };
-      return { ...gradient, addColorStop: (offset: number, color: string) => gradient.stops.push([offset, color]), record: gradient };
+      return {
+        ...gradient,
+        addColorStop: (offset: number, color: string) => gradient.stops.push([offset, color]),
+        record: gradient,
+      };
     },
     save: () => saved.push({ ...state }),
     restore: () => Object.assign(state, saved.pop() ?? {}),
@@ -50,7 +56,8 @@ export function recordingContext(canvas: unknown = null): RecordingContext {
       return true;
     },
   });
-  const calls = (name: string) => log.flatMap((entry) => (entry.kind === "call" && entry.name === name ? [entry.args] : []));
+  const calls = (name: string) =>
+    log.flatMap((entry) => (entry.kind === "call" && entry.name === name ? [entry.args] : []));
   const stateAt = (method: string, property: string) => {
     let value: unknown;
     const values: unknown[] = [];

@@ -49,11 +49,19 @@ function maskStyle(image: string): CSSProperties {
 export function BubbleGroups({ layer, tail, crop, opacity, parts }: BubbleGroupsProps) {
   const box = { width: `${layer.width}px`, height: `${layer.height}px` };
   const picture = (src: string, style?: CSSProperties) => (
-    <img className="tvk-layer-picture tvk-bubble-part" src={src} alt="" draggable={false} style={{ ...box, ...style }} />
+    <img
+      className="tvk-layer-picture tvk-bubble-part"
+      src={src}
+      alt=""
+      draggable={false}
+      style={{ ...box, ...style }}
+    />
   );
   // The picture keeps to the crop as the layer's own image does; the tail hangs outside it.
   const clip: CSSProperties | undefined = crop
-    ? { clipPath: `inset(${crop.y}px ${layer.width - crop.x - crop.width}px ${layer.height - crop.y - crop.height}px ${crop.x}px)` }
+    ? {
+        clipPath: `inset(${crop.y}px ${layer.width - crop.x - crop.width}px ${layer.height - crop.y - crop.height}px ${crop.x}px)`,
+      }
     : undefined;
   return (
     <>
@@ -62,7 +70,14 @@ export function BubbleGroups({ layer, tail, crop, opacity, parts }: BubbleGroups
         <BubbleTailSvg layer={layer} tail={tail} offsetX={0} offsetY={0} part="fill" />
       </div>
       <div className="tvk-bubble-group is-outline" style={box}>
-        <BubbleTailSvg layer={layer} tail={tail} offsetX={0} offsetY={0} part="outline" knockout={{ fillMask: parts.fillMask }} />
+        <BubbleTailSvg
+          layer={layer}
+          tail={tail}
+          offsetX={0}
+          offsetY={0}
+          part="outline"
+          knockout={{ fillMask: parts.fillMask }}
+        />
         {parts.outline ? picture(parts.outline, { ...clip, ...maskStyle(outsideTailMask(layer, tail)) }) : null}
       </div>
     </>

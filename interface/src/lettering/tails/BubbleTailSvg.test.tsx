@@ -6,15 +6,40 @@ import { tailFillPath, tailOutlinePath } from "./tailGeometry";
 
 afterEach(cleanup);
 
-const tail: BubbleTail = { baseStart: { x: 114, y: 156 }, tip: { x: 216, y: 236 }, baseEnd: { x: 186, y: 156 }, shape: "triangle" };
+const tail: BubbleTail = {
+  baseStart: { x: 114, y: 156 },
+  tip: { x: 216, y: 236 },
+  baseEnd: { x: 186, y: 156 },
+  shape: "triangle",
+};
 
 function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
-  return { id: "b1", type: "image", name: "b", x: 0, y: 0, scale: 1, rotation: 0, svgSource: "p/a", width: 300, height: 200, outlineWidth: 6, ...extra };
+  return {
+    id: "b1",
+    type: "image",
+    name: "b",
+    x: 0,
+    y: 0,
+    scale: 1,
+    rotation: 0,
+    svgSource: "p/a",
+    width: 300,
+    height: 200,
+    outlineWidth: 6,
+    ...extra,
+  };
 }
 
 describe("BubbleTailSvg", () => {
   it("draws the inset outline under and the fill over, each over the artwork box at the crop offset", () => {
-    const { container } = render(<BubbleTailSvg layer={bubble({ outlineColor: "#00ff00", color: "#ff0000" })} tail={tail} offsetX={-20} offsetY={-10} />);
+    const { container } = render(
+      <BubbleTailSvg
+        layer={bubble({ outlineColor: "#00ff00", color: "#ff0000" })}
+        tail={tail}
+        offsetX={-20}
+        offsetY={-10}
+      />,
+    );
     const [under, fill] = [...container.querySelectorAll("svg")];
     expect(under.getAttribute("class")).toBe("tvk-bubble-tail tvk-bubble-tail-under");
     expect(fill.getAttribute("class")).toBe("tvk-bubble-tail");
@@ -35,7 +60,9 @@ describe("BubbleTailSvg", () => {
   });
 
   it("draws no outline element at outline width 0, and one part when asked", () => {
-    const { container, rerender } = render(<BubbleTailSvg layer={bubble({ outlineWidth: 0 })} tail={tail} offsetX={0} offsetY={0} />);
+    const { container, rerender } = render(
+      <BubbleTailSvg layer={bubble({ outlineWidth: 0 })} tail={tail} offsetX={0} offsetY={0} />,
+    );
     expect(container.querySelector(".tvk-bubble-tail-under")).toBeNull();
     expect(container.querySelectorAll("svg")).toHaveLength(1);
     rerender(<BubbleTailSvg layer={bubble()} tail={tail} offsetX={0} offsetY={0} part="outline" />);
@@ -48,7 +75,14 @@ describe("BubbleTailSvg", () => {
 
   it("masks a knocked-out outline by the body's silhouette and the tail, from the base itself", () => {
     const { container } = render(
-      <BubbleTailSvg layer={bubble()} tail={tail} offsetX={0} offsetY={0} part="outline" knockout={{ fillMask: "data:image/svg+xml,mask" }} />,
+      <BubbleTailSvg
+        layer={bubble()}
+        tail={tail}
+        offsetX={0}
+        offsetY={0}
+        part="outline"
+        knockout={{ fillMask: "data:image/svg+xml,mask" }}
+      />,
     );
     const mask = container.querySelector("mask")!;
     expect(mask.id).toBe("tvk-tail-knockout-b1");
@@ -57,7 +91,11 @@ describe("BubbleTailSvg", () => {
     expect(["x", "y", "width", "height"].map((name) => mask.getAttribute(name))).toEqual(["-8", "-8", "316", "252"]);
     const [ground, silhouette, hole] = [...mask.children];
     expect([ground.tagName, ground.getAttribute("fill")]).toEqual(["rect", "#ffffff"]);
-    expect([silhouette.tagName, silhouette.getAttribute("href"), silhouette.getAttribute("width")]).toEqual(["image", "data:image/svg+xml,mask", "300"]);
+    expect([silhouette.tagName, silhouette.getAttribute("href"), silhouette.getAttribute("width")]).toEqual([
+      "image",
+      "data:image/svg+xml,mask",
+      "300",
+    ]);
     expect([hole.getAttribute("d"), hole.getAttribute("fill")]).toEqual([tailFillPath(tail), "#000000"]);
     const outline = container.querySelector("svg > path")!;
     expect(outline.getAttribute("mask")).toBe("url(#tvk-tail-knockout-b1)");

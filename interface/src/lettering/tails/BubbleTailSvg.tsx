@@ -31,7 +31,13 @@ export function tailKnockoutId(layerId: string): string {
   return `tvk-tail-knockout-${layerId}`;
 }
 
-function TailLayer({ layer, offsetX, offsetY, className, children }: {
+function TailLayer({
+  layer,
+  offsetX,
+  offsetY,
+  className,
+  children,
+}: {
   layer: ImageLayer;
   offsetX: number;
   offsetY: number;
@@ -53,7 +59,13 @@ function TailLayer({ layer, offsetX, offsetY, className, children }: {
   );
 }
 
-export function BubbleTailOutlineSvg({ layer, tail, offsetX, offsetY, knockout }: Omit<BubbleTailSvgProps, "part" | "fillOpacity">) {
+export function BubbleTailOutlineSvg({
+  layer,
+  tail,
+  offsetX,
+  offsetY,
+  knockout,
+}: Omit<BubbleTailSvgProps, "part" | "fillOpacity">) {
   const width = layer.outlineWidth ?? 0;
   if (!(width > 0)) return null;
   const maskId = tailKnockoutId(layer.id);
@@ -61,9 +73,25 @@ export function BubbleTailOutlineSvg({ layer, tail, offsetX, offsetY, knockout }
   return (
     <TailLayer layer={layer} offsetX={offsetX} offsetY={offsetY} className="tvk-bubble-tail tvk-bubble-tail-under">
       {knockout ? (
-        <mask id={maskId} maskUnits="userSpaceOnUse" x={bounds.x} y={bounds.y} width={bounds.width} height={bounds.height}>
+        <mask
+          id={maskId}
+          maskUnits="userSpaceOnUse"
+          x={bounds.x}
+          y={bounds.y}
+          width={bounds.width}
+          height={bounds.height}
+        >
           <rect x={bounds.x} y={bounds.y} width={bounds.width} height={bounds.height} fill="#ffffff" />
-          {knockout.fillMask ? <image href={knockout.fillMask} x={0} y={0} width={layer.width} height={layer.height} preserveAspectRatio="none" /> : null}
+          {knockout.fillMask ? (
+            <image
+              href={knockout.fillMask}
+              x={0}
+              y={0}
+              width={layer.width}
+              height={layer.height}
+              preserveAspectRatio="none"
+            />
+          ) : null}
           <path d={tailFillPath(tail)} fill="#000000" />
         </mask>
       ) : null}
@@ -80,10 +108,21 @@ export function BubbleTailOutlineSvg({ layer, tail, offsetX, offsetY, knockout }
   );
 }
 
-export function BubbleTailFillSvg({ layer, tail, offsetX, offsetY, fillOpacity }: Omit<BubbleTailSvgProps, "part" | "knockout">) {
+export function BubbleTailFillSvg({
+  layer,
+  tail,
+  offsetX,
+  offsetY,
+  fillOpacity,
+}: Omit<BubbleTailSvgProps, "part" | "knockout">) {
   return (
     <TailLayer layer={layer} offsetX={offsetX} offsetY={offsetY} className="tvk-bubble-tail">
-      <path className="tvk-bubble-tail-shape" d={tailFillPath(tail)} fill={layer.color ?? DEFAULT_TAIL_COLOR} fillOpacity={fillOpacity} />
+      <path
+        className="tvk-bubble-tail-shape"
+        d={tailFillPath(tail)}
+        fill={layer.color ?? DEFAULT_TAIL_COLOR}
+        fillOpacity={fillOpacity}
+      />
     </TailLayer>
   );
 }

@@ -27,7 +27,12 @@ export function TailPickerRow({ bubble, onShapeChange, onAdd, onRemove }: TailPi
   const disabled = bubble === null;
   const hasTail = bubble?.hasTail === true;
   return (
-    <div className="tvk-tail-row" role="group" aria-label={t("editor.props.tail")} title={disabled ? t("editor.sfx.tailSelect") : undefined}>
+    <div
+      className="tvk-tail-row"
+      role="group"
+      aria-label={t("editor.props.tail")}
+      title={disabled ? t("editor.sfx.tailSelect") : undefined}
+    >
       <div className="tvk-tail-shapes" role="group" aria-label={t("editor.sfx.tailShape")}>
         {SHAPES.map((shape) => {
           const Icon = SHAPE_ICONS[shape];

@@ -12,4 +12,7 @@ export * from "./BubbleArtworkView";
 export * from "./TailPickerRow";
 export * from "./TailHandles";
 
-export const tailsFeature: EditorFeature = { name: "bubble tails", layerViews: { asset: BubbleArtworkView, handleExtras: TailHandles } };
+export const tailsFeature: EditorFeature = {
+  name: "bubble tails",
+  layerViews: { asset: BubbleArtworkView, handleExtras: TailHandles },
+};

@@ -3,7 +3,19 @@ import type { BubbleTail, ImageLayer, Layer } from "../../document/schema";
 import { createEditor, type Editor } from "../../editor/commands/editor";
 
 function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
-  return { id: "b", type: "image", name: "Bubble", x: 400, y: 300, scale: 1, rotation: 0, svgSource: "pack/bubble", width: 300, height: 200, ...extra };
+  return {
+    id: "b",
+    type: "image",
+    name: "Bubble",
+    x: 400,
+    y: 300,
+    scale: 1,
+    rotation: 0,
+    svgSource: "pack/bubble",
+    width: 300,
+    height: 200,
+    ...extra,
+  };
 }
 
 function editorWith(...layers: Layer[]): Editor {
@@ -12,14 +24,20 @@ function editorWith(...layers: Layer[]): Editor {
   return editor;
 }
 
-const tailOf = (editor: Editor, id = "b") => (editor.getState().page.layers.find((layer) => layer.id === id) as ImageLayer).bubbleTail;
+const tailOf = (editor: Editor, id = "b") =>
+  (editor.getState().page.layers.find((layer) => layer.id === id) as ImageLayer).bubbleTail;
 const steps = (editor: Editor) => editor.history.heldSnapshots().length;
 
 describe("tail commands", () => {
   it("add the default tail, change its shape and back keeping its bends, and remove it, a step each", () => {
     const editor = editorWith(bubble());
     editor.addBubbleTail("b");
-    expect(tailOf(editor)).toEqual({ baseStart: { x: 114, y: 156 }, tip: { x: 216, y: 236 }, baseEnd: { x: 186, y: 156 }, shape: "triangle" });
+    expect(tailOf(editor)).toEqual({
+      baseStart: { x: 114, y: 156 },
+      tip: { x: 216, y: 236 },
+      baseEnd: { x: 186, y: 156 },
+      shape: "triangle",
+    });
     const bent: BubbleTail = { ...tailOf(editor)!, curveStart: { x: 150, y: 210 } };
     editor.updateBubbleTail("b", bent);
     editor.setBubbleTailShape("b", "thought");
@@ -44,7 +62,17 @@ describe("tail commands", () => {
   });
 
   it("fold the moves of a point into one step, carry the bend along and clamp far points", () => {
-    const editor = editorWith(bubble({ bubbleTail: { baseStart: { x: 100, y: 150 }, tip: { x: 200, y: 300 }, baseEnd: { x: 160, y: 150 }, shape: "triangle", curveStart: { x: 140, y: 230 } } }));
+    const editor = editorWith(
+      bubble({
+        bubbleTail: {
+          baseStart: { x: 100, y: 150 },
+          tip: { x: 200, y: 300 },
+          baseEnd: { x: 160, y: 150 },
+          shape: "triangle",
+          curveStart: { x: 140, y: 230 },
+        },
+      }),
+    );
     const held = steps(editor);
     editor.moveBubbleTailPoint("b", "baseStart", { x: 105, y: 150 });
     editor.moveBubbleTailPoint("b", "baseStart", { x: 110, y: 150 });
@@ -56,16 +84,40 @@ describe("tail commands", () => {
   });
 
   it("straighten one side only", () => {
-    const tail: BubbleTail = { baseStart: { x: 0, y: 0 }, tip: { x: 9, y: 9 }, baseEnd: { x: 5, y: 0 }, shape: "triangle", curveStart: { x: 1, y: 5 }, curveEnd: { x: 8, y: 2 } };
+    const tail: BubbleTail = {
+      baseStart: { x: 0, y: 0 },
+      tip: { x: 9, y: 9 },
+      baseEnd: { x: 5, y: 0 },
+      shape: "triangle",
+      curveStart: { x: 1, y: 5 },
+      curveEnd: { x: 8, y: 2 },
+    };
     const editor = editorWith(bubble({ bubbleTail: tail }));
     editor.straightenBubbleTailSide("b", "curveEnd");
-    expect(tailOf(editor)).toEqual({ baseStart: tail.baseStart, tip: tail.tip, baseEnd: tail.baseEnd, shape: "triangle", curveStart: tail.curveStart });
+    expect(tailOf(editor)).toEqual({
+      baseStart: tail.baseStart,
+      tip: tail.tip,
+      baseEnd: tail.baseEnd,
+      shape: "triangle",
+      curveStart: tail.curveStart,
+    });
     expect(editor.isEnabled("straightenBubbleTailSide", "b", "curveEnd")).toBe(false);
     expect(editor.isEnabled("straightenBubbleTailSide", "b", "curveStart")).toBe(true);
   });
 
   it("leave locked layers, raster pictures and unknown ids alone, and a locked page refuses them", () => {
-    const picture: Layer = { id: "p", type: "image", name: "Pic", x: 0, y: 0, scale: 1, rotation: 0, width: 40, height: 30, imageFile: "pages/x/p.png" };
+    const picture: Layer = {
+      id: "p",
+      type: "image",
+      name: "Pic",
+      x: 0,
+      y: 0,
+      scale: 1,
+      rotation: 0,
+      width: 40,
+      height: 30,
+      imageFile: "pages/x/p.png",
+    };
     const editor = editorWith(bubble({ locked: true }), picture);
     const held = steps(editor);
     editor.addBubbleTail("b");

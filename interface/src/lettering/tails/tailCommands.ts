@@ -44,7 +44,11 @@ function artworkLayer(state: EditorStoreState, layerId: string): ImageLayer | un
  * Sets the tail that `next` makes of the layer (null removes it, undefined leaves it); nothing when
  * there is no such layer or nothing changes, so that no empty step is recorded.
  */
-function changeTail(store: EditorStore, layerId: string, next: (layer: ImageLayer) => BubbleTail | null | undefined): void {
+function changeTail(
+  store: EditorStore,
+  layerId: string,
+  next: (layer: ImageLayer) => BubbleTail | null | undefined,
+): void {
   const layer = artworkLayer(store.getState(), layerId);
   if (!layer) return;
   const tail = next(layer);
@@ -105,7 +109,9 @@ export const moveBubbleTailPoint = defineCommand({
   history: "gesture",
   editsPage: (state, layerId: string, _key: TailPointKey, _point: TailPoint) => onLayer(state, layerId),
   run(store, layerId: string, key: TailPointKey, point: TailPoint): void {
-    changeTail(store, layerId, (layer) => (layer.bubbleTail ? moveTailPoint(layer.bubbleTail, key, clampTailPoint(layer, point)) : undefined));
+    changeTail(store, layerId, (layer) =>
+      layer.bubbleTail ? moveTailPoint(layer.bubbleTail, key, clampTailPoint(layer, point)) : undefined,
+    );
   },
 });
 

@@ -16,7 +16,19 @@ import {
 } from "./tailGeometry";
 
 function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
-  return { id: "b", type: "image", name: "Bubble", x: 500, y: 400, scale: 1, rotation: 0, svgSource: "p/a", width: 300, height: 200, ...extra };
+  return {
+    id: "b",
+    type: "image",
+    name: "Bubble",
+    x: 500,
+    y: 400,
+    scale: 1,
+    rotation: 0,
+    svgSource: "p/a",
+    width: 300,
+    height: 200,
+    ...extra,
+  };
 }
 
 const bent: BubbleTail = {
@@ -67,7 +79,12 @@ describe("triangle geometry", () => {
   });
 
   it("insets each base point towards the tip by at most a third of its distance", () => {
-    const tail: BubbleTail = { baseStart: { x: 0, y: 0 }, tip: { x: 0, y: 30 }, baseEnd: { x: 0, y: 24 }, shape: "triangle" };
+    const tail: BubbleTail = {
+      baseStart: { x: 0, y: 0 },
+      tip: { x: 0, y: 30 },
+      baseEnd: { x: 0, y: 24 },
+      shape: "triangle",
+    };
     expect(insetTailBase(tail, 5)).toMatchObject({ baseStart: { x: 0, y: 5 }, baseEnd: { x: 0, y: 26 } });
     expect(insetTailBase(tail, 0)).toMatchObject({ baseStart: { x: 0, y: 0 }, baseEnd: { x: 0, y: 24 } });
     expect(insetTailBase({ ...tail, baseEnd: tail.tip }, 5).baseEnd).toEqual(tail.tip);
@@ -75,7 +92,12 @@ describe("triangle geometry", () => {
 
   it("writes the closed fill path and the open outline path, rounded to three decimals", () => {
     expect(tailFillPath(bent)).toBe("M 100 100 Q 140 210 200 300 Q 190 190 160 100 Z");
-    const base = { baseStart: { x: 0, y: 0 }, tip: { x: 3, y: 9 }, baseEnd: { x: 1 / 3, y: 0 }, shape: "triangle" as const };
+    const base = {
+      baseStart: { x: 0, y: 0 },
+      tip: { x: 3, y: 9 },
+      baseEnd: { x: 1 / 3, y: 0 },
+      shape: "triangle" as const,
+    };
     expect(tailFillPath(base)).toBe("M 0 0 Q 1.5 4.5 3 9 Q 1.667 4.5 0.333 0 Z");
     const outline = tailOutlinePath(bent, 0);
     expect(outline).toBe("M 100 100 Q 140 210 200 300 Q 190 190 160 100");
@@ -111,7 +133,12 @@ describe("thought ellipses", () => {
   });
 
   it("turns with the axis and draws each ellipse as two closed arcs", () => {
-    const tail: BubbleTail = { baseStart: { x: -20, y: 0 }, baseEnd: { x: 20, y: 0 }, tip: { x: 0, y: 100 }, shape: "thought" };
+    const tail: BubbleTail = {
+      baseStart: { x: -20, y: 0 },
+      baseEnd: { x: 20, y: 0 },
+      tip: { x: 0, y: 100 },
+      shape: "thought",
+    };
     const [first] = thoughtEllipses(tail);
     expect(first.rotation).toBe(90);
     const path = tailFillPath(tail);
@@ -158,7 +185,14 @@ describe("bounds", () => {
     const withTail = bubble({ bubbleTail: defaultBubbleTail(bubble()) });
     expect(tailBounds(withTail)).toEqual({ x: -2, y: -2, width: 304, height: 240 });
     const ellipses = thoughtEllipses(thought(40, 200));
-    const thoughtLayer = bubble({ bubbleTail: { ...thought(40, 200), baseStart: { x: 150, y: 80 }, baseEnd: { x: 150, y: 120 }, tip: { x: 350, y: 100 } } });
+    const thoughtLayer = bubble({
+      bubbleTail: {
+        ...thought(40, 200),
+        baseStart: { x: 150, y: 80 },
+        baseEnd: { x: 150, y: 120 },
+        tip: { x: 350, y: 100 },
+      },
+    });
     expect(tailBounds(thoughtLayer).width).toBeCloseTo(150 + ellipses[7].cx + ellipses[7].rx + 2 + 2);
   });
 });

@@ -251,7 +251,12 @@ export interface StageRect {
 }
 
 /** A pointer position on the screen as a point of the layer's artwork, clamped. */
-export function tailPointFromPointer(layer: ImageLayer, client: { x: number; y: number }, stage: StageRect, zoom: number): TailPoint {
+export function tailPointFromPointer(
+  layer: ImageLayer,
+  client: { x: number; y: number },
+  stage: StageRect,
+  zoom: number,
+): TailPoint {
   const page = { x: (client.x - stage.left) / zoom, y: (client.y - stage.top) / zoom };
   const local = rotatePoint(page.x - layer.x, page.y - layer.y, (-layer.rotation * Math.PI) / 180);
   const scale = layerScale(layer);

@@ -4,7 +4,15 @@ import { createEditor } from "../../editor/commands/editor";
 import { StageTool, type ToolPointer } from "../../editor/stage/tool/stageTool";
 import { pressTailHandle, type TailHandleContext } from "./tailHandleState";
 
-const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({ pointerId: 1, clientX: 0, clientY: 0, buttons: 1, shiftKey: false, altKey: false, ...over });
+const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({
+  pointerId: 1,
+  clientX: 0,
+  clientY: 0,
+  buttons: 1,
+  shiftKey: false,
+  altKey: false,
+  ...over,
+});
 
 // A 300 × 200 bubble centred at (500, 500), unrotated, at scale 1 and zoom 1 with the stage at the origin.
 const bubble: ImageLayer = {
@@ -18,14 +26,23 @@ const bubble: ImageLayer = {
   width: 300,
   height: 200,
   svgSource: "pack/bubble-1",
-  bubbleTail: { baseStart: { x: 114, y: 156 }, tip: { x: 216, y: 236 }, baseEnd: { x: 186, y: 156 }, shape: "triangle", curveStart: { x: 170, y: 190 } },
+  bubbleTail: {
+    baseStart: { x: 114, y: 156 },
+    tip: { x: 216, y: 236 },
+    baseEnd: { x: 186, y: 156 },
+    shape: "triangle",
+    curveStart: { x: 170, y: 190 },
+  },
 };
 
 function setup() {
   const editor = createEditor();
   editor.setZoom(1);
   editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [bubble] }));
-  const tool = new StageTool({ endGesture: () => editor.history.endGesture(), cancelGesture: () => editor.history.cancelGesture() });
+  const tool = new StageTool({
+    endGesture: () => editor.history.endGesture(),
+    cancelGesture: () => editor.history.cancelGesture(),
+  });
   const context: TailHandleContext = {
     tool,
     zoom: () => 1,

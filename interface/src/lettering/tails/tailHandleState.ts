@@ -17,7 +17,12 @@ export interface TailHandleContext {
   restore(layer: ImageLayer): void;
 }
 
-export function pressTailHandle(context: TailHandleContext, event: ToolPointer, layer: ImageLayer, key: TailPointKey): void {
+export function pressTailHandle(
+  context: TailHandleContext,
+  event: ToolPointer,
+  layer: ImageLayer,
+  key: TailPointKey,
+): void {
   if (layer.locked || !layer.bubbleTail) return;
   let moved = false;
   context.tool.show({ guides: [] });
@@ -29,7 +34,11 @@ export function pressTailHandle(context: TailHandleContext, event: ToolPointer, 
       const now = context.layer(layer.id);
       if (now?.type !== "image" || !now.bubbleTail) return;
       moved = true;
-      context.movePoint(layer.id, key, tailPointFromPointer(now, { x: move.clientX, y: move.clientY }, context.stageRect(), context.zoom()));
+      context.movePoint(
+        layer.id,
+        key,
+        tailPointFromPointer(now, { x: move.clientX, y: move.clientY }, context.stageRect(), context.zoom()),
+      );
     },
     release() {},
     cancel() {

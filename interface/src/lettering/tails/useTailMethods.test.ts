@@ -4,7 +4,18 @@ import type { ImageLayer, Layer } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
 import { useTailMethods } from "./useTailMethods";
 
-const bubble: ImageLayer = { id: "b", type: "image", name: "b", x: 0, y: 0, scale: 1, rotation: 0, svgSource: "pack/bubble", width: 300, height: 200 };
+const bubble: ImageLayer = {
+  id: "b",
+  type: "image",
+  name: "b",
+  x: 0,
+  y: 0,
+  scale: 1,
+  rotation: 0,
+  svgSource: "pack/bubble",
+  width: 300,
+  height: 200,
+};
 const lettering: ImageLayer = { ...bubble, id: "s", svgSource: "pack/don" };
 const categories = new Map<string, AssetKind>([
   ["pack/bubble", "bubble"],

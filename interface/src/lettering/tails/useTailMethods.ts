@@ -18,13 +18,19 @@ export interface TailMethods {
 }
 
 /** The one selected layer when it is an unlocked bubble. */
-export function selectedBubbleOf(state: Pick<EditorStoreState, "selected" | "selectedIds">, categories: ReadonlyMap<string, AssetKind>): ImageLayer | null {
+export function selectedBubbleOf(
+  state: Pick<EditorStoreState, "selected" | "selectedIds">,
+  categories: ReadonlyMap<string, AssetKind>,
+): ImageLayer | null {
   const { selected, selectedIds } = state;
   if (selectedIds.length !== 1 || selected?.type !== "image" || selected.locked) return null;
   return isBubbleLayer(selected, categories) ? selected : null;
 }
 
-export function useTailMethods(editor: Pick<Editor, "run" | "getState">, categories: ReadonlyMap<string, AssetKind>): TailMethods {
+export function useTailMethods(
+  editor: Pick<Editor, "run" | "getState">,
+  categories: ReadonlyMap<string, AssetKind>,
+): TailMethods {
   const { run, getState } = editor;
   // The categories change with the pack list; the methods keep their identity.
   const categoriesRef = useRef(categories);

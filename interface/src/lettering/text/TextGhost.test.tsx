@@ -20,13 +20,17 @@ describe("TextGhost", () => {
     expect([ghost.style.left, ghost.style.top]).toEqual(["250px", "350px"]);
     expect(ghost.getAttribute("aria-hidden")).toBe("true");
     expect(ghost.style.opacity).toBe("0.55");
-    expect(container.querySelector<HTMLElement>(".tvk-text-ghost-content")!.style.transform).toBe("translate(-50%, -50%) scale(0.5)");
+    expect(container.querySelector<HTMLElement>(".tvk-text-ghost-content")!.style.transform).toBe(
+      "translate(-50%, -50%) scale(0.5)",
+    );
     expect(container.querySelector(".tvk-text-ghost-badge")!.textContent).toBe("Insert preview");
     expect(container.querySelector(".tvk-text-ghost .tvk-layer-text-fill")!.textContent).toBe("ドン");
   });
 
   it("takes the form's own opacity in place of the preview's", () => {
-    const { container } = render(<TextGhost form={form({ opacity: 0.3 })} canvas={{ width: 100, height: 100 }} zoom={1} />);
+    const { container } = render(
+      <TextGhost form={form({ opacity: 0.3 })} canvas={{ width: 100, height: 100 }} zoom={1} />,
+    );
     expect(container.querySelector<HTMLElement>(".tvk-text-ghost")!.style.opacity).toBe("0.3");
   });
 });

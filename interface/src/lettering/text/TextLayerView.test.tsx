@@ -26,7 +26,12 @@ afterAll(() => {
 });
 afterEach(cleanup);
 
-const look = (changes: Partial<TextLook> = {}): TextLook => ({ ...DEFAULT_TEXT_FORM, text: "ゴゴ\r\nドン\rA\nB", size: 40, ...changes });
+const look = (changes: Partial<TextLook> = {}): TextLook => ({
+  ...DEFAULT_TEXT_FORM,
+  text: "ゴゴ\r\nドン\rA\nB",
+  size: 40,
+  ...changes,
+});
 
 function renderView(changes: Partial<TextLook> = {}) {
   const { container } = render(<TextLayerView form={look(changes)} />);
@@ -69,7 +74,15 @@ describe("TextLayerView", () => {
     ]);
     // Each glyph, in a box reaching a size beyond its cell, paints its part of the one gradient over the whole box.
     const glyphs = [...span.querySelectorAll<HTMLElement>(".tvk-layer-text-fill .tvk-layer-text-glyph")];
-    expect(glyphs.map((glyph) => [glyph.style.left, glyph.style.top, glyph.style.width, glyph.style.lineHeight, glyph.style.backgroundPosition])).toEqual([
+    expect(
+      glyphs.map((glyph) => [
+        glyph.style.left,
+        glyph.style.top,
+        glyph.style.width,
+        glyph.style.lineHeight,
+        glyph.style.backgroundPosition,
+      ]),
+    ).toEqual([
       ["-40px", "-40px", "120px", "40px", "-2px 40px"],
       ["-40px", "-40px", "120px", "40px", "-2px 0px"],
       ["-40px", "-40px", "120px", "40px", "40px 0px"],
@@ -90,9 +103,9 @@ describe("TextLayerView", () => {
     const solid = renderView({ fill: "#123456" }).container.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
     expect(solid.style.color).toBe("rgb(18, 52, 86)");
     cleanup();
-    const gradient = renderView({ fillGradient: { type: "linear", from: "#ff0000", to: "#0000ff", angle: 135 } }).container.querySelector<HTMLElement>(
-      ".tvk-layer-text-fill",
-    )!;
+    const gradient = renderView({
+      fillGradient: { type: "linear", from: "#ff0000", to: "#0000ff", angle: 135 },
+    }).container.querySelector<HTMLElement>(".tvk-layer-text-fill")!;
     expect(gradient.style.backgroundImage).toBe("linear-gradient(135deg, #ff0000, #0000ff)");
     expect(gradient.style.color).toBe("transparent");
   });
@@ -125,10 +138,16 @@ describe("TextLayerView", () => {
   it("outlines vertical text with a stroked copy of the fill's cells", () => {
     const { stroke, span } = renderView({ orientation: "vertical", strokeWidth: 6, stroke: "#171717" });
     const copy = stroke!.querySelector<HTMLElement>("foreignObject .tvk-layer-text-stroke-copy")!;
-    const places = (root: Element) => [...root.querySelectorAll<HTMLElement>(".tvk-layer-text-cell")].map((cell) => [cell.textContent, cell.style.left, cell.style.top]);
+    const places = (root: Element) =>
+      [...root.querySelectorAll<HTMLElement>(".tvk-layer-text-cell")].map((cell) => [
+        cell.textContent,
+        cell.style.left,
+        cell.style.top,
+      ]);
     expect(places(copy)).toEqual(places(span.querySelector(".tvk-layer-text-fill")!));
     expect(places(copy)).toHaveLength(6);
-    for (const key of ["fontFamily", "fontSize", "lineHeight", "whiteSpace"] as const) expect(copy.style[key]).toBe(span.style[key]);
+    for (const key of ["fontFamily", "fontSize", "lineHeight", "whiteSpace"] as const)
+      expect(copy.style[key]).toBe(span.style[key]);
     expect(copy.lang).toBe("ja");
     expect(copy.style.getPropertyValue("-webkit-text-stroke") || copy.style.cssText).toContain("12px");
   });

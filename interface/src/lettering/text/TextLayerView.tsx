@@ -50,7 +50,11 @@ function pixels(value: string, fallback: number): number {
 function measure(span: HTMLElement, fill: HTMLElement, marker: HTMLElement): Measured {
   const style = getComputedStyle(fill);
   let baseline = 0;
-  for (let element: HTMLElement | null = marker; element && element !== span; element = element.offsetParent as HTMLElement | null) {
+  for (
+    let element: HTMLElement | null = marker;
+    element && element !== span;
+    element = element.offsetParent as HTMLElement | null
+  ) {
     baseline += element.offsetTop;
   }
   return { width: pixels(style.width, fill.clientWidth), height: pixels(style.height, fill.clientHeight), baseline };
@@ -59,7 +63,12 @@ function measure(span: HTMLElement, fill: HTMLElement, marker: HTMLElement): Mea
 /** The font of the text: the families the raster names too, for the same glyphs. */
 export function textFontStyle(form: TextLook): CSSProperties {
   const families = form.orientation === "vertical" ? verticalFamilies(form.font) : letteringFamilies(form.font);
-  return { fontFamily: quoteFontFamilies(families), fontSize: `${form.size}px`, lineHeight: LINE_HEIGHT, whiteSpace: "pre" };
+  return {
+    fontFamily: quoteFontFamilies(families),
+    fontSize: `${form.size}px`,
+    lineHeight: LINE_HEIGHT,
+    whiteSpace: "pre",
+  };
 }
 
 /** How horizontal lines run: set on the text itself, never on the box that the stage sizes. */
@@ -92,7 +101,15 @@ function fillStyle(form: TextLook): CSSProperties {
  * of the cell (descenders, say) is painted too; `paint` gives that box's paint from its top-left
  * corner in the text's box.
  */
-function VerticalCells({ size, layout, paint }: { size: number; layout: VerticalLayout; paint?: (left: number, top: number) => CSSProperties }) {
+function VerticalCells({
+  size,
+  layout,
+  paint,
+}: {
+  size: number;
+  layout: VerticalLayout;
+  paint?: (left: number, top: number) => CSSProperties;
+}) {
   return layout.cells.map((cell, index) => {
     const left = layout.width / 2 + cell.x - size / 2;
     const top = layout.height / 2 + cell.y - size / 2;
@@ -108,7 +125,10 @@ function VerticalCells({ size, layout, paint }: { size: number; layout: Vertical
 }
 
 /** A cell's part of the gradient that spans the whole box, as the raster spans it. */
-function cellGradient(form: TextLook, layout: VerticalLayout): ((left: number, top: number) => CSSProperties) | undefined {
+function cellGradient(
+  form: TextLook,
+  layout: VerticalLayout,
+): ((left: number, top: number) => CSSProperties) | undefined {
   const image = gradientImage(form);
   if (!image) return undefined;
   return (left, top) => ({
@@ -139,7 +159,9 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
     if (!span || !fill || !marker) return;
     const next = measure(span, fill, marker);
     setMeasured((current) =>
-      current.width === next.width && current.height === next.height && current.baseline === next.baseline ? current : next,
+      current.width === next.width && current.height === next.height && current.baseline === next.baseline
+        ? current
+        : next,
     );
     onLayoutRef.current?.({ width: next.width, height: next.height });
   }, []);
@@ -163,11 +185,17 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
   const box = { ...textFontStyle(form), width: measured.width, height: measured.height };
   return (
     <span ref={spanRef} className={`tvk-layer-text ${orientationClass(form)}`} lang={LETTERING_LANGUAGE} style={box}>
-      {form.strokeWidth > 0 && measured.width > 0 ? <TextOutline form={form} measured={measured} vertical={vertical} /> : null}
+      {form.strokeWidth > 0 && measured.width > 0 ? (
+        <TextOutline form={form} measured={measured} vertical={vertical} />
+      ) : null}
       <span
         ref={fillRef}
         className="tvk-layer-text-fill"
-        style={vertical ? { width: vertical.width, height: vertical.height, ...fillStyle(form) } : { ...lineFlowStyle(form), ...fillStyle(form) }}
+        style={
+          vertical
+            ? { width: vertical.width, height: vertical.height, ...fillStyle(form) }
+            : { ...lineFlowStyle(form), ...fillStyle(form) }
+        }
       >
         <span ref={markerRef} className="tvk-layer-text-baseline" />
         {vertical ? <VerticalCells size={form.size} layout={vertical} paint={cellGradient(form, vertical)} /> : shown}
@@ -220,7 +248,12 @@ function TextOutline({ form, measured, vertical }: { form: TextLook; measured: M
       ) : (
         <text style={{ ...textFontStyle(form), ...stroke }} xmlSpace="preserve">
           {splitTextLines(form.text).map((line, index) => (
-            <tspan key={index} x={width * ALIGN_FRACTION[form.align]} y={baseline + advance * index} textAnchor={ANCHORS[form.align]}>
+            <tspan
+              key={index}
+              x={width * ALIGN_FRACTION[form.align]}
+              y={baseline + advance * index}
+              textAnchor={ANCHORS[form.align]}
+            >
               {line}
             </tspan>
           ))}

@@ -55,7 +55,10 @@ export interface TextToolPanelProps {
 const ORIENTATIONS = ["vertical", "horizontal"] as const;
 const ALIGNS = ["start", "center", "end"] as const;
 
-const WRITING_ICONS: Record<(typeof ORIENTATIONS)[number], LucideIcon> = { vertical: ArrowDown, horizontal: ArrowRight };
+const WRITING_ICONS: Record<(typeof ORIENTATIONS)[number], LucideIcon> = {
+  vertical: ArrowDown,
+  horizontal: ArrowRight,
+};
 const ALIGN_ICONS: Record<(typeof ORIENTATIONS)[number], Record<(typeof ALIGNS)[number], LucideIcon>> = {
   horizontal: { start: AlignLeft, center: AlignCenter, end: AlignRight },
   vertical: { start: AlignVerticalJustifyStart, center: AlignVerticalJustifyCenter, end: AlignVerticalJustifyEnd },
@@ -227,7 +230,12 @@ function PlainFontList({ value, fonts, onChange, onReload }: TextFontPickerProps
   const options = fonts.includes(value) ? fonts : [value, ...fonts];
   return (
     <div className="tvk-text-font">
-      <select className="tvk-select tvk-text-font-select" aria-label={t("editor.text.font")} value={value} onChange={(event) => onChange(event.target.value)}>
+      <select
+        className="tvk-select tvk-text-font-select"
+        aria-label={t("editor.text.font")}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      >
         {options.map((font) => (
           <option key={font} value={font}>
             {font}

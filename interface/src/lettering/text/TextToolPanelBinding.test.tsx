@@ -11,7 +11,6 @@ beforeAll(async () => {
 });
 afterEach(cleanup);
 
-
 function setup() {
   return renderInEditor(<TextToolPanelBinding />);
 }

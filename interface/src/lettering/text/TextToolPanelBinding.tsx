@@ -6,8 +6,24 @@ import { FontPicker } from "../props/FontPicker";
 import { TextToolPanel, type TextFontPickerProps } from "./TextToolPanel";
 
 /** The lettering tools' font picker with search and favourite stars. */
-export function renderLetteringFontPicker({ value, fonts, favoriteFonts, onChange, onReload, onToggleFavorite }: TextFontPickerProps): ReactNode {
-  return <FontPicker value={value} fonts={fonts} favorites={favoriteFonts} onChange={onChange} onReload={onReload} onToggleFavorite={onToggleFavorite} />;
+export function renderLetteringFontPicker({
+  value,
+  fonts,
+  favoriteFonts,
+  onChange,
+  onReload,
+  onToggleFavorite,
+}: TextFontPickerProps): ReactNode {
+  return (
+    <FontPicker
+      value={value}
+      fonts={fonts}
+      favorites={favoriteFonts}
+      onChange={onChange}
+      onReload={onReload}
+      onToggleFavorite={onToggleFavorite}
+    />
+  );
 }
 
 export interface TextToolPanelBindingProps {
@@ -33,7 +49,9 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
       canRemoveSelection={selected !== null}
       onChange={(next) => editor.run("updateForm", next)}
       onLoadFonts={loadFonts}
-      onInsert={() => editor.run("insertText", editor.getState().project.editor.form, editor.getState().selected?.type === "text")}
+      onInsert={() =>
+        editor.run("insertText", editor.getState().project.editor.form, editor.getState().selected?.type === "text")
+      }
       onRemoveSelection={() => {
         const id = editor.getState().selectedId;
         if (id !== null) editor.run("removeLayer", id);

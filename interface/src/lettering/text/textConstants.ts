@@ -55,7 +55,8 @@ export type TextLook = Pick<TextForm, (typeof TEXT_FORM_KEYS)[number]> & { opaci
 
 /** A size field's value as a stored size: not a number gives the minimum. */
 export function clampTextSize(value: unknown): number {
-  const number = typeof value === "number" ? value : typeof value === "string" && value.trim() !== "" ? Number(value) : NaN;
+  const number =
+    typeof value === "number" ? value : typeof value === "string" && value.trim() !== "" ? Number(value) : NaN;
   if (Number.isNaN(number)) return MIN_TEXT_SIZE;
   return Math.min(MAX_TEXT_SIZE, Math.max(MIN_TEXT_SIZE, Math.round(number)));
 }

@@ -21,7 +21,18 @@ function setup() {
 }
 
 function textLayer(id: string, changes: Partial<TextLayer> = {}): TextLayer {
-  return { id, type: "text", name: "old", x: 10, y: 20, scale: 2, rotation: 30, ...DEFAULT_TEXT_FORM, text: "old", ...changes };
+  return {
+    id,
+    type: "text",
+    name: "old",
+    x: 10,
+    y: 20,
+    scale: 2,
+    rotation: 30,
+    ...DEFAULT_TEXT_FORM,
+    text: "old",
+    ...changes,
+  };
 }
 
 function withLayers(store: ReturnType<typeof createEditorStore>, layers: Layer[]) {
@@ -86,7 +97,18 @@ describe("insertText", () => {
     store.setPageLocked(store.getState().page.id, false);
     const full = Array.from({ length: 100 }, (_, i) => textLayer(`t${i}`));
     withLayers(store, full);
-    const image: Layer = { id: "picture", type: "image", name: "p", x: 0, y: 0, scale: 1, rotation: 0, imageFile: "a.png", width: 5, height: 5 };
+    const image: Layer = {
+      id: "picture",
+      type: "image",
+      name: "p",
+      x: 0,
+      y: 0,
+      scale: 1,
+      rotation: 0,
+      imageFile: "a.png",
+      width: 5,
+      height: 5,
+    };
     withLayers(store, [...full.slice(1), image]);
     store.setSelectedId("picture");
     text.insertText(form(), false);
@@ -107,11 +129,22 @@ describe("insertText", () => {
 describe("updateForm", () => {
   it("rewrites the one selected unlocked text layer, keeping its place, one step per change", () => {
     const { store, layers, text } = setup();
-    withLayers(store, [textLayer("t1", { opacity: 0.4, fillGradient: { type: "linear", from: "#000", to: "#fff", angle: 0 } })]);
+    withLayers(store, [
+      textLayer("t1", { opacity: 0.4, fillGradient: { type: "linear", from: "#000", to: "#fff", angle: 0 } }),
+    ]);
     store.selectLayer("t1");
     const next = { ...store.getState().project.editor.form, text: "ドン", size: 80 };
     text.updateForm(next);
-    expect(layers()[0]).toEqual({ id: "t1", type: "text", name: "ドン", x: 10, y: 20, scale: 2, rotation: 30, ...next });
+    expect(layers()[0]).toEqual({
+      id: "t1",
+      type: "text",
+      name: "ドン",
+      x: 10,
+      y: 20,
+      scale: 2,
+      rotation: 30,
+      ...next,
+    });
     text.updateForm({ ...next, text: "" });
     expect(layers()[0]).toMatchObject({ text: "", name: "Text" });
     store.history.undo();
@@ -129,8 +162,21 @@ describe("updateForm", () => {
   });
 
   it.each([
-    ["a locked text layer", (s: ReturnType<typeof createEditorStore>) => (withLayers(s, [textLayer("t1", { locked: true })]), s.selectLayer("t1"))],
-    ["two selected layers", (s: ReturnType<typeof createEditorStore>) => (withLayers(s, [textLayer("t1"), textLayer("t2")]), s.selectLayer("t1"), s.toggleSelectedLayer("t2"))],
+    [
+      "a locked text layer",
+      (s: ReturnType<typeof createEditorStore>) => (
+        withLayers(s, [textLayer("t1", { locked: true })]),
+        s.selectLayer("t1")
+      ),
+    ],
+    [
+      "two selected layers",
+      (s: ReturnType<typeof createEditorStore>) => (
+        withLayers(s, [textLayer("t1"), textLayer("t2")]),
+        s.selectLayer("t1"),
+        s.toggleSelectedLayer("t2")
+      ),
+    ],
     ["nothing selected", (s: ReturnType<typeof createEditorStore>) => withLayers(s, [textLayer("t1")])],
   ])("with %s changes only the form", (_, arrange) => {
     const { store, layers, text } = setup();
@@ -161,7 +207,13 @@ describe("form and selection", () => {
     store.setForm(form({ opacity: 0.3 }));
     withLayers(store, [textLayer("t1", { orientation: "vertical", size: 99, opacity: 0.8 })]);
     store.selectLayer("t1");
-    expect(store.getState().project.editor.form).toEqual({ ...DEFAULT_TEXT_FORM, text: "old", orientation: "vertical", size: 99, opacity: 0.3 });
+    expect(store.getState().project.editor.form).toEqual({
+      ...DEFAULT_TEXT_FORM,
+      text: "old",
+      orientation: "vertical",
+      size: 99,
+      opacity: 0.3,
+    });
     store.selectLayer(null);
     expect(store.getState().project.editor.form).toMatchObject({ text: "", orientation: "vertical", size: 99 });
   });

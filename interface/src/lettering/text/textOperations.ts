@@ -27,10 +27,12 @@ function sameTextLayer(a: TextLayer, b: TextLayer): boolean {
 /** Inserts the form as a new text layer, or ends editing of the selected text layer. */
 export const insertText = defineCommand({
   name: "insertText",
-  labelKey: (_form: TextForm, selectedIsText: boolean) => (selectedIsText ? "editor.text.update" : "editor.text.insert"),
+  labelKey: (_form: TextForm, selectedIsText: boolean) =>
+    selectedIsText ? "editor.text.update" : "editor.text.insert",
   history: "step",
   // Only a new layer changes the page: blank text and the end of an edit report what they report.
-  editsPage: (state, form: TextForm, selectedIsText: boolean) => (isBlankText(form.text) || selectedIsText ? undefined : state.page),
+  editsPage: (state, form: TextForm, selectedIsText: boolean) =>
+    isBlankText(form.text) || selectedIsText ? undefined : state.page,
   run(store, form: TextForm, selectedIsText: boolean): void {
     if (isBlankText(form.text)) {
       // Stored as it is, lock or not: the user pressed insert and must see why nothing happened.

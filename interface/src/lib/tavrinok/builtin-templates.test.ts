@@ -17,7 +17,8 @@ import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "./templates";
 import type { BuiltinTemplate } from "./templateTypes";
 
 const ids = (count: number, suffixes: string[]) => suffixes.map((suffix) => `${count}koma-${suffix}`);
-const range = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => String(from + i).padStart(2, "0"));
+const range = (from: number, to: number) =>
+  Array.from({ length: to - from + 1 }, (_, i) => String(from + i).padStart(2, "0"));
 
 const EXPECTED_IDS = [
   "full",
@@ -78,10 +79,18 @@ describe("built-in templates", () => {
       for (const panel of entry.panels) {
         for (const other of entry.panels) {
           if (other === panel) continue;
-          expect(panel.points.some((point) => pointInPolygon(point, other.points)), `${panel.id} in ${other.id}`).toBe(false);
+          expect(
+            panel.points.some((point) => pointInPolygon(point, other.points)),
+            `${panel.id} in ${other.id}`,
+          ).toBe(false);
           for (let i = 0; i < 4; i++) {
             for (let j = 0; j < 4; j++) {
-              const crosses = segmentsIntersect(panel.points[i], panel.points[(i + 1) % 4], other.points[j], other.points[(j + 1) % 4]);
+              const crosses = segmentsIntersect(
+                panel.points[i],
+                panel.points[(i + 1) % 4],
+                other.points[j],
+                other.points[(j + 1) % 4],
+              );
               expect(crosses, `${panel.id} crosses ${other.id}`).toBe(false);
             }
           }
@@ -109,7 +118,9 @@ describe("built-in templates", () => {
   it("40 of the 70 multi-panel layouts use 5 mm gutters only; the others mix in 3 mm gutters or wider bands", () => {
     const multiPanel = BUILTIN_TEMPLATES.filter((entry) => entry.panels.length > 1);
     expect(multiPanel).toHaveLength(70);
-    const kinds = new Map(multiPanel.map((entry) => [entry.id, new Set(panelGaps(entry.panels).map((gap) => gutterKind(gap.width)))]));
+    const kinds = new Map(
+      multiPanel.map((entry) => [entry.id, new Set(panelGaps(entry.panels).map((gap) => gutterKind(gap.width)))]),
+    );
     // Every panel faces at least one other across a gutter.
     for (const entry of multiPanel) {
       const touched = new Set(panelGaps(entry.panels).flatMap((gap) => gap.between));

@@ -20,7 +20,8 @@ it("draws all 71 built-ins on one contact sheet", () => {
 
   // Spot checks on 2koma-03: the middle of a panel, the gutter, and the frame line above the gutter.
   const cell = cells.find((entry) => entry.id === "2koma-03")!;
-  const at = (x: number, y: number) => hex(raster.get(Math.floor(cell.left + x * cell.scale), Math.floor(cell.top + y * cell.scale)));
+  const at = (x: number, y: number) =>
+    hex(raster.get(Math.floor(cell.left + x * cell.scale), Math.floor(cell.top + y * cell.scale)));
   expect(at(300, 400)).toBe(PANEL_FILL);
   expect(at(300, 745.5)).toBe("#ffffff");
   expect(at(300, 731.3245 - 2)).toBe(FRAME_LINE_COLOR);

@@ -28,7 +28,12 @@ describe("page measures", () => {
   });
 
   it("the default layout covers the paper's canvas, landscape papers included", () => {
-    expect(defaultPageTemplate("A4").template.panels[0].points).toEqual([[0, 0], [1225, 0], [1225, 1718], [0, 1718]]);
+    expect(defaultPageTemplate("A4").template.panels[0].points).toEqual([
+      [0, 0],
+      [1225, 0],
+      [1225, 1718],
+      [0, 1718],
+    ]);
     expect(defaultPageTemplate("A4").template.printPreset).toBe("A4");
     expect(defaultPageTemplate("B5-L").canvas).toEqual({ width: 1491, height: 1066 });
   });
@@ -37,21 +42,46 @@ describe("page measures", () => {
 describe("frameLineEdges", () => {
   it("leaves out the edges along the canvas border", () => {
     const [top] = builtinTemplateById("2koma-01")!.panels;
-    expect(frameLineEdges(top.points, B5)).toEqual([[[1066, 731.3245], [0, 731.3245]]]);
+    expect(frameLineEdges(top.points, B5)).toEqual([
+      [
+        [1066, 731.3245],
+        [0, 731.3245],
+      ],
+    ]);
   });
 
   it("with the base frame skipped, only the edges at the gutter remain", () => {
     const [upper, lower] = builtinTemplateById("2koma-03")!.panels;
     const skipRect = printRects("B5", B5).frame;
-    expect(frameLineEdges(upper.points, B5, { skipRect })).toEqual([[[958.266, 731.3245], [107.734, 731.3245]]]);
-    expect(frameLineEdges(lower.points, B5, { skipRect })).toEqual([[[107.734, 759.6755], [958.266, 759.6755]]]);
+    expect(frameLineEdges(upper.points, B5, { skipRect })).toEqual([
+      [
+        [958.266, 731.3245],
+        [107.734, 731.3245],
+      ],
+    ]);
+    expect(frameLineEdges(lower.points, B5, { skipRect })).toEqual([
+      [
+        [107.734, 759.6755],
+        [958.266, 759.6755],
+      ],
+    ]);
     // Without it, the raster output's view, the frame edges are drawn too.
     expect(frameLineEdges(upper.points, B5)).toHaveLength(4);
   });
 
   it("a slanted edge ending on the border is drawn", () => {
-    const slanted: [number, number][] = [[0, 700], [0, 0], [1066, 0], [1066, 650]];
-    expect(frameLineEdges(slanted, B5)).toEqual([[[1066, 650], [0, 700]]]);
+    const slanted: [number, number][] = [
+      [0, 700],
+      [0, 0],
+      [1066, 0],
+      [1066, 650],
+    ];
+    expect(frameLineEdges(slanted, B5)).toEqual([
+      [
+        [1066, 650],
+        [0, 700],
+      ],
+    ]);
   });
 });
 
@@ -97,6 +127,10 @@ it("tracePolygon draws one closed path through the points", () => {
     lineTo: (x: number, y: number) => calls.push(`line ${x},${y}`),
     closePath: () => calls.push("close"),
   } as unknown as CanvasRenderingContext2D;
-  tracePolygon(context, [[0, 0], [10, 0], [10, 5]]);
+  tracePolygon(context, [
+    [0, 0],
+    [10, 0],
+    [10, 5],
+  ]);
   expect(calls).toEqual(["begin", "move 0,0", "line 10,0", "line 10,5", "close"]);
 });

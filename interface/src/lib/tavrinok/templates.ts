@@ -106,7 +106,10 @@ export async function loadTemplate(id: string): Promise<LoadedTemplate> {
 }
 
 /** The paper a template is applied on: the chosen one, turned the way the template was made. */
-export function templatePaper(template: Pick<PanelTemplate, "printPreset">, chosen?: PrintPreset): PrintPreset | undefined {
+export function templatePaper(
+  template: Pick<PanelTemplate, "printPreset">,
+  chosen?: PrintPreset,
+): PrintPreset | undefined {
   const own = template.printPreset;
   if (own === undefined) return undefined;
   return presetWithOrientation(chosen ?? own, isLandscapePreset(own) ? "landscape" : "portrait");

@@ -18,12 +18,25 @@ function Thumbnail({ src }: { src: string | undefined }) {
   return <span className="tvk-sfx-thumb">{src ? <img src={src} alt="" draggable={false} /> : null}</span>;
 }
 
-export function OrientationPicker({ asset, verticalSrc, onPlace }: { asset: RegistryAsset; verticalSrc: string | undefined; onPlace: CardHandlers["onPlace"] }) {
+export function OrientationPicker({
+  asset,
+  verticalSrc,
+  onPlace,
+}: {
+  asset: RegistryAsset;
+  verticalSrc: string | undefined;
+  onPlace: CardHandlers["onPlace"];
+}) {
   const { t } = useTranslation();
   const horizontalSrc = useHorizontalPreview(asset);
   return (
     <div className="tvk-sfx-orientation-options">
-      <button type="button" className="tvk-sfx-orientation-option" data-orientation="vertical" onClick={() => onPlace(asset, "vertical")}>
+      <button
+        type="button"
+        className="tvk-sfx-orientation-option"
+        data-orientation="vertical"
+        onClick={() => onPlace(asset, "vertical")}
+      >
         <Thumbnail src={verticalSrc} />
         {t("editor.sfx.orientationVertical")}
       </button>
@@ -52,8 +65,17 @@ export function AssetCard({ asset, section, thumbnail, selected, onActivate, onP
   const { t } = useTranslation();
   const anchor = `${section}/${asset.key}`;
   const body = (
-    <div className={`tvk-sfx-card${selected ? " is-selected" : ""}`} data-sfx-anchor={anchor} data-asset-key={asset.key}>
-      <button type="button" className="tvk-sfx-card-select" aria-pressed={asset.hasHorizontal ? selected : undefined} onClick={() => onActivate(asset, section)}>
+    <div
+      className={`tvk-sfx-card${selected ? " is-selected" : ""}`}
+      data-sfx-anchor={anchor}
+      data-asset-key={asset.key}
+    >
+      <button
+        type="button"
+        className="tvk-sfx-card-select"
+        aria-pressed={asset.hasHorizontal ? selected : undefined}
+        onClick={() => onActivate(asset, section)}
+      >
         <Thumbnail src={thumbnail} />
         <span className="tvk-sfx-card-name">{asset.name}</span>
         <span className="tvk-sfx-card-hint">{t(asset.hasHorizontal ? "editor.sfx.pick" : "editor.sfx.place")}</span>

@@ -42,7 +42,12 @@ export function AssetGrid({ items, picked, ...handlers }: AssetGridProps) {
     <div ref={scroller} className="tvk-asset-grid" role="list" aria-label={t("editor.sfx.title")}>
       <div className="tvk-asset-grid-inner" style={{ height: virtualizer.getTotalSize() }}>
         {rows.map((row) => (
-          <div key={row.key} className="tvk-asset-grid-row" role="listitem" style={{ transform: `translateY(${row.index * ROW_PITCH}px)` }}>
+          <div
+            key={row.key}
+            className="tvk-asset-grid-row"
+            role="listitem"
+            style={{ transform: `translateY(${row.index * ROW_PITCH}px)` }}
+          >
             <AssetCardList
               items={items.slice(row.index * CARDS_PER_ROW, (row.index + 1) * CARDS_PER_ROW)}
               section="list"

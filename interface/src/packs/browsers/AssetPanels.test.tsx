@@ -23,7 +23,8 @@ beforeEach(() => {
   window.localStorage.clear();
   clearThumbnailCaches();
   host = stubHost((name) => {
-    if (name === "read_pack_asset") return '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0h10v10z"/></svg>';
+    if (name === "read_pack_asset")
+      return '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M0 0h10v10z"/></svg>';
     throw `Command ${name} not found`;
   });
 });
@@ -33,10 +34,19 @@ afterEach(() => {
   host.remove();
 });
 
-const names = () => [...document.querySelectorAll(".tvk-asset-grid .tvk-sfx-card-name")].map((node) => node.textContent);
+const names = () =>
+  [...document.querySelectorAll(".tvk-asset-grid .tvk-sfx-card-name")].map((node) => node.textContent);
 
-const letters = [asset("p", "don", "ドーン", "sfx", ["loud"]), asset("p", "pita", "Pita", "sfx", ["quiet"]), asset("p", "bubble", "Round", "bubble")];
-const categories = [category("p", "loud", "written", "Loud"), category("p", "quiet", "written", "Quiet"), category("p", "speech", "bubble", "Speech")];
+const letters = [
+  asset("p", "don", "ドーン", "sfx", ["loud"]),
+  asset("p", "pita", "Pita", "sfx", ["quiet"]),
+  asset("p", "bubble", "Round", "bubble"),
+];
+const categories = [
+  category("p", "loud", "written", "Loud"),
+  category("p", "quiet", "written", "Quiet"),
+  category("p", "speech", "bubble", "Speech"),
+];
 
 describe("the lettering panel", () => {
   it("finds by search and by category, hiding the recent row while either is in use", async () => {
@@ -45,7 +55,9 @@ describe("the lettering panel", () => {
     render(<SearchableAssetPanel tab="sfx" assets={letters} categories={categories} place={place} />);
     expect(names()).toEqual(["ドーン", "Pita"]);
     // The recent row holds only this tab's assets.
-    expect([...document.querySelectorAll(".tvk-sfx-recent .tvk-sfx-card-name")].map((n) => n.textContent)).toEqual(["Pita"]);
+    expect([...document.querySelectorAll(".tvk-sfx-recent .tvk-sfx-card-name")].map((n) => n.textContent)).toEqual([
+      "Pita",
+    ]);
 
     fireEvent.change(screen.getByRole("searchbox", { name: "Search assets" }), { target: { value: "どーん" } });
     expect(names()).toEqual(["ドーン"]);
@@ -53,7 +65,11 @@ describe("the lettering panel", () => {
 
     fireEvent.change(screen.getByRole("searchbox", { name: "Search assets" }), { target: { value: "" } });
     const filter = screen.getByRole("combobox", { name: "Category" });
-    expect([...filter.querySelectorAll("option")].map((o) => o.textContent)).toEqual(["All categories", "Loud", "Quiet"]);
+    expect([...filter.querySelectorAll("option")].map((o) => o.textContent)).toEqual([
+      "All categories",
+      "Loud",
+      "Quiet",
+    ]);
     fireEvent.change(filter, { target: { value: "p/quiet" } });
     expect(names()).toEqual(["Pita"]);
     expect(document.querySelector(".tvk-sfx-recent")).toBeNull();
@@ -95,10 +111,23 @@ describe("the category browser", () => {
   it("opens a category card into its list and goes back to the cards", async () => {
     const bubbles = [asset("p", "round", "Round", "bubble", ["speech"]), asset("p", "cloud", "Cloud", "bubble")];
     const place = vi.fn();
-    render(<CategoryBrowser tab="bubble" title="Balloons" tutorialTarget="sfx" assets={bubbles} categories={categories} place={place} tailRow={<div className="tail-row-here" />} />);
+    render(
+      <CategoryBrowser
+        tab="bubble"
+        title="Balloons"
+        tutorialTarget="sfx"
+        assets={bubbles}
+        categories={categories}
+        place={place}
+        tailRow={<div className="tail-row-here" />}
+      />,
+    );
     expect(document.querySelector(".tail-row-here")).not.toBeNull();
     const list = screen.getByRole("list", { name: "Categories" });
-    expect([...list.querySelectorAll(".tvk-category-card-name")].map((n) => n.textContent)).toEqual(["Speech", "Other"]);
+    expect([...list.querySelectorAll(".tvk-category-card-name")].map((n) => n.textContent)).toEqual([
+      "Speech",
+      "Other",
+    ]);
     fireEvent.click(screen.getByRole("button", { name: /Speech/ }));
     expect(names()).toEqual(["Round"]);
     fireEvent.click(screen.getByRole("button", { name: /Round/ }));
@@ -107,6 +136,8 @@ describe("the category browser", () => {
     expect(screen.getByRole("list", { name: "Categories" })).not.toBeNull();
     // Back among the cards the recent row shows the placed bubble.
     await act(async () => {});
-    expect([...document.querySelectorAll(".tvk-sfx-recent .tvk-sfx-card-name")].map((n) => n.textContent)).toEqual(["Round"]);
+    expect([...document.querySelectorAll(".tvk-sfx-recent .tvk-sfx-card-name")].map((n) => n.textContent)).toEqual([
+      "Round",
+    ]);
   });
 });

@@ -46,12 +46,28 @@ export function AssetSearchField({ value, onChange }: { value: string; onChange:
       <span className="tvk-icon tvk-icon-search" aria-hidden="true">
         <Search size={16} />
       </span>
-      <input type="search" value={value} placeholder={t("editor.sfx.search")} aria-label={t("editor.sfx.search")} onChange={(event) => onChange(event.target.value)} />
+      <input
+        type="search"
+        value={value}
+        placeholder={t("editor.sfx.search")}
+        aria-label={t("editor.sfx.search")}
+        onChange={(event) => onChange(event.target.value)}
+      />
     </label>
   );
 }
 
-export function CategoryFilter({ tab, categories, value, onChange }: { tab: AssetTab; categories: readonly RegistryCategory[]; value: string; onChange: (key: string) => void }) {
+export function CategoryFilter({
+  tab,
+  categories,
+  value,
+  onChange,
+}: {
+  tab: AssetTab;
+  categories: readonly RegistryCategory[];
+  value: string;
+  onChange: (key: string) => void;
+}) {
   const { t } = useTranslation();
   const id = useId();
   const own = categoriesOfTab(tab, categories);
@@ -59,7 +75,12 @@ export function CategoryFilter({ tab, categories, value, onChange }: { tab: Asse
   return (
     <div className="tvk-sfx-category-field">
       <label htmlFor={id}>{t("editor.sfx.categoryFilter")}</label>
-      <select id={id} className="tvk-select tvk-sfx-category-filter" value={value} onChange={(event) => onChange(event.target.value)}>
+      <select
+        id={id}
+        className="tvk-select tvk-sfx-category-filter"
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      >
         <option value="">{t("editor.sfx.allCategories")}</option>
         {own.map((category) => (
           <option key={category.key} value={category.key}>
@@ -83,7 +104,12 @@ export interface SearchableAssetPanelProps {
   place: PlaceAsset;
 }
 
-export const SearchableAssetPanel = memo(function SearchableAssetPanel({ tab, assets, categories, place }: SearchableAssetPanelProps) {
+export const SearchableAssetPanel = memo(function SearchableAssetPanel({
+  tab,
+  assets,
+  categories,
+  place,
+}: SearchableAssetPanelProps) {
   const { t } = useTranslation();
   const [query, setQuery] = useState("");
   const [categoryKey, setCategoryKey] = useState("");
@@ -105,7 +131,13 @@ export const SearchableAssetPanel = memo(function SearchableAssetPanel({ tab, as
       <CategoryFilter tab={tab} categories={categories} value={categoryKey} onChange={setCategoryKey} />
       {showRecent ? <RecentRow items={recent} picking={picking} /> : null}
       <h3 className="tvk-sfx-list-title">{t("editor.sfx.listTitle", { name: t(`editor.rail.${tab}`) })}</h3>
-      <AssetGrid items={shown} picked={picking.picked} onActivate={picking.activateCard} onPlace={picking.placeFromPicker} onDismiss={dismiss} />
+      <AssetGrid
+        items={shown}
+        picked={picking.picked}
+        onActivate={picking.activateCard}
+        onPlace={picking.placeFromPicker}
+        onDismiss={dismiss}
+      />
     </div>
   );
 });
@@ -120,19 +152,24 @@ export function CategoryCards({ cards, onOpen }: { cards: readonly CategoryCard[
     <div className="tvk-category-cards" role="list" aria-label={t("editor.category.list")}>
       {cards.map((card) => (
         <div key={card.key} role="listitem">
-        <button type="button" className="tvk-category-card" data-category-key={card.key} onClick={() => onOpen(card.key)}>
-          <span className="tvk-category-card-tile">
-            {card.items.slice(0, TILE_THUMBNAILS).map((asset) => {
-              const src = thumbnails.get(asset.key);
-              return (
-                <span key={asset.key} className="tvk-category-card-thumb">
-                  {src ? <img src={src} alt="" draggable={false} /> : null}
-                </span>
-              );
-            })}
-          </span>
-          <span className="tvk-category-card-name">{card.name}</span>
-        </button>
+          <button
+            type="button"
+            className="tvk-category-card"
+            data-category-key={card.key}
+            onClick={() => onOpen(card.key)}
+          >
+            <span className="tvk-category-card-tile">
+              {card.items.slice(0, TILE_THUMBNAILS).map((asset) => {
+                const src = thumbnails.get(asset.key);
+                return (
+                  <span key={asset.key} className="tvk-category-card-thumb">
+                    {src ? <img src={src} alt="" draggable={false} /> : null}
+                  </span>
+                );
+              })}
+            </span>
+            <span className="tvk-category-card-name">{card.name}</span>
+          </button>
         </div>
       ))}
     </div>
@@ -149,7 +186,15 @@ export interface CategoryBrowserProps {
   tailRow?: ReactNode;
 }
 
-export const CategoryBrowser = memo(function CategoryBrowser({ tab, title, tutorialTarget, assets, categories, place, tailRow }: CategoryBrowserProps) {
+export const CategoryBrowser = memo(function CategoryBrowser({
+  tab,
+  title,
+  tutorialTarget,
+  assets,
+  categories,
+  place,
+  tailRow,
+}: CategoryBrowserProps) {
   const { t } = useTranslation();
   const [openKey, setOpenKey] = useState<string | null>(null);
   const picking = useAssetPicking(assets, place);
@@ -161,7 +206,10 @@ export const CategoryBrowser = memo(function CategoryBrowser({ tab, title, tutor
   }, [tab, dismiss]);
 
   const otherName = t("editor.category.other");
-  const cards = useMemo(() => buildCategoryCards(tab, assets, categories, otherName), [tab, assets, categories, otherName]);
+  const cards = useMemo(
+    () => buildCategoryCards(tab, assets, categories, otherName),
+    [tab, assets, categories, otherName],
+  );
   const openCard = cards.find((card) => card.key === openKey) ?? null;
   const recent = recentOfTab(picking.recent, tab);
   const close = () => {
@@ -170,7 +218,13 @@ export const CategoryBrowser = memo(function CategoryBrowser({ tab, title, tutor
   };
   const heading = openCard ? (
     <span className="tvk-category-heading">
-      <button type="button" className="tvk-category-back" aria-label={t("editor.category.back")} title={t("editor.category.back")} onClick={close}>
+      <button
+        type="button"
+        className="tvk-category-back"
+        aria-label={t("editor.category.back")}
+        title={t("editor.category.back")}
+        onClick={close}
+      >
         <span className="tvk-icon tvk-icon-chevron-back" aria-hidden="true">
           <ChevronLeft size={18} />
         </span>
@@ -179,7 +233,12 @@ export const CategoryBrowser = memo(function CategoryBrowser({ tab, title, tutor
       <span className="tvk-category-title">{title}</span>
     </span>
   ) : undefined;
-  const gridHandlers = { picked: picking.picked, onActivate: picking.activateCard, onPlace: picking.placeFromPicker, onDismiss: dismiss };
+  const gridHandlers = {
+    picked: picking.picked,
+    onActivate: picking.activateCard,
+    onPlace: picking.placeFromPicker,
+    onDismiss: dismiss,
+  };
 
   return (
     <ToolPanel title={title} heading={heading} tutorialTarget={tutorialTarget}>

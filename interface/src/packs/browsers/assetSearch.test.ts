@@ -37,11 +37,24 @@ describe("asset search", () => {
 });
 
 describe("category cards", () => {
-  const categories = [category("p", "speech", "bubble", "Speech"), category("p", "shout", "bubble", "Shout"), category("p", "lines", "effect", "Lines")];
+  const categories = [
+    category("p", "speech", "bubble", "Speech"),
+    category("p", "shout", "bubble", "Shout"),
+    category("p", "lines", "effect", "Lines"),
+  ];
 
   it("puts an asset of two categories on both cards and the rest on Other", () => {
-    const assets = [asset("p", "round", "Round", "bubble", ["speech", "shout"]), asset("p", "spiky", "Spiky", "bubble", ["shout"]), asset("p", "plain", "Plain", "bubble")];
-    expect(buildCategoryCards("bubble", assets, categories, "Other").map((card) => [card.key, card.items.map((a) => a.name)])).toEqual([
+    const assets = [
+      asset("p", "round", "Round", "bubble", ["speech", "shout"]),
+      asset("p", "spiky", "Spiky", "bubble", ["shout"]),
+      asset("p", "plain", "Plain", "bubble"),
+    ];
+    expect(
+      buildCategoryCards("bubble", assets, categories, "Other").map((card) => [
+        card.key,
+        card.items.map((a) => a.name),
+      ]),
+    ).toEqual([
       ["p/speech", ["Round"]],
       ["p/shout", ["Round", "Spiky"]],
       ["__other__", ["Plain"]],
@@ -50,7 +63,12 @@ describe("category cards", () => {
 
   it("has no cards while no category of the tab holds an asset", () => {
     expect(buildCategoryCards("effect", [asset("p", "burst", "Burst", "effect")], categories, "Other")).toEqual([]);
-    const one = buildCategoryCards("effect", [asset("p", "burst", "Burst", "effect"), asset("p", "speed", "Speed", "effect", ["lines"])], categories, "Other");
+    const one = buildCategoryCards(
+      "effect",
+      [asset("p", "burst", "Burst", "effect"), asset("p", "speed", "Speed", "effect", ["lines"])],
+      categories,
+      "Other",
+    );
     expect(one.map((card) => card.name)).toEqual(["Lines", "Other"]);
   });
 });
@@ -58,7 +76,7 @@ describe("category cards", () => {
 describe("the recently used list", () => {
   it("reads only a JSON list of strings, without repeats, at most 12", () => {
     expect(parseRecentKeys(null)).toEqual([]);
-    expect(parseRecentKeys("{\"a\":1}")).toEqual([]);
+    expect(parseRecentKeys('{"a":1}')).toEqual([]);
     expect(parseRecentKeys("not json")).toEqual([]);
     expect(parseRecentKeys(JSON.stringify(["a", 3, "b", "a"]))).toEqual(["a", "b"]);
     expect(parseRecentKeys(JSON.stringify(Array.from({ length: 20 }, (_, i) => `k${i}`)))).toHaveLength(12);

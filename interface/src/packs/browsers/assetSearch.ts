@@ -50,9 +50,17 @@ export function categoriesOfTab(tab: AssetTab, categories: readonly RegistryCate
 }
 
 /** The searchable panel's list: the tab's assets in the chosen category (any for "") whose name matches. */
-export function filterAssets(tab: AssetTab, assets: readonly RegistryAsset[], categoryKey: string, query: string): RegistryAsset[] {
+export function filterAssets(
+  tab: AssetTab,
+  assets: readonly RegistryAsset[],
+  categoryKey: string,
+  query: string,
+): RegistryAsset[] {
   return assets.filter(
-    (asset) => asset.category === tab && (categoryKey === "" || inCategory(asset, categoryKey)) && matchesSearch(asset.name, query),
+    (asset) =>
+      asset.category === tab &&
+      (categoryKey === "" || inCategory(asset, categoryKey)) &&
+      matchesSearch(asset.name, query),
   );
 }
 

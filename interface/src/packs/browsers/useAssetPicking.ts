@@ -42,7 +42,9 @@ export function useAssetPicking(assets: readonly RegistryAsset[], place: PlaceAs
         placeAndRecord(asset, "vertical");
         return;
       }
-      setPicked((current) => (current?.key === asset.key && current.section === section ? null : { key: asset.key, section }));
+      setPicked((current) =>
+        current?.key === asset.key && current.section === section ? null : { key: asset.key, section },
+      );
     },
     [placeAndRecord],
   );

@@ -7,7 +7,14 @@ import { parsePackManifest, type PackManifest } from "../manifest";
 import { PackManager } from "./PackManager";
 
 function pack(id: string, extra: Record<string, unknown> = {}): PackManifest {
-  return parsePackManifest({ manifestVersion: 1, id, version: "1.2.3", author: "someone", name: { ja: `${id}の名前`, en: `${id} name` }, ...extra });
+  return parsePackManifest({
+    manifestVersion: 1,
+    id,
+    version: "1.2.3",
+    author: "someone",
+    name: { ja: `${id}の名前`, en: `${id} name` },
+    ...extra,
+  });
 }
 
 const asset = (id: string, category = "sfx") => ({ id, file: `${id}.svg`, category, name: { ja: id } });
@@ -38,7 +45,9 @@ function start({ packs = [], bundledPackIds, handlers = {}, answers = [] }: Setu
   });
   const onRefresh = vi.fn(async () => {});
   const onBack = vi.fn();
-  const view = render(<PackManager packs={packs} onRefresh={onRefresh} onBack={onBack} bundledPackIds={bundledPackIds} />);
+  const view = render(
+    <PackManager packs={packs} onRefresh={onRefresh} onBack={onBack} bundledPackIds={bundledPackIds} />,
+  );
   const drop = async (paths: string[]) => {
     await waitFor(() => expect(dropHandler).not.toBeNull());
     act(() => dropHandler!({ type: "drop", paths, position: { x: 10, y: 10 } }));
@@ -67,16 +76,30 @@ describe("the pack list", () => {
       packs: [
         pack("quorvel-core-v1", { description: { ja: "説明", en: "The core pack" } }),
         pack("extra", {
-          sfx: [asset("a"), asset("b", "effect"), asset("c", "bubble"), ...Array.from({ length: 9 }, (_, i) => asset(`s${i}`))],
+          sfx: [
+            asset("a"),
+            asset("b", "effect"),
+            asset("c", "bubble"),
+            ...Array.from({ length: 9 }, (_, i) => asset(`s${i}`)),
+          ],
         }),
       ],
       bundledPackIds: ["quorvel-core-v1"],
     });
     const articles = [...document.querySelectorAll(".pack-list article")];
-    expect(articles.map((article) => article.querySelector("h2")?.textContent)).toEqual(["quorvel-core-v1 name", "extra name"]);
-    expect(articles.map((article) => article.querySelector("p")?.textContent)).toEqual(["The core pack", "12 SFX / 0 color presets"]);
+    expect(articles.map((article) => article.querySelector("h2")?.textContent)).toEqual([
+      "quorvel-core-v1 name",
+      "extra name",
+    ]);
+    expect(articles.map((article) => article.querySelector("p")?.textContent)).toEqual([
+      "The core pack",
+      "12 SFX / 0 color presets",
+    ]);
     expect(articles.map((article) => article.querySelector("code")?.textContent)).toEqual(["quorvel-core-v1", "extra"]);
-    expect(articles.map((article) => article.querySelector(".pack-meta")?.textContent)).toEqual(["v1.2.3Built in", "v1.2.3Remove"]);
+    expect(articles.map((article) => article.querySelector(".pack-meta")?.textContent)).toEqual([
+      "v1.2.3Built in",
+      "v1.2.3Remove",
+    ]);
     // A built-in pack offers no removal.
     expect(articles[0].querySelector("button")).toBeNull();
 
@@ -91,7 +114,10 @@ describe("the pack list", () => {
   });
 
   it("fetches the built-in ids once when they are not given, and offers removal for all when that fails", async () => {
-    const { host } = start({ packs: [pack("mine"), pack("core")], handlers: { list_bundled_pack_ids: () => ["core"] } });
+    const { host } = start({
+      packs: [pack("mine"), pack("core")],
+      handlers: { list_bundled_pack_ids: () => ["core"] },
+    });
     await waitFor(() => expect(screen.queryByText("Built in")).not.toBeNull());
     expect(host.callsOf("list_bundled_pack_ids")).toHaveLength(1);
     cleanup();
@@ -163,7 +189,8 @@ describe("adding a pack through the open dialog", () => {
       handlers: {
         "plugin:dialog|open": () => "/home/me/pack.zip",
         install_pack_from_zip: (args) => {
-          if (!(args as { replaceExisting: boolean }).replaceExisting) throw "invalid input: pack already installed: my-pack";
+          if (!(args as { replaceExisting: boolean }).replaceExisting)
+            throw "invalid input: pack already installed: my-pack";
           return { id: "my-pack", replaced: true };
         },
       },
@@ -208,12 +235,18 @@ describe("adding a pack through the open dialog", () => {
   });
 
   it.each([
-    ["invalid archive: the archive contains more than one pack", "This zip contains more than one asset pack. Please split them up."],
+    [
+      "invalid archive: the archive contains more than one pack",
+      "This zip contains more than one asset pack. Please split them up.",
+    ],
     ["invalid archive: pack.json is missing", "This file is not an asset pack."],
     ["invalid archive: too many pack entries", "The pack is damaged."],
     ["zip error: invalid zip archive: no end of central directory record", "The pack is damaged."],
     ["unsupported format: manifest version 3 is not supported", "This pack requires an app update."],
-    ["invalid input: the bundled pack cannot be replaced: quorvel-core-v1", "This pack uses the same ID as a pack bundled with the app, so it cannot be installed."],
+    [
+      "invalid input: the bundled pack cannot be replaced: quorvel-core-v1",
+      "This pack uses the same ID as a pack bundled with the app, so it cannot be installed.",
+    ],
     ["I/O error: cannot open /home/me/gone.zip: No such file or directory", "The asset pack could not be processed."],
     [
       "invalid archive: pack artwork expands its entities too far: art/bomb.svg",
@@ -239,7 +272,12 @@ describe("adding a pack by dropping it on the window", () => {
   it("installs the first zip of a drop, whatever the case of its extension, and ignores other drops", async () => {
     const { host, drop, dropHandler } = start({
       bundledPackIds: [],
-      handlers: { install_pack_from_zip: (args) => ({ id: (args as { zipPath: string }).zipPath.includes("b") ? "b" : "c", replaced: false }) },
+      handlers: {
+        install_pack_from_zip: (args) => ({
+          id: (args as { zipPath: string }).zipPath.includes("b") ? "b" : "c",
+          replaced: false,
+        }),
+      },
     });
     await drop(["/home/me/a.PNG", "/home/me/folder"]);
     act(() => dropHandler()!({ type: "enter", paths: ["/home/me/x.zip"], position: { x: 0, y: 0 } }));

@@ -7,7 +7,13 @@ import { currentLanguage } from "../../i18n";
 import { confirmAction } from "../../shared/confirmAction";
 import { Button } from "../../shared/Button";
 import { pickLocalized, type PackManifest } from "../manifest";
-import { choosePackZip, installPackFromZip, listBundledPackIds, uninstallPack, type PackInstallResult } from "../packCommands";
+import {
+  choosePackZip,
+  installPackFromZip,
+  listBundledPackIds,
+  uninstallPack,
+  type PackInstallResult,
+} from "../packCommands";
 import { alreadyInstalledId, packErrorMessage, type PackErrorMessage } from "./packErrors";
 
 export interface PackManagerProps {

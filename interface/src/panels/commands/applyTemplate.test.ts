@@ -19,12 +19,24 @@ const png = () => new Uint8Array([137, 80, 78, 71]);
 function gridEditor(): Editor {
   const editor = createEditor();
   const pageId = editor.getState().page.id;
-  const panels = builtinTemplateById("4koma-03")!.panels.map((panel): Panel => ({ ...panel, ...DEFAULT_IMAGE_TRANSFORM }));
-  const pictured = (panel: Panel): Panel => ({ ...panel, imageFile: panelImageEntryPath(pageId, panel.id), imageWidth: 400, imageHeight: 300 });
+  const panels = builtinTemplateById("4koma-03")!.panels.map((panel): Panel => ({
+    ...panel,
+    ...DEFAULT_IMAGE_TRANSFORM,
+  }));
+  const pictured = (panel: Panel): Panel => ({
+    ...panel,
+    imageFile: panelImageEntryPath(pageId, panel.id),
+    imageWidth: 400,
+    imageHeight: 300,
+  });
   editor.replacePage(pageId, (page) => ({
     ...page,
     backgroundFile: backgroundEntryPath(pageId),
-    template: { id: "4koma-03", panels: [pictured(panels[0]), panels[1], pictured(panels[2]), panels[3]], printPreset: "B5" },
+    template: {
+      id: "4koma-03",
+      panels: [pictured(panels[0]), panels[1], pictured(panels[2]), panels[3]],
+      printPreset: "B5",
+    },
   }));
   editor.updateAssets((assets) => ({
     ...withPageImage(
@@ -75,7 +87,24 @@ describe("applyTemplate", () => {
 
   it("applies a template it is given, on the paper turned its way", async () => {
     const editor = createEditor();
-    const template = { id: "user-1", name: "Wide", width: 1491, height: 1066, printPreset: "B5-L" as const, panels: [{ id: "panel-1", points: [[0, 0], [1491, 0], [1491, 1066], [0, 1066]] as [number, number][] }] };
+    const template = {
+      id: "user-1",
+      name: "Wide",
+      width: 1491,
+      height: 1066,
+      printPreset: "B5-L" as const,
+      panels: [
+        {
+          id: "panel-1",
+          points: [
+            [0, 0],
+            [1491, 0],
+            [1491, 1066],
+            [0, 1066],
+          ] as [number, number][],
+        },
+      ],
+    };
     await editor.applyTemplate("user-1", null, "A4", template);
     expect(editor.getState().page.canvas).toEqual({ width: 1718, height: 1225 });
     expect(editor.getState().page.template?.printPreset).toBe("A4-L");

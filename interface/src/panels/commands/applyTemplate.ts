@@ -18,8 +18,20 @@ export const applyTemplate = defineCommand({
   name: "applyTemplate",
   labelKey: null,
   history: "step",
-  editsPage: (state, _templateId: string, _viewport: Size | null, _paper: PrintPreset | undefined, _template?: PanelTemplate) => state.page,
-  async run(store, templateId: string, viewport: Size | null, paper: PrintPreset | undefined, template?: PanelTemplate): Promise<void> {
+  editsPage: (
+    state,
+    _templateId: string,
+    _viewport: Size | null,
+    _paper: PrintPreset | undefined,
+    _template?: PanelTemplate,
+  ) => state.page,
+  async run(
+    store,
+    templateId: string,
+    viewport: Size | null,
+    paper: PrintPreset | undefined,
+    template?: PanelTemplate,
+  ): Promise<void> {
     // The page the call started on, whatever the user does while a built-in loads.
     const scope = store.pageScope();
     const geometry: TemplateGeometry = template ?? (await loadTemplate(templateId));

@@ -15,7 +15,12 @@ export const clearTemplate = defineCommand({
     const { page } = store.getState();
     const template = page.template;
     if (!template) return;
-    store.updateAssets((assets) => withoutPageImages(assets, template.panels.map((panel) => panel.id)));
+    store.updateAssets((assets) =>
+      withoutPageImages(
+        assets,
+        template.panels.map((panel) => panel.id),
+      ),
+    );
     const cleared = store.updatePage((current) => {
       const { template: _template, ...rest } = current;
       return { ...rest, canvas: { ...FREE_CANVAS } };

@@ -22,10 +22,24 @@ describe("deletePanel", () => {
     const pageId = editor.getState().page.id;
     editor.replacePage(pageId, (page) => ({
       ...page,
-      template: { ...page.template!, panels: page.template!.panels.map((panel) => ({ ...panel, imageFile: panelImageEntryPath(pageId, panel.id), imageWidth: 10, imageHeight: 10 })) },
+      template: {
+        ...page.template!,
+        panels: page.template!.panels.map((panel) => ({
+          ...panel,
+          imageFile: panelImageEntryPath(pageId, panel.id),
+          imageWidth: 10,
+          imageHeight: 10,
+        })),
+      },
     }));
     for (const [index, id] of ["panel-1", "panel-2", "panel-3", "panel-4"].entries()) {
-      editor.updateAssets((assets) => ({ ...assets, images: new Map([...assets.images, [id, createAssetFile(panelImageEntryPath(pageId, id), new Uint8Array([index]))]]) }));
+      editor.updateAssets((assets) => ({
+        ...assets,
+        images: new Map([
+          ...assets.images,
+          [id, createAssetFile(panelImageEntryPath(pageId, id), new Uint8Array([index]))],
+        ]),
+      }));
     }
     // The store settles its image writes between tasks.
     await Promise.resolve();
@@ -37,11 +51,17 @@ describe("deletePanel", () => {
     expect(after.map((panel) => panel.id)).toEqual(["panel-1", "panel-2", "panel-3"]);
     // The old panel-3 (second in the list) is panel-2 now, with its shape and its picture's bytes.
     expect(after.map((panel) => JSON.stringify(panel.points))).toEqual(shapeBefore.slice(0, 3));
-    expect(after.map((panel) => panel.imageFile)).toEqual(["panel-1", "panel-2", "panel-3"].map((id) => panelImageEntryPath(pageId, id)));
+    expect(after.map((panel) => panel.imageFile)).toEqual(
+      ["panel-1", "panel-2", "panel-3"].map((id) => panelImageEntryPath(pageId, id)),
+    );
     const images = editor.getState().pageAssets.images;
-    const bytes = await Promise.all(["panel-1", "panel-2", "panel-3"].map(async (id) => [...(await images.get(id)!.bytes())]));
+    const bytes = await Promise.all(
+      ["panel-1", "panel-2", "panel-3"].map(async (id) => [...(await images.get(id)!.bytes())]),
+    );
     expect(bytes).toEqual([[0], [2], [1]]);
-    expect(["panel-1", "panel-2", "panel-3"].map((id) => images.get(id)!.path)).toEqual(after.map((panel) => panel.imageFile));
+    expect(["panel-1", "panel-2", "panel-3"].map((id) => images.get(id)!.path)).toEqual(
+      after.map((panel) => panel.imageFile),
+    );
     expect(images.has("panel-4")).toBe(false);
 
     editor.history.undo();
@@ -75,7 +95,12 @@ describe("the shape commands", () => {
     expect(editor.getState().status).toBe("editor.status.panelFitNone");
     expect(editor.fitPanel("panel-1", "bleed")).toBe(true);
     expect(editor.getState().status).toBe("editor.status.panelFitBleed");
-    expect(panels(editor)[0].points).toEqual([[0, 731.3245], [0, 0], [1066, 0], [1066, 731.3245]]);
+    expect(panels(editor)[0].points).toEqual([
+      [0, 731.3245],
+      [0, 0],
+      [1066, 0],
+      [1066, 731.3245],
+    ]);
     editor.history.undo();
     expect(panels(editor)[0].points[0]).toEqual([107.734, 731.3245]);
   });
@@ -98,8 +123,14 @@ describe("the shape commands", () => {
   ] as const)("refuses to %s", (_name, count, action, status) => {
     const editor = createEditor();
     const pageId = editor.getState().page.id;
-    const points = Array.from({ length: count }, (_, i): [number, number] => [500 + 400 * Math.cos((i / count) * 2 * Math.PI), 700 + 400 * Math.sin((i / count) * 2 * Math.PI)]);
-    editor.replacePage(pageId, (page) => ({ ...page, template: { ...page.template!, panels: [{ ...page.template!.panels[0], points }] } }));
+    const points = Array.from({ length: count }, (_, i): [number, number] => [
+      500 + 400 * Math.cos((i / count) * 2 * Math.PI),
+      700 + 400 * Math.sin((i / count) * 2 * Math.PI),
+    ]);
+    editor.replacePage(pageId, (page) => ({
+      ...page,
+      template: { ...page.template!, panels: [{ ...page.template!.panels[0], points }] },
+    }));
     expect(action === "insert" ? editor.insertVertex("panel-1", 0) : editor.removeVertex("panel-1", 0)).toBe(false);
     expect(editor.getState().status).toBe(status);
   });

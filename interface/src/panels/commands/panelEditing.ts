@@ -68,7 +68,9 @@ export const equalizeGutters = defineCommand({
   enabled: (state, _options?: EqualizeOptions) => {
     const template = state.page.template;
     const width = projectGutterPx(state);
-    return template !== undefined && detectGutters(template.panels).some((gutter) => Math.abs(gutter.width - width) > 1e-6);
+    return (
+      template !== undefined && detectGutters(template.panels).some((gutter) => Math.abs(gutter.width - width) > 1e-6)
+    );
   },
   run(store, options: EqualizeOptions = {}): boolean {
     const state = store.getState();
@@ -84,7 +86,8 @@ export const equalizeGutters = defineCommand({
 
 export const fitPanel = defineCommand({
   name: "fitPanel",
-  labelKey: (_panelId: string, target: FitTarget) => (target === "frame" ? "editor.template.fitPanelFrame" : "editor.template.fitPanelBleed"),
+  labelKey: (_panelId: string, target: FitTarget) =>
+    target === "frame" ? "editor.template.fitPanelFrame" : "editor.template.fitPanelBleed",
   history: "step",
   editsPage: (state, _panelId: string, _target: FitTarget) => editsActivePage(state),
   enabled: (state, _panelId: string, _target: FitTarget) => state.page.template?.printPreset !== undefined,
@@ -93,7 +96,8 @@ export const fitPanel = defineCommand({
     const template = page.template;
     const panel = panelOf(template, panelId);
     if (!template?.printPreset || !panel) return false;
-    const rect = target === "frame" ? printRects(template.printPreset, page.canvas).frame : { x: 0, y: 0, ...page.canvas };
+    const rect =
+      target === "frame" ? printRects(template.printPreset, page.canvas).frame : { x: 0, y: 0, ...page.canvas };
     const others = template.panels.filter((other) => other !== panel).map((other) => other.points);
     const points = fitPanelToRect(panel.points, others, rect, page.canvas);
     if (!points) {
@@ -101,7 +105,9 @@ export const fitPanel = defineCommand({
       return false;
     }
     const changed = store.updatePage((current) => {
-      const panels = current.template!.panels.map((entry) => (entry.id === panelId ? withPoints(entry, points) : entry));
+      const panels = current.template!.panels.map((entry) =>
+        entry.id === panelId ? withPoints(entry, points) : entry,
+      );
       return { ...current, template: { ...current.template!, panels } };
     });
     if (!changed) return false;
@@ -203,4 +209,12 @@ export const deletePanel = defineCommand({
   },
 });
 
-export const PANEL_EDIT_COMMANDS = [equalizeGutters, fitPanel, nudgePanel, insertVertex, removeVertex, setPanelShapes, deletePanel] as const;
+export const PANEL_EDIT_COMMANDS = [
+  equalizeGutters,
+  fitPanel,
+  nudgePanel,
+  insertVertex,
+  removeVertex,
+  setPanelShapes,
+  deletePanel,
+] as const;

@@ -42,14 +42,30 @@ describe("splitPanel", () => {
     const page = editor.getState().page;
     editor.replacePage(page.id, (current) => ({
       ...current,
-      template: { ...current.template!, panels: [{ ...current.template!.panels[0], points: [[0, 0], [500, 0], [500, 40], [0, 40]] }] },
+      template: {
+        ...current.template!,
+        panels: [
+          {
+            ...current.template!.panels[0],
+            points: [
+              [0, 0],
+              [500, 0],
+              [500, 40],
+              [0, 40],
+            ],
+          },
+        ],
+      },
     }));
     expect(editor.splitPanel("panel-1", "horizontal")).toBe(false);
     expect(editor.getState().status).toBe("editor.status.panelSplitFailed");
 
     editor.replacePage(page.id, (current) => ({
       ...current,
-      template: { ...current.template!, panels: Array.from({ length: 20 }, (_, i) => ({ ...page.template!.panels[0], id: `panel-${i + 1}` })) },
+      template: {
+        ...current.template!,
+        panels: Array.from({ length: 20 }, (_, i) => ({ ...page.template!.panels[0], id: `panel-${i + 1}` })),
+      },
     }));
     expect(editor.isEnabled("splitPanel", "panel-1", "vertical")).toBe(false);
     expect(editor.splitPanel("panel-1", "vertical")).toBe(false);

@@ -17,7 +17,8 @@ export const splitPanel = defineCommand({
     direction === "vertical" ? "editor.template.splitVertical" : "editor.template.splitHorizontal",
   history: "step",
   editsPage: (state, _panelId: string, _direction: SplitDirection) => state.page,
-  enabled: (state, _panelId: string, _direction: SplitDirection) => (state.page.template?.panels.length ?? 0) < MAX_PANELS,
+  enabled: (state, _panelId: string, _direction: SplitDirection) =>
+    (state.page.template?.panels.length ?? 0) < MAX_PANELS,
   run(store, panelId: string, direction: SplitDirection): boolean {
     const { page, project } = store.getState();
     const template = page.template;

@@ -21,7 +21,17 @@ const stored = (id: string, printPreset?: "B5-L"): CustomTemplate => ({
   name: id,
   width: 1491,
   height: 1066,
-  panels: [{ id: "panel-1", points: [[0, 0], [1491, 0], [1491, 1066], [0, 1066]] }],
+  panels: [
+    {
+      id: "panel-1",
+      points: [
+        [0, 0],
+        [1491, 0],
+        [1491, 1066],
+        [0, 1066],
+      ],
+    },
+  ],
   ...(printPreset ? { printPreset } : {}),
 });
 
@@ -95,11 +105,14 @@ describe("saving a layout as a custom template", () => {
   });
 
   it("writes nothing over a file that could not be read", async () => {
-    const writes = templatesHost({ templates: [] }, {
-      read: () => {
-        throw "I/O error: Permission denied";
+    const writes = templatesHost(
+      { templates: [] },
+      {
+        read: () => {
+          throw "I/O error: Permission denied";
+        },
       },
-    });
+    );
     const context = await startEditor();
     await waitFor(() => expect(host!.calls.filter((call) => call.name === "read_custom_templates")).toHaveLength(2));
     await act(async () => {
@@ -111,16 +124,21 @@ describe("saving a layout as a custom template", () => {
 
   it("tells once that a damaged file was kept aside", async () => {
     let reads = 0;
-    templatesHost({ templates: [] }, {
-      read: () => {
-        reads += 1;
-        if (reads === 1) throw "JSON error: EOF while parsing";
-        return { templates: [] };
+    templatesHost(
+      { templates: [] },
+      {
+        read: () => {
+          reads += 1;
+          if (reads === 1) throw "JSON error: EOF while parsing";
+          return { templates: [] };
+        },
       },
-    });
+    );
     const context = await startEditor();
     await waitFor(() => expect(context().editor.status).toBe("editor.status.templatesDamaged"));
     expect(context().customTemplates.notice).toBeNull();
-    expect(i18n.t("editor.status.templatesDamaged")).toBe("The templates file could not be read; it was kept under another name");
+    expect(i18n.t("editor.status.templatesDamaged")).toBe(
+      "The templates file could not be read; it was kept under another name",
+    );
   });
 });

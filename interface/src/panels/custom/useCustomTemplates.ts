@@ -17,9 +17,7 @@ import {
  * author's file unseen) or is still being read; or the template joined the list, with how its write ended.
  */
 export type AddTemplateOutcome =
-  | { kind: "full" }
-  | { kind: "unavailable" }
-  | { kind: "added"; written: Promise<boolean> };
+  { kind: "full" } | { kind: "unavailable" } | { kind: "added"; written: Promise<boolean> };
 
 export interface CustomTemplatesStore {
   templates: readonly CustomTemplate[];
@@ -69,7 +67,15 @@ export function useCustomTemplates(): CustomTemplatesStore {
   const find = useCallback((id: string) => templates.find((template) => template.id === id), [templates]);
 
   return useMemo(
-    () => ({ templates, canAdd: templates.length < MAX_CUSTOM_TEMPLATES, add, remove, find, notice, acknowledgeNotice }),
+    () => ({
+      templates,
+      canAdd: templates.length < MAX_CUSTOM_TEMPLATES,
+      add,
+      remove,
+      find,
+      notice,
+      acknowledgeNotice,
+    }),
     [templates, add, remove, find, notice, acknowledgeNotice],
   );
 }

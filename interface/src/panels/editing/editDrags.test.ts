@@ -17,7 +17,12 @@ import {
 const B5 = { width: 1066, height: 1491 };
 const GUTTER = gutterPx("B5", B5, 5);
 const panels = (id: string) => builtinTemplateById(id)!.panels;
-const square: [number, number][] = [[100, 200], [100, 100], [200, 100], [200, 200]];
+const square: [number, number][] = [
+  [100, 200],
+  [100, 100],
+  [200, 100],
+  [200, 200],
+];
 
 describe("the drag threshold", () => {
   it.each([
@@ -47,7 +52,21 @@ describe("vertex drags", () => {
   });
 
   it("snap onto a slanted line, slide along it to an axis line, and meet a second slanted line", () => {
-    const slanted = slantedSnapLines([{ id: "s", points: [[0, 0], [400, 400], [0, 400]] }], null, 0, null);
+    const slanted = slantedSnapLines(
+      [
+        {
+          id: "s",
+          points: [
+            [0, 0],
+            [400, 400],
+            [0, 400],
+          ],
+        },
+      ],
+      null,
+      0,
+      null,
+    );
     expect(slanted).toHaveLength(1);
     const none = { x: [], y: [] };
     // Near the diagonal: projected onto it.
@@ -59,12 +78,40 @@ describe("vertex drags", () => {
     expect(slid.point.map((v) => Number(v.toFixed(6)))).toEqual([104, 104]);
     expect(slid.guides.map((g) => g.axis)).toEqual(["line", "x"]);
     // A crossing line: the crossing wins.
-    const both = slantedSnapLines([{ id: "s", points: [[0, 0], [400, 400], [0, 400]] }, { id: "t", points: [[0, 200], [200, 0], [200, 200]] }], null, 0, null);
+    const both = slantedSnapLines(
+      [
+        {
+          id: "s",
+          points: [
+            [0, 0],
+            [400, 400],
+            [0, 400],
+          ],
+        },
+        {
+          id: "t",
+          points: [
+            [0, 200],
+            [200, 0],
+            [200, 200],
+          ],
+        },
+      ],
+      null,
+      0,
+      null,
+    );
     expect(snapVertex([102, 97], none, both, 6).point.map((v) => Number(v.toFixed(6)))).toEqual([100, 100]);
   });
 
   it("offer the line through the dragged vertex's neighbours and the edges beyond as extensions", () => {
-    const shape: [number, number][] = [[0, 0], [100, 20], [200, 100], [150, 300], [10, 200]];
+    const shape: [number, number][] = [
+      [0, 0],
+      [100, 20],
+      [200, 100],
+      [150, 300],
+      [10, 200],
+    ];
     const lines = slantedSnapLines([], null, 0, { points: shape, index: 2 });
     expect(lines.map((line) => line.kind)).toEqual(["extension", "extension", "extension"]);
   });
@@ -77,7 +124,13 @@ describe("vertex drags", () => {
 
 describe("edge drags", () => {
   const [top, bottom] = panels("2koma-03");
-  const axes = panelSnapLines([{ id: "panel-2", points: bottom.points }], B5, "panel-1", GUTTER, Object.values(printRects("B5", B5)));
+  const axes = panelSnapLines(
+    [{ id: "panel-2", points: bottom.points }],
+    B5,
+    "panel-1",
+    GUTTER,
+    Object.values(printRects("B5", B5)),
+  );
   // panel-1's bottom edge runs right to left at y 731.3245; its normal [-dy, dx] / length points down.
   const normal: [number, number] = [0, 1];
 

@@ -131,12 +131,19 @@ const parallel = (a: Vec, b: Vec) => Math.abs(cross(a, b)) <= AXIS_TOLERANCE;
 const lineDistance = (line: SlantedLine, p: Vec) => Math.abs(cross(line.direction, sub(p, line.origin)));
 
 function addSlanted(list: SlantedLine[], line: SlantedLine): void {
-  const near = list.find((existing) => parallel(existing.direction, line.direction) && lineDistance(existing, line.origin) < MERGE_DISTANCE);
+  const near = list.find(
+    (existing) => parallel(existing.direction, line.direction) && lineDistance(existing, line.origin) < MERGE_DISTANCE,
+  );
   if (!near) {
     list.push(line);
     return;
   }
-  const ends = [line.from, line.to].map((t) => dot(sub([line.origin[0] + line.direction[0] * t, line.origin[1] + line.direction[1] * t], near.origin), near.direction));
+  const ends = [line.from, line.to].map((t) =>
+    dot(
+      sub([line.origin[0] + line.direction[0] * t, line.origin[1] + line.direction[1] * t], near.origin),
+      near.direction,
+    ),
+  );
   near.from = Math.min(near.from, ...ends);
   near.to = Math.max(near.to, ...ends);
   if (line.kind === undefined) delete near.kind;
@@ -188,7 +195,12 @@ export function slantedSnapLines(
 
 function axisGuide(axis: "x" | "y", line: AxisLine, p: Vec): Guide {
   const along = axis === "x" ? p[1] : p[0];
-  return { axis, position: line.position, extent: [Math.min(line.min, along), Math.max(line.max, along)], ...(line.kind ? { kind: line.kind } : {}) };
+  return {
+    axis,
+    position: line.position,
+    extent: [Math.min(line.min, along), Math.max(line.max, along)],
+    ...(line.kind ? { kind: line.kind } : {}),
+  };
 }
 
 function slantedGuide(line: SlantedLine, p: Vec): Guide {
@@ -250,7 +262,8 @@ export function snapVertex(
   const t = dot(sub(p, line.origin), line.direction);
   const projected: Vec = [line.origin[0] + line.direction[0] * t, line.origin[1] + line.direction[1] * t];
   for (const other of slanted) {
-    if (other === line || parallel(other.direction, line.direction) || lineDistance(other, projected) > tolerance) continue;
+    if (other === line || parallel(other.direction, line.direction) || lineDistance(other, projected) > tolerance)
+      continue;
     const crossing = lineCrossing(line, other);
     if (crossing) return { point: crossing, guides: [slantedGuide(line, crossing), slantedGuide(other, crossing)] };
   }
@@ -260,7 +273,8 @@ export function snapVertex(
     if (Math.abs(component) < 1e-6) continue;
     for (const axisLine of axes[axis]) {
       const travel = (axisLine.position - (axis === "x" ? projected[0] : projected[1])) / component;
-      if (Math.abs(travel) <= tolerance && (!best || Math.abs(travel) < Math.abs(best.travel))) best = { travel, axis, axisLine };
+      if (Math.abs(travel) <= tolerance && (!best || Math.abs(travel) < Math.abs(best.travel)))
+        best = { travel, axis, axisLine };
     }
   }
   if (best) {
@@ -300,7 +314,12 @@ export function moveVertex(points: Polygon, index: number, point: Vec, canvas: C
 }
 
 /** How far edge `index` may travel along `direction` with both ends staying inside the canvas. */
-export function edgeTravelRange(points: Polygon, index: number, direction: Vec, canvas: Canvas): { min: number; max: number } | null {
+export function edgeTravelRange(
+  points: Polygon,
+  index: number,
+  direction: Vec,
+  canvas: Canvas,
+): { min: number; max: number } | null {
   const { a, b } = edgeOf(points, index);
   let min = -Infinity;
   let max = Infinity;
@@ -322,12 +341,19 @@ export function edgeTravelRange(points: Polygon, index: number, direction: Vec, 
 }
 
 /** Both ends of edge `index` moved by `travel` along `direction`, clamped to the canvas; null when refused. */
-export function moveEdge(points: Polygon, index: number, direction: Vec, travel: number, canvas: Canvas): Points | null {
+export function moveEdge(
+  points: Polygon,
+  index: number,
+  direction: Vec,
+  travel: number,
+  canvas: Canvas,
+): Points | null {
   const range = edgeTravelRange(points, index, direction, canvas);
   if (!range) return null;
   const t = clamp(travel, range.min, range.max);
   const next: Points = points.map(([x, y]) => [x, y]);
-  for (const k of [index, (index + 1) % points.length]) next[k] = [points[k][0] + direction[0] * t, points[k][1] + direction[1] * t];
+  for (const k of [index, (index + 1) % points.length])
+    next[k] = [points[k][0] + direction[0] * t, points[k][1] + direction[1] * t];
   return isValidReshape(points, next) ? next : null;
 }
 
@@ -395,9 +421,13 @@ export function snapEdgeTravel(
     const denominator = cross(line.direction, normal);
     if (Math.abs(denominator) < 1e-12) continue;
     const distance = cross(line.direction, sub(line.origin, mid)) / denominator;
-    if (Math.abs(distance) <= tolerance && (!best || Math.abs(distance) < Math.abs(best.distance))) best = { distance, line };
+    if (Math.abs(distance) <= tolerance && (!best || Math.abs(distance) < Math.abs(best.distance)))
+      best = { distance, line };
   }
   if (!best) return { travel, guides: [] };
   const moved = travel + best.distance;
-  return { travel: moved, guides: [slantedGuide(best.line, [mid[0] + normal[0] * best.distance, mid[1] + normal[1] * best.distance])] };
+  return {
+    travel: moved,
+    guides: [slantedGuide(best.line, [mid[0] + normal[0] * best.distance, mid[1] + normal[1] * best.distance])],
+  };
 }

@@ -6,7 +6,12 @@ const B5 = { width: 1066, height: 1491 };
 const panelsOf = (id: string): ShapedPanel[] => builtinTemplateById(id)!.panels;
 const rect = (id: string, x: number, y: number, w: number, h: number): ShapedPanel => ({
   id,
-  points: [[x, y + h], [x, y], [x + w, y], [x + w, y + h]],
+  points: [
+    [x, y + h],
+    [x, y],
+    [x + w, y],
+    [x + w, y + h],
+  ],
 });
 
 describe("detectGutters", () => {
@@ -14,7 +19,10 @@ describe("detectGutters", () => {
     const gutters = detectGutters(panelsOf("2koma-01"));
     expect(gutters).toHaveLength(1);
     const [gutter] = gutters;
-    expect([gutter.a, gutter.b]).toEqual([{ panelId: "panel-1", edgeIndex: 3 }, { panelId: "panel-2", edgeIndex: 0 }]);
+    expect([gutter.a, gutter.b]).toEqual([
+      { panelId: "panel-1", edgeIndex: 3 },
+      { panelId: "panel-2", edgeIndex: 0 },
+    ]);
     expect(gutter.width).toBeCloseTo(28.351, 3);
     expect(gutter.normal[0]).toBeCloseTo(0, 9);
     expect(gutter.normal[1]).toBeCloseTo(1, 9);
@@ -33,7 +41,11 @@ describe("detectGutters", () => {
 
   it("keeps each edge only in its narrowest pairing", () => {
     // Three tiers: the top tier's bottom edge faces both lower tiers; only the near one is a gutter.
-    const gutters = detectGutters([rect("panel-1", 0, 0, 500, 100), rect("panel-2", 0, 130, 500, 100), rect("panel-3", 0, 260, 500, 100)]);
+    const gutters = detectGutters([
+      rect("panel-1", 0, 0, 500, 100),
+      rect("panel-2", 0, 130, 500, 100),
+      rect("panel-3", 0, 260, 500, 100),
+    ]);
     expect(gutters.map((g) => [g.a.panelId, g.b.panelId, Math.round(g.width)])).toEqual([
       ["panel-1", "panel-2", 30],
       ["panel-2", "panel-3", 30],
@@ -76,12 +88,24 @@ describe("respaceGutterPairs", () => {
   it("moves a point shared by two gutters of one direction only once", () => {
     // The top panel's bottom edge is cut in two at x 250; each half faces its own lower panel, and
     // both gutters push the shared point down.
-    const top: ShapedPanel = { id: "panel-1", points: [[0, 100], [0, 0], [500, 0], [500, 100], [250, 100]] };
+    const top: ShapedPanel = {
+      id: "panel-1",
+      points: [
+        [0, 100],
+        [0, 0],
+        [500, 0],
+        [500, 100],
+        [250, 100],
+      ],
+    };
     const left = rect("panel-2", 0, 140, 240, 100);
     const right = rect("panel-3", 260, 140, 240, 100);
     expect(detectGutters([top, left, right])).toHaveLength(3);
     const moved = respaceGutterPairs([top, left, right], 20, B5)!;
-    expect(moved.get("panel-1")!.slice(3)).toEqual([[500, 110], [250, 110]]);
+    expect(moved.get("panel-1")!.slice(3)).toEqual([
+      [500, 110],
+      [250, 110],
+    ]);
     expect(moved.get("panel-2")![1]).toEqual([0, 130]);
   });
 

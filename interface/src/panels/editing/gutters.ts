@@ -92,9 +92,18 @@ export function detectGutters(panels: readonly ShapedPanel[]): Gutter[] {
       if (overlap < GUTTER_OVERLAP_SHARE * Math.min(e.length, f.length) && overlap < GUTTER_MIN_OVERLAP) continue;
       const normal: Vec = y >= 0 ? ne : [-ne[0], -ne[1]];
       const half = width / 2;
-      const at = (t: number): Vec => [e.origin[0] + e.dir[0] * t + normal[0] * half, e.origin[1] + e.dir[1] * t + normal[1] * half];
+      const at = (t: number): Vec => [
+        e.origin[0] + e.dir[0] * t + normal[0] * half,
+        e.origin[1] + e.dir[1] * t + normal[1] * half,
+      ];
       candidates.push({
-        gutter: { a: { panelId: e.panelId, edgeIndex: e.edgeIndex }, b: { panelId: f.panelId, edgeIndex: f.edgeIndex }, normal, segment: [at(from), at(to)], width },
+        gutter: {
+          a: { panelId: e.panelId, edgeIndex: e.edgeIndex },
+          b: { panelId: f.panelId, edgeIndex: f.edgeIndex },
+          normal,
+          segment: [at(from), at(to)],
+          width,
+        },
         e: i,
         f: j,
       });

@@ -18,7 +18,12 @@ export interface PanelDeletion {
  * panel-2 while panel-2 becomes panel-3), and moving entries one at a time within one map would
  * let the first move overwrite a picture the second still has to move.
  */
-export function deleteTemplatePanel(template: PageTemplate, pageAssets: PageAssets, pageId: string, panelId: string): PanelDeletion | null {
+export function deleteTemplatePanel(
+  template: PageTemplate,
+  pageAssets: PageAssets,
+  pageId: string,
+  panelId: string,
+): PanelDeletion | null {
   const index = template.panels.findIndex((panel) => panel.id === panelId);
   if (index < 0 || template.panels.length <= 1) return null;
   const remaining = template.panels.filter((_, i) => i !== index);

@@ -166,7 +166,11 @@ export function fitPanelToRect(
       if (blockedByOther(current, index, side, others)) continue;
       const next = moveSideEdge(current, index, side, goal);
       const inside = next.every(
-        ([x, y]) => x >= -FIT_TOLERANCE && y >= -FIT_TOLERANCE && x <= canvas.width + FIT_TOLERANCE && y <= canvas.height + FIT_TOLERANCE,
+        ([x, y]) =>
+          x >= -FIT_TOLERANCE &&
+          y >= -FIT_TOLERANCE &&
+          x <= canvas.width + FIT_TOLERANCE &&
+          y <= canvas.height + FIT_TOLERANCE,
       );
       if (isTooSmall(next) || !inside) continue;
       current = next;

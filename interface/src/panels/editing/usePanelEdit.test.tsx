@@ -25,8 +25,10 @@ async function onTemplate(id: string) {
   return { context, editor, panelEdit, points };
 }
 
-const key = (name: string, init: KeyboardEventInit = {}) => act(() => void fireEvent.keyDown(window, { key: name, ...init }));
-const contextMenuAt = (clientX: number, clientY: number) => new MouseEvent("contextmenu", { clientX, clientY, cancelable: true }) as never;
+const key = (name: string, init: KeyboardEventInit = {}) =>
+  act(() => void fireEvent.keyDown(window, { key: name, ...init }));
+const contextMenuAt = (clientX: number, clientY: number) =>
+  new MouseEvent("contextmenu", { clientX, clientY, cancelable: true }) as never;
 
 describe("the panel edit controller", () => {
   it("enters and leaves the mode with its statuses; a locked page stays out of it, and locking ends it", async () => {
@@ -95,7 +97,9 @@ describe("the panel edit controller", () => {
         template: {
           ...page.template!,
           panels: page.template!.panels.map((panel) =>
-            panel.id === "panel-1" ? { ...panel, imageFile: panelImageEntryPath(pageId, "panel-1"), imageWidth: 10, imageHeight: 10 } : panel,
+            panel.id === "panel-1"
+              ? { ...panel, imageFile: panelImageEntryPath(pageId, "panel-1"), imageWidth: 10, imageHeight: 10 }
+              : panel,
           ),
         },
       })),

@@ -17,7 +17,13 @@ import type { EditorStoreView } from "../../editor/store/editorStore";
 import { confirmAction } from "../../shared/confirmAction";
 import { PANEL_EDIT_STATUS, projectGutterPx, type FitTarget } from "../commands/panelEditing";
 import type { SplitDirection } from "../splitting";
-import { detectGutters, guttersDifferFrom, hasHandTunedGutters as handTuned, RESPACING_TOLERANCE, type Gutter } from "./gutters";
+import {
+  detectGutters,
+  guttersDifferFrom,
+  hasHandTunedGutters as handTuned,
+  RESPACING_TOLERANCE,
+  type Gutter,
+} from "./gutters";
 import { NUDGE_STEP_MM, type Side } from "./shapes";
 
 export const PANEL_EDIT_MODE_STATUS = {
@@ -78,9 +84,22 @@ export interface PanelEditInputs {
   selectPanel: (panelId: string) => void;
 }
 
-const ARROW_SIDES: Record<string, Side> = { ArrowUp: "top", ArrowRight: "right", ArrowDown: "bottom", ArrowLeft: "left" };
+const ARROW_SIDES: Record<string, Side> = {
+  ArrowUp: "top",
+  ArrowRight: "right",
+  ArrowDown: "bottom",
+  ArrowLeft: "left",
+};
 
-export function usePanelEdit({ editor, refs, tool, view, mosaicActive, selectedPanelId, selectPanel }: PanelEditInputs): PanelEditController {
+export function usePanelEdit({
+  editor,
+  refs,
+  tool,
+  view,
+  mosaicActive,
+  selectedPanelId,
+  selectPanel,
+}: PanelEditInputs): PanelEditController {
   const { t } = useTranslation();
   const [editMode, setEditMode] = useState(false);
   const [menu, setMenu] = useState<PanelMenuState | null>(null);
@@ -140,7 +159,10 @@ export function usePanelEdit({ editor, refs, tool, view, mosaicActive, selectedP
     () => menuAction((panelId, direction: SplitDirection) => latest.current.editor.splitPanel(panelId, direction)),
     [menuAction],
   );
-  const fitMenuPanel = useMemo(() => menuAction((panelId, target: FitTarget) => latest.current.editor.fitPanel(panelId, target)), [menuAction]);
+  const fitMenuPanel = useMemo(
+    () => menuAction((panelId, target: FitTarget) => latest.current.editor.fitPanel(panelId, target)),
+    [menuAction],
+  );
 
   const equalizeGutters = useCallback(() => {
     setMenu(null);
@@ -154,20 +176,32 @@ export function usePanelEdit({ editor, refs, tool, view, mosaicActive, selectedP
   const deleteMenuPanel = useCallback(async () => {
     const { menu: current, editor: store, t: translate } = latest.current;
     setMenu(null);
-    const panel = current ? store.getState().page.template?.panels.find((entry) => entry.id === current.panelId) : undefined;
+    const panel = current
+      ? store.getState().page.template?.panels.find((entry) => entry.id === current.panelId)
+      : undefined;
     if (!panel) return;
     const remove = createPanelDeleter({
       deletePanel: (panelId) => void latest.current.editor.deletePanel(panelId),
-      hasImage: (entry: Panel) => entry.imageFile !== undefined || latest.current.editor.getState().pageAssets.images.has(entry.id),
+      hasImage: (entry: Panel) =>
+        entry.imageFile !== undefined || latest.current.editor.getState().pageAssets.images.has(entry.id),
       confirm: confirmAction,
       message: translate("editor.template.deletePanelConfirm"),
     });
     await remove(panel);
   }, []);
 
-  const nudgePanel = useCallback((panelId: string, side: Side, mm: number) => latest.current.editor.nudgePanel(panelId, side, mm), []);
-  const insertVertex = useCallback((panelId: string, edgeIndex: number) => latest.current.editor.insertVertex(panelId, edgeIndex), []);
-  const removeVertex = useCallback((panelId: string, index: number) => latest.current.editor.removeVertex(panelId, index), []);
+  const nudgePanel = useCallback(
+    (panelId: string, side: Side, mm: number) => latest.current.editor.nudgePanel(panelId, side, mm),
+    [],
+  );
+  const insertVertex = useCallback(
+    (panelId: string, edgeIndex: number) => latest.current.editor.insertVertex(panelId, edgeIndex),
+    [],
+  );
+  const removeVertex = useCallback(
+    (panelId: string, index: number) => latest.current.editor.removeVertex(panelId, index),
+    [],
+  );
   const handleDoubleClick = useCallback(
     (target: EditHandleTarget) => {
       if (target.kind === "edge") insertVertex(target.panelId, target.index);

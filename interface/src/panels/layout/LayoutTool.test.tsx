@@ -11,8 +11,14 @@ beforeAll(async () => {
 });
 afterEach(cleanup);
 
-const quad = (x: number): [number, number][] => [[x, 0], [x + 10, 0], [x + 10, 10], [x, 10]];
-const panels = (count: number) => Array.from({ length: count }, (_, i) => ({ id: `panel-${i + 1}`, points: quad(i * 20) }));
+const quad = (x: number): [number, number][] => [
+  [x, 0],
+  [x + 10, 0],
+  [x + 10, 10],
+  [x, 10],
+];
+const panels = (count: number) =>
+  Array.from({ length: count }, (_, i) => ({ id: `panel-${i + 1}`, points: quad(i * 20) }));
 
 const PACK_TEMPLATES: RegistryTemplate[] = [2, 6].map((count) => ({
   key: `pack/t${count}`,
@@ -49,8 +55,11 @@ function renderTool(overrides: Partial<LayoutToolProps> = {}) {
 
 const section = (title: string) => screen.queryByRole("region", { name: title });
 const cardIds = (title: string) =>
-  [...(section(title)?.querySelectorAll(".tvk-template-card") ?? [])].map((card) => (card as HTMLElement).dataset.templateId);
-const chooseFilter = (value: string) => fireEvent.change(screen.getByLabelText("Filter by panels"), { target: { value } });
+  [...(section(title)?.querySelectorAll(".tvk-template-card") ?? [])].map(
+    (card) => (card as HTMLElement).dataset.templateId,
+  );
+const chooseFilter = (value: string) =>
+  fireEvent.change(screen.getByLabelText("Filter by panels"), { target: { value } });
 
 describe("the layout tool", () => {
   it("filters the standard templates by panel count", () => {
@@ -104,7 +113,9 @@ describe("the layout tool", () => {
     expect(props.onDeleteCustom).toHaveBeenCalledWith("user-a");
 
     rerender(<LayoutTool {...props} packTemplates={PACK_TEMPLATES} customTemplates={CUSTOM} locked />);
-    fireEvent.click(section("Standard templates")!.querySelector('[data-template-id="2koma-01"] .tvk-template-card-select')!);
+    fireEvent.click(
+      section("Standard templates")!.querySelector('[data-template-id="2koma-01"] .tvk-template-card-select')!,
+    );
     expect(props.onSelect).toHaveBeenCalledTimes(1);
     expect(screen.getByText("Locked — editing is off")).toBeTruthy();
     // Deleting the author's own templates stays available.
@@ -118,7 +129,9 @@ describe("the layout tool", () => {
     chooseFilter("3");
     const card = () => document.querySelector(".tvk-illustration-card")!;
     const select = () => card().querySelector<HTMLButtonElement>(".tvk-template-card-select")!;
-    expect(card().compareDocumentPosition(section("Standard templates")!) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    expect(
+      card().compareDocumentPosition(section("Standard templates")!) & Node.DOCUMENT_POSITION_FOLLOWING,
+    ).toBeTruthy();
     expect(select().textContent).toBe("Illustration (no panels)Places one picture over the whole page");
     expect(card().classList.contains("is-active")).toBe(false);
     fireEvent.click(select());

@@ -53,7 +53,11 @@ function IllustrationCard({ current, enabled, onChoose }: IllustrationCardProps)
   const hint = t(ILLUSTRATION_CHOICE.hintKey);
   return (
     <div className="tvk-template-cards">
-      <div className={current ? "tvk-template-card tvk-illustration-card is-active" : "tvk-template-card tvk-illustration-card"}>
+      <div
+        className={
+          current ? "tvk-template-card tvk-illustration-card is-active" : "tvk-template-card tvk-illustration-card"
+        }
+      >
         <button
           type="button"
           className="tvk-template-card-select"
@@ -96,8 +100,17 @@ function TemplateSection({ title, cards, activeId, onSelect, onDelete }: Section
           {cards.map((card) => {
             const active = card.id === activeId;
             return (
-              <div key={card.id} className={active ? "tvk-template-card is-active" : "tvk-template-card"} data-template-id={card.id}>
-                <button type="button" className="tvk-template-card-select" aria-pressed={active} onClick={() => onSelect(card.id)}>
+              <div
+                key={card.id}
+                className={active ? "tvk-template-card is-active" : "tvk-template-card"}
+                data-template-id={card.id}
+              >
+                <button
+                  type="button"
+                  className="tvk-template-card-select"
+                  aria-pressed={active}
+                  onClick={() => onSelect(card.id)}
+                >
                   <span className="tvk-template-tile">
                     <TemplateThumbnail shape={card.shape} />
                   </span>
@@ -124,7 +137,17 @@ function TemplateSection({ title, cards, activeId, onSelect, onDelete }: Section
 }
 
 export function LayoutTool(props: LayoutToolProps) {
-  const { activeId, initialPaper, initialGutterMm, usedPapers, locked, customTemplates, packTemplates, onSelect, onDeleteCustom } = props;
+  const {
+    activeId,
+    initialPaper,
+    initialGutterMm,
+    usedPapers,
+    locked,
+    customTemplates,
+    packTemplates,
+    onSelect,
+    onDeleteCustom,
+  } = props;
   const { t } = useTranslation();
   const paperId = useId();
   const gutterId = useId();
@@ -155,7 +178,12 @@ export function LayoutTool(props: LayoutToolProps) {
       <div className="tvk-layout-settings">
         <div className="tvk-layout-field">
           <label htmlFor={paperId}>{t("editor.template.paperLabel")}</label>
-          <select id={paperId} className="tvk-select" value={paper} onChange={(event) => setPaper(event.target.value as PortraitPaper)}>
+          <select
+            id={paperId}
+            className="tvk-select"
+            value={paper}
+            onChange={(event) => setPaper(event.target.value as PortraitPaper)}
+          >
             {PORTRAIT_PAPERS.map((choice) => {
               const size = bleedSizeMm(choice);
               return (
@@ -192,7 +220,9 @@ export function LayoutTool(props: LayoutToolProps) {
             <option value="">{t("editor.template.filterAll")}</option>
             {PANEL_COUNT_FILTERS.map((value) => (
               <option key={value} value={value}>
-                {value === "5+" ? t("editor.template.filterCountMax") : t("editor.template.filterCount", { n: Number(value) })}
+                {value === "5+"
+                  ? t("editor.template.filterCountMax")
+                  : t("editor.template.filterCount", { n: Number(value) })}
               </option>
             ))}
           </select>
@@ -210,9 +240,19 @@ export function LayoutTool(props: LayoutToolProps) {
       </div>
       <div className={locked ? "tvk-layout-sections is-locked" : "tvk-layout-sections"}>
         <IllustrationCard {...props.illustration} />
-        <TemplateSection title={t("editor.template.standardTemplates")} cards={filterCards(standard, filter)} activeId={activeId} onSelect={select} />
+        <TemplateSection
+          title={t("editor.template.standardTemplates")}
+          cards={filterCards(standard, filter)}
+          activeId={activeId}
+          onSelect={select}
+        />
         {pack.length > 0 ? (
-          <TemplateSection title={t("editor.template.packTemplates")} cards={filterCards(pack, filter)} activeId={activeId} onSelect={select} />
+          <TemplateSection
+            title={t("editor.template.packTemplates")}
+            cards={filterCards(pack, filter)}
+            activeId={activeId}
+            onSelect={select}
+          />
         ) : null}
         {custom.length > 0 ? (
           <TemplateSection

@@ -42,7 +42,9 @@ export function LayoutToolPanel() {
       locked={page.locked === true}
       customTemplates={customTemplates.templates}
       packTemplates={registry.templates}
-      onSelect={(templateId, paper, gutterMm) => void session.run(() => template.applyTemplate(templateId, paper, gutterMm))}
+      onSelect={(templateId, paper, gutterMm) =>
+        void session.run(() => template.applyTemplate(templateId, paper, gutterMm))
+      }
       onDeleteCustom={(id) => void deleteCustom(id)}
       illustration={{
         current: ILLUSTRATION_CHOICE.current(page),

@@ -6,7 +6,12 @@ export function TemplateThumbnail({ shape }: { shape: TemplateShape }) {
   const { width, height } = shape;
   const stroke = Math.max(width, height) / 300;
   return (
-    <svg className="tvk-template-thumbnail" viewBox={`0 0 ${width} ${height}`} preserveAspectRatio="xMidYMid meet" aria-hidden="true">
+    <svg
+      className="tvk-template-thumbnail"
+      viewBox={`0 0 ${width} ${height}`}
+      preserveAspectRatio="xMidYMid meet"
+      aria-hidden="true"
+    >
       <rect x={0} y={0} width={width} height={height} fill="#ffffff" />
       {shape.panels.map((panel) => (
         <polygon

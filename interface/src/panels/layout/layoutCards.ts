@@ -34,7 +34,13 @@ export function standardCards(translate: (key: string) => string): TemplateCard[
 }
 
 export function packTemplateShape(template: RegistryTemplate): TemplateShape {
-  return { id: template.key, name: template.name, width: template.width, height: template.height, panels: copyTemplatePanels(template.panels) };
+  return {
+    id: template.key,
+    name: template.name,
+    width: template.width,
+    height: template.height,
+    panels: copyTemplatePanels(template.panels),
+  };
 }
 
 export function packCards(templates: readonly RegistryTemplate[]): TemplateCard[] {

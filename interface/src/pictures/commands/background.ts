@@ -26,7 +26,8 @@ export const setBackgroundPicture = defineCommand({
   run(store, picture: ConvertedPicture, viewport: Size | null): boolean {
     const canvas = { width: picture.width, height: picture.height };
     // A larger canvas could never be saved.
-    if (!fitsWithin(canvas, MAX_CANVAS_SIDE)) throw new Error(`the picture is ${canvas.width} x ${canvas.height} px, larger than a page`);
+    if (!fitsWithin(canvas, MAX_CANVAS_SIDE))
+      throw new Error(`the picture is ${canvas.width} x ${canvas.height} px, larger than a page`);
     store.updateAssets((assets) => ({ ...assets, background: picture.file }));
     const placed = store.updatePage((page) => ({
       ...page,
@@ -69,7 +70,8 @@ export const updateBackgroundTransform = defineCommand({
     store.updatePage((page) => {
       if (page.backgroundFile === undefined) return page;
       const next: Record<string, unknown> = { ...(page.backgroundTransform ?? DEFAULT_IMAGE_TRANSFORM), ...patch };
-      for (const key of ["scaleY", "crop"]) if (key in patch && (patch as Record<string, unknown>)[key] === undefined) delete next[key];
+      for (const key of ["scaleY", "crop"])
+        if (key in patch && (patch as Record<string, unknown>)[key] === undefined) delete next[key];
       return { ...page, backgroundTransform: next as ImageTransform };
     });
   },

@@ -26,7 +26,14 @@ function withPanel(page: Page, panelId: string, change: (panel: Panel) => Panel)
 /** The panel showing a picture of this size, cover-fitted to its box, without stretch or crop. */
 function placedPicture(panel: Panel, file: string, width: number, height: number, rotation = panel.rotation): Panel {
   const { scaleY: _scaleY, crop: _crop, ...rest } = panel;
-  return { ...rest, imageFile: file, imageWidth: width, imageHeight: height, rotation, ...coverFit(polygonBounds(panel.points), { width, height }) };
+  return {
+    ...rest,
+    imageFile: file,
+    imageWidth: width,
+    imageHeight: height,
+    rotation,
+    ...coverFit(polygonBounds(panel.points), { width, height }),
+  };
 }
 
 const panelOf = (page: Page, panelId: string) => page.template?.panels.find((panel) => panel.id === panelId);
@@ -86,7 +93,9 @@ export const copyPanelImage = defineCommand({
       const { imageWidth, imageHeight, rotation } = panel;
       const copy = copyAssetFile(source, panelImageEntryPath(page.id, target.id));
       store.updateAssets((assets) => withPageImage(assets, target.id, copy));
-      store.updatePage((current) => withPanel(current, target.id, (empty) => placedPicture(empty, copy.path, imageWidth, imageHeight, rotation)));
+      store.updatePage((current) =>
+        withPanel(current, target.id, (empty) => placedPicture(empty, copy.path, imageWidth, imageHeight, rotation)),
+      );
     }
     store.reportPageStatus(PANEL_IMAGE_COPIED);
   },
@@ -97,7 +106,8 @@ export type PanelPatch = Partial<Omit<Panel, "id" | "points">>;
 
 export function patchedPlacement<T extends object>(current: T, patch: object): T {
   const next: Record<string, unknown> = { ...(current as Record<string, unknown>), ...patch };
-  for (const key of ["scaleY", "crop"]) if (key in patch && (patch as Record<string, unknown>)[key] === undefined) delete next[key];
+  for (const key of ["scaleY", "crop"])
+    if (key in patch && (patch as Record<string, unknown>)[key] === undefined) delete next[key];
   return next as T;
 }
 

@@ -24,7 +24,13 @@ export const addUpload = defineCommand({
       releaseAssetFile(picture.file);
       return undefined;
     }
-    const upload: Upload = { id, name: cutToUtf16Length(file.name, MAX_NAME_LENGTH), file: picture.file.path, width: picture.width, height: picture.height };
+    const upload: Upload = {
+      id,
+      name: cutToUtf16Length(file.name, MAX_NAME_LENGTH),
+      file: picture.file.path,
+      width: picture.width,
+      height: picture.height,
+    };
     store.commitAssets(withUploadAsset(store.getState().assets, id, picture.file));
     store.setProject((project) => ({ ...project, uploads: [...(project.uploads ?? []), upload] }));
     return upload;
@@ -49,7 +55,10 @@ export const removeUpload = defineCommand({
 });
 
 /** A gallery picture as a PNG file named after it, to place again; undefined when it is missing. */
-export async function uploadFile(state: Pick<EditorStoreState, "project" | "assets">, uploadId: string): Promise<File | undefined> {
+export async function uploadFile(
+  state: Pick<EditorStoreState, "project" | "assets">,
+  uploadId: string,
+): Promise<File | undefined> {
   const asset = state.assets.uploads.get(uploadId);
   if (!asset) return undefined;
   const name = state.project.uploads?.find((upload) => upload.id === uploadId)?.name ?? `${uploadId}.png`;

@@ -11,7 +11,12 @@ export interface LoadingOverlayProps {
 export function LoadingOverlay({ visible, label, note, scope = "parent" }: LoadingOverlayProps) {
   if (!visible) return null;
   return (
-    <div className={`tvk-loading ${scope === "window" ? "is-window" : "is-parent"}`} role="status" aria-live="polite" aria-label={label}>
+    <div
+      className={`tvk-loading ${scope === "window" ? "is-window" : "is-parent"}`}
+      role="status"
+      aria-live="polite"
+      aria-label={label}
+    >
       <div className="tvk-loading-card">
         <LoadingAnimation />
         <span className="tvk-loading-label">{label}</span>

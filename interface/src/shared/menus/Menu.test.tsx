@@ -13,7 +13,10 @@ describe("clampMenuPosition", () => {
   });
 
   it("puts a menu larger than the window at its origin", () => {
-    expect(clampMenuPosition({ x: 50, y: 50 }, { width: 900, height: 700 }, { width: 800, height: 600 })).toEqual({ x: 0, y: 0 });
+    expect(clampMenuPosition({ x: 50, y: 50 }, { width: 900, height: 700 }, { width: 800, height: 600 })).toEqual({
+      x: 0,
+      y: 0,
+    });
   });
 });
 

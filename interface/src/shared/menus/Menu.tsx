@@ -78,7 +78,14 @@ export interface MenuItemProps {
 
 export function MenuItem({ label, onClick, disabled = false, disabledReason }: MenuItemProps) {
   return (
-    <button type="button" role="menuitem" className="tvk-context-menu-item" disabled={disabled} title={disabled ? disabledReason : undefined} onClick={onClick}>
+    <button
+      type="button"
+      role="menuitem"
+      className="tvk-context-menu-item"
+      disabled={disabled}
+      title={disabled ? disabledReason : undefined}
+      onClick={onClick}
+    >
       {label}
     </button>
   );

@@ -8,7 +8,11 @@ export interface MenuPoint {
 }
 
 /** The pointer position, pulled in so that the menu ends 4 px inside the window. */
-export function clampMenuPosition(pointer: MenuPoint, menu: { width: number; height: number }, window: { width: number; height: number }): MenuPoint {
+export function clampMenuPosition(
+  pointer: MenuPoint,
+  menu: { width: number; height: number },
+  window: { width: number; height: number },
+): MenuPoint {
   return {
     x: Math.min(pointer.x, Math.max(0, window.width - menu.width - MENU_WINDOW_MARGIN)),
     y: Math.min(pointer.y, Math.max(0, window.height - menu.height - MENU_WINDOW_MARGIN)),

@@ -9,8 +9,8 @@
 #include "commands/packs/pack_folders.hpp"
 #include "commands/svg/svg_sanitizer.hpp"
 #include "lib/relative_path.hpp"
-#include "zip/zip_reader.hpp"
 #include "lib/utf8.hpp"
+#include "zip/zip_reader.hpp"
 
 namespace brindlework {
 
@@ -50,7 +50,8 @@ Status sanitize_artwork(std::vector<PackFile>& files, const PackManifest& manife
   for (auto& file : files) by_path.emplace(file.path, &file);
   std::set<std::string_view> done;
   for (const auto& slot : manifest_assets(manifest)) {
-    for (const std::string* path : {&slot.asset.file, slot.asset.file_horizontal ? &*slot.asset.file_horizontal : nullptr}) {
+    for (const std::string* path :
+         {&slot.asset.file, slot.asset.file_horizontal ? &*slot.asset.file_horizontal : nullptr}) {
       if (!path || !done.insert(*path).second) continue;
       PackFile& file = *by_path.at(*path);
       SvgCheck checked = sanitize_svg(file.bytes);
@@ -84,11 +85,14 @@ Result<ReadPack> read_pack(zip::ZipReader& reader) {
     if (!entry.name.starts_with(prefix)) continue;
     if (entry.is_symlink()) return CommandError::invalid_archive("symbolic links are not allowed");
     std::string relative = entry.name.substr(prefix.size());
-    if (!is_safe_relative_path(relative)) return CommandError::invalid_archive("unsafe pack entry: " + clip_for_message(relative));
-    if (entry.size > kMaxPackEntryBytes) return CommandError::invalid_archive("pack entry is too large: " + clip_for_message(relative));
+    if (!is_safe_relative_path(relative))
+      return CommandError::invalid_archive("unsafe pack entry: " + clip_for_message(relative));
+    if (entry.size > kMaxPackEntryBytes)
+      return CommandError::invalid_archive("pack entry is too large: " + clip_for_message(relative));
     total = saturating_add(total, entry.size);
     if (total > kMaxPackBytes) return CommandError::invalid_archive("pack is too large");
-    auto bytes = reader.read(entry, kMaxPackEntryBytes, CommandError::invalid_archive("pack entry is too large: " + clip_for_message(relative)));
+    auto bytes = reader.read(entry, kMaxPackEntryBytes,
+                             CommandError::invalid_archive("pack entry is too large: " + clip_for_message(relative)));
     if (!bytes) return bytes.error();
     pack.files.push_back({std::move(relative), std::move(*bytes)});
   }
@@ -101,7 +105,8 @@ Result<ReadPack> read_pack(zip::ZipReader& reader) {
     }
   }
   if (!manifest_file) return CommandError::invalid_archive("pack.json is missing");
-  if (manifest_file->bytes.size() > kMaxManifestBytes) return CommandError::invalid_archive("pack manifest is too large");
+  if (manifest_file->bytes.size() > kMaxManifestBytes)
+    return CommandError::invalid_archive("pack manifest is too large");
   auto manifest = parse_pack_manifest(manifest_file->bytes);
   if (!manifest) return manifest.error();
   // The pack is installed under its own id, so only the id's form is checked here.
@@ -110,7 +115,8 @@ Result<ReadPack> read_pack(zip::ZipReader& reader) {
   std::set<std::string_view> paths;
   for (const auto& file : pack.files) paths.insert(file.path);
   for (const auto& slot : manifest_assets(*manifest)) {
-    if (!paths.contains(slot.asset.file)) return CommandError::invalid_archive("missing asset file: " + clip_for_message(slot.asset.file));
+    if (!paths.contains(slot.asset.file))
+      return CommandError::invalid_archive("missing asset file: " + clip_for_message(slot.asset.file));
     if (slot.asset.file_horizontal && !paths.contains(*slot.asset.file_horizontal)) {
       return CommandError::invalid_archive("missing asset file: " + clip_for_message(*slot.asset.file_horizontal));
     }

@@ -12,9 +12,9 @@ namespace brindlework {
 
 // What one pack archive may hold. Sizes are judged by what the directory declares, before any data is
 // decoded; the zip reader then refuses an entry whose data differs from its declaration.
-inline constexpr std::uint64_t kMaxPackArchiveEntries = 1024;              // folders and files
-inline constexpr std::uint64_t kMaxPackEntryBytes = 64ull * 1024 * 1024;   // one file
-inline constexpr std::uint64_t kMaxPackBytes = 256ull * 1024 * 1024;       // all files of the pack
+inline constexpr std::uint64_t kMaxPackArchiveEntries = 1024;             // folders and files
+inline constexpr std::uint64_t kMaxPackEntryBytes = 64ull * 1024 * 1024;  // one file
+inline constexpr std::uint64_t kMaxPackBytes = 256ull * 1024 * 1024;      // all files of the pack
 
 // One file of the pack: its path inside the pack folder (a safe relative path) and its bytes.
 struct PackFile {

@@ -127,7 +127,12 @@ describe("layer operations", () => {
     const { store } = makeStore();
     store.setProject((project) => ({ ...project, pages: [createPage("page-1", "A4-L")] }));
     addPicture(store, "pic");
-    store.updatePage((page) => ({ ...page, name: "Keep", backgroundColor: "#fff000", mosaic: { type: "blur", blockSize: 3, blurStrength: 4 } }));
+    store.updatePage((page) => ({
+      ...page,
+      name: "Keep",
+      backgroundColor: "#fff000",
+      mosaic: { type: "blur", blockSize: 3, blurStrength: 4 },
+    }));
     store.setSelectedId("pic");
     store.clearPage();
     expect(s(store).page).toEqual({ ...createPage("page-1", "A4-L"), name: "Keep" });

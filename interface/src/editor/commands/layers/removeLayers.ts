@@ -7,7 +7,8 @@ export const removeLayers = defineCommand({
   name: "removeLayers",
   labelKey: "editor.canvas.remove",
   history: "step",
-  editsPage: (state, ids: readonly string[]) => (state.page.layers.some((layer) => ids.includes(layer.id)) ? state.page : undefined),
+  editsPage: (state, ids: readonly string[]) =>
+    state.page.layers.some((layer) => ids.includes(layer.id)) ? state.page : undefined,
   run(store, ids: readonly string[]): void {
     const wanted = new Set(ids);
     const layers = store.getState().page.layers.filter((layer) => wanted.has(layer.id));

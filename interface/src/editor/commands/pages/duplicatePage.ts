@@ -1,7 +1,14 @@
 import { newPageId } from "../../../document/ids";
 import { clonePage } from "../../../document/project";
 import { MAX_PAGES } from "../../../document/schema";
-import { copyAssetFile, pageAssetFiles, pageAssetsOf, withPageAssets, type AssetFile, type PageAssets } from "../../store/projectAssets";
+import {
+  copyAssetFile,
+  pageAssetFiles,
+  pageAssetsOf,
+  withPageAssets,
+  type AssetFile,
+  type PageAssets,
+} from "../../store/projectAssets";
 import { STATUS } from "../../store/statusKeys";
 import { defineCommand } from "../command";
 import { insertPage } from "./insertPage";

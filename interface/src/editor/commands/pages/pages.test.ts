@@ -124,7 +124,10 @@ describe("page operations", () => {
       panel: png(panelImageEntryPath("page-1", panel.id)),
       background: png(backgroundEntryPath("page-1")),
     };
-    store.updateAssets((assets) => ({ ...withPageImage(withPageImage(assets, "pic", files.layer), panel.id, files.panel), background: files.background }));
+    store.updateAssets((assets) => ({
+      ...withPageImage(withPageImage(assets, "pic", files.layer), panel.id, files.panel),
+      background: files.background,
+    }));
     store.updatePage((current) => ({
       ...current,
       name: "Source",

@@ -23,7 +23,10 @@ export const saveProject = defineCommand({
     await store.importsSettled();
     const { project, assets } = store.getState();
     const requiredPacks = collectRequiredPacks(documentLayers(project), project.requiredPacks, names);
-    await writeProjectArchive(destination, { project: { ...project, requiredPacks }, entries: await entriesFromAssets(assets) });
+    await writeProjectArchive(destination, {
+      project: { ...project, requiredPacks },
+      entries: await entriesFromAssets(assets),
+    });
     // Writing takes a while and the keys stay live meanwhile: only the pack list of what was written
     // joins the document, so an edit made during the write is not undone.
     store.setProject((current) => ({ ...current, requiredPacks }));

@@ -10,7 +10,9 @@ export const setExportFormat = defineCommand({
   history: "none",
   run(store, format: ExportFormat): void {
     store.setProject((project) =>
-      project.editor.exportFormat === format ? project : { ...project, editor: { ...project.editor, exportFormat: format } },
+      project.editor.exportFormat === format
+        ? project
+        : { ...project, editor: { ...project.editor, exportFormat: format } },
     );
   },
 });

@@ -6,6 +6,8 @@ export const setReadingDirection = defineCommand({
   labelKey: "editor.canvas.readingDirection",
   history: "none",
   run(store, direction: ReadingDirection): void {
-    store.setProject((current) => (current.readingDirection === direction ? current : { ...current, readingDirection: direction }));
+    store.setProject((current) =>
+      current.readingDirection === direction ? current : { ...current, readingDirection: direction },
+    );
   },
 });

@@ -7,6 +7,8 @@ export const toggleSelectedLayer = defineCommand({
   history: "none",
   run(store, id: string): void {
     const { selectedIds } = store.getState();
-    store.setSelection(selectedIds.includes(id) ? selectedIds.filter((selected) => selected !== id) : [...selectedIds, id]);
+    store.setSelection(
+      selectedIds.includes(id) ? selectedIds.filter((selected) => selected !== id) : [...selectedIds, id],
+    );
   },
 });

@@ -4,7 +4,16 @@
 
 import type { Size } from "../../../document/paper";
 import type { ImageLayer, Layer } from "../../../document/schema";
-import { applyCropDrag, cropDragStart, localAxisVector, effectiveCrop, axisScale, rotatePoint, type CropHandle, type Vector } from "../../store/layerGeometry";
+import {
+  applyCropDrag,
+  cropDragStart,
+  localAxisVector,
+  effectiveCrop,
+  axisScale,
+  rotatePoint,
+  type CropHandle,
+  type Vector,
+} from "../../store/layerGeometry";
 import {
   MOVE_THRESHOLD_SCREEN_PX,
   movedCentre,
@@ -34,7 +43,12 @@ export interface LayerToolContext {
   toggleSelectedLayer(id: string): void;
 }
 
-export function toStagePoint(clientX: number, clientY: number, rect: { left: number; top: number }, zoom: number): Vector {
+export function toStagePoint(
+  clientX: number,
+  clientY: number,
+  rect: { left: number; top: number },
+  zoom: number,
+): Vector {
   return { x: (clientX - rect.left) / zoom, y: (clientY - rect.top) / zoom };
 }
 
@@ -42,7 +56,7 @@ export function toStagePoint(clientX: number, clientY: number, rect: { left: num
 export function measureLayerBox(stage: HTMLElement | null, layer: Layer, zoom: number): Size | null {
   if (!stage || !(zoom > 0)) return null;
   const element = stage.querySelector<HTMLElement>(`[data-layer-id="${CSS.escape(layer.id)}"]`);
-  const measured = layer.type === "text" ? (element?.firstElementChild as HTMLElement | null) ?? element : element;
+  const measured = layer.type === "text" ? ((element?.firstElementChild as HTMLElement | null) ?? element) : element;
   if (!measured) return null;
   const rect = measured.getBoundingClientRect();
   if (!(rect.width > 0 && rect.height > 0)) return null;
@@ -84,7 +98,9 @@ export function pressLayer(context: LayerToolContext, event: ToolPointer, layer:
   const selected = context.selectedIds();
   let companions: Layer[] = [];
   if (selected.length > 1 && selected.includes(layer.id)) {
-    companions = context.layers().filter((other) => other.id !== layer.id && selected.includes(other.id) && !other.locked && !other.hidden);
+    companions = context
+      .layers()
+      .filter((other) => other.id !== layer.id && selected.includes(other.id) && !other.locked && !other.hidden);
   } else {
     context.selectLayer(layer.id);
   }
@@ -124,7 +140,12 @@ export function pressHandle(context: LayerToolContext, event: ToolPointer, layer
   if (mode.startsWith("stretch-") && layer.type !== "image") return;
   context.selectLayer(layer.id);
   context.tool.show({ guides: [] });
-  const state = mode === "scale" ? scaling(context, event, layer) : mode === "rotate" ? rotating(context, event, layer) : stretching(context, event, layer as ImageLayer, mode);
+  const state =
+    mode === "scale"
+      ? scaling(context, event, layer)
+      : mode === "rotate"
+        ? rotating(context, event, layer)
+        : stretching(context, event, layer as ImageLayer, mode);
   context.tool.enter(state);
 }
 
@@ -208,7 +229,12 @@ function stretching(context: LayerToolContext, event: ToolPointer, layer: ImageL
     if (!move.shiftKey) reference = null;
     const point = stagePoint(context, move);
     const pointerAcross = start.edge?.axis === "x" ? point.y : point.x;
-    const { value, guides } = stretchedLayer(start, { screenDelta, pointerAcross, reference }, now, pointerSnap(context, move));
+    const { value, guides } = stretchedLayer(
+      start,
+      { screenDelta, pointerAcross, reference },
+      now,
+      pointerSnap(context, move),
+    );
     context.transform([value]);
     context.tool.show({ guides, uniformStretch: move.shiftKey });
   };
@@ -232,7 +258,12 @@ function stretching(context: LayerToolContext, event: ToolPointer, layer: ImageL
 }
 
 /** A press on a crop handle of the layer in crop mode. */
-export function pressCropHandle(context: LayerToolContext, event: ToolPointer, layer: ImageLayer, handle: CropHandle): void {
+export function pressCropHandle(
+  context: LayerToolContext,
+  event: ToolPointer,
+  layer: ImageLayer,
+  handle: CropHandle,
+): void {
   const drag = cropDragStart(layer, handle, event.pointerId);
   context.tool.show({ guides: [] });
   const toArtwork = (point: Vector): Vector => {

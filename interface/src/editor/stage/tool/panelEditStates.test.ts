@@ -11,7 +11,10 @@ async function onTemplate(id: string, zoom = 1) {
   const editor = createEditor();
   await editor.applyTemplate(id, null, "B5");
   editor.setZoom(zoom);
-  const tool = new StageTool({ endGesture: () => editor.history.endGesture(), cancelGesture: () => editor.history.cancelGesture() });
+  const tool = new StageTool({
+    endGesture: () => editor.history.endGesture(),
+    cancelGesture: () => editor.history.cancelGesture(),
+  });
   let marks = 0;
   const context: PanelEditContext = {
     tool,
@@ -31,7 +34,8 @@ async function onTemplate(id: string, zoom = 1) {
     },
     write: (shapes) => void editor.setPanelShapes(shapes),
   };
-  const points = (panelId: string) => editor.getState().page.template!.panels.find((panel) => panel.id === panelId)!.points;
+  const points = (panelId: string) =>
+    editor.getState().page.template!.panels.find((panel) => panel.id === panelId)!.points;
   const steps = () => editor.history.heldSnapshots().length;
   return { editor, tool, context, points, steps, marks: () => marks };
 }
@@ -47,7 +51,13 @@ const pointer = (clientX: number, clientY: number, keys: Partial<ToolPointer> = 
 });
 
 /** Presses at `from` and moves through `moves`, then releases (or cancels). */
-function drag(setup: Awaited<ReturnType<typeof onTemplate>>, target: EditHandleTarget, from: [number, number], moves: ToolPointer[], end: "up" | "cancel" = "up") {
+function drag(
+  setup: Awaited<ReturnType<typeof onTemplate>>,
+  target: EditHandleTarget,
+  from: [number, number],
+  moves: ToolPointer[],
+  end: "up" | "cancel" = "up",
+) {
   expect(pressEditHandle(setup.context, pointer(...from), target)).toBe(true);
   for (const move of moves) setup.tool.pointerMove(move);
   const guides = setup.tool.getView().guides;
@@ -83,7 +93,13 @@ describe("the panel edit drags as a stage tool state", () => {
     const setup = await onTemplate("2koma-01");
     const before = setup.steps();
     const shape = JSON.stringify(setup.points("panel-1"));
-    drag(setup, { kind: "vertex", panelId: "panel-1", index: 0 }, [0, 731], [pointer(40, 700), pointer(80, 650)], "cancel");
+    drag(
+      setup,
+      { kind: "vertex", panelId: "panel-1", index: 0 },
+      [0, 731],
+      [pointer(40, 700), pointer(80, 650)],
+      "cancel",
+    );
     expect(JSON.stringify(setup.points("panel-1"))).toBe(shape);
     expect(setup.steps()).toBe(before);
     expect(setup.tool.getView().guides).toEqual([]);
@@ -95,12 +111,22 @@ describe("the panel edit drags as a stage tool state", () => {
     const corner = setup.points("panel-1")[0];
     const target: EditHandleTarget = { kind: "vertex", panelId: "panel-1", index: 0 };
     // 4 pixels right of the base frame's left side: pulled onto it.
-    const guides = drag(setup, target, [corner[0], corner[1]], [pointer(corner[0] + 10, corner[1] - 40), pointer(111.734, corner[1] - 40)]);
+    const guides = drag(
+      setup,
+      target,
+      [corner[0], corner[1]],
+      [pointer(corner[0] + 10, corner[1] - 40), pointer(111.734, corner[1] - 40)],
+    );
     expect(setup.points("panel-1")[0][0]).toBeCloseTo(107.734, 6);
     expect(guides.some((guide) => guide.axis === "x" && Math.abs(guide.position - 107.734) < 1e-6)).toBe(true);
 
     setup.editor.undo();
-    drag(setup, target, [corner[0], corner[1]], [pointer(corner[0] + 10, corner[1] - 40, { altKey: true }), pointer(111.734, corner[1] - 40, { altKey: true })]);
+    drag(
+      setup,
+      target,
+      [corner[0], corner[1]],
+      [pointer(corner[0] + 10, corner[1] - 40, { altKey: true }), pointer(111.734, corner[1] - 40, { altKey: true })],
+    );
     expect(setup.points("panel-1")[0]).toEqual([111.734, corner[1] - 40]);
   });
 
@@ -109,7 +135,12 @@ describe("the panel edit drags as a stage tool state", () => {
     const start = setup.points("panel-1").map(([x, y]) => [x, y]);
     const [x0, y0] = start[0];
     // Mostly along the horizontal edge: the vertex slides along it.
-    drag(setup, { kind: "vertex", panelId: "panel-1", index: 0 }, [x0, y0], [pointer(x0 + 60, y0 + 15, { shiftKey: true })]);
+    drag(
+      setup,
+      { kind: "vertex", panelId: "panel-1", index: 0 },
+      [x0, y0],
+      [pointer(x0 + 60, y0 + 15, { shiftKey: true })],
+    );
     expect(setup.points("panel-1")[0]).toEqual([x0 + 60, y0]);
     expect(setup.points("panel-1").slice(1)).toEqual(start.slice(1));
   });

@@ -58,8 +58,18 @@ export interface PanelEditContext {
 export function toStageGuides(guides: readonly EditGuide[]): Guide[] {
   return guides.map((guide) =>
     guide.axis === "line"
-      ? { axis: "line", from: { x: guide.from[0], y: guide.from[1] }, to: { x: guide.to[0], y: guide.to[1] }, ...(guide.kind ? { kind: guide.kind } : {}) }
-      : { axis: guide.axis, position: guide.position, extent: guide.extent, ...(guide.kind ? { kind: guide.kind } : {}) },
+      ? {
+          axis: "line",
+          from: { x: guide.from[0], y: guide.from[1] },
+          to: { x: guide.to[0], y: guide.to[1] },
+          ...(guide.kind ? { kind: guide.kind } : {}),
+        }
+      : {
+          axis: guide.axis,
+          position: guide.position,
+          extent: guide.extent,
+          ...(guide.kind ? { kind: guide.kind } : {}),
+        },
   );
 }
 
@@ -157,7 +167,10 @@ export function pressEditHandle(context: PanelEditContext, event: ToolPointer, t
     const points = pointsOf(target.panelId);
     if (!points || target.index < 0 || target.index >= points.length) return false;
     starts.set(target.panelId, copy(points));
-    reshape = target.kind === "vertex" ? vertexReshape(context, target.panelId, target.index, points) : edgeReshape(context, target.panelId, target.index, points);
+    reshape =
+      target.kind === "vertex"
+        ? vertexReshape(context, target.panelId, target.index, points)
+        : edgeReshape(context, target.panelId, target.index, points);
   }
   if (!reshape) return false;
   const run = reshape;

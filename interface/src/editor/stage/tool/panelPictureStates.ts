@@ -68,7 +68,10 @@ export function pictureOutline(panel: Panel): Vector[] | null {
   const scale = axisScale(panel);
   const natural = { width: panel.imageWidth, height: panel.imageHeight };
   const crop = clampCrop(panel.crop, natural);
-  const centre = { x: panel.offsetX + (natural.width * scale.x) / 2, y: panel.offsetY + (natural.height * scale.y) / 2 };
+  const centre = {
+    x: panel.offsetX + (natural.width * scale.x) / 2,
+    y: panel.offsetY + (natural.height * scale.y) / 2,
+  };
   const theta = (panel.rotation * Math.PI) / 180;
   const corners = [
     [crop.x, crop.y],
@@ -120,7 +123,14 @@ function pageOf(context: PanelPictureContext, event: { clientX: number; clientY:
 
 /** The panel's picture placement as it was at the press, to write back on a cancel. */
 function placementOf(panel: PanelWithImage): PlacementPatch {
-  return { offsetX: panel.offsetX, offsetY: panel.offsetY, scale: panel.scale, scaleY: panel.scaleY, rotation: panel.rotation, crop: panel.crop };
+  return {
+    offsetX: panel.offsetX,
+    offsetY: panel.offsetY,
+    scale: panel.scale,
+    scaleY: panel.scaleY,
+    rotation: panel.rotation,
+    crop: panel.crop,
+  };
 }
 
 /** A state that writes each move's patch, and on a cancel writes back what the press found. */
@@ -153,7 +163,12 @@ function pictureState(
 }
 
 /** A press on a handle of the panel controls: scale, rotate or stretch the panel's picture. */
-export function pressPanelHandle(context: PanelPictureContext, event: ToolPointer, panelId: string, handle: PanelHandle): boolean {
+export function pressPanelHandle(
+  context: PanelPictureContext,
+  event: ToolPointer,
+  panelId: string,
+  handle: PanelHandle,
+): boolean {
   const panel = context.panel(panelId);
   if (!panel || !hasPanelImage(panel)) return false;
   const natural = { width: panel.imageWidth, height: panel.imageHeight };
@@ -169,12 +184,25 @@ export function pressPanelHandle(context: PanelPictureContext, event: ToolPointe
     const startDistance = Math.max(1, Math.hypot(event.clientX - centre.x, event.clientY - centre.y));
     const outline = pictureOutlineBounds(panel) as Bounds;
     state = pictureState(context, panel, "panelGesture", "panel-scale", event.pointerId, (move) =>
-      scaledPicture(panel, Math.hypot(move.clientX - centre.x, move.clientY - centre.y) / startDistance, pivot, outline, pointerSnap(context, move)),
+      scaledPicture(
+        panel,
+        Math.hypot(move.clientX - centre.x, move.clientY - centre.y) / startDistance,
+        pivot,
+        outline,
+        pointerSnap(context, move),
+      ),
     );
   } else if (handle === "rotate") {
     const startAngle = Math.atan2(event.clientY - centre.y, event.clientX - centre.x);
     state = pictureState(context, panel, "panelGesture", "panel-rotate", event.pointerId, (move) => ({
-      patch: { rotation: rotatedPicture(panel.rotation, startAngle, Math.atan2(move.clientY - centre.y, move.clientX - centre.x), !move.altKey) },
+      patch: {
+        rotation: rotatedPicture(
+          panel.rotation,
+          startAngle,
+          Math.atan2(move.clientY - centre.y, move.clientX - centre.x),
+          !move.altKey,
+        ),
+      },
       guides: [],
     }));
   } else {
@@ -188,7 +216,13 @@ export function pressPanelHandle(context: PanelPictureContext, event: ToolPointe
       if (!move.shiftKey) reference = null;
       const point = pageOf(context, move);
       context.tool.show({ uniformStretch: move.shiftKey });
-      return stretchedPicture(start, screenDelta, reference, start.edge?.axis === "x" ? point.y : point.x, pointerSnap(context, move));
+      return stretchedPicture(
+        start,
+        screenDelta,
+        reference,
+        start.edge?.axis === "x" ? point.y : point.x,
+        pointerSnap(context, move),
+      );
     };
     state = pictureState(context, panel, "panelGesture", "panel-stretch", event.pointerId, compute, {
       shiftChanged(shift) {
@@ -206,7 +240,12 @@ export function pressPanelHandle(context: PanelPictureContext, event: ToolPointe
 }
 
 /** A press on a crop handle of the panel in crop mode. */
-export function pressPanelCropHandle(context: PanelPictureContext, event: ToolPointer, panelId: string, handle: CropHandle): boolean {
+export function pressPanelCropHandle(
+  context: PanelPictureContext,
+  event: ToolPointer,
+  panelId: string,
+  handle: CropHandle,
+): boolean {
   const panel = context.panel(panelId);
   if (!panel || !hasPanelImage(panel)) return false;
   const start = pictureCropStart(panel, handle);

@@ -17,7 +17,12 @@ type PictureOf = Panel & { imageWidth: number; imageHeight: number };
 // A 400 × 300 picture at (100, 200) in a panel covering the page's top left 1000 × 1000.
 const picture = (over: Partial<Panel> = {}): PictureOf => ({
   id: "panel-1",
-  points: [[0, 0], [1000, 0], [1000, 1000], [0, 1000]],
+  points: [
+    [0, 0],
+    [1000, 0],
+    [1000, 1000],
+    [0, 1000],
+  ],
   imageFile: "pages/p/panels/panel-1.png",
   imageWidth: 400,
   imageHeight: 300,
@@ -35,13 +40,24 @@ const OUTLINE = { x: 100, y: 200, width: 400, height: 300 };
 
 describe("the scale handle", () => {
   it.each([
-    { name: "doubles about the panel's centre, which stays put", ratio: 2, start: {}, want: { scale: 2, offsetX: -300, offsetY: -100 } },
+    {
+      name: "doubles about the panel's centre, which stays put",
+      ratio: 2,
+      start: {},
+      want: { scale: 2, offsetX: -300, offsetY: -100 },
+    },
     { name: "stops at 10", ratio: 20, start: {}, want: { scale: 10, offsetX: -3500, offsetY: -2500 } },
     { name: "stops at 0.05", ratio: 0.001, start: {}, want: { scale: 0.05, offsetX: 480, offsetY: 485 } },
-    { name: "keeps a stretched picture's proportions", ratio: 2, start: { scaleY: 1.5 }, want: { scale: 2, scaleY: 3, offsetX: -300, offsetY: -100 } },
+    {
+      name: "keeps a stretched picture's proportions",
+      ratio: 2,
+      start: { scaleY: 1.5 },
+      want: { scale: 2, scaleY: 3, offsetX: -300, offsetY: -100 },
+    },
   ])("$name", ({ ratio, start, want }) => {
     const { patch } = scaledPicture(picture(start), ratio, PANEL_CENTRE, OUTLINE, OFF);
-    for (const [key, value] of Object.entries(want)) expect(patch[key as keyof typeof patch]).toBeCloseTo(value as number, 9);
+    for (const [key, value] of Object.entries(want))
+      expect(patch[key as keyof typeof patch]).toBeCloseTo(value as number, 9);
   });
 
   it("snaps a side of the visible picture, scaled about the pivot, onto the page's edge", () => {
@@ -91,8 +107,13 @@ describe("the rotate handle", () => {
 });
 
 describe("a stretch handle", () => {
-  const stretch = (panel: PictureOf, handle: "t" | "r" | "b" | "l", delta: { x: number; y: number }, reference: number | null = null, snap = OFF) =>
-    stretchedPicture(pictureStretchStart(panel, handle, "panel", 1), delta, reference, 0, snap).patch;
+  const stretch = (
+    panel: PictureOf,
+    handle: "t" | "r" | "b" | "l",
+    delta: { x: number; y: number },
+    reference: number | null = null,
+    snap = OFF,
+  ) => stretchedPicture(pictureStretchStart(panel, handle, "panel", 1), delta, reference, 0, snap).patch;
 
   it("pulls the right side and leaves the left one where it was, writing the other axis", () => {
     expect(stretch(picture(), "r", { x: 400, y: 0 })).toEqual({ scale: 2, scaleY: 1, offsetX: 100, offsetY: 200 });
@@ -114,7 +135,8 @@ describe("a stretch handle", () => {
   it("on a picture turned a quarter, the right handle stretches the picture axis lying across the screen", () => {
     // At 90° the picture's vertical axis runs right to left on the page; it grows towards the handle.
     const patch = stretch(picture({ rotation: 90 }), "r", { x: 300, y: 0 });
-    for (const [key, value] of Object.entries({ scale: 1, scaleY: 2, offsetX: 250, offsetY: 50 })) expect(patch[key as keyof typeof patch]).toBeCloseTo(value, 9);
+    for (const [key, value] of Object.entries({ scale: 1, scaleY: 2, offsetX: 250, offsetY: 50 }))
+      expect(patch[key as keyof typeof patch]).toBeCloseTo(value, 9);
   });
 
   it("snaps the visible moving side onto the page's edge, measured from the fixed side of a cropped picture", () => {
@@ -134,10 +156,34 @@ describe("a stretch handle", () => {
 
 describe("the crop frame of a panel's picture", () => {
   it.each([
-    { name: "a left side dragged past the right stops 8 picture pixels before it", over: {}, handle: "l" as const, point: { x: 900, y: 300 }, want: { x: 392, y: 0, width: 8, height: 300 } },
-    { name: "a corner moves two sides, in picture pixels at scale 2", over: { scale: 2 }, handle: "br" as const, point: { x: 500, y: 400 }, want: { x: 0, y: 0, width: 200, height: 100 } },
-    { name: "a side of a quarter-turned picture follows the turn", over: { rotation: 90 }, handle: "l" as const, point: { x: 300, y: 200 }, want: { x: 50, y: 0, width: 350, height: 300 } },
-    { name: "a tiny picture keeps at least its own size", over: { imageWidth: 5, imageHeight: 300 }, handle: "r" as const, point: { x: 0, y: 300 }, want: { x: 0, y: 0, width: 5, height: 300 } },
+    {
+      name: "a left side dragged past the right stops 8 picture pixels before it",
+      over: {},
+      handle: "l" as const,
+      point: { x: 900, y: 300 },
+      want: { x: 392, y: 0, width: 8, height: 300 },
+    },
+    {
+      name: "a corner moves two sides, in picture pixels at scale 2",
+      over: { scale: 2 },
+      handle: "br" as const,
+      point: { x: 500, y: 400 },
+      want: { x: 0, y: 0, width: 200, height: 100 },
+    },
+    {
+      name: "a side of a quarter-turned picture follows the turn",
+      over: { rotation: 90 },
+      handle: "l" as const,
+      point: { x: 300, y: 200 },
+      want: { x: 50, y: 0, width: 350, height: 300 },
+    },
+    {
+      name: "a tiny picture keeps at least its own size",
+      over: { imageWidth: 5, imageHeight: 300 },
+      handle: "r" as const,
+      point: { x: 0, y: 300 },
+      want: { x: 0, y: 0, width: 5, height: 300 },
+    },
   ])("$name", ({ over, handle, point, want }) => {
     const start = pictureCropStart(picture(over), handle);
     const { crop } = croppedPicture(start, point);

@@ -18,7 +18,14 @@ import {
   type CropHandle,
   type Vector,
 } from "../../store/layerGeometry";
-import { snapScaleRatioAbout, snapStretchFactor, stretchEdgeLine, type Guide, type SnapContext, type StretchEdge } from "../snapping";
+import {
+  snapScaleRatioAbout,
+  snapStretchFactor,
+  stretchEdgeLine,
+  type Guide,
+  type SnapContext,
+  type StretchEdge,
+} from "../snapping";
 
 /** A wheel notch up or down multiplies the scale by these. */
 export const WHEEL_SCALE_UP = 1.05;
@@ -27,7 +34,10 @@ export const WHEEL_SCALE_DOWN = 0.95;
 /** Where a picture sits in its panel, as the document stores it. */
 export type Placement = ImageTransform;
 
-export type PlacementPatch = Partial<Omit<Placement, "scaleY">> & { scaleY?: number | undefined; crop?: CropRect | undefined };
+export type PlacementPatch = Partial<Omit<Placement, "scaleY">> & {
+  scaleY?: number | undefined;
+  crop?: CropRect | undefined;
+};
 
 /** Where the handles sit: on the panel's box for a page with a template, on the picture for the background. */
 export type HandleAnchor = "panel" | "image";
@@ -58,7 +68,11 @@ export function anchorBox(panel: Panel, natural: Size, anchor: HandleAnchor): Re
  * that the pivot stays where it is. The offset uses the ratio the horizontal scale really took,
  * so a clamped step does not drift the picture.
  */
-export function scaleAbout(placement: Placement, ratio: number, pivot: Vector): Pick<Placement, "offsetX" | "offsetY" | "scale" | "scaleY"> {
+export function scaleAbout(
+  placement: Placement,
+  ratio: number,
+  pivot: Vector,
+): Pick<Placement, "offsetX" | "offsetY" | "scale" | "scaleY"> {
   const scale = clampImageScale(placement.scale * ratio);
   const taken = scale / placement.scale;
   const next: Pick<Placement, "offsetX" | "offsetY" | "scale" | "scaleY"> = {
@@ -118,7 +132,12 @@ export interface PictureStretchStart {
 }
 
 /** What a press on a stretch handle records. */
-export function pictureStretchStart(panel: Panel & { imageWidth: number; imageHeight: number }, handle: "t" | "r" | "b" | "l", anchor: HandleAnchor, zoom: number): PictureStretchStart {
+export function pictureStretchStart(
+  panel: Panel & { imageWidth: number; imageHeight: number },
+  handle: "t" | "r" | "b" | "l",
+  anchor: HandleAnchor,
+  zoom: number,
+): PictureStretchStart {
   const natural = { width: panel.imageWidth, height: panel.imageHeight };
   const screenAxis: Axis = handle === "l" || handle === "r" ? "x" : "y";
   const sign: 1 | -1 = handle === "r" || handle === "b" ? 1 : -1;
@@ -184,7 +203,10 @@ export function stretchScale(start: PictureStretchStart, factor: number, referen
   const growth = size * (stretched - (axis === "x" ? startX : startY));
   const startBox = panelImageBox(placement, natural);
   const centre = centreOf(startBox);
-  const moved = { x: centre.x + (axisVector.x * direction * growth) / 2, y: centre.y + (axisVector.y * direction * growth) / 2 };
+  const moved = {
+    x: centre.x + (axisVector.x * direction * growth) / 2,
+    y: centre.y + (axisVector.y * direction * growth) / 2,
+  };
   const width = natural.width * scale;
   const height = natural.height * (scaleY ?? scale);
   return { scale, scaleY, offsetX: moved.x - width / 2, offsetY: moved.y - height / 2 };
@@ -216,7 +238,10 @@ export interface PictureCropStart {
   startCrop: CropRect;
 }
 
-export function pictureCropStart(panel: Panel & { imageWidth: number; imageHeight: number }, handle: CropHandle): PictureCropStart {
+export function pictureCropStart(
+  panel: Panel & { imageWidth: number; imageHeight: number },
+  handle: CropHandle,
+): PictureCropStart {
   const natural = { width: panel.imageWidth, height: panel.imageHeight };
   return {
     handle,
@@ -229,9 +254,15 @@ export function pictureCropStart(panel: Panel & { imageWidth: number; imageHeigh
 }
 
 /** A canvas point in the picture's own pixels. */
-export function toPanelImagePoint(point: Vector, start: Pick<PictureCropStart, "centre" | "rotation" | "scale" | "natural">): Vector {
+export function toPanelImagePoint(
+  point: Vector,
+  start: Pick<PictureCropStart, "centre" | "rotation" | "scale" | "natural">,
+): Vector {
   const local = rotatePoint(point.x - start.centre.x, point.y - start.centre.y, -toRadians(start.rotation));
-  return { x: local.x / start.scale.x + start.natural.width / 2, y: local.y / start.scale.y + start.natural.height / 2 };
+  return {
+    x: local.x / start.scale.x + start.natural.width / 2,
+    y: local.y / start.scale.y + start.natural.height / 2,
+  };
 }
 
 /** The crop with the dragged sides at the point; the whole picture is no crop. Offsets and scales stay. */

@@ -5,7 +5,15 @@ import { buildSnapLines } from "../snapping";
 import { pressLayer, type LayerToolContext } from "./layerStates";
 import { StageTool, type ClaimantName, type ToolPointer, type ToolState } from "./stageTool";
 
-const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({ pointerId: 1, clientX: 0, clientY: 0, buttons: 1, shiftKey: false, altKey: false, ...over });
+const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({
+  pointerId: 1,
+  clientX: 0,
+  clientY: 0,
+  buttons: 1,
+  shiftKey: false,
+  altKey: false,
+  ...over,
+});
 
 describe("the stage tool", () => {
   function fakeState(claimant: ClaimantName, log: string[]): ToolState {
@@ -21,7 +29,10 @@ describe("the stage tool", () => {
 
   it("hands a move to the running state first in the order of precedence, and closes the history gesture on release", () => {
     const log: string[] = [];
-    const tool = new StageTool({ endGesture: () => log.push("endGesture"), cancelGesture: () => log.push("cancelGesture") });
+    const tool = new StageTool({
+      endGesture: () => log.push("endGesture"),
+      cancelGesture: () => log.push("cancelGesture"),
+    });
     tool.enter(fakeState("layerGesture", log));
     tool.enter(fakeState("layerCrop", log));
     expect(tool.pointerMove(pointer())).toBe(true);
@@ -33,7 +44,10 @@ describe("the stage tool", () => {
 
   it("ends a state at a move with no button held, and calls it off at a cancel", () => {
     const log: string[] = [];
-    const tool = new StageTool({ endGesture: () => log.push("endGesture"), cancelGesture: () => log.push("cancelGesture") });
+    const tool = new StageTool({
+      endGesture: () => log.push("endGesture"),
+      cancelGesture: () => log.push("cancelGesture"),
+    });
     tool.enter(fakeState("layerGesture", log));
     tool.pointerMove(pointer({ buttons: 0 }));
     tool.enter(fakeState("tailHandle", log));
@@ -82,7 +96,10 @@ describe("moving a layer", () => {
     const editor = createEditor();
     editor.setZoom(1);
     editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [layer] }));
-    const tool = new StageTool({ endGesture: () => editor.history.endGesture(), cancelGesture: () => editor.history.cancelGesture() });
+    const tool = new StageTool({
+      endGesture: () => editor.history.endGesture(),
+      cancelGesture: () => editor.history.cancelGesture(),
+    });
     const context: LayerToolContext = {
       tool,
       stageElement: () => null,

@@ -18,7 +18,15 @@ export interface ToolPointer {
 }
 
 /** Who may hold the pointer, in the order they are asked. */
-export const CLAIMANT_ORDER = ["panelEdit", "layerCrop", "panelCrop", "panelGesture", "tailHandle", "layerGesture", "mosaicBrush"] as const;
+export const CLAIMANT_ORDER = [
+  "panelEdit",
+  "layerCrop",
+  "panelCrop",
+  "panelGesture",
+  "tailHandle",
+  "layerGesture",
+  "mosaicBrush",
+] as const;
 export type ClaimantName = (typeof CLAIMANT_ORDER)[number];
 
 /** One running drag: entered at a press, fed every move of its pointer, left at the release. */
@@ -57,7 +65,15 @@ export interface StageToolHost {
 
 function sameGuide(a: Guide, b: Guide): boolean {
   if (a.axis === "line" || b.axis === "line") {
-    return a.axis === "line" && b.axis === "line" && a.kind === b.kind && a.from.x === b.from.x && a.from.y === b.from.y && a.to.x === b.to.x && a.to.y === b.to.y;
+    return (
+      a.axis === "line" &&
+      b.axis === "line" &&
+      a.kind === b.kind &&
+      a.from.x === b.from.x &&
+      a.from.y === b.from.y &&
+      a.to.x === b.to.x &&
+      a.to.y === b.to.y
+    );
   }
   return a.axis === b.axis && a.position === b.position && a.extent[0] === b.extent[0] && a.extent[1] === b.extent[1];
 }
@@ -66,7 +82,14 @@ function sameGuides(a: readonly Guide[], b: readonly Guide[]): boolean {
   return a === b || (a.length === b.length && a.every((guide, i) => sameGuide(guide, b[i])));
 }
 
-const IDLE_VIEW: StageToolView = { gesture: null, claimant: null, guides: [], uniformStretch: false, croppingLayerId: null, croppingPanelId: null };
+const IDLE_VIEW: StageToolView = {
+  gesture: null,
+  claimant: null,
+  guides: [],
+  uniformStretch: false,
+  croppingLayerId: null,
+  croppingPanelId: null,
+};
 
 /** Holds the running states (at most one per claimant) and what they show; React reads it through `subscribe`. */
 export class StageTool {
@@ -130,7 +153,10 @@ export class StageTool {
   pointerUp(event: Pick<ToolPointer, "pointerId"> & Partial<Pick<ToolPointer, "clientX" | "clientY">>): boolean {
     const state = this.claimantOf(event.pointerId);
     if (!state) return false;
-    const at = event.clientX !== undefined && event.clientY !== undefined ? { clientX: event.clientX, clientY: event.clientY } : undefined;
+    const at =
+      event.clientX !== undefined && event.clientY !== undefined
+        ? { clientX: event.clientX, clientY: event.clientY }
+        : undefined;
     this.finish(state, at);
     return true;
   }
@@ -164,6 +190,11 @@ export class StageTool {
 
   private settle(): void {
     const next = CLAIMANT_ORDER.map((name) => this.running.get(name)).find((state) => state !== undefined);
-    this.show({ gesture: next?.kind ?? null, claimant: next?.claimant ?? null, guides: next ? this.view.guides : [], uniformStretch: next ? this.view.uniformStretch : false });
+    this.show({
+      gesture: next?.kind ?? null,
+      claimant: next?.claimant ?? null,
+      guides: next ? this.view.guides : [],
+      uniformStretch: next ? this.view.uniformStretch : false,
+    });
   }
 }

@@ -9,7 +9,13 @@ import type { EditorStoreView } from "../../store/editorStore";
 import type { CropHandle } from "../../store/layerGeometry";
 import { buildSnapLines, type SnapLines } from "../snapping";
 import { pressCropHandle, pressHandle, pressLayer, type HandleMode, type LayerToolContext } from "./layerStates";
-import { pressPanelCropHandle, pressPanelHandle, pressPanelPicture, wheelPanelPicture, type PanelPictureContext } from "./panelPictureStates";
+import {
+  pressPanelCropHandle,
+  pressPanelHandle,
+  pressPanelPicture,
+  wheelPanelPicture,
+  type PanelPictureContext,
+} from "./panelPictureStates";
 import type { PanelHandle } from "./panelPictureTransforms";
 import { StageTool, type StageToolView, type ToolPointer } from "./stageTool";
 
@@ -59,7 +65,8 @@ export interface StageToolInputs {
 }
 
 const isEditableTarget = (target: EventTarget | null) =>
-  target instanceof HTMLElement && (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName));
+  target instanceof HTMLElement &&
+  (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName));
 
 function capture(event: PointerEvent<HTMLElement>): void {
   event.preventDefault();
@@ -67,7 +74,13 @@ function capture(event: PointerEvent<HTMLElement>): void {
   event.currentTarget.setPointerCapture?.(event.pointerId);
 }
 
-export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate, selectedPanelId }: StageToolInputs): StageToolController {
+export function useStageTool({
+  editor,
+  refs,
+  cropSuspended,
+  backgroundTemplate,
+  selectedPanelId,
+}: StageToolInputs): StageToolController {
   // Handlers read the store, never a render's copy, so that fast moves build on the last write.
   const store = useRef(editor);
   store.current = editor;
@@ -123,7 +136,8 @@ export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate, 
       },
       anchor: () => (store.current.getState().page.template ? "panel" : "image"),
       update: (panelId, patch) => {
-        if (panelId === BACKGROUND_PANEL_ID && !store.current.getState().page.template) store.current.updateBackgroundTransform(patch);
+        if (panelId === BACKGROUND_PANEL_ID && !store.current.getState().page.template)
+          store.current.updateBackgroundTransform(patch);
         else store.current.updatePanel(panelId, patch);
       },
       endStep: () => store.current.history.endGesture(),
@@ -139,7 +153,8 @@ export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate, 
       const slot = (event.target as Element | null)?.closest?.<HTMLElement>("[data-panel-id]");
       // Buttons inside a panel (its empty-panel button, for one) keep their own press.
       if (!slot || (event.target as Element).closest("button")) return;
-      if (pressPanelPicture(pictureContext, event, slot.dataset.panelId ?? "")) slot.setPointerCapture?.(event.pointerId);
+      if (pressPanelPicture(pictureContext, event, slot.dataset.panelId ?? ""))
+        slot.setPointerCapture?.(event.pointerId);
     },
     [pictureContext, tool],
   );
@@ -230,8 +245,14 @@ export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate, 
 
   // A panel's crop mode ends by itself when the panel loses its picture or its selection.
   const croppingPanelId = view.croppingPanelId;
-  const croppedPanel = croppingPanelId ? page.template?.panels.find((panel) => panel.id === croppingPanelId) : undefined;
-  const panelCropValid = croppedPanel?.imageFile !== undefined && croppedPanel.imageWidth !== undefined && selectedPanelId === croppingPanelId && !cropSuspended;
+  const croppedPanel = croppingPanelId
+    ? page.template?.panels.find((panel) => panel.id === croppingPanelId)
+    : undefined;
+  const panelCropValid =
+    croppedPanel?.imageFile !== undefined &&
+    croppedPanel.imageWidth !== undefined &&
+    selectedPanelId === croppingPanelId &&
+    !cropSuspended;
   useEffect(() => {
     if (croppingPanelId !== null && !panelCropValid) tool.show({ croppingPanelId: null, guides: [] });
   }, [croppingPanelId, panelCropValid, tool]);
@@ -249,7 +270,8 @@ export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate, 
   useEffect(() => {
     if (!anyCrop) return;
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape" || event.ctrlKey || event.metaKey || event.altKey || isEditableTarget(event.target)) return;
+      if (event.key !== "Escape" || event.ctrlKey || event.metaKey || event.altKey || isEditableTarget(event.target))
+        return;
       event.preventDefault();
       const { croppingLayerId, croppingPanelId: panelCropping } = tool.getView();
       if (croppingLayerId !== null) exitCrop();
@@ -302,6 +324,24 @@ export function useStageTool({ editor, refs, cropSuspended, backgroundTemplate, 
       enterPanelCrop,
       exitPanelCrop,
     }),
-    [view, snapLines, tool, pointerDown, handleDown, cropHandleDown, panelPressCapture, panelHandleDown, panelCropHandleDown, wheel, pointerMove, pointerUp, pointerCancel, enterCrop, exitCrop, enterPanelCrop, exitPanelCrop],
+    [
+      view,
+      snapLines,
+      tool,
+      pointerDown,
+      handleDown,
+      cropHandleDown,
+      panelPressCapture,
+      panelHandleDown,
+      panelCropHandleDown,
+      wheel,
+      pointerMove,
+      pointerUp,
+      pointerCancel,
+      enterCrop,
+      exitCrop,
+      enterPanelCrop,
+      exitPanelCrop,
+    ],
   );
 }
