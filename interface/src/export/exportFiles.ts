@@ -1,10 +1,11 @@
 // The host side of exporting: the save dialogs, one picture written in one frame, and a zip of
-// page pictures written entry by entry through an export write session.
+// page pictures written entry by entry, in order, through an export write session.
 
 import { callCommand } from "../bridge/callCommand";
 import { saveFileDialog } from "../bridge/plugins";
 import { buildBinaryFrame } from "../project-files/binaryFrame";
 import { exportExtension } from "./exportNames";
+import { runOrdered } from "./orderedPipeline";
 import type { ExportFormat } from "./renderPage";
 
 export function chooseExportImagePath(format: ExportFormat): Promise<string | null> {
@@ -23,18 +24,26 @@ export async function writeExportImage(path: string, bytes: Uint8Array): Promise
   return null;
 }
 
-/** Declares every name first, then sends the entries strictly one after another; a failure aborts the session. */
+/**
+ * Declares every name first, then sends the entries strictly in order. Up to `held` entries are
+ * rendered ahead of the one being sent (1: one after another). A failure aborts the session.
+ */
 export async function writeExportZip(
   path: string,
   names: readonly string[],
-  renderEntry: (index: number) => Promise<Uint8Array>,
+  renderEntry: (index: number, signal: AbortSignal) => Promise<Uint8Array>,
+  held = 1,
 ): Promise<void> {
   const session = await callCommand<number>("begin_export_zip", { path, names: [...names] });
   try {
-    for (let index = 0; index < names.length; index++) {
-      const bytes = await renderEntry(index);
-      await callCommand("append_archive_entry", buildBinaryFrame({ session }, [{ path: names[index], bytes }]));
-    }
+    await runOrdered({
+      count: names.length,
+      limit: held,
+      produce: renderEntry,
+      consume: async (index, bytes) => {
+        await callCommand("append_archive_entry", buildBinaryFrame({ session }, [{ path: names[index], bytes }]));
+      },
+    });
     await callCommand("finish_archive_write", { session });
   } catch (failure) {
     await callCommand("abort_archive_write", { session }).catch(() => {});

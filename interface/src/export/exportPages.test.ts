@@ -2,16 +2,23 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Page } from "../document/schema";
 import { EMPTY_PAGE_ASSETS, emptyProjectAssets } from "../editor/store/projectAssets";
 import { stubHost, type HostStub } from "../project-files/hostStub";
-import { exportPagesAsZip } from "./exportPages";
-import { renderPageBytes } from "./renderPage";
+import { openEncoderPool, type EncoderPool } from "./encoderPool";
+import { exportPagesAsZip, heldPages } from "./exportPages";
+import { renderPageBitmap, renderPageBytes } from "./renderPage";
 
-vi.mock("./renderPage", () => ({ renderPageBytes: vi.fn() }));
+vi.mock("./renderPage", () => ({ renderPageBytes: vi.fn(), renderPageBitmap: vi.fn() }));
+vi.mock("./encoderPool", () => ({ encoderCount: () => 3, openEncoderPool: vi.fn(async () => null) }));
 const render = vi.mocked(renderPageBytes);
+const renderBitmap = vi.mocked(renderPageBitmap);
+const openPool = vi.mocked(openEncoderPool);
 
 let host: HostStub | undefined;
 afterEach(() => {
   host?.remove();
   render.mockReset();
+  renderBitmap.mockReset();
+  openPool.mockReset();
+  openPool.mockResolvedValue(null);
 });
 
 const pages: Page[] = Array.from({ length: 5 }, (_, i) => ({
@@ -72,5 +79,73 @@ describe("exporting every page as a zip", () => {
       "abort_archive_write",
     ]);
     expect(host.calls.at(-1)?.args).toEqual({ session: 4 });
+  });
+});
+
+// A stand-in for a drawn page: the bitmap of page n is the number n.
+const bitmapOf = (n: number) => n as unknown as ImageBitmap;
+const tick = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe("exporting every page with a pool of encoders", () => {
+  function poolOf(encode: EncoderPool["encode"]) {
+    const pool = { encode: vi.fn(encode), close: vi.fn() };
+    openPool.mockResolvedValue(pool);
+    return pool;
+  }
+
+  it("draws one page at a time, encodes several at once and sends them in page order", async () => {
+    host = stubHost((name) => (name === "begin_export_zip" ? 4 : null));
+    let drawing = 0;
+    let encoding = 0;
+    let mostEncoding = 0;
+    renderBitmap.mockImplementation(async ({ page }) => {
+      expect(drawing++).toBe(0);
+      await tick(1);
+      drawing -= 1;
+      return bitmapOf(Number(page.id.slice(1)));
+    });
+    // Earlier pages take longer to encode, so they finish out of order.
+    const pool = poolOf(async (bitmap) => {
+      const n = bitmap as unknown as number;
+      mostEncoding = Math.max(mostEncoding, ++encoding);
+      await tick((6 - n) * 5);
+      encoding -= 1;
+      return new Uint8Array([n]);
+    });
+    await run();
+
+    expect(host.calls.slice(1, 6).map((call) => appended(call.args as Uint8Array))).toEqual(
+      [1, 2, 3, 4, 5].map((n) => [4, `0${n}.png`, [n]]),
+    );
+    expect(host.calls.at(-1)).toEqual({ name: "finish_archive_write", args: { session: 4 } });
+    expect(host.maxInFlight()).toBe(1);
+    expect(mostEncoding).toBeGreaterThan(1);
+    expect(pool.close).toHaveBeenCalled();
+    expect(render).not.toHaveBeenCalled();
+  });
+
+  it("aborts the session with the encoder's error, draws no more pages and stops the pool", async () => {
+    host = stubHost((name) => (name === "begin_export_zip" ? 4 : null));
+    renderBitmap.mockImplementation(async ({ page }) => bitmapOf(Number(page.id.slice(1))));
+    const pool = poolOf(async (bitmap, _format, signal) => {
+      if ((bitmap as unknown as number) === 2) throw new Error("canvas export failed");
+      // The others wait until the run is cancelled.
+      return new Promise((_, reject) => signal?.addEventListener("abort", () => reject(signal.reason)));
+    });
+    await expect(run()).rejects.toThrow("canvas export failed");
+    expect(host.calls.map((call) => call.name)).toEqual(["begin_export_zip", "abort_archive_write"]);
+    // Pages 1 to 5 fit the bound (3 encoders + 2), so none after them was drawn.
+    expect(renderBitmap.mock.calls.length).toBeLessThanOrEqual(5);
+    expect(pool.close).toHaveBeenCalled();
+  });
+
+  it.each([
+    { encoders: 6, size: [1066, 1491], held: 8 },
+    { encoders: 1, size: [1066, 1491], held: 3 },
+    { encoders: 6, size: [6000, 8600], held: 1 },
+    { encoders: 6, size: [4096, 4096], held: 4 },
+    { encoders: 6, size: [10000, 10000], held: 1 },
+  ])("holds $held pages of $size with $encoders encoders", ({ encoders, size: [width, height], held }) => {
+    expect(heldPages(encoders, [{ ...pages[0], canvas: { width, height } }, pages[1]])).toBe(held);
   });
 });

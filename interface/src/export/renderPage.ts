@@ -391,3 +391,13 @@ export async function renderPageBlob(request: PageRenderRequest, pixelScale = 1)
 export async function renderPageBytes(request: PageRenderRequest): Promise<Uint8Array> {
   return new Uint8Array(await (await renderPageBlob(request)).arrayBuffer());
 }
+
+/** The page drawn at pixel scale 1 as a bitmap to hand to an encoder elsewhere; the canvas is let go at once. */
+export async function renderPageBitmap(request: PageRenderRequest): Promise<ImageBitmap> {
+  const canvas = await renderPageCanvas(request);
+  try {
+    return await createImageBitmap(canvas);
+  } finally {
+    canvas.width = canvas.height = 0;
+  }
+}
