@@ -3,6 +3,7 @@
 // page as a zip of page pictures.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -397,13 +398,23 @@ describe("exporting pages", () => {
       );
   });
 
-  test("every page leaves as one zip holding 01.png, 02.png and 03.png", async () => {
+  test("every page leaves as one zip holding 01.png, 02.png and 03.png, encoded on workers as the page canvas encodes them", async () => {
     await session.evaluate(
       `${EDITOR_CONTEXT} editor.run("addPage"); editor.run("addPage");`,
     );
     await session.waitFor(
       `${EDITOR_CONTEXT} return editor.project.pages.length === 3;`,
     );
+    // Counts the workers the export starts: its pages are encoded away from the script thread.
+    await session.evaluate(`
+      window.__workersStarted = 0;
+      const Original = window.Worker;
+      window.Worker = class extends Original {
+        constructor(...args) {
+          super(...args);
+          window.__workersStarted += 1;
+        }
+      };`);
     const target = path.join(session.folders.home, "pages.zip");
     await exportThroughMenu(session, 2);
     await session.answerFileDialog("Save", target);
@@ -413,23 +424,58 @@ describe("exporting pages", () => {
       `return document.querySelector(".tvk-flash")?.textContent === "全ページをZIPに書き出しました";`,
       { timeout: 20000 },
     );
+    const workers = await session.evaluate(`return window.__workersStarted;`);
+    assert.ok(workers >= 1, `the export started its encoders (${workers})`);
     const listing = execFileSync("python3", [
       "-c",
-      `import sys, zipfile
+      `import hashlib, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 assert z.testzip() is None
 for info in z.infolist():
     data = z.read(info)
-    print(info.filename, info.compress_type, data[:8].hex())`,
+    print(info.filename, info.compress_type, data[:8].hex(), hashlib.sha256(data).hexdigest())`,
       target,
     ])
       .toString()
       .trim()
-      .split("\n");
-    assert.deepEqual(listing, [
-      "01.png 0 89504e470d0a1a0a",
-      "02.png 0 89504e470d0a1a0a",
-      "03.png 0 89504e470d0a1a0a",
-    ]);
+      .split("\n")
+      .map((line) => line.split(" "));
+    assert.deepEqual(
+      listing.map((fields) => fields.slice(0, 3).join(" ")),
+      [
+        "01.png 0 89504e470d0a1a0a",
+        "02.png 0 89504e470d0a1a0a",
+        "03.png 0 89504e470d0a1a0a",
+      ],
+    );
+    // The same pages drawn and encoded by the page canvas, as a single export does.
+    const own = await session.evaluate(`
+      const { editor, registry, pageAssetsFor } = window.__brindleworkEditor;
+      const handle = window.__brindleworkExport;
+      const images = handle.rasterImageSource(editor.assets, registry.ids, registry.assetCategories);
+      const parts = handle.rasterBubblePartSource(registry.ids);
+      const encoded = [];
+      for (const page of editor.project.pages) {
+        const canvas = await handle.renderPageCanvas({
+          page, assets: pageAssetsFor(page.id), format: "png", resolveImageSrc: images(page.id),
+          assetCategories: registry.assetCategories, resolveBubblePartSrc: parts,
+        });
+        const blob = await handle.encodeCanvasBlob(canvas, "png");
+        encoded.push(await new Promise((resolve) => {
+          const reader = new FileReader();
+          reader.onload = () => resolve(reader.result.split(",")[1]);
+          reader.readAsDataURL(blob);
+        }));
+      }
+      return encoded;`);
+    assert.deepEqual(
+      listing.map((fields) => fields[3]),
+      own.map((base64) =>
+        createHash("sha256")
+          .update(Buffer.from(base64, "base64"))
+          .digest("hex"),
+      ),
+      "every entry holds the bytes the page canvas encodes",
+    );
   });
 });

@@ -151,6 +151,7 @@ export function openEncoderPool(
     const settleOne = () => {
       answered += 1;
       if (!opened && answered === all.length) {
+        clearTimeout(timer);
         close();
         resolve(null);
       }
