@@ -4,12 +4,14 @@
 // Needs the program built (build/host/brindlework).
 //
 // The export is the editor's own zip export (`exportPagesAsZip`, which the header's menu runs after
-// its save dialog): per page, the raster renderer draws the page (panels with pictures and frame
-// lines, a picture, vertical and horizontal lettering, a recoloured bubble with a tail), encodes it
-// to PNG and sends it to the host, which appends it to the archive. The baseline renders each page
+// its save dialog): the raster renderer draws each page (panels with pictures and frame lines, a
+// picture, vertical and horizontal lettering, a recoloured bubble with a tail) on the script thread,
+// a pool of workers encodes the drawn pages to PNG several at a time, and the pages are sent to the
+// host in order, which appends them to the archive. The baseline renders each page
 // to a canvas first, outside its timed part, and times only the PNG encoding of that canvas and the
 // reading of its bytes, as the export does.
 import { statSync } from "node:fs";
+import { availableParallelism, loadavg } from "node:os";
 import path from "node:path";
 
 import { launchWithProject } from "../lib/harness.mjs";
@@ -223,6 +225,12 @@ try {
   console.log(
     `exporting ${PAGES} B5 pages (${WIDTH} x ${HEIGHT}) as a zip of PNG pictures, beside PNG encoding alone`,
   );
+  const cores = await session.evaluate(`return navigator.hardwareConcurrency;`);
+  console.log(
+    `cores: ${cores} seen by the web view (navigator.hardwareConcurrency), ${availableParallelism()} by the system; load average ${loadavg()
+      .map((load) => load.toFixed(2))
+      .join(" ")}`,
+  );
   for (let round = 1; round <= ROUNDS; round++) {
     const target = path.join(session.folders.home, `pages-${round}.zip`);
     const exported = await session.evaluate(EXPORT, target);
@@ -240,7 +248,7 @@ try {
       `  ratio (export / encoding alone): ${(exported.total / alone.total).toFixed(2)}`,
     );
     console.log(
-      `  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page)`,
+      `  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page; load average now ${loadavg()[0].toFixed(2)})`,
     );
   }
 } finally {
