@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -476,6 +476,43 @@ for info in z.infolist():
           .digest("hex"),
       ),
       "every entry holds the bytes the page canvas encodes",
+    );
+  });
+
+  test("a page that cannot be drawn in the middle of a zip export fails it with its message and leaves no archive", async () => {
+    const target = path.join(session.folders.home, "broken.zip");
+    // Six copies of the first page; the third one's picture cannot be decoded.
+    const failure = await session.evaluate(
+      `${EDITOR_CONTEXT}
+      const { registry } = context;
+      const first = editor.project.pages[0];
+      const own = context.pageAssetsFor(first.id);
+      const pages = Array.from({ length: 6 }, (_, i) => ({ ...first, id: "copy-" + (i + 1) }));
+      const assetsOf = (page) => {
+        if (page.id !== "copy-3") return own;
+        const images = new Map(own.images);
+        images.set("picture", { ...own.images.get("picture"), previewUrl: "blob:broken-picture" });
+        return { ...own, images };
+      };
+      const assets = { pages: new Map(pages.map((page) => [page.id, assetsOf(page)])), uploads: editor.assets.uploads };
+      try {
+        await window.__brindleworkExport.exportPagesAsZip({
+          path: arguments[0], pages, format: "png", assets, registry, pageAssetsFor: (id) => assets.pages.get(id),
+        });
+        return "exported";
+      } catch (error) {
+        return String(error?.message ?? error);
+      }`,
+      target,
+    );
+    assert.equal(failure, "image could not be decoded: blob:broken-picture");
+    assert.ok(!existsSync(target), "no archive at the destination");
+    assert.deepEqual(
+      readdirSync(session.folders.home).filter((name) =>
+        name.endsWith(".part"),
+      ),
+      [],
+      "no temporary file beside it",
     );
   });
 });
