@@ -10,11 +10,11 @@
 // host in order, which appends them to the archive. The baseline renders each page
 // to a canvas first, outside its timed part, and times only the PNG encoding of that canvas and the
 // reading of its bytes, as the export does.
-import { statSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { availableParallelism, loadavg } from "node:os";
 import path from "node:path";
 
-import { launchWithProject } from "../lib/harness.mjs";
+import { descendantPids, launchWithProject } from "../lib/harness.mjs";
 import { pixelPng, projectWithBackgrounds } from "../lib/projectFile.mjs";
 
 const PAGES = 50;
@@ -205,6 +205,30 @@ const ENCODE_ALONE = `
   }
   return { total: pages.reduce((a, b) => a + b, 0), pages, bytes, drawing };`;
 
+// The CPU time of the program's web processes, in ms: beside the wall time it shows how many cores
+// the run had, which on a shared machine can be far fewer than it has.
+function webProcessCpu(session) {
+  const ticks = descendantPids(session.driver.pid)
+    .map((pid) => {
+      try {
+        if (
+          !readFileSync(`/proc/${pid}/comm`, "utf8").startsWith(
+            "WebKitWebProces",
+          )
+        )
+          return 0;
+        const fields = readFileSync(`/proc/${pid}/stat`, "utf8")
+          .replace(/^.*\) /, "")
+          .split(" ");
+        return Number(fields[11]) + Number(fields[12]);
+      } catch {
+        return 0;
+      }
+    })
+    .reduce((a, b) => a + b, 0);
+  return ticks * 10;
+}
+
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 const ms = (value) => `${value.toFixed(1)} ms`;
 
@@ -233,7 +257,9 @@ try {
   );
   for (let round = 1; round <= ROUNDS; round++) {
     const target = path.join(session.folders.home, `pages-${round}.zip`);
+    const cpuBefore = webProcessCpu(session);
     const exported = await session.evaluate(EXPORT, target);
+    const cpuExport = webProcessCpu(session) - cpuBefore;
     const alone = await session.evaluate(ENCODE_ALONE, PAGES);
     const first = mean(exported.pages.slice(0, 10));
     const last = mean(exported.pages.slice(-10));
@@ -246,6 +272,9 @@ try {
     );
     console.log(
       `  ratio (export / encoding alone): ${(exported.total / alone.total).toFixed(2)}`,
+    );
+    console.log(
+      `  (the web process used ${ms(cpuExport)} of CPU time during the export: ${(cpuExport / exported.total).toFixed(2)} cores on average)`,
     );
     console.log(
       `  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page; load average now ${loadavg()[0].toFixed(2)})`,
