@@ -261,6 +261,7 @@ try {
     const exported = await session.evaluate(EXPORT, target);
     const cpuExport = webProcessCpu(session) - cpuBefore;
     const alone = await session.evaluate(ENCODE_ALONE, PAGES);
+    const cpuAlone = webProcessCpu(session) - cpuBefore - cpuExport;
     const first = mean(exported.pages.slice(0, 10));
     const last = mean(exported.pages.slice(-10));
     console.log(`round ${round}`);
@@ -274,7 +275,7 @@ try {
       `  ratio (export / encoding alone): ${(exported.total / alone.total).toFixed(2)}`,
     );
     console.log(
-      `  (the web process used ${ms(cpuExport)} of CPU time during the export: ${(cpuExport / exported.total).toFixed(2)} cores on average)`,
+      `  (the web process used ${ms(cpuExport)} of CPU time during the export: ${(cpuExport / exported.total).toFixed(2)} cores on average; ${ms(cpuAlone)} to draw and encode the pages one after another)`,
     );
     console.log(
       `  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page; load average now ${loadavg()[0].toFixed(2)})`,
