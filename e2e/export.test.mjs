@@ -4,7 +4,13 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  writeFileSync,
+} from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -326,6 +332,7 @@ describe("exporting pages", () => {
     );
     assert.equal(alert, null);
     const exported = readFileSync(target);
+    mkdirSync(artifactsDir, { recursive: true });
     writeFileSync(path.join(artifactsDir, "export-page.png"), exported);
 
     // Without a GPU the window may present an older frame for a while: the stage is photographed
