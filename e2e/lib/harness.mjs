@@ -29,6 +29,7 @@ export const programPath =
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // How long finding an element waits for it to appear before the test fails.
 const ELEMENT_WAIT_MS = 20000;
+const CLICK_COVERED_WAIT_MS = 10000;
 
 /** The ids of every process below `pid`, children before grandchildren. */
 export function descendantPids(pid) {
@@ -302,11 +303,25 @@ export class Session {
 
   /** Clicks the first element that matches a CSS selector, as the user would. */
   async click(selector) {
-    await this.command(
-      "POST",
-      `/element/${await this.element(selector)}/click`,
-      {},
-    );
+    // A transient overlay (the loading cover fading out, a status flash) may still lie over the
+    // element on a busy machine; the user would wait for it, so the click is tried again meanwhile.
+    const started = Date.now();
+    for (;;) {
+      try {
+        await this.command(
+          "POST",
+          `/element/${await this.element(selector)}/click`,
+          {},
+        );
+        return;
+      } catch (error) {
+        const intercepted =
+          error.webdriver?.error === "element click intercepted";
+        if (!intercepted || Date.now() - started > CLICK_COVERED_WAIT_MS)
+          throw error;
+        await sleep(100);
+      }
+    }
   }
 
   /** Waits until the function body returns something truthy in the page. */
