@@ -164,7 +164,23 @@ describe("the mosaic ground worker", () => {
     ]);
     expect(drawn.filter(([name]) => name === "putImageData")).toHaveLength(1);
     expect(layers.close).toHaveBeenCalled();
-    for (const result of decodeStub.mock.results) expect((await result.value).close).toHaveBeenCalled();
+  });
+
+  it("keeps the latest request's pictures, so that another filter does not decode them again", async () => {
+    pictures.set("app://pictures/1", new Blob(["p"]));
+    pictures.set("app://pictures/2", new Blob(["q"]));
+    expect(await replyTo(send([panel("app://pictures/1", 0.2)]))).toMatchObject({ kind: "ground" });
+    expect(await replyTo(send([panel("app://pictures/1", 0.2)]))).toMatchObject({ kind: "ground" });
+    expect(decodeStub).toHaveBeenCalledTimes(1);
+    const first = (await decodeStub.mock.results[0].value) as FakeBitmap;
+    expect(first.close).not.toHaveBeenCalled();
+
+    // Placed at another size, or another picture: decoded anew, and the one no longer shown let go.
+    expect(await replyTo(send([panel("app://pictures/1", 0.25)]))).toMatchObject({ kind: "ground" });
+    expect(await replyTo(send([panel("app://pictures/2", 0.25)]))).toMatchObject({ kind: "ground" });
+    expect(decodeStub).toHaveBeenCalledTimes(3);
+    const results = await Promise.all(decodeStub.mock.results.map((result) => result.value as Promise<FakeBitmap>));
+    expect(results.map((bitmap) => bitmap.close.mock.calls.length > 0)).toEqual([true, true, false]);
   });
 
   it("makes nothing of a request that a newer one superseded", async () => {
