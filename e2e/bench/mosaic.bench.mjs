@@ -1,0 +1,324 @@
+// The mosaic ground of a print-size page, in the real web view: a B4 page whose four panels each
+// hold a 6000 × 8000 PNG and whose mosaic mask covers its middle. Timed from the switch to that page
+// until its mosaic overlay shows the filtered ground, beside the baseline measured in the same page:
+// fetching the same four pictures and decoding them with `createImageBitmap` at the size the page
+// shows them, all at once. Meanwhile the main thread's long tasks are watched (PerformanceObserver
+// "longtask" where the web view has it, and always a timer that records the longest gap between
+// its turns). A second figure times a change of the filter on the open page.
+//   node e2e/bench/mosaic.bench.mjs
+// Needs the program built (build/host/brindlework).
+import { deflateSync } from "node:zlib";
+
+import { launchWithProject } from "../lib/harness.mjs";
+import { columnsPng, projectWithBackgrounds } from "../lib/projectFile.mjs";
+
+const ROUNDS = Number(process.env.MOSAIC_BENCH_ROUNDS ?? 5);
+const CANVAS = { width: 1684, height: 2381 };
+const PICTURE = { width: 6000, height: 8000 };
+// The middle of the page, where the mask marks the filter.
+const MASKED = { x: 300, y: 500, width: 1084, height: 1381 };
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function crcTable() {
+  return Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+}
+const CRC = crcTable();
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, "latin1");
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
+  return Buffer.concat([head, data, crc]);
+}
+
+/** An RGBA mask of the page: opaque black inside `rect`, transparent elsewhere. */
+function maskPng({ width, height }, rect) {
+  const row = 1 + width * 4;
+  const raw = Buffer.alloc(row * height);
+  for (let y = rect.y; y < rect.y + rect.height; y++)
+    for (let x = rect.x; x < rect.x + rect.width; x++)
+      raw[y * row + 1 + x * 4 + 3] = 255;
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(raw, { level: 1 })),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+const half = { width: CANVAS.width / 2, height: CANVAS.height / 2 };
+const quarters = [
+  [0, 0],
+  [half.width, 0],
+  [0, half.height],
+  [half.width, half.height],
+];
+
+function panels(pageId) {
+  return quarters.map(([x, y], index) => {
+    const scale = Math.max(
+      half.width / PICTURE.width,
+      half.height / PICTURE.height,
+    );
+    return {
+      id: `panel-${index + 1}`,
+      points: [
+        [x, y],
+        [x + half.width, y],
+        [x + half.width, y + half.height],
+        [x, y + half.height],
+      ],
+      imageFile: `pages/${pageId}/images/panel-${index + 1}.png`,
+      imageWidth: PICTURE.width,
+      imageHeight: PICTURE.height,
+      offsetX: x + (half.width - PICTURE.width * scale) / 2,
+      offsetY: y + (half.height - PICTURE.height * scale) / 2,
+      scale,
+      rotation: 0,
+    };
+  });
+}
+
+function page(id, withPictures) {
+  return {
+    id,
+    canvas: CANVAS,
+    template: {
+      id: "four",
+      panels: withPictures
+        ? panels(id)
+        : panels(id).map(({ id: panelId, points }) => ({
+            id: panelId,
+            points,
+            offsetX: 0,
+            offsetY: 0,
+            scale: 1,
+            rotation: 0,
+          })),
+      printPreset: "B4",
+    },
+    layers: [],
+    mosaic: {
+      maskFile: `pages/${id}/mosaic-mask.png`,
+      type: "block",
+      blockSize: 12,
+      blurStrength: 25,
+    },
+  };
+}
+
+const project = {
+  format: "tavrinok-studio",
+  version: 3,
+  requiredPacks: [],
+  readingDirection: "rtl",
+  // The light page is the one shown first, and between the rounds.
+  pages: [
+    page("light", false),
+    page("heavy", true),
+    { ...page("plain", true), mosaic: undefined },
+  ],
+  editor: {
+    ...projectWithBackgrounds(1).editor,
+    zoom: 0.3,
+    activePageId: "light",
+  },
+};
+
+console.log("writing four 6000 × 8000 pictures …");
+const mask = maskPng(CANVAS, MASKED);
+const entries = [
+  ...quarters.map((_, index) => ({
+    path: `pages/plain/images/panel-${index + 1}.png`,
+    bytes: columnsPng(PICTURE.width, PICTURE.height, (x) => [
+      (x * (index + 2)) % 256,
+      (x >> 3) % 256,
+      64 * index,
+    ]),
+  })),
+  { path: "pages/light/mosaic-mask.png", bytes: mask },
+  { path: "pages/heavy/mosaic-mask.png", bytes: mask },
+  ...quarters.map((_, index) => ({
+    path: `pages/heavy/images/panel-${index + 1}.png`,
+    bytes: columnsPng(PICTURE.width, PICTURE.height, (x) => [
+      (x * (index + 1)) % 256,
+      (x >> 4) % 256,
+      64 * index,
+    ]),
+  })),
+];
+
+const session = await launchWithProject({
+  file: "mosaic.tvk",
+  project,
+  entries,
+  timeout: 120000,
+});
+await session.setScriptTimeout(10 * 60 * 1000);
+
+// Watches the main thread from now on: `stop()` gives the longest gap between the turns of a 4 ms
+// timer beyond its period, the long tasks the web view reports (null where it reports none) and how
+// many turns took longer than 50 ms.
+const MONITOR = `
+  const monitor = () => {
+    const longTasks = [];
+    let observer = null;
+    if (typeof PerformanceObserver !== "undefined" && PerformanceObserver.supportedEntryTypes?.includes("longtask")) {
+      observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((entry) => entry.duration)));
+      observer.observe({ type: "longtask" });
+    }
+    let last = performance.now();
+    let worst = 0;
+    let over50 = 0;
+    let running = true;
+    const tick = () => {
+      const now = performance.now();
+      const gap = now - last - 4;
+      worst = Math.max(worst, gap);
+      if (gap > 50) over50++;
+      last = now;
+      if (running) setTimeout(tick, 4);
+    };
+    setTimeout(tick, 4);
+    return () => {
+      running = false;
+      observer?.disconnect();
+      return { worst, over50, longTasks: observer ? longTasks : null };
+    };
+  };
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const overlayPixel = () => {
+    const overlay = document.querySelector(".tvk-mosaic-overlay");
+    if (!overlay || overlay.width === 0) return null;
+    const x = arguments[0].x + Math.floor(arguments[0].width / 2);
+    const y = arguments[0].y + Math.floor(arguments[0].height / 2);
+    return Array.from(overlay.getContext("2d").getImageData(x, y, 1, 1).data);
+  };
+  const { editor } = window.__brindleworkEditor;
+  const until = async (test, what) => {
+    const started = performance.now();
+    for (;;) {
+      const value = test();
+      if (value) return value;
+      if (performance.now() - started > 60000) throw new Error("no " + what + " within a minute");
+      await frame();
+    }
+  };
+`;
+
+try {
+  const rounds = await session.evaluate(
+    `${MONITOR}
+    const results = [];
+    for (let round = 0; round < arguments[1]; round++) {
+      editor.run("selectPage", "light");
+      // The light page's own ground lets go of the pictures the worker kept.
+      await until(() => overlayPixel()?.[3] > 0, "ground of the light page");
+      await sleep(500);
+      const light = overlayPixel().join();
+
+      let stop = monitor();
+      const switched = performance.now();
+      editor.run("selectPage", "heavy");
+      await until(() => window.__brindleworkEditor.editor.page.id === "heavy" && overlayPixel()?.[3] > 0 && overlayPixel().join() !== light, "ground");
+      const ground = performance.now() - switched;
+      const groundMain = stop();
+      await sleep(300);
+
+      // The baseline: the same pictures, fetched and decoded at the size the page shows them.
+      const page = window.__brindleworkEditor.editor.page;
+      const assets = window.__brindleworkEditor.editor.assets.pages.get("heavy");
+      const pictures = page.template.panels.map((panel) => ({
+        url: assets.images.get(panel.id).previewUrl,
+        width: Math.ceil(panel.imageWidth * panel.scale),
+        height: Math.ceil(panel.imageHeight * panel.scale),
+      }));
+      stop = monitor();
+      const decodeStart = performance.now();
+      await Promise.all(
+        pictures.map(async ({ url, width, height }) => {
+          const blob = await (await fetch(url)).blob();
+          const bitmap = await createImageBitmap(blob, { resizeWidth: width, resizeHeight: height, resizeQuality: "high" });
+          bitmap.close();
+        }),
+      );
+      const decode = performance.now() - decodeStart;
+      const decodeMain = stop();
+      await sleep(300);
+
+      // Another filter on the open page: its pictures stay decoded in the worker.
+      const before = overlayPixel().join();
+      stop = monitor();
+      const changed = performance.now();
+      editor.run("updateMosaicSettings", { type: round % 2 ? "white" : "black" });
+      await until(() => overlayPixel()?.join() !== before, "new ground");
+      const refilter = performance.now() - changed;
+      const refilterMain = stop();
+      editor.run("updateMosaicSettings", { type: "block" });
+      await until(() => overlayPixel()?.join() === before, "block ground again");
+      results.push({ ground, groundMain, decode, decodeMain, refilter, refilterMain, pictures: pictures.map((p) => p.width + "×" + p.height) });
+    }
+    editor.run("selectPage", "light");
+    await sleep(1000);
+    let stop = monitor();
+    let t = performance.now();
+    editor.run("selectPage", "plain");
+    await until(() => window.__brindleworkEditor.editor.page.id === "plain" && document.querySelectorAll(".tvk-panel-image").length === 4, "plain");
+    await Promise.all([...document.querySelectorAll(".tvk-panel-image")].map((i) => i.decode?.().catch(() => {})));
+    await frame();
+    const plain = performance.now() - t;
+    const plainMain = stop();
+    stop = monitor();
+    await sleep(2000);
+    const idle = stop();
+    results.push({ plain, plainMain, idle });
+    return results;`,
+    MASKED,
+    ROUNDS,
+  );
+  const hardware = await session.evaluate(
+    `return navigator.hardwareConcurrency;`,
+  );
+  console.log(
+    `page ${CANVAS.width} × ${CANVAS.height}, four ${PICTURE.width} × ${PICTURE.height} pictures decoded at ${rounds[0].pictures.join(", ")}; ${hardware} cores`,
+  );
+  console.log(
+    "round   ground ms   decode ms (baseline)   ratio   longest gap ms (ground / decode)   turns > 50 ms   filter change ms (gap)",
+  );
+  const { plain, plainMain, idle } = rounds.pop();
+  rounds.forEach((r, i) => {
+    console.log(
+      `${String(i + 1).padStart(5)}   ${r.ground.toFixed(0).padStart(9)}   ${r.decode.toFixed(0).padStart(20)}   ${(r.ground / r.decode).toFixed(2).padStart(5)}   ${`${r.groundMain.worst.toFixed(0)} / ${r.decodeMain.worst.toFixed(0)}`.padStart(32)}   ${String(r.groundMain.over50).padStart(13)}   ${`${r.refilter.toFixed(0)} (${r.refilterMain.worst.toFixed(0)})`.padStart(22)}`,
+    );
+  });
+  const longTasks = rounds[0].groundMain.longTasks;
+  console.log(
+    longTasks === null
+      ? "long tasks: the web view reports none (no PerformanceObserver 'longtask'); the timer gaps stand for them"
+      : `long tasks during the grounds (ms): ${rounds.flatMap((r) => r.groundMain.longTasks.map((d) => d.toFixed(0))).join(", ") || "none"}`,
+  );
+  console.log(
+    `median: ground ${median(rounds.map((r) => r.ground)).toFixed(0)} ms, baseline decode ${median(rounds.map((r) => r.decode)).toFixed(0)} ms, ratio ${median(rounds.map((r) => r.ground / r.decode)).toFixed(2)}, longest main-thread gap ${Math.max(...rounds.map((r) => r.groundMain.worst)).toFixed(0)} ms, filter change ${median(rounds.map((r) => r.refilter)).toFixed(0)} ms`,
+  );
+  console.log(
+    `the same page without a mosaic, shown with its four pictures decoded: ${plain.toFixed(0)} ms, longest main-thread gap ${plainMain.worst.toFixed(0)} ms; two idle seconds: longest gap ${idle.worst.toFixed(0)} ms`,
+  );
+} finally {
+  await session.close();
+}
