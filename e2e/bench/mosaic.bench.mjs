@@ -7,10 +7,12 @@
 // its turns). A second figure times a change of the filter on the open page.
 //   node e2e/bench/mosaic.bench.mjs
 // Needs the program built (build/host/brindlework).
-import { deflateSync } from "node:zlib";
-
 import { launchWithProject } from "../lib/harness.mjs";
-import { columnsPng, projectWithBackgrounds } from "../lib/projectFile.mjs";
+import {
+  alphaPng,
+  columnsPng,
+  projectWithBackgrounds,
+} from "../lib/projectFile.mjs";
 
 const ROUNDS = Number(process.env.MOSAIC_BENCH_ROUNDS ?? 5);
 const CANVAS = { width: 1684, height: 2381 };
@@ -19,47 +21,6 @@ const PICTURE = { width: 6000, height: 8000 };
 const MASKED = { x: 300, y: 500, width: 1084, height: 1381 };
 const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-function crcTable() {
-  return Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-}
-const CRC = crcTable();
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const byte of bytes) c = CRC[(c ^ byte) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-function chunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, "latin1");
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
-  return Buffer.concat([head, data, crc]);
-}
-
-/** An RGBA mask of the page: opaque black inside `rect`, transparent elsewhere. */
-function maskPng({ width, height }, rect) {
-  const row = 1 + width * 4;
-  const raw = Buffer.alloc(row * height);
-  for (let y = rect.y; y < rect.y + rect.height; y++)
-    for (let x = rect.x; x < rect.x + rect.width; x++)
-      raw[y * row + 1 + x * 4 + 3] = 255;
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 6, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", header),
-    chunk("IDAT", deflateSync(raw, { level: 1 })),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
-}
 
 const half = { width: CANVAS.width / 2, height: CANVAS.height / 2 };
 const quarters = [
@@ -141,7 +102,14 @@ const project = {
 };
 
 console.log("writing four 6000 × 8000 pictures …");
-const mask = maskPng(CANVAS, MASKED);
+const inside = (x, y) =>
+  x >= MASKED.x &&
+  x < MASKED.x + MASKED.width &&
+  y >= MASKED.y &&
+  y < MASKED.y + MASKED.height;
+const mask = alphaPng(CANVAS.width, CANVAS.height, (x, y) =>
+  inside(x, y) ? 255 : 0,
+);
 const entries = [
   ...quarters.map((_, index) => ({
     path: `pages/plain/images/panel-${index + 1}.png`,
