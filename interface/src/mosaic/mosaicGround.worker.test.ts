@@ -30,11 +30,13 @@ const decodeStub = vi.fn(async (blob: Blob, options?: { resizeWidth?: number; re
 const drawn: unknown[][] = [];
 
 class FakeOffscreenCanvas {
+  static withContext = true;
   constructor(
     readonly width: number,
     readonly height: number,
   ) {}
   getContext() {
+    if (!FakeOffscreenCanvas.withContext) return null;
     const { width, height } = this;
     const record =
       (name: string) =>
@@ -209,5 +211,15 @@ describe("the mosaic ground worker", () => {
     arrange();
     const id = send([panel("app://pictures/9", 0.2)]);
     expect(await replyTo(id)).toEqual({ kind: "failed", id, message });
+  });
+
+  it("says so when its offscreen canvases cannot draw in 2D", async () => {
+    FakeOffscreenCanvas.withContext = false;
+    try {
+      const id = send([{ kind: "fill", color: "#fff" }]);
+      expect(await replyTo(id)).toMatchObject({ kind: "unsupported", id });
+    } finally {
+      FakeOffscreenCanvas.withContext = true;
+    }
   });
 });

@@ -15,6 +15,8 @@ interface GroundScope {
 const scope = self as unknown as GroundScope;
 
 class Superseded extends Error {}
+/** What this web view's workers lack to make grounds. */
+class Unsupported extends Error {}
 
 let latest = 0;
 
@@ -113,7 +115,7 @@ async function makeGround(request: GroundRequest): Promise<ImageBitmap> {
   stillWanted();
   const canvas = new OffscreenCanvas(size.width, size.height);
   const context = canvas.getContext("2d");
-  if (!context) throw new Error("2d canvas context unavailable");
+  if (!context) throw new Unsupported("no 2d context on offscreen canvases in workers");
   context.imageSmoothingQuality = "high";
   drawGroundSteps(context, request.steps, pictures, size);
   stillWanted();
@@ -143,6 +145,8 @@ scope.onmessage = (event) => {
       (bitmap) => scope.postMessage({ kind: "ground", id: request.id, bitmap }, [bitmap]),
       (error: unknown) => {
         if (error instanceof Superseded) scope.postMessage({ kind: "dropped", id: request.id });
+        else if (error instanceof Unsupported)
+          scope.postMessage({ kind: "unsupported", id: request.id, message: error.message });
         else
           scope.postMessage({
             kind: "failed",
