@@ -4,7 +4,10 @@
 // fetching the same four pictures and decoding them with `createImageBitmap` at the size the page
 // shows them, all at once. Meanwhile the main thread's long tasks are watched (PerformanceObserver
 // "longtask" where the web view has it, and always a timer that records the longest gap between
-// its turns). A second figure times a change of the filter on the open page.
+// its turns). A second figure times a change of the filter on the open page. The stage's own panel
+// pictures are hidden while the ground is timed: the stage decodes them at full size, which blocks
+// the main thread for seconds by itself; the references at the end show the same page switch
+// without a mosaic, with the pictures hidden and shown, and the gaps of an idle main thread.
 //   node e2e/bench/mosaic.bench.mjs
 // Needs the program built (build/host/brindlework).
 import { launchWithProject } from "../lib/harness.mjs";
@@ -194,6 +197,12 @@ try {
   const rounds = await session.evaluate(
     `${MONITOR}
     const results = [];
+    // The stage's own pictures are hidden: decoded at full size, they block the main thread for
+    // seconds by themselves (measured at the end), which is the stage's part, not the ground's.
+    const hidden = document.createElement("style");
+    hidden.textContent = ".tvk-panel-image { display: none !important; }";
+    document.head.append(hidden);
+    let stop;
     for (let round = 0; round < arguments[1]; round++) {
       editor.run("selectPage", "light");
       // The light page's own ground lets go of the pictures the worker kept.
@@ -201,7 +210,7 @@ try {
       await sleep(500);
       const light = overlayPixel().join();
 
-      let stop = monitor();
+      stop = monitor();
       const switched = performance.now();
       editor.run("selectPage", "heavy");
       await until(() => window.__brindleworkEditor.editor.page.id === "heavy" && overlayPixel()?.[3] > 0 && overlayPixel().join() !== light, "ground");
@@ -242,20 +251,25 @@ try {
       await until(() => overlayPixel()?.join() === before, "block ground again");
       results.push({ ground, groundMain, decode, decodeMain, refilter, refilterMain, pictures: pictures.map((p) => p.width + "×" + p.height) });
     }
-    editor.run("selectPage", "light");
-    await sleep(1000);
-    let stop = monitor();
-    let t = performance.now();
-    editor.run("selectPage", "plain");
-    await until(() => window.__brindleworkEditor.editor.page.id === "plain" && document.querySelectorAll(".tvk-panel-image").length === 4, "plain");
-    await Promise.all([...document.querySelectorAll(".tvk-panel-image")].map((i) => i.decode?.().catch(() => {})));
-    await frame();
-    const plain = performance.now() - t;
-    const plainMain = stop();
     stop = monitor();
     await sleep(2000);
     const idle = stop();
-    results.push({ plain, plainMain, idle });
+    // The references: the same switch to the same page without a mosaic, its pictures hidden as
+    // above, and then shown.
+    editor.run("selectPage", "light");
+    await sleep(1000);
+    stop = monitor();
+    editor.run("selectPage", "plain");
+    await sleep(6000);
+    const plainHidden = stop();
+    editor.run("selectPage", "light");
+    hidden.remove();
+    await sleep(1000);
+    stop = monitor();
+    editor.run("selectPage", "plain");
+    await sleep(10000);
+    const plainMain = stop();
+    results.push({ plainMain, plainHidden, idle });
     return results;`,
     MASKED,
     ROUNDS,
@@ -269,7 +283,7 @@ try {
   console.log(
     "round   ground ms   decode ms (baseline)   ratio   longest gap ms (ground / decode)   turns > 50 ms   filter change ms (gap)",
   );
-  const { plain, plainMain, idle } = rounds.pop();
+  const { plainMain, plainHidden, idle } = rounds.pop();
   rounds.forEach((r, i) => {
     console.log(
       `${String(i + 1).padStart(5)}   ${r.ground.toFixed(0).padStart(9)}   ${r.decode.toFixed(0).padStart(20)}   ${(r.ground / r.decode).toFixed(2).padStart(5)}   ${`${r.groundMain.worst.toFixed(0)} / ${r.decodeMain.worst.toFixed(0)}`.padStart(32)}   ${String(r.groundMain.over50).padStart(13)}   ${`${r.refilter.toFixed(0)} (${r.refilterMain.worst.toFixed(0)})`.padStart(22)}`,
@@ -285,7 +299,7 @@ try {
     `median: ground ${median(rounds.map((r) => r.ground)).toFixed(0)} ms, baseline decode ${median(rounds.map((r) => r.decode)).toFixed(0)} ms, ratio ${median(rounds.map((r) => r.ground / r.decode)).toFixed(2)}, longest main-thread gap ${Math.max(...rounds.map((r) => r.groundMain.worst)).toFixed(0)} ms, filter change ${median(rounds.map((r) => r.refilter)).toFixed(0)} ms`,
   );
   console.log(
-    `the same page without a mosaic, shown with its four pictures decoded: ${plain.toFixed(0)} ms, longest main-thread gap ${plainMain.worst.toFixed(0)} ms; two idle seconds: longest gap ${idle.worst.toFixed(0)} ms`,
+    `references: switching to the same page without a mosaic, its pictures hidden: longest main-thread gap in 6 s ${plainHidden.worst.toFixed(0)} ms (${plainHidden.over50} turns > 50 ms); its pictures shown: in 10 s ${plainMain.worst.toFixed(0)} ms (${plainMain.over50} turns > 50 ms); two idle seconds: longest gap ${idle.worst.toFixed(0)} ms`,
   );
 } finally {
   await session.close();
