@@ -72,6 +72,28 @@ export function columnsPng(width, height, colour) {
   return rgbPng(width, height, raw, 1);
 }
 
+/**
+ * A black RGBA picture whose alpha at (x, y) is `alpha(x, y)`, compressed: the form of a page's
+ * mosaic mask and bar bitmap.
+ */
+export function alphaPng(width, height, alpha) {
+  const row = 1 + width * 4;
+  const raw = Buffer.alloc(row * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) raw[y * row + 1 + x * 4 + 3] = alpha(x, y);
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk("IHDR", header),
+    pngChunk("IDAT", deflateSync(raw, { level: 1 })),
+    pngChunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
 /** A version 3 document whose pages each show the named background picture. */
 export function projectWithBackgrounds(count) {
   const page = (n) => ({

@@ -110,7 +110,7 @@ export class MosaicPainter {
   /** The page the canvases belong to. */
   pageId: string | null = null;
   /** The whole page filtered, shown where the mask marks it; null until one is made. */
-  ground: HTMLCanvasElement | null = null;
+  ground: HTMLCanvasElement | ImageBitmap | null = null;
 
   private overlay: HTMLCanvasElement | null = null;
   private stroke: { last: PagePoint } | null = null;

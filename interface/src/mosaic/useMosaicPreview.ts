@@ -1,6 +1,8 @@
 // The filtered ground of the stage's mosaic overlay: the page drawn without its mosaic, filtered
 // whole with the page's settings, made again after 120 ms without a further change of anything it
-// shows. The overlay cuts it to the mask, so strokes never filter anything themselves.
+// shows. The overlay cuts it to the mask, so strokes never filter anything themselves. The ground
+// worker makes it where workers can draw offscreen, decoding each picture at the size the page
+// canvas shows it; elsewhere, or when the worker fails, the script thread renders it as export does.
 
 import { useEffect, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
@@ -8,6 +10,8 @@ import { filterWholeCanvas, type MosaicFilterSettings } from "../export/mosaicFi
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
 import type { PageAssets } from "../editor/store/projectAssets";
 import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import { planMosaicGround } from "./groundPlan";
+import { createGroundWorkerClient, GroundSuperseded, type GroundWorkerClient } from "./groundWorkerClient";
 
 export const GROUND_QUIET_MS = 120;
 
@@ -53,8 +57,45 @@ export function groundKey(page: Page, assets: PageAssets, settings: MosaicFilter
   ]);
 }
 
+/** A filtered ground: a bitmap from the worker, or a canvas made on the script thread. */
+export type MosaicGround = HTMLCanvasElement | ImageBitmap;
+
+/** The ground made on the script thread, as the page renderer draws the page. */
+async function groundHere(page: Page, assets: PageAssets, settings: MosaicFilterSettings, resolvers: GroundResolvers) {
+  return filterWholeCanvas(await renderMosaicGround(page, assets, resolvers), settings);
+}
+
+// One worker for the editor's life: its grounds follow the one active page.
+let sharedClient: GroundWorkerClient | null | undefined;
+function groundWorker(): GroundWorkerClient | null {
+  if (sharedClient === undefined) sharedClient = createGroundWorkerClient();
+  return sharedClient?.available ? sharedClient : null;
+}
+
+/** The filtered ground of the page, from the worker when it can make it, else from the script thread. */
+export async function makeMosaicGround(
+  page: Page,
+  assets: PageAssets,
+  settings: MosaicFilterSettings,
+  resolvers: GroundResolvers,
+  worker: GroundWorkerClient | null = groundWorker(),
+): Promise<MosaicGround> {
+  if (!worker) return groundHere(page, assets, settings, resolvers);
+  try {
+    return await worker.make(await planMosaicGround(page, assets, settings, resolvers));
+  } catch (error) {
+    if (error instanceof GroundSuperseded) throw error;
+    // A worker that cannot fetch or draw something is no reason to show no ground.
+    return groundHere(page, assets, settings, resolvers);
+  }
+}
+
+function release(ground: MosaicGround | null): void {
+  if (ground && !(ground instanceof HTMLCanvasElement)) ground.close();
+}
+
 export interface MosaicPreview {
-  effectedRef: { readonly current: HTMLCanvasElement | null };
+  effectedRef: { readonly current: MosaicGround | null };
   /** Bumped whenever the filtered ground changes. */
   version: number;
   pending: boolean;
@@ -67,7 +108,7 @@ export function useMosaicPreview(
   needed: boolean,
   resolvers: GroundResolvers,
 ): MosaicPreview {
-  const effectedRef = useRef<HTMLCanvasElement | null>(null);
+  const effectedRef = useRef<MosaicGround | null>(null);
   const [version, setVersion] = useState(0);
   const [pending, setPending] = useState(false);
   const latest = useRef({ page, assets, settings, resolvers });
@@ -76,6 +117,7 @@ export function useMosaicPreview(
   const key = needed ? groundKey(page, assets, settings) : null;
   useEffect(() => {
     if (key === null) {
+      release(effectedRef.current);
       effectedRef.current = null;
       setVersion((v) => v + 1);
       setPending(false);
@@ -85,10 +127,15 @@ export function useMosaicPreview(
     let current = true;
     const timer = window.setTimeout(() => {
       const inputs = latest.current;
-      renderMosaicGround(inputs.page, inputs.assets, inputs.resolvers)
+      makeMosaicGround(inputs.page, inputs.assets, inputs.settings, inputs.resolvers)
         .then((ground) => {
-          if (!current) return;
-          effectedRef.current = filterWholeCanvas(ground, inputs.settings);
+          if (!current) {
+            release(ground);
+            return;
+          }
+          // A closed bitmap has no size, so an overlay that still holds it draws no ground.
+          release(effectedRef.current);
+          effectedRef.current = ground;
           setVersion((v) => v + 1);
           setPending(false);
         })
