@@ -9,6 +9,9 @@
 //   - the peak resident memory (VmHWM) of the program, its web process and its network process with
 //     that project open and five pages visited, beside the project's size, in total and above what
 //     the three processes held before the open.
+// The editor is launched afresh for each run (BULK_BENCH_RUNS, 3 unless set); each figure is printed
+// as the median over the runs beside its baseline's median, then every run's value; peak memory also
+// as the largest of the runs.
 //   node e2e/bench/bulk.bench.mjs
 // Needs the program, the probe and host_bench built.
 import { spawnSync } from "node:child_process";
@@ -45,6 +48,7 @@ import {
 
 const CALLS = 100;
 const PAGES = 200;
+const RUNS = Number(process.env.BULK_BENCH_RUNS ?? 3);
 const load = [loadavg()[0]];
 const display = await ensureDisplay();
 
@@ -78,11 +82,11 @@ writeProjectFile(
 );
 
 // The same file written whole the plain way: write, fsync, rename over the destination, fsync of the
-// folder; the best of three.
+// folder; the median of three.
 function plainSyncedWriteMs() {
   const bytes = readFileSync(album);
   const destination = path.join(scratch, "plain.tvk");
-  let best = Infinity;
+  const times = [];
   for (let i = 0; i < 3; i++) {
     const t = process.hrtime.bigint();
     const temp = destination + ".part";
@@ -95,10 +99,18 @@ function plainSyncedWriteMs() {
     const folder = openSync(scratch, "r");
     fsyncSync(folder);
     closeSync(folder);
-    best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e6);
+    times.push(Number(process.hrtime.bigint() - t) / 1e6);
   }
   rmSync(destination);
-  return best;
+  return median(times);
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2
+    ? sorted[middle]
+    : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 // `cat` from the page cache: read once to warm it, then the best of three.
@@ -152,30 +164,32 @@ const VISIT = `
     }
     await image.decode();`;
 
-const session = await launch();
-await session.setScriptTimeout(15 * 60 * 1000);
-try {
-  const albumSize = statSync(album).size;
-  const plainMs = plainSyncedWriteMs();
-  const catBefore = catMs();
+const albumSize = statSync(album).size;
 
-  // Each process's resident size before the project is opened: what WebKit and the page take anyway.
-  const program = descendantPids(session.driver.pid).find(
-    (pid) => command(pid) === "brindlework",
-  );
-  const processes = [program, ...descendantPids(program)].filter((pid) =>
-    /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)),
-  );
-  const before = Object.fromEntries(
-    processes.map((pid) => [command(pid), status(pid, "VmRSS")]),
-  );
+// One launch of the editor: the open, five pages visited, the peaks, then the two saves.
+async function oneRun(first) {
+  const session = await launch();
+  await session.setScriptTimeout(15 * 60 * 1000);
+  try {
+    const catBefore = catMs();
 
-  const open = await session.evaluate(OPEN, album);
-  const catAfter = catMs();
-  // The host's share of it: the listing (directory, "project.json", the checks at open) as one call,
-  // then the check of every entry's data, each awaited; the pictures let go of again.
-  const hostOpen = await session.evaluate(
-    `const invoke = window.__brindlework.invoke;
+    // Each process's resident size before the project is opened: what WebKit and the page take anyway.
+    const program = descendantPids(session.driver.pid).find(
+      (pid) => command(pid) === "brindlework",
+    );
+    const processes = [program, ...descendantPids(program)].filter((pid) =>
+      /^(brindlework|WebKitWebProces|WebKitNetworkPr)/.test(command(pid)),
+    );
+    const before = Object.fromEntries(
+      processes.map((pid) => [command(pid), status(pid, "VmRSS")]),
+    );
+
+    const open = await session.evaluate(OPEN, album);
+    const catAfter = catMs();
+    // The host's share of it: the listing (directory, "project.json", the checks at open) as one call,
+    // then the check of every entry's data, each awaited; the pictures let go of again.
+    const hostOpen = await session.evaluate(
+      `const invoke = window.__brindlework.invoke;
     let t = performance.now();
     const opened = await invoke("open_project_file", { path: arguments[0] });
     const listing = performance.now() - t;
@@ -183,26 +197,31 @@ try {
     const checked = performance.now() - t;
     await invoke("release_pictures", { pictures: opened.entries.map((entry) => entry.picture) });
     return { listing, checked };`,
-    album,
-  );
-  const cat = Math.min(catBefore, catAfter);
-  for (let page = 2; page <= 6; page++)
-    await session.evaluate(VISIT, `page-${page}`);
-  load.push(loadavg()[0]);
+      album,
+    );
+    const cat = Math.min(catBefore, catAfter);
+    for (let page = 2; page <= 6; page++)
+      await session.evaluate(VISIT, `page-${page}`);
+    load.push(loadavg()[0]);
 
-  // Peak resident memory of the program and its WebKit helpers, the project open and five pages
-  // visited; and how far each peak lies above where the process stood before the open.
-  const peaks = Object.fromEntries(
-    processes.map((pid) => [command(pid), status(pid, "VmHWM")]),
-  );
-  const peakTotal = Object.values(peaks).reduce((sum, value) => sum + value, 0);
-  const beforeTotal = Object.values(before).reduce(
-    (sum, value) => sum + value,
-    0,
-  );
+    // Peak resident memory of the program and its WebKit helpers, the project open and five pages
+    // visited; and how far each peak lies above where the process stood before the open.
+    const peaks = Object.fromEntries(
+      processes.map((pid) => [command(pid), status(pid, "VmHWM")]),
+    );
+    const peakTotal = Object.values(peaks).reduce(
+      (sum, value) => sum + value,
+      0,
+    );
+    const beforeTotal = Object.values(before).reduce(
+      (sum, value) => sum + value,
+      0,
+    );
 
-  const transfer = await session.evaluate(
-    `${FRAME_SOURCE}
+    const transfer = !first
+      ? null
+      : await session.evaluate(
+          `${FRAME_SOURCE}
     const [calls] = arguments;
     const size = 2 * 1024 * 1024;
     const invoke = window.__brindlework.invoke;
@@ -223,13 +242,14 @@ try {
     }
     const upload = rate(calls * body.length, performance.now() - t);
     return { download, upload, bulk: window.__brindlework.bulk };`,
-    CALLS,
-  );
+          CALLS,
+        );
 
-  // A change on one page: a picture placed on page 1 (made in the page and handed to the host when
-  // made), then the editor's save, which copies the other 200 entries as they are stored.
-  const oneChangeMs = await session.evaluate(
-    `${EDITOR_CONTEXT}
+    const plainBefore = plainSyncedWriteMs();
+    // A change on one page: a picture placed on page 1 (made in the page and handed to the host when
+    // made), then the editor's save, which copies the other 200 entries as they are stored.
+    const oneChangeMs = await session.evaluate(
+      `${EDITOR_CONTEXT}
     editor.selectPage("page-1");
     const canvas = document.createElement("canvas");
     canvas.width = 64;
@@ -243,12 +263,30 @@ try {
     const written = await editor.saveProject(new Map());
     if (!written) throw "not saved";
     return performance.now() - t;`,
-  );
+    );
 
-  // Every picture new: each page's picture handed to the host as new bytes (outside the timed part),
-  // then the same save with every entry written from what the host holds.
-  const allNewMs = await session.evaluate(
-    `${FRAME_SOURCE}${EDITOR_CONTEXT}
+    // The host's share of that save: the same entries saved again by the host's call alone.
+    const hostOneChangeMs = await session.evaluate(
+      `${EDITOR_CONTEXT}
+      const [album] = arguments;
+      const { project, assets } = editor.getState();
+      const entries = [];
+      for (const page of assets.pages.values()) {
+        for (const file of [page.background, ...page.images.values()]) {
+          if (file) entries.push({ path: file.path, picture: file.picture.host.picture });
+        }
+      }
+      const t = performance.now();
+      await window.__brindlework.invoke("save_project_file", { path: album, project, entries });
+      return performance.now() - t;`,
+      album,
+    );
+
+    const plainBetween = plainSyncedWriteMs();
+    // Every picture new: each page's picture handed to the host as new bytes (outside the timed part),
+    // then the same save with every entry written from what the host holds.
+    const allNewMs = await session.evaluate(
+      `${FRAME_SOURCE}${EDITOR_CONTEXT}
     const [album] = arguments;
     const invoke = window.__brindlework.invoke;
     const { project, assets } = editor.getState();
@@ -272,55 +310,102 @@ try {
     const ms = performance.now() - t;
     await invoke("release_pictures", { pictures: entries.map((entry) => entry.picture) });
     return ms;`,
-    album,
-  );
-  load.push(loadavg()[0]);
-
-  const report = {
-    "load average (1 min) start, mid, end": load
-      .map((value) => value.toFixed(1))
-      .join(", "),
-    "2 MiB raw replies, bridge MB/s": transfer.download,
-    "2 MiB raw replies, bare scheme MB/s": bare.download[0],
-    "  bridge / bare scheme": transfer.download / bare.download[0],
-    "2 MiB raw bodies, bridge MB/s": transfer.upload,
-    "2 MiB raw bodies, bare scheme MB/s": bare.upload[0],
-    "  bridge / bare scheme ": transfer.upload / bare.upload[0],
-    "project size MB": albumSize / 1e6,
-    "cat of the same file ms": cat,
-    "open: ready with page 1's layout ms": open.ready,
-    "  ready / cat": open.ready / cat,
-    "  of which the host's listing call ms": hostOpen.listing,
-    "open: page 1's picture drawn ms": open.drawn,
-    "  drawn - ready ms": open.drawn - open.ready,
-    "open: every entry checked ms": open.checked,
-    "  checked / cat": open.checked / cat,
-    "  the host's listing and check alone ms": hostOpen.checked,
-    "plain synced write of the same file ms": plainMs,
-    "host_bench plain synced write ms": hostBench.BM_PlainFileWrite,
-    "save after a change on one page ms": oneChangeMs,
-    "  one change / plain write": oneChangeMs / plainMs,
-    "save with every picture new ms": allNewMs,
-    "  every picture new / plain write": allNewMs / plainMs,
-    ...Object.fromEntries(
-      Object.entries(peaks).map(([name, bytes]) => [
-        `VmHWM ${name} MB (before open ${(before[name] / 1e6).toFixed(0)})`,
-        bytes / 1e6,
-      ]),
-    ),
-    "VmHWM total MB": peakTotal / 1e6,
-    "VmRSS total before the open MB": beforeTotal / 1e6,
-    "  peak total / project size": peakTotal / albumSize,
-    "  (peak total - before) / project size":
-      (peakTotal - beforeTotal) / albumSize,
-    "descriptor transfer in use": String(transfer.bulk),
-  };
-  for (const [key, value] of Object.entries(report)) {
-    console.log(
-      `${key.padEnd(42)} ${typeof value === "number" ? value.toFixed(2) : value}`,
+      album,
     );
+    load.push(loadavg()[0]);
+    return {
+      transfer,
+      cat,
+      ready: open.ready,
+      listing: hostOpen.listing,
+      drawn: open.drawn,
+      drawnAfterReady: open.drawn - open.ready,
+      checked: open.checked,
+      hostChecked: hostOpen.checked,
+      plainBefore,
+      plainBetween,
+      oneChangeMs,
+      hostOneChangeMs,
+      allNewMs,
+      peaks,
+      before,
+      peakTotal,
+      beforeTotal,
+    };
+  } finally {
+    await session.close();
   }
+}
+
+const runs = [];
+try {
+  for (let run = 0; run < RUNS; run++) runs.push(await oneRun(run === 0));
 } finally {
-  await session.close();
   rmSync(scratch, { recursive: true, force: true });
+}
+
+const { transfer } = runs[0];
+const each = (pick) => runs.map(pick);
+const med = (pick) => median(each(pick));
+const list = (pick) =>
+  each(pick)
+    .map((value) => value.toFixed(2))
+    .join(", ");
+// A figure: its median over the runs, and every run's value.
+const figure = (pick) => `${med(pick).toFixed(2)}  (runs: ${list(pick)})`;
+const names = Object.keys(runs[0].peaks);
+const report = {
+  "load average (1 min) at start and after each run's open and saves": load
+    .map((value) => value.toFixed(1))
+    .join(", "),
+  runs: String(RUNS),
+  "2 MiB raw replies, bridge MB/s": transfer.download,
+  "2 MiB raw replies, bare scheme MB/s": bare.download[0],
+  "  bridge / bare scheme": transfer.download / bare.download[0],
+  "2 MiB raw bodies, bridge MB/s": transfer.upload,
+  "2 MiB raw bodies, bare scheme MB/s": bare.upload[0],
+  "  bridge / bare scheme ": transfer.upload / bare.upload[0],
+  "project size MB": albumSize / 1e6,
+  "cat of the same file ms": figure((r) => r.cat),
+  "open: ready with page 1's layout ms": figure((r) => r.ready),
+  "  ready / cat": figure((r) => r.ready / r.cat),
+  "  of which the host's listing call ms": figure((r) => r.listing),
+  "open: page 1's picture drawn ms": figure((r) => r.drawn),
+  "  drawn - ready ms": figure((r) => r.drawnAfterReady),
+  "open: every entry checked ms": figure((r) => r.checked),
+  "  checked / cat": figure((r) => r.checked / r.cat),
+  "  the host's listing and check alone ms": figure((r) => r.hostChecked),
+  "plain synced write before the first save ms": figure((r) => r.plainBefore),
+  "save after a change on one page ms": figure((r) => r.oneChangeMs),
+  "  one change / plain write": figure((r) => r.oneChangeMs / r.plainBefore),
+  "  the same save by the host's call alone ms": figure(
+    (r) => r.hostOneChangeMs,
+  ),
+  "plain synced write between the saves ms": figure((r) => r.plainBetween),
+  "save with every picture new ms": figure((r) => r.allNewMs),
+  "  every picture new / plain write": figure(
+    (r) => r.allNewMs / r.plainBetween,
+  ),
+  "host_bench plain synced write ms": hostBench.BM_PlainFileWrite,
+  ...Object.fromEntries(
+    names.map((name) => [
+      `VmHWM ${name} MB (before the open)`,
+      `${figure((r) => r.peaks[name] / 1e6)}; before ${list((r) => r.before[name] / 1e6)}`,
+    ]),
+  ),
+  "VmHWM total MB": figure((r) => r.peakTotal / 1e6),
+  "VmRSS total before the open MB": figure((r) => r.beforeTotal / 1e6),
+  "  peak total / project size": figure((r) => r.peakTotal / albumSize),
+  "  (peak total - before) / project size": figure(
+    (r) => (r.peakTotal - r.beforeTotal) / albumSize,
+  ),
+  "  largest (peak - before) / project size": Math.max(
+    ...each((r) => (r.peakTotal - r.beforeTotal) / albumSize),
+  ),
+  "descriptor transfer in use": String(transfer.bulk),
+};
+for (const [key, value] of Object.entries(report)) {
+  console.log(
+    `${key.padEnd(42)} ${typeof value === "number" ? value.toFixed(2) : value}`,
+  );
 }

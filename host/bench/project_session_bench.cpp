@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "commands/open_project/project_pictures.hpp"
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/write_sessions.hpp"
 
@@ -171,8 +173,75 @@ void BM_OpenManySmallEntries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The host's own save of an open project, beside BM_PlainFileWrite: every stored entry copied from the
+// open file and one small picture new, or every picture new (handed over outside the timed part).
+struct OpenedForSave {
+  ProjectPictures pictures;
+  ProjectWriteSessions sessions;
+  std::string path;
+  std::vector<SavedEntry> entries;
+};
+
+bool open_for_save(OpenedForSave& opened, const std::string& name, benchmark::State& state) {
+  opened.path = (fixture().dir / name).string();
+  save_project(opened.sessions, opened.path, state);
+  auto project = opened.pictures.open_project(opened.path);
+  if (!project) {
+    state.SkipWithError(project.error().text().c_str());
+    return false;
+  }
+  if (auto checked = opened.pictures.check_archive(project->archive); !checked) {
+    state.SkipWithError(checked.error().text().c_str());
+    return false;
+  }
+  for (const auto& entry : project->entries) opened.entries.push_back({entry.path, entry.picture.id});
+  return true;
+}
+
+void BM_SaveOpenProjectOneChange(benchmark::State& state) {
+  OpenedForSave opened;
+  if (!open_for_save(opened, "one-change.tvk", state)) return;
+  const std::string mark(4096, 'm');
+  for (auto _ : state) {
+    auto held = opened.pictures.hold_picture("pages/page-0/mark.png", mark);
+    if (!held) return state.SkipWithError(held.error().text().c_str());
+    auto entries = opened.entries;
+    entries.push_back({"pages/page-0/mark.png", held->id});
+    const auto start = std::chrono::steady_clock::now();
+    if (auto saved = opened.pictures.save_project(opened.sessions, opened.path, fixture().project, entries); !saved)
+      return state.SkipWithError(saved.error().text().c_str());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    opened.pictures.release_pictures({held->id});
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
+}
+
+void BM_SaveOpenProjectAllNew(benchmark::State& state) {
+  OpenedForSave opened;
+  if (!open_for_save(opened, "all-new.tvk", state)) return;
+  auto& f = fixture();
+  for (auto _ : state) {
+    std::vector<SavedEntry> entries;
+    for (int i = 0; i < kPages; ++i) {
+      auto held = opened.pictures.hold_picture(f.names[i], f.images[i]);
+      if (!held) return state.SkipWithError(held.error().text().c_str());
+      entries.push_back({f.names[i], held->id});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (auto saved = opened.pictures.save_project(opened.sessions, opened.path, f.project, entries); !saved)
+      return state.SkipWithError(saved.error().text().c_str());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::vector<std::uint64_t> ids;
+    for (const auto& entry : entries) ids.push_back(entry.picture);
+    opened.pictures.release_pictures(ids);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
+}
+
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SaveOpenProjectOneChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SaveOpenProjectAllNew)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenManySmallEntries)->Arg(1000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->UseRealTime();

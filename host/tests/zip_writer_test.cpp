@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <random>
 
+#include "lib/system_calls.hpp"
 #include "test_support.hpp"
+#include "zip/zip_format.hpp"
 #include "zip/zip_reader.hpp"
 
 namespace brindlework::zip {
@@ -313,6 +315,70 @@ TEST(ZipWriter, RealFileSystemFailures) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, ErrorKind::Io);
   EXPECT_NE(missing.error().detail.find("No such file or directory"), std::string::npos);
+}
+
+// The kernel's copy between files, and the copy through memory where the kernel will not copy.
+ssize_t copy_refused(int, off_t*, int, off_t*, std::size_t, unsigned) {
+  errno = EXDEV;
+  return -1;
+}
+
+// Moves one piece in the kernel, then refuses as between two file systems.
+ssize_t copy_one_piece_then_refuse(int from, off_t* from_offset, int to, off_t* to_offset, std::size_t length,
+                                   unsigned flags) {
+  static int calls = 0;
+  if (++calls % 2 == 0) return copy_refused(from, from_offset, to, to_offset, length, flags);
+  return ::copy_file_range(from, from_offset, to, to_offset, std::min<std::size_t>(length, 5000), flags);
+}
+
+TEST(ZipWriter, CopiedEntriesArriveWhicheverWayTheBytesAreCopied) {
+  ScratchDir dir("zip-writer-copy");
+  // The source holds a prefix, the data, then a suffix: the copy takes exactly the range between.
+  const std::string data = sample_bytes(3 * OutputSink::kCopyPiece / 2, 11);
+  write_file(dir.path() / "source", "prefix" + data + "suffix");
+  const int source = ::open((dir.path() / "source").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(source, 0);
+  const std::uint32_t crc = format::crc32_of(data);
+
+  const struct {
+    const char* label;
+    decltype(SystemCalls::copy_file_range) copy;
+  } cases[] = {{"in the kernel", &::copy_file_range},
+               {"through memory", &copy_refused},
+               {"in the kernel, then through memory", &copy_one_piece_then_refuse}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SystemCalls calls = system_calls();
+    calls.copy_file_range = c.copy;
+    ScopedSystemCalls scoped(calls);
+    const fs::path archive = dir.path() / "copy.zip";
+    {
+      auto sink = FileSink::create(archive);
+      ASSERT_TRUE(sink);
+      ZipWriter writer(std::move(*sink));
+      ASSERT_TRUE(writer.add_entry("first.txt", "before", Compression::Stored));
+      ASSERT_TRUE(writer.add_copied_entry("copied.png", kMethodStored, crc, data.size(), {{}, source, 6, data.size()}));
+      ASSERT_TRUE(writer.add_entry("last.txt", "after", Compression::Deflate));
+      ASSERT_TRUE(writer.finish());
+      ASSERT_TRUE(writer.close());
+    }
+    auto reader = ZipReader::open(archive, {.max_entries = 10});
+    ASSERT_TRUE(reader) << reader.error().text();
+    EXPECT_EQ(*reader->read(*reader->find("copied.png"), UINT64_MAX), data);
+    EXPECT_EQ(*reader->read(*reader->find("first.txt"), UINT64_MAX), "before");
+    EXPECT_EQ(*reader->read(*reader->find("last.txt"), UINT64_MAX), "after");
+
+    // A source that ends before the range does: a clear error, and the archive is given up.
+    auto sink = FileSink::create(archive);
+    ASSERT_TRUE(sink);
+    ZipWriter writer(std::move(*sink));
+    const Status short_copy = writer.add_copied_entry("copied.png", kMethodStored, crc, data.size() + 100,
+                                                      {{}, source, 6, data.size() + 100});
+    ASSERT_FALSE(short_copy);
+    EXPECT_EQ(short_copy.error().text(), "I/O error: the file copied from ends 94 bytes before the data to copy");
+    EXPECT_FALSE(writer.finish());
+  }
+  ::close(source);
 }
 
 TEST(ZipWriter, RefusesWhatTheFormatCannotHold) {

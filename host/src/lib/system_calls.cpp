@@ -9,7 +9,7 @@ namespace {
 int system_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 SystemCalls& calls_in_use() {
-  static SystemCalls calls{&system_open};
+  static SystemCalls calls{&system_open, &::copy_file_range};
   return calls;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -120,6 +121,9 @@ void run_application() {
       std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "--automation") != arguments.end();
   app->automation = automation ? AutomationMode::On : AutomationMode::Off;
   app->state = std::make_unique<AppState>(collect_pending_open_paths(arguments));
+  // Half the pool checks an opened archive; the other half serves the page meanwhile.
+  app->state->pictures.run_checks_on([pool = &app->pool](std::function<void()> task) { pool->submit(std::move(task)); },
+                                     std::max(1u, std::thread::hardware_concurrency() / 2));
 
   bool context_built = false;
   std::string context_error;

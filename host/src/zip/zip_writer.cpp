@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/system_calls.hpp"
 #include "zip/zip_format.hpp"
 #include "zip/zip_names.hpp"
 #include "zip/zip_reader.hpp"
@@ -121,14 +122,23 @@ Status FileSink::write(const void* data, std::size_t size) {
   return success();
 }
 
+namespace {
+
+CommandError source_ended_early(std::uint64_t missing) {
+  return CommandError::io("the file copied from ends " + std::to_string(missing) + " bytes before the data to copy");
+}
+
+}  // namespace
+
 Status OutputSink::copy_from(int fd, std::uint64_t offset, std::uint64_t length) {
-  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
+  // Large pieces: the copy is bound by the disk, not by calls.
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyPiece)));
   while (length > 0) {
     const ssize_t got =
         ::pread(fd, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return CommandError::io(std::string("read failed: ") + std::strerror(errno));
-    if (got == 0) return CommandError::io("read failed: unexpected end of file");
+    if (got < 0) return system_error("read failed");
+    if (got == 0) return source_ended_early(length);
     if (auto written = write(buffer.data(), static_cast<std::size_t>(got)); !written) return written;
     offset += static_cast<std::uint64_t>(got);
     length -= static_cast<std::uint64_t>(got);
@@ -140,11 +150,15 @@ Status FileSink::copy_from(int fd, std::uint64_t offset, std::uint64_t length) {
   if (fd_ < 0) return CommandError::io("write to a closed file");
   auto from = static_cast<off_t>(offset);
   while (length > 0) {
-    const ssize_t copied = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<std::size_t>(length), 0);
+    // At most 1 GiB a call; the kernel may move less, and the loop goes on from there.
+    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::uint64_t{1} << 30));
+    const ssize_t copied = system_calls().copy_file_range(fd, &from, fd_, nullptr, step, 0);
     if (copied < 0 && errno == EINTR) continue;
-    if (copied <= 0) {
-      // Not between these files (another file system, an old kernel): the plain way for the rest.
-      if (copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+    if (copied == 0) return source_ended_early(length);
+    if (copied < 0) {
+      // Not between these files (other file systems, an old kernel, a file system that refuses):
+      // the rest through our memory. The destination's position is where the kernel left it.
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
         return OutputSink::copy_from(fd, static_cast<std::uint64_t>(from), length);
       }
       return system_error("copy failed");

@@ -26,7 +26,10 @@ class OutputSink {
   // Releases the underlying file; a sink that holds none has nothing to report.
   virtual Status close() { return success(); }
   // Appends `length` bytes of the open file `fd` from `offset` (read with pread, a piece at a time).
+  // A file that ends before them fails with io("the file copied from ends N bytes before ...").
   virtual Status copy_from(int fd, std::uint64_t offset, std::uint64_t length);
+
+  static constexpr std::size_t kCopyPiece = std::size_t{8} << 20;
 };
 
 // The data of an entry as it is to be stored: bytes at hand, or a range of an open file.
@@ -53,7 +56,8 @@ class FileSink : public OutputSink {
   Status write(const void* data, std::size_t size) override;
   Status flush() override;  // fsync
   Status close() override;
-  // In the kernel where it can (copy_file_range), so that no copy passes through our memory.
+  // In the kernel where it can (copy_file_range), so that no copy passes through our memory; through
+  // our memory where the kernel cannot copy between the two files. Fails as OutputSink's.
   Status copy_from(int fd, std::uint64_t offset, std::uint64_t length) override;
 
  private:

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -38,52 +37,6 @@ CommandError changed_on_disk(const std::filesystem::path& path) {
 
 CommandError too_large(const std::string& name) {
   return CommandError::invalid_archive("entry is too large: " + clip_for_message(name));
-}
-
-// Decodes every file entry but "project.json" (read at open) on a few threads, each into a buffer
-// of its own, and answers the failure of the first entry in directory order that fails.
-Status check_entries(const zip::ZipReader& reader, const ArchiveLimits& limits) {
-  std::vector<const zip::EntryInfo*> files;
-  for (const auto& entry : reader.entries()) {
-    if (!entry.is_directory && entry.name != "project.json") files.push_back(&entry);
-  }
-  const std::size_t threads =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(files.size(), 1));
-  std::atomic<std::size_t> next{0};
-  std::mutex mutex;
-  std::size_t first_failed = files.size();
-  std::optional<CommandError> failure;
-  auto work = [&] {
-    Bytes buffer;
-    for (;;) {
-      const std::size_t index = next++;
-      if (index >= files.size()) return;
-      {
-        std::lock_guard lock(mutex);
-        if (index > first_failed) return;
-      }
-      const zip::EntryInfo& entry = *files[index];
-      Status checked = reader.check_entry(entry);
-      if (checked) {
-        buffer.resize(static_cast<std::size_t>(std::min(entry.size, limits.max_entry_size)) + 1);
-        auto read = reader.read_into(entry, limits.max_entry_size, buffer, too_large(entry.name));
-        if (!read) checked = read.error();
-      }
-      if (!checked) {
-        std::lock_guard lock(mutex);
-        if (index < first_failed) {
-          first_failed = index;
-          failure = checked.error();
-        }
-      }
-    }
-  };
-  std::vector<std::thread> workers;
-  for (std::size_t i = 1; i < threads; ++i) workers.emplace_back(work);
-  work();
-  for (auto& worker : workers) worker.join();
-  if (failure) return *failure;
-  return success();
 }
 
 std::string hex(std::uint64_t value) {
@@ -176,7 +129,17 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_picture_name(std::s
   return std::pair{id, nonce};
 }
 
-ProjectPictures::ProjectPictures(ArchiveLimits limits) : limits_(limits), nonces_(std::random_device{}()) {}
+ProjectPictures::ProjectPictures(ArchiveLimits limits)
+    : limits_(limits),
+      check_runner_([](std::function<void()> task) { std::thread(std::move(task)).detach(); }),
+      check_workers_(std::max(1u, std::thread::hardware_concurrency())),
+      nonces_(std::random_device{}()) {}
+
+void ProjectPictures::run_checks_on(TaskRunner runner, std::size_t workers) {
+  std::lock_guard lock(mutex_);
+  check_runner_ = std::move(runner);
+  check_workers_ = std::max<std::size_t>(workers, 1);
+}
 
 PictureRef ProjectPictures::add_locked(PictureSource source) {
   const std::uint64_t id = ++last_picture_;
@@ -199,9 +162,7 @@ Result<std::shared_ptr<OpenArchive>> ProjectPictures::open_archive(const std::fi
   auto identity = descriptor_identity(archive->reader->descriptor());
   if (!identity) return io_error(errno, path);
   archive->identity = *identity;
-  std::promise<Status> checked;  // what this program wrote needs no check; open_project starts one
-  checked.set_value(success());
-  archive->check = checked.get_future().share();
+  archive->check = ArchiveCheck::passed();  // what this program wrote needs none; open_project starts one
   return archive;
 }
 
@@ -210,10 +171,11 @@ Result<OpenedProject> ProjectPictures::open_project(const std::string& path) {
   if (!archive) return archive.error();
   auto listing = list_project_archive(*(*archive)->reader, limits_);
   if (!listing) return listing.error();
-  // Checked only once the listing is known to be sound: a refused archive costs no decoding.
-  (*archive)->check = std::async(std::launch::async, [reader = (*archive)->reader, limits = limits_] {
-                        return check_entries(*reader, limits);
-                      }).share();
+  // Checked only once the listing is known to be sound: a refused archive costs no reading.
+  {
+    std::lock_guard lock(mutex_);
+    (*archive)->check = ArchiveCheck::start((*archive)->reader, limits_, check_runner_, check_workers_);
+  }
 
   OpenedProject opened;
   opened.project = std::move(listing->project);
@@ -242,7 +204,7 @@ Status ProjectPictures::check_archive(std::uint64_t id) {
     archive = std::move(found->second);
     unchecked_.erase(found);
   }
-  return archive->check.get();
+  return archive->check->wait();
 }
 
 Result<PictureRef> ProjectPictures::hold_picture(std::string_view path, std::string_view bytes) {
@@ -356,6 +318,11 @@ Status ProjectPictures::save_project(ProjectWriteSessions& sessions, const std::
       }
       appended = append_session_copy(sessions, *session, name,
                                      {source.entry->method, source.entry->crc32, source.entry->size, stored});
+      // A file cut short or rewritten while it was being copied from is named as such.
+      if (!appended) {
+        auto now = descriptor_identity(reader.descriptor());
+        if (!now || !now->same_content(source.archive->identity)) return fail(changed_on_disk(source.archive->path));
+      }
     } else {
       // A method this writer does not write: decoded, and written as a fresh entry is.
       auto bytes = bytes_of(source);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/open_project/archive_check.hpp"
 #include "commands/project_session/write_sessions.hpp"
 #include "lib/command_error.hpp"
 #include "lib/invocation.hpp"
@@ -43,8 +43,8 @@ struct OpenArchive {
   std::filesystem::path path;
   std::shared_ptr<const zip::ZipReader> reader;
   FileIdentity identity;  // of the file as it was opened
-  // Every entry decoded and checked against its CRC-32; answers the first failure in directory order.
-  std::shared_future<Status> check;
+  // Every entry's data checked against its CRC-32; answers the first failure in directory order.
+  std::shared_ptr<ArchiveCheck> check;
 };
 
 // One picture the page shows: an entry of an open archive, or bytes the page made and handed over.
@@ -88,8 +88,12 @@ class ProjectPictures {
  public:
   explicit ProjectPictures(ArchiveLimits limits = {});
 
+  // Where the check of an opened archive runs, and on how many tasks at once; until this is called,
+  // on threads of its own.
+  void run_checks_on(TaskRunner runner, std::size_t workers);
+
   // Reads the directory and "project.json" with the checks of read_project_file and keeps the archive
-  // open; every entry's data is then checked on threads of its own (check_archive answers it).
+  // open; every entry's data is then checked in the background (check_archive answers it).
   Result<OpenedProject> open_project(const std::string& path);
   // Waits for the check of an archive that open_project answered, once: the archive is then forgotten
   // here (its pictures keep it open).
@@ -119,6 +123,8 @@ class ProjectPictures {
   Result<std::shared_ptr<OpenArchive>> open_archive(const std::filesystem::path& path);
 
   ArchiveLimits limits_;
+  TaskRunner check_runner_;
+  std::size_t check_workers_;
   mutable std::mutex mutex_;
   std::unordered_map<std::uint64_t, PictureSource> pictures_;
   std::unordered_map<std::uint64_t, std::shared_ptr<OpenArchive>> unchecked_;
