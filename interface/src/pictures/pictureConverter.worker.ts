@@ -1,7 +1,7 @@
 // Turns a picture file into the PNG the project stores, away from the script thread: a plain PNG is
 // kept as it is, anything else is decoded (its Exif orientation applied) and encoded again.
 
-import { keptPngSize } from "./plainPng";
+import { keptPngFileSize } from "./plainPng";
 
 export interface ConverterRequest {
   file: Blob;
@@ -19,18 +19,9 @@ interface ConverterScope {
 }
 const scope = self as unknown as ConverterScope;
 
-const PNG_START = [137, 80, 78, 71];
-
-async function startsAsPng(file: Blob): Promise<boolean> {
-  const head = new Uint8Array(await file.slice(0, PNG_START.length).arrayBuffer());
-  return PNG_START.every((byte, i) => head[i] === byte);
-}
-
 async function convert({ file }: ConverterRequest): Promise<ConverterReply> {
-  if (await startsAsPng(file)) {
-    const kept = keptPngSize(new Uint8Array(await file.arrayBuffer()));
-    if (kept) return { kind: "kept", ...kept };
-  }
+  const kept = await keptPngFileSize(file);
+  if (kept) return { kind: "kept", ...kept };
   let bitmap: ImageBitmap;
   try {
     bitmap = await createImageBitmap(file, { imageOrientation: "from-image" });

@@ -106,3 +106,10 @@ export function keptPngSize(bytes: Uint8Array): Size | null {
   }
   return null;
 }
+
+/** `keptPngSize` of a file, read only when it starts as a PNG. */
+export async function keptPngFileSize(file: Blob): Promise<Size | null> {
+  const head = new Uint8Array(await file.slice(0, SIGNATURE.length).arrayBuffer());
+  if (SIGNATURE.some((byte, i) => head[i] !== byte)) return null;
+  return keptPngSize(new Uint8Array(await file.arrayBuffer()));
+}

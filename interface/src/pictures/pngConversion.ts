@@ -8,7 +8,7 @@ import { loadImage } from "../shared/loadImage";
 import { isParsableSvgText, parseSvgText } from "../shared/svgText";
 import { createAssetFile, type AssetFile } from "../editor/store/projectAssets";
 import type { ConverterReply, ConverterRequest } from "./pictureConverter.worker";
-import { keptPngSize } from "./plainPng";
+import { keptPngFileSize } from "./plainPng";
 
 /** The longer side of a scalable SVG once rasterised. */
 export const SVG_RASTER_SIDE = 2048;
@@ -145,7 +145,7 @@ export async function convertToPng(file: File, path: string): Promise<ConvertedP
       }
     }
     // Without a worker the script thread does the same work.
-    const kept = keptPngSize(new Uint8Array(await file.arrayBuffer()));
+    const kept = await keptPngFileSize(file);
     if (kept) return { file: createAssetFile(path, file), ...kept };
   }
   // What the page shows now (the loading overlay) is painted before the thread is busy.
