@@ -105,8 +105,17 @@ describe("pictures", () => {
     await session.waitFor(
       `return !!document.querySelector(".tvk-upload-button");`,
     );
-    for (const file of [files.png, files.jpeg])
+    for (const [index, file] of [files.png, files.jpeg].entries()) {
       await chooseInDialog(() => session.click(".tvk-upload-button"), file);
+      // The picture coming in keeps the loading overlay over the window until it is placed.
+      await session.waitFor(
+        `${EDITOR}
+        const { project, importing } = editor.getState();
+        return (project.uploads ?? []).length === arguments[0] && !importing && !document.querySelector(".tvk-loading");`,
+        { timeout: 60000 },
+        index + 1,
+      );
+    }
     const gallery = await session.waitFor(
       `${EDITOR}
       const uploads = editor.getState().project.uploads ?? [];

@@ -28,7 +28,7 @@ function pngChunk(type, data) {
 }
 
 /** An 8-bit RGB PNG of the raw rows (each a filter byte and the pixels), deflated at `level`. */
-function rgbPng(width, height, raw, level) {
+export function rgbPng(width, height, raw, level) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
@@ -39,6 +39,27 @@ function rgbPng(width, height, raw, level) {
     pngChunk("IDAT", deflateSync(raw, { level })),
     pngChunk("IEND", Buffer.alloc(0)),
   ]);
+}
+
+/** The PNG with one more chunk right after its header chunk (the header is 33 bytes from the start). */
+export function withPngChunk(png, type, data) {
+  return Buffer.concat([
+    png.subarray(0, 33),
+    pngChunk(type, data),
+    png.subarray(33),
+  ]);
+}
+
+/** The chunk types of a PNG, in order. */
+export function pngChunkTypes(png) {
+  const types = [];
+  for (
+    let offset = 8;
+    offset + 8 <= png.length;
+    offset += 12 + png.readUInt32BE(offset)
+  )
+    types.push(png.toString("latin1", offset + 4, offset + 8));
+  return types;
 }
 
 /** An RGB picture of random pixels, stored uncompressed: its size is about width × height × 3 bytes. */

@@ -2,7 +2,8 @@
 // scales it down and encodes the PNG, away from the script thread: a print-size picture takes
 // seconds to decode and draw, which would freeze the editor.
 
-import { scaledToFit } from "./backgroundSize";
+import { fitsWithin, scaledToFit } from "./backgroundSize";
+import { keptPngFileSize } from "./plainPng";
 import type { ScalerReply, ScalerRequest } from "./backgroundScaling";
 
 interface ScalerScope {
@@ -12,6 +13,9 @@ interface ScalerScope {
 const scope = self as unknown as ScalerScope;
 
 async function scale({ file, maxSide }: ScalerRequest): Promise<ScalerReply> {
+  // A PNG kept as it is tells its size without being decoded.
+  const kept = await keptPngFileSize(file);
+  if (kept && fitsWithin(kept, maxSide)) return { kind: "fits", ...kept };
   const bitmap = await createImageBitmap(file, { imageOrientation: "from-image" });
   try {
     const natural = { width: bitmap.width, height: bitmap.height };

@@ -1,5 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
+import { stubPreviewUrls } from "../editor/store/previewUrlStub";
+import { pngChunk, pngFile, pngHeader, pngImageData } from "../test/pngFiles";
 import { convertToPng, measureSvgSize, rasterSizeOf } from "./pngConversion";
+
+// The web view's decoder is not here: whatever reaches it is a picture it cannot read.
+const loadImage = vi.hoisted(() => vi.fn(async () => Promise.reject(new Error("no decoder"))));
+vi.mock("../shared/loadImage", () => ({ loadImage }));
 
 const svg = (attributes: string) =>
   `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}><rect width="1" height="1"/></svg>`;
@@ -80,5 +86,28 @@ describe("convertToPng", () => {
     await expect(convertToPng(file, "uploads/a.png")).rejects.toThrow("the picture drawing.svg cannot be decoded");
     expect(createObjectURL).not.toHaveBeenCalled();
     createObjectURL.mockRestore();
+  });
+
+  // Here there is no worker, so the script thread tells a plain PNG from the others.
+  it("keeps a plain PNG byte for byte, with the size its header gives, without decoding it", async () => {
+    const urls = stubPreviewUrls();
+    const bytes = pngFile(pngHeader(4, 3), ...pngImageData(3, 12), pngChunk("IEND"));
+    const picture = await convertToPng(new File([bytes], "scan.png", { type: "image/png" }), "uploads/u.png");
+    expect(picture).toMatchObject({ width: 4, height: 3 });
+    expect(picture.file.path).toBe("uploads/u.png");
+    expect(await picture.file.bytes()).toEqual(bytes);
+    expect(loadImage).not.toHaveBeenCalled();
+    urls.restore();
+  });
+
+  it("decodes a PNG whose gamma would change its colours, and reports one it cannot decode", async () => {
+    const urls = stubPreviewUrls();
+    const gamma = pngChunk("gAMA", Buffer.from([0, 0, 0xb1, 0x8f]));
+    const bytes = pngFile(pngHeader(4, 3), gamma, ...pngImageData(3, 12), pngChunk("IEND"));
+    await expect(convertToPng(new File([bytes], "dim.png"), "uploads/u.png")).rejects.toThrow(
+      "the picture dim.png cannot be decoded",
+    );
+    expect(loadImage).toHaveBeenCalledOnce();
+    urls.restore();
   });
 });

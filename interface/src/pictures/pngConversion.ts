@@ -1,10 +1,14 @@
-// Every picture that enters a project is decoded by the web view and stored as a PNG of a fixed
-// pixel size: raster pictures keep their own size, scalable SVGs are drawn 2048 px on their longer side.
+// Every picture that enters a project is stored as a PNG of a fixed pixel size: raster pictures keep
+// their own size, scalable SVGs are drawn 2048 px on their longer side. A plain PNG is kept as it
+// came; other raster pictures are decoded and encoded again in a worker, so that the window keeps
+// answering; an SVG drawing, which a worker cannot decode, is drawn on the script thread.
 
 import type { Size } from "../document/paper";
 import { loadImage } from "../shared/loadImage";
 import { isParsableSvgText, parseSvgText } from "../shared/svgText";
 import { createAssetFile, type AssetFile } from "../editor/store/projectAssets";
+import type { ConverterReply, ConverterRequest } from "./pictureConverter.worker";
+import { keptPngFileSize } from "./plainPng";
 
 /** The longer side of a scalable SVG once rasterised. */
 export const SVG_RASTER_SIDE = 2048;
@@ -91,16 +95,73 @@ export function encodePng(canvas: HTMLCanvasElement): Promise<Blob> {
   });
 }
 
-/** Decodes any picture the web view can read and re-encodes it as the PNG stored under `path`. */
+const undecodable = (file: File) => new Error(`the picture ${file.name} cannot be decoded`);
+
+/** Resolves after the next frame has been painted, so that what the page shows now is on screen. */
+function afterPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestAnimationFrame === "undefined") setTimeout(resolve, 0);
+    else requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+}
+
+/** The worker's answer for the file, or null when there is no worker to ask or it stopped. */
+function askConverter(file: File): Promise<ConverterReply | null> {
+  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined") return Promise.resolve(null);
+  return new Promise((resolve) => {
+    let worker: Worker;
+    try {
+      worker = new Worker(new URL("./pictureConverter.worker.ts", import.meta.url), { type: "module" });
+    } catch {
+      resolve(null);
+      return;
+    }
+    // One worker a picture: the decoded pixels go with it.
+    const finish = (reply: ConverterReply | null) => {
+      worker.terminate();
+      resolve(reply);
+    };
+    worker.onmessage = (event: MessageEvent<ConverterReply>) => finish(event.data);
+    worker.onerror = () => finish(null);
+    worker.onmessageerror = () => finish(null);
+    worker.postMessage({ file } satisfies ConverterRequest);
+  });
+}
+
+/** Decodes any picture the web view can read and stores it as the PNG under `path`. */
 export async function convertToPng(file: File, path: string): Promise<ConvertedPicture> {
-  const undecodable = () => new Error(`the picture ${file.name} cannot be decoded`);
+  if (!isSvgFile(file)) {
+    const reply = await askConverter(file);
+    if (reply) {
+      switch (reply.kind) {
+        case "kept":
+          return { file: createAssetFile(path, file), width: reply.width, height: reply.height };
+        case "converted":
+          return { file: createAssetFile(path, reply.png), width: reply.width, height: reply.height };
+        case "undecodable":
+          throw undecodable(file);
+        case "failed":
+          throw new Error(reply.message);
+      }
+    }
+    // Without a worker the script thread does the same work.
+    const kept = await keptPngFileSize(file);
+    if (kept) return { file: createAssetFile(path, file), ...kept };
+  }
+  // What the page shows now (the loading overlay) is painted before the thread is busy.
+  await afterPaint();
+  return convertHere(file, path);
+}
+
+/** Decodes any picture the web view can read and re-encodes it as the PNG stored under `path`, on the script thread. */
+async function convertHere(file: File, path: string): Promise<ConvertedPicture> {
   const svgText = isSvgFile(file) ? await file.text() : undefined;
   // The web view's image decoder would parse the text the page must not parse.
-  if (svgText !== undefined && !isParsableSvgText(svgText)) throw undecodable();
+  if (svgText !== undefined && !isParsableSvgText(svgText)) throw undecodable(file);
   const url = URL.createObjectURL(file);
   try {
     const image = await loadImage(url).catch(() => {
-      throw undecodable();
+      throw undecodable(file);
     });
     const svg = svgText === undefined ? undefined : measureSvgSize(svgText);
     const size = rasterSizeOf({ width: image.naturalWidth, height: image.naturalHeight }, svg);

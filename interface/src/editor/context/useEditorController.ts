@@ -200,7 +200,7 @@ export function useEditorController(props: EditorProps): EditorContext {
   const loading = useLoadingVisibility({
     opening: session.opening,
     pageId: editor.page.id,
-    pending: background.measuringBackground,
+    pending: background.measuringBackground || editor.importing,
   });
 
   return {

@@ -71,6 +71,8 @@ export interface EditorStoreState {
   readonly defaultPaper: PrintPreset | undefined;
   readonly canUndo: boolean;
   readonly canRedo: boolean;
+  /** Whether a picture is on its way in (read, converted, placed). */
+  readonly importing: boolean;
 }
 
 /** The page operations of one page, bound when an operation starts. */
@@ -151,7 +153,11 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
   function trackImport<T>(work: () => Promise<T>): Promise<T> {
     const running = work();
     pendingImports.add(running);
-    const done = () => void pendingImports.delete(running);
+    if (pendingImports.size === 1) publish();
+    const done = () => {
+      pendingImports.delete(running);
+      if (pendingImports.size === 0) publish();
+    };
     running.then(done, done);
     return running;
   }
@@ -194,6 +200,7 @@ export function createEditorStore(options: EditorStoreOptions = {}) {
       defaultPaper: project.editor.standardPaper,
       canUndo: history.canUndo,
       canRedo: history.canRedo,
+      importing: pendingImports.size > 0,
     };
   }
 
