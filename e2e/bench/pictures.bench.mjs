@@ -27,19 +27,12 @@ const load = [loadavg()[0]];
 await ensureDisplay();
 const scratch = mkdtempSync(path.join(tmpdir(), "brindlework-pictures-bench-"));
 
-// Two pages of four print-size pictures, and a third page without any.
-const print = columnsPng(6000, 8000, (x) => [
-  x % 256,
-  (x >> 3) % 256,
-  (x >> 6) % 256,
-]);
+// Two pages of four print-size pictures with a page without any between them, so that neither
+// picture page is the other's neighbour (whose pictures the editor makes ready beforehand).
+const print = columnsPng(6000, 8000, (x) => [x % 256, (x >> 3) % 256, (x >> 6) % 256]);
 const heavy = projectWithPanelPictures(2, 6000, 8000, () => print);
-heavy.project.pages.push({
-  ...heavy.project.pages[0],
-  id: "page-3",
-  template: undefined,
-});
-delete heavy.project.pages[2].template;
+const { template: _none, ...emptyPage } = { ...heavy.project.pages[0], id: "page-empty" };
+heavy.project.pages.splice(1, 0, emptyPage);
 const heavyFile = path.join(scratch, "heavy.tvk");
 writeProjectFile(heavyFile, heavy.project, heavy.entries);
 
@@ -123,7 +116,7 @@ try {
     back.push(
       await session.evaluate(SWITCH, i % 2 === 0 ? "page-1" : "page-2", 4),
     );
-    empty.push(await session.evaluate(SWITCH, "page-3", 0));
+    empty.push(await session.evaluate(SWITCH, "page-empty", 0));
   }
   load.push(loadavg()[0]);
 
@@ -134,11 +127,13 @@ try {
     const t = performance.now();
     document.querySelector(".tvk-rail-item:has(.tvk-icon-rail-pages)").click();
     let shown = [];
+    let listed = null;
     for (;;) {
       await frame();
       const list = document.querySelector(".tvk-page-list");
       const cards = list ? [...list.querySelectorAll(".tvk-page-card")] : [];
       if (cards.length !== ${PAGES}) continue;
+      listed ??= performance.now() - t;
       shown = cards.filter((card) => card.getBoundingClientRect().top < window.innerHeight);
       const images = shown.map((card) => card.querySelector(".tvk-page-thumb-bg"));
       if (images.every((image) => image && image.complete && image.naturalWidth > 0)) {
@@ -154,7 +149,7 @@ try {
       const bitmap = await createImageBitmap(await (await fetch(file.previewUrl)).blob());
       bitmap.close();
     }
-    return { ms, cards: shown.length, decode: performance.now() - start, width: shown[0].querySelector(".tvk-page-thumb-bg").naturalWidth };`);
+    return { ms, listed, cards: shown.length, decode: performance.now() - start, width: shown[0].querySelector(".tvk-page-thumb-bg").naturalWidth };`);
   load.push(loadavg()[0]);
 
   const decodeMs = median(decode);
@@ -173,7 +168,7 @@ try {
     `switching back and forth (median of ${ROUNDS}): drawn in ${fixed(backMs)} ms (${(backMs / decodeMs).toFixed(2)} times one decode; empty page ${fixed(emptyMs)} ms), longest frame gap ${fixed(median(back.map((r) => r.longest)))} ms (worst ${fixed(Math.max(...back.map((r) => r.longest)))} ms); target 300 ms`,
   );
   console.log(
-    `pages manager of ${PAGES} pages: the first screen's ${thumbnails.cards} thumbnails drawn in ${fixed(thumbnails.ms)} ms, beside ${fixed(thumbnails.decode)} ms decoding their pictures alone (${(thumbnails.ms / thumbnails.decode).toFixed(2)} times; thumbnails ${thumbnails.width} px wide); target 1000 ms`,
+    `pages manager of ${PAGES} pages: the first screen's ${thumbnails.cards} thumbnails drawn in ${fixed(thumbnails.ms)} ms (the cards listed at ${fixed(thumbnails.listed)} ms), beside ${fixed(thumbnails.decode)} ms decoding their pictures alone (${(thumbnails.ms / thumbnails.decode).toFixed(2)} times; thumbnails ${thumbnails.width} px wide); target 1000 ms`,
   );
 } finally {
   await session.close();

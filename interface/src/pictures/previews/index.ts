@@ -3,3 +3,4 @@ export { PreviewImage, devicePixelRatio } from "./PreviewImage";
 export { usePreviewSrc } from "./usePreviewSrc";
 export { picturePreviews } from "./picturePreviews";
 export { coveredDevicePixels } from "./previewSteps";
+export { useNearbyPreviews } from "./useNearbyPreviews";

@@ -127,7 +127,9 @@ export class PicturePreviews {
   }
 }
 
-const WORKERS = 2;
+// Print-size pictures take seconds each to decode: a page's several pictures are decoded side by
+// side, on up to half the cores (each decode holds the whole picture's pixels meanwhile).
+const WORKERS = Math.max(1, Math.min(4, Math.floor((globalThis.navigator?.hardwareConcurrency ?? 2) / 2)));
 // Encoded previews kept: the pictures of several pages at screen size, and every page's thumbnails.
 const MAX_BYTES = 256 * 1024 * 1024;
 

@@ -1,6 +1,6 @@
 // The queue of preview work. A picture is decoded once for all the sizes wanted of it: every size
-// asked for while its job waits joins that job. Stage pictures go before thumbnails; within a
-// priority, first asked is first made.
+// asked for while its job waits joins that job. Stage pictures go before thumbnails, and those before
+// the pages next to the shown one; within a priority, first asked is first made.
 
 export interface MadePreview {
   step: number;
@@ -18,9 +18,10 @@ export interface MadePreviews {
 /** Decodes the picture at `url` once and makes a preview for each step. */
 export type MakePreviews = (url: string, steps: readonly number[]) => Promise<MadePreviews>;
 
-export type PreviewPriority = "stage" | "thumbnail";
+/** What a preview is for: the page shown, a thumbnail, or a page the user is likely to turn to next. */
+export type PreviewPriority = "stage" | "thumbnail" | "nearby";
 
-const RANK: Record<PreviewPriority, number> = { stage: 0, thumbnail: 1 };
+const RANK: Record<PreviewPriority, number> = { stage: 0, thumbnail: 1, nearby: 2 };
 
 interface Job {
   picture: string;
