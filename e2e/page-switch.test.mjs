@@ -85,12 +85,15 @@ describe("a page switch", () => {
         { timeout: 10000 },
       );
       assert.deepEqual(state, { page: `page-${to}`, panel, tool });
-      // The page came up with its pictures.
-      await session.waitFor(
+      // The page came up with its pictures, each drawn from a preview of the size it is shown at.
+      const widths = await session.waitFor(
         `const images = [...document.querySelectorAll(".tvk-stage .tvk-panel-image")];
-         return images.length === 4 && images.every((image) => image.complete && image.naturalWidth > 0);`,
+         return images.length === 4 && images.every((image) => image.complete && image.naturalWidth > 0) &&
+           images.map((image) => image.naturalWidth);`,
         { timeout: 20000 },
       );
+      for (const width of widths)
+        assert.ok(width < WIDTH / 2, `a picture ${width} px wide is shown`);
     });
   }
 });

@@ -29,9 +29,16 @@ const scratch = mkdtempSync(path.join(tmpdir(), "brindlework-pictures-bench-"));
 
 // Two pages of four print-size pictures with a page without any between them, so that neither
 // picture page is the other's neighbour (whose pictures the editor makes ready beforehand).
-const print = columnsPng(6000, 8000, (x) => [x % 256, (x >> 3) % 256, (x >> 6) % 256]);
+const print = columnsPng(6000, 8000, (x) => [
+  x % 256,
+  (x >> 3) % 256,
+  (x >> 6) % 256,
+]);
 const heavy = projectWithPanelPictures(2, 6000, 8000, () => print);
-const { template: _none, ...emptyPage } = { ...heavy.project.pages[0], id: "page-empty" };
+const { template: _none, ...emptyPage } = {
+  ...heavy.project.pages[0],
+  id: "page-empty",
+};
 heavy.project.pages.splice(1, 0, emptyPage);
 const heavyFile = path.join(scratch, "heavy.tvk");
 writeProjectFile(heavyFile, heavy.project, heavy.entries);
