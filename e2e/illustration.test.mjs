@@ -130,7 +130,7 @@ describe("the page illustration", () => {
     );
   const page = () => session.evaluate(PAGE);
 
-  /** Waits until the stage shows the illustration, loaded, over the whole page; answers the page. */
+  /** Waits until the stage shows the illustration, loaded, over the whole page; answers the page and the picture's size. */
   async function shownIllustration(canvas) {
     const shown = await session.waitFor(
       `${EDITOR}
@@ -139,7 +139,11 @@ describe("the page illustration", () => {
        if (page.canvas.width !== arguments[0].width || !image?.complete || image.naturalWidth === 0 || document.querySelector(".tvk-loading")) return null;
        const stage = document.querySelector(".tvk-stage").getBoundingClientRect();
        const box = image.getBoundingClientRect();
-       return { natural: [image.naturalWidth, image.naturalHeight], stage: [stage.width / page.canvas.width, stage.height / page.canvas.height], box: [box.left - stage.left, box.top - stage.top, box.width - stage.width, box.height - stage.height] };`,
+       // The stage may draw a smaller preview: the size is the stored picture's own.
+       const original = new Image();
+       original.src = image.dataset.pictureSrc ?? image.getAttribute("src");
+       await original.decode();
+       return { natural: [original.naturalWidth, original.naturalHeight], stage: [stage.width / page.canvas.width, stage.height / page.canvas.height], box: [box.left - stage.left, box.top - stage.top, box.width - stage.width, box.height - stage.height] };`,
       { timeout: 60000 },
       canvas,
     );

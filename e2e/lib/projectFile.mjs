@@ -217,3 +217,56 @@ export function writeProjectFile(file, project, entries) {
   end.writeUInt32LE(offset, 16);
   writeFileSync(file, Buffer.concat([...locals, directory, end]));
 }
+
+/**
+ * A version 3 document of `count` pages, each a B5 page of four panels holding pictures of
+ * `width` × `height` pixels placed to cover their panels, and the pictures' entries (`picture(page,
+ * panel)` gives each one's PNG bytes).
+ */
+export function projectWithPanelPictures(count, width, height, picture) {
+  const canvas = { width: 1066, height: 1491 };
+  const halfW = canvas.width / 2;
+  const halfH = canvas.height / 2;
+  const quarters = [
+    [0, 0],
+    [halfW, 0],
+    [0, halfH],
+    [halfW, halfH],
+  ];
+  // Each picture covers its panel: scaled to the panel's taller side, centred on it.
+  const scale = Math.max(halfW / width, halfH / height);
+  const page = (n) => ({
+    id: `page-${n}`,
+    canvas,
+    template: {
+      id: "four",
+      panels: quarters.map(([x, y], index) => ({
+        id: `panel-${index + 1}`,
+        points: [
+          [x, y],
+          [x + halfW, y],
+          [x + halfW, y + halfH],
+          [x, y + halfH],
+        ],
+        imageFile: `pages/page-${n}/panels/panel-${index + 1}.png`,
+        imageWidth: width,
+        imageHeight: height,
+        offsetX: x + (halfW - width * scale) / 2,
+        offsetY: y + (halfH - height * scale) / 2,
+        scale,
+        rotation: 0,
+      })),
+    },
+    layers: [],
+  });
+  const project = projectWithBackgrounds(count);
+  project.pages = Array.from({ length: count }, (_, index) => page(index + 1));
+  project.editor.activePageId = "page-1";
+  const entries = project.pages.flatMap((_, index) =>
+    [1, 2, 3, 4].map((panel) => ({
+      path: `pages/page-${index + 1}/panels/panel-${panel}.png`,
+      bytes: picture(index + 1, panel),
+    })),
+  );
+  return { project, entries };
+}

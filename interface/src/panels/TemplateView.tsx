@@ -14,6 +14,7 @@ import {
   polygonClipPath,
 } from "../lib/tavrinok/templates";
 import "../styles/panels.css";
+import { PreviewImage } from "../pictures/previews";
 import { hasPanelImage } from "./coverFit";
 import { cropInset } from "./pictureClip";
 import { panelLabelPoint, polygonBounds, type Polygon } from "./geometry";
@@ -153,7 +154,17 @@ function PanelSlot({
     >
       {src && hasPanelImage(panel) ? (
         <>
-          <img className="tvk-panel-image" src={src} alt="" draggable={false} style={imageStyle(panel, zoom)} />
+          <PreviewImage
+            className="tvk-panel-image"
+            src={src}
+            shownWidth={panel.imageWidth * panel.scale * zoom}
+            shownHeight={panel.imageHeight * (panel.scaleY ?? panel.scale) * zoom}
+            originalWidth={panel.imageWidth}
+            originalHeight={panel.imageHeight}
+            alt=""
+            draggable={false}
+            style={imageStyle(panel, zoom)}
+          />
           <span className="tvk-panel-number-box" style={boxStyle}>
             <span className="tvk-panel-number" style={centreStyle}>
               {label}

@@ -4,6 +4,7 @@ import { memo, type CSSProperties, type PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { PageTemplate } from "../document/schema";
 import { hasPanelImage } from "../panels/coverFit";
+import { PreviewImage } from "./previews";
 import { BACKGROUND_PANEL_ID } from "./useBackgroundTemplate";
 
 export interface StageBackgroundProps {
@@ -44,9 +45,13 @@ export const StageBackground = memo(function StageBackground({
         data-panel-id={BACKGROUND_PANEL_ID}
         onPointerDown={press}
       >
-        <img
+        <PreviewImage
           className="tvk-panel-image"
           src={src}
+          shownWidth={panel.imageWidth * panel.scale * zoom}
+          shownHeight={panel.imageHeight * (panel.scaleY ?? panel.scale) * zoom}
+          originalWidth={panel.imageWidth}
+          originalHeight={panel.imageHeight}
           alt={t("editor.canvas.backgroundAlt")}
           draggable={false}
           style={style}

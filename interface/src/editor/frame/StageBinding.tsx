@@ -11,6 +11,7 @@ import { TextGhost } from "../../lettering/text";
 import { TemplateView } from "../../panels/TemplateView";
 import { PanelEditLayer } from "../../panels/PanelEditLayer";
 import { StageBackground } from "../../pictures/StageBackground";
+import { useNearbyPreviews } from "../../pictures/previews";
 import { useEditor } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
 import type { StageSlots } from "../stage/StageViewport";
@@ -19,7 +20,7 @@ import { MosaicPaintSurface } from "../../mosaic/MosaicPaintSurface";
 
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
-  const { editor, canvas, dialogs, selection, template: commands, background, refs } = useEditor();
+  const { editor, canvas, dialogs, selection, template: commands, background, refs, pageAssetsFor } = useEditor();
   const { choosePanelImage, chooseImage } = commands;
   const { selectedPanelId, setSelectedPanelId } = selection;
   const { setSelectedId } = editor;
@@ -38,6 +39,7 @@ export function StageBinding() {
   const pageCanvas = page.canvas;
   const zoom = editor.project.editor.zoom;
   const images = pageAssets.images;
+  useNearbyPreviews(editor.project.pages, page.id, pageAssetsFor, zoom);
   const panelImage = useCallback((panelId: string) => images.get(panelId)?.previewUrl, [images]);
 
   const { template, locked } = page;

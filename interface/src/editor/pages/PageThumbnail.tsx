@@ -8,6 +8,7 @@ import { polygonClipPath } from "../../lib/tavrinok/templates";
 import { cropInset } from "../../panels/pictureClip";
 import { axisScale } from "../store/layerGeometry";
 import type { PageAssets } from "../store/projectAssets";
+import { PreviewImage } from "../../pictures/previews";
 
 export const THUMB_WIDTH_PX = 86;
 export const THUMB_HEIGHT_PX = 115;
@@ -23,7 +24,20 @@ function PanelPicture({ panel, src, zoom }: { panel: Panel; src: string; zoom: n
     transform: panel.rotation ? `rotate(${panel.rotation}deg)` : undefined,
     clipPath: cropInset(panel, zoom),
   };
-  return <img className="tvk-page-thumb-panel-image" src={src} alt="" draggable={false} style={style} />;
+  return (
+    <PreviewImage
+      className="tvk-page-thumb-panel-image"
+      src={src}
+      shownWidth={style.width as number}
+      shownHeight={style.height as number}
+      originalWidth={panel.imageWidth}
+      originalHeight={panel.imageHeight}
+      priority="thumbnail"
+      alt=""
+      draggable={false}
+      style={style}
+    />
+  );
 }
 
 export interface PageThumbnailProps {
@@ -38,7 +52,16 @@ export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps)
   return (
     <span className="tvk-page-thumb" style={{ width: width * zoom, height: height * zoom }}>
       {assets.background && (
-        <img className="tvk-page-thumb-bg" src={assets.background.previewUrl} alt="" draggable={false} loading="lazy" />
+        <PreviewImage
+          className="tvk-page-thumb-bg"
+          src={assets.background.previewUrl}
+          shownWidth={width * zoom}
+          shownHeight={height * zoom}
+          priority="thumbnail"
+          alt=""
+          draggable={false}
+          loading="lazy"
+        />
       )}
       {page.template?.panels.map((panel) => {
         const src = assets.images.get(panel.id)?.previewUrl;

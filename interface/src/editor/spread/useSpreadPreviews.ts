@@ -7,7 +7,9 @@ import type { Page } from "../../document/schema";
 import { rasterBubblePartSource, rasterImageSource } from "../../export/rasterSources";
 import { renderPageBlob } from "../../export/renderPage";
 import type { AssetCategories } from "../../lettering/artwork/bubbleOpacity";
-import { pageAssetsOf, type ProjectAssets } from "../store/projectAssets";
+import { axisScale } from "../store/layerGeometry";
+import { pageAssetsOf, withPageAssets, type AssetFile, type ProjectAssets } from "../store/projectAssets";
+import { coveredDevicePixels, picturePreviews } from "../../pictures/previews";
 import { nextPageToRender, pagesToEvict } from "./readerRules";
 
 const LONGEST_PREVIEW_SIDE = 1600;
@@ -32,20 +34,72 @@ export interface SpreadPreviewSources {
 /** Renders one page as a PNG blob for the preview. */
 export type RenderPreview = (page: Page, sources: SpreadPreviewSources) => Promise<Blob>;
 
-export const renderPreviewPage: RenderPreview = (page, { assets, installedPackIds, assetCategories }) => {
+/**
+ * The project's assets with the page's layer and panel pictures swapped for previews at the size the
+ * preview draws them, held until `release`. The renderer sizes a background and a cropped panel
+ * picture by the picture's own pixels, so those keep their originals.
+ */
+async function withPagePreviews(
+  page: Page,
+  assets: ProjectAssets,
+  scale: number,
+): Promise<{ assets: ProjectAssets; release: () => void }> {
+  const previews = picturePreviews();
+  const pageAssets = pageAssetsOf(assets, page.id);
+  if (!previews || pageAssets.images.size === 0) return { assets, release: () => undefined };
+  const images = new Map(pageAssets.images);
+  const releases: (() => void)[] = [];
+  const swap = async (id: string, file: AssetFile, width: number, height: number, originalPx?: number) => {
+    const preview = await previews.acquire(file.previewUrl, coveredDevicePixels(width, height, 1), originalPx);
+    releases.push(preview.release);
+    if (preview.url !== file.previewUrl) images.set(id, { ...file, previewUrl: preview.url });
+  };
+  const swaps: Promise<void>[] = [];
+  for (const layer of page.layers) {
+    const file = layer.type === "image" && layer.svgSource === undefined ? pageAssets.images.get(layer.id) : undefined;
+    if (!file || layer.type !== "image") continue;
+    const { x, y } = axisScale(layer);
+    swaps.push(swap(layer.id, file, layer.width * x * scale, layer.height * y * scale));
+  }
+  for (const panel of page.template?.panels ?? []) {
+    const file = pageAssets.images.get(panel.id);
+    if (!file || panel.crop || panel.imageWidth === undefined || panel.imageHeight === undefined) continue;
+    const { x, y } = axisScale(panel);
+    const original = Math.max(panel.imageWidth, panel.imageHeight);
+    swaps.push(swap(panel.id, file, panel.imageWidth * x * scale, panel.imageHeight * y * scale, original));
+  }
+  const release = () => releases.forEach((let_go) => let_go());
+  try {
+    await Promise.all(swaps);
+  } catch (error) {
+    release();
+    throw error;
+  }
+  return { assets: withPageAssets(assets, page.id, { ...pageAssets, images }), release };
+}
+
+export const renderPreviewPage: RenderPreview = async (
+  page,
+  { assets: project, installedPackIds, assetCategories },
+) => {
   const longer = Math.max(page.canvas.width, page.canvas.height);
   const scale = longer > LONGEST_PREVIEW_SIDE ? LONGEST_PREVIEW_SIDE / longer : 1;
-  return renderPageBlob(
-    {
-      page,
-      assets: pageAssetsOf(assets, page.id),
-      format: "png",
-      resolveImageSrc: rasterImageSource(assets, installedPackIds, assetCategories)(page.id),
-      assetCategories,
-      resolveBubblePartSrc: rasterBubblePartSource(installedPackIds),
-    },
-    scale,
-  );
+  const { assets, release } = await withPagePreviews(page, project, scale);
+  try {
+    return await renderPageBlob(
+      {
+        page,
+        assets: pageAssetsOf(assets, page.id),
+        format: "png",
+        resolveImageSrc: rasterImageSource(assets, installedPackIds, assetCategories)(page.id),
+        assetCategories,
+        resolveBubblePartSrc: rasterBubblePartSource(installedPackIds),
+      },
+      scale,
+    );
+  } finally {
+    release();
+  }
 };
 
 /** Page id to the object URL of its picture; pages without one show blank. */

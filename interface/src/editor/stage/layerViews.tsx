@@ -21,6 +21,7 @@
 import { memo, type ComponentType, type CSSProperties, type MouseEvent, type PointerEvent } from "react";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
 import { axisScale, effectiveCrop } from "../store/layerGeometry";
+import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../../pictures/previews";
 
 export type LayerViewKind = "text" | "asset" | "image";
 
@@ -127,6 +128,19 @@ export const LayerView = memo(function LayerView({
   // Placed by its transform, not by left and top: a move then restyles this layer alone and lays
   // nothing out again.
   const at = `translate(${layer.x * zoom}px, ${layer.y * zoom}px) `;
+  // A raster picture is drawn from its preview at the size the whole picture covers on screen.
+  const picture = layer.type === "image" && layerViewKind(layer) === "image" ? src : null;
+  const pictureScale = layer.type === "image" ? axisScale(layer) : { x: 1, y: 1 };
+  const shownPicture = usePreviewSrc(
+    picture,
+    layer.type === "image"
+      ? coveredDevicePixels(
+          layer.width * pictureScale.x * zoom,
+          layer.height * pictureScale.y * zoom,
+          devicePixelRatio(),
+        )
+      : 0,
+  );
 
   if (layer.type === "text") {
     const Text = views.text;
@@ -149,7 +163,8 @@ export const LayerView = memo(function LayerView({
   const crop = effectiveCrop(layer);
   const visible = crop ?? { x: 0, y: 0, width: layer.width, height: layer.height };
   const scale = axisScale(layer);
-  const Picture = layerViewKind(layer) === "asset" ? views.asset : views.image;
+  const kind = layerViewKind(layer);
+  const Picture = kind === "asset" ? views.asset : views.image;
   return (
     <div
       className={className}
@@ -173,7 +188,11 @@ export const LayerView = memo(function LayerView({
       >
         {src ? (
           <div className="tvk-layer-artwork" style={{ left: `${-visible.x}px`, top: `${-visible.y}px` }}>
-            <Picture layer={layer} src={src} isBubble={isBubble} />
+            {kind === "asset" ? (
+              <Picture layer={layer} src={src} isBubble={isBubble} />
+            ) : shownPicture ? (
+              <Picture layer={layer} src={shownPicture} isBubble={isBubble} />
+            ) : null}
           </div>
         ) : null}
       </div>
