@@ -1,6 +1,6 @@
 import { useTranslation } from "react-i18next";
 import { MissingPacksNotice } from "../canvas/MissingPacksNotice";
-import { useEditor } from "../context/EditorContext";
+import { shallowEqual, useEditorValue } from "../context/EditorContext";
 import { FlashView } from "../../shared/flash/FlashView";
 import { LoadingOverlay } from "../../shared/loading/LoadingOverlay";
 import { useEditorAssembly } from "../assembly/editorFeatures";
@@ -8,7 +8,21 @@ import { useEditorAssembly } from "../assembly/editorFeatures";
 /** Everything drawn above the frame, in stacking order. */
 export function EditorOverlays() {
   const { t } = useTranslation();
-  const { loading, flash, dialogs, editor, session } = useEditor();
+  const { loading, flash, dismissFlash, dialogs, menuLayer, saving, exporting } = useEditorValue(
+    ({ loading, flash, dialogs, editor, session }) => ({
+      loading,
+      flash: flash.flash,
+      dismissFlash: flash.dismiss,
+      dialogs,
+      // A menu left open for a layer of another page (or a deleted one) is not shown.
+      menuLayer: dialogs.layerMenu
+        ? editor.page.layers.find((layer) => layer.id === dialogs.layerMenu?.layerId)
+        : undefined,
+      saving: session.saving,
+      exporting: session.exporting,
+    }),
+    shallowEqual,
+  );
   const {
     panelMenu: PanelMenu,
     saveTemplateDialog: SaveTemplateDialog,
@@ -17,8 +31,6 @@ export function EditorOverlays() {
     tour: Tour,
   } = useEditorAssembly().frame;
   const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
-  // A menu left open for a layer of another page (or a deleted one) is not shown.
-  const menuLayer = layerMenu ? editor.page.layers.find((layer) => layer.id === layerMenu.layerId) : undefined;
   return (
     <>
       {PanelMenu ? <PanelMenu /> : null}
@@ -32,18 +44,18 @@ export function EditorOverlays() {
         scope="window"
       />
       <LoadingOverlay
-        visible={session.saving}
+        visible={saving}
         label={t("editor.status.saving")}
         note={t("editor.status.savingNote")}
         scope="window"
       />
       <LoadingOverlay
-        visible={session.exporting}
+        visible={exporting}
         label={t("editor.status.exporting")}
         note={t("editor.status.exportingNote")}
         scope="window"
       />
-      <FlashView flash={flash.flash} onDismiss={flash.dismiss} />
+      <FlashView flash={flash} onDismiss={dismissFlash} />
       {LayerMenu && layerMenu && menuLayer ? (
         <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
       ) : null}
