@@ -1,3 +1,4 @@
+import { Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import { MissingPacksNotice } from "../canvas/MissingPacksNotice";
 import { shallowEqual, useEditorValue } from "../context/EditorContext";
@@ -5,7 +6,7 @@ import { FlashView } from "../../shared/flash/FlashView";
 import { LoadingOverlay } from "../../shared/loading/LoadingOverlay";
 import { useEditorAssembly } from "../assembly/editorFeatures";
 
-/** Everything drawn above the frame, in stacking order. */
+/** Everything drawn above the frame, in stacking order. The pieces that load after the first screen wait each in its own place. */
 export function EditorOverlays() {
   const { t } = useTranslation();
   const { loading, flash, dismissFlash, dialogs, menuLayer, saving, exporting } = useEditorValue(
@@ -35,7 +36,9 @@ export function EditorOverlays() {
     <>
       {PanelMenu ? <PanelMenu /> : null}
       {SaveTemplateDialog && dialogs.saveTemplateOpen ? (
-        <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} />
+        <Suspense fallback={null}>
+          <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} />
+        </Suspense>
       ) : null}
       <LoadingOverlay
         visible={loading}
@@ -57,10 +60,20 @@ export function EditorOverlays() {
       />
       <FlashView flash={flash} onDismiss={dismissFlash} />
       {LayerMenu && layerMenu && menuLayer ? (
-        <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
+        <Suspense fallback={null}>
+          <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
+        </Suspense>
       ) : null}
-      {SpreadPreview && dialogs.spreadOpen ? <SpreadPreview onClose={() => setSpreadOpen(false)} /> : null}
-      {Tour ? <Tour /> : null}
+      {SpreadPreview && dialogs.spreadOpen ? (
+        <Suspense fallback={null}>
+          <SpreadPreview onClose={() => setSpreadOpen(false)} />
+        </Suspense>
+      ) : null}
+      {Tour ? (
+        <Suspense fallback={null}>
+          <Tour />
+        </Suspense>
+      ) : null}
       {dialogs.showMissingWarning && dialogs.missingPacks.length > 0 ? (
         <MissingPacksNotice packs={dialogs.missingPacks} onContinue={() => dialogs.setShowMissingWarning(false)} />
       ) : null}

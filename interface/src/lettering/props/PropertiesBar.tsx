@@ -210,6 +210,14 @@ function samePropsStyle(a: PropsStyle, b: PropsStyle): boolean {
   );
 }
 
+/** The same form but for its text, which the bar does not show: typing leaves the bar as it is. */
+function sameFormLook(a: TextForm, b: TextForm): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a) as (keyof TextForm)[];
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => key === "text" || Object.is(a[key], b[key]));
+}
+
 // The look shown is made anew on every render (the artwork's from the page's layers); it is
 // compared by what it holds.
 function sameBarProps(a: PropertiesBarViewProps, b: PropertiesBarViewProps): boolean {
@@ -217,7 +225,7 @@ function sameBarProps(a: PropertiesBarViewProps, b: PropertiesBarViewProps): boo
     a.variant === b.variant &&
     a.disabled === b.disabled &&
     a.bubbles === b.bubbles &&
-    a.form === b.form &&
+    sameFormLook(a.form, b.form) &&
     samePropsStyle(a.style, b.style) &&
     a.fonts === b.fonts &&
     a.colorPresets === b.colorPresets &&

@@ -1,6 +1,6 @@
 // The text tool's panel fed from the editor context.
 
-import type { ReactNode } from "react";
+import { useCallback, type ReactNode } from "react";
 import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { FontPicker } from "../props/FontPicker";
 import { TextToolPanel, type TextFontPickerProps } from "./TextToolPanel";
@@ -47,10 +47,10 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
   }, shallowEqual);
 
   // A failed reload shows in the editor's alert.
-  const loadFonts = () => {
+  const loadFonts = useCallback(() => {
     const { session } = current();
     void session.run(session.loadFonts);
-  };
+  }, [current]);
   const { editor } = current();
 
   return (
