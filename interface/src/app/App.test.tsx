@@ -132,6 +132,8 @@ describe("App pack listing", () => {
     await waitFor(() => expect(lastEditor().registry.packs).toHaveLength(1));
 
     act(() => lastEditor().onOpenPacks());
+    // The pack manager is loaded when it is first opened.
+    await waitFor(() => expect(lastPackManager()).toBeDefined());
     expect(lastPackManager().packs.map((pack) => pack.id)).toEqual(["first-pack"]);
 
     answer = () => Promise.reject("JSON error: bad listing");

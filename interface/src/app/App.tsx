@@ -1,8 +1,7 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { errorText } from "../bridge/callCommand";
 import { currentLanguage } from "../i18n";
-import { PackManager } from "../packs/manager/PackManager";
 import type { PackManifest } from "../packs/manifest";
 import { listInstalledPacks } from "../packs/packCommands";
 import { buildPackRegistry } from "../packs/registry";
@@ -12,6 +11,11 @@ import { takeFirstPendingPath } from "./startup";
 import { useWindowGuards } from "./windowGuards";
 
 export type AppView = "editor" | "packs";
+
+// Loaded after the first screen, which is the editor's.
+const PackManager = lazy(() =>
+  import("../packs/manager/PackManager").then((module) => ({ default: module.PackManager })),
+);
 
 /**
  * The top of the page. It holds what outlives the editor (the settings, the pack list and its
@@ -71,7 +75,11 @@ export function App() {
   const requestedPathHandled = useCallback(() => setRequestedPath(null), []);
 
   if (view === "packs") {
-    return <PackManager packs={packs} onRefresh={refreshPacks} onBack={backToEditor} />;
+    return (
+      <Suspense fallback={null}>
+        <PackManager packs={packs} onRefresh={refreshPacks} onBack={backToEditor} />
+      </Suspense>
+    );
   }
   return (
     <EditorApp

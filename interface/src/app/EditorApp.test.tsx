@@ -200,10 +200,12 @@ describe("the header", () => {
     expect(redo().disabled).toBe(false);
   });
 
-  it("reopens the finished tour at its first step from the tutorial button", () => {
+  it("reopens the finished tour at its first step from the tutorial button", async () => {
     renderEditor({});
     expect(document.querySelector(".tutorial-popover")).toBeNull();
     act(() => screen.getByRole("button", { name: "Tutorial" }).click());
+    // The tour is loaded after the first screen.
+    await screen.findByRole("dialog", { name: "Welcome! This is the Brindlework" });
     const tour = () => screen.getByRole("dialog", { name: "Welcome! This is the Brindlework" });
     act(() => tour().querySelector<HTMLButtonElement>(".tutorial-next")!.click());
     expect(screen.getByRole("dialog", { name: "Upload images" })).toBeTruthy();

@@ -25,6 +25,18 @@ export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppPro
   useTestHandle(context);
   const { settings } = context.appSettings;
   const classes = context.tool.panelCollapsed ? "tvk-app is-panel-collapsed" : "tvk-app";
+  // Made once: each part renders again from what it reads of the context, not with every render of
+  // the editor.
+  const frame = useMemo(
+    () => (
+      <>
+        <EditorHeaderBinding />
+        <EditorWorkspace />
+        <EditorOverlays />
+      </>
+    ),
+    [],
+  );
   return (
     <EditorAssemblyProvider value={assembly}>
       <EditorProvider value={context}>
@@ -33,9 +45,7 @@ export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppPro
           data-canvas-bg={settings.canvasBackground}
           data-canvas-grid={settings.canvasGrid ? "" : undefined}
         >
-          <EditorHeaderBinding />
-          <EditorWorkspace />
-          <EditorOverlays />
+          {frame}
         </div>
       </EditorProvider>
     </EditorAssemblyProvider>

@@ -1,6 +1,6 @@
 // The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column.
+import { lazy } from "react";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
-import { MosaicToolPanel } from "./MosaicToolPanel";
 
 export * from "./mosaicLimits";
 export * from "./mosaicSnapshot";
@@ -8,8 +8,11 @@ export * from "./mosaicCommands";
 export * from "./mosaicPainter";
 export * from "./useMosaicController";
 export * from "./useMosaicPreview";
-export { MosaicToolPanel } from "./MosaicToolPanel";
 export { MosaicPaintSurface } from "./MosaicPaintSurface";
 export { MosaicOverlay } from "./MosaicOverlay";
+
+// The panel is loaded after the first screen, which shows another tool; the painting and the overlay
+// are the stage's and load with it.
+const MosaicToolPanel = lazy(() => import("./MosaicToolPanel").then((module) => ({ default: module.MosaicToolPanel })));
 
 export const mosaicFeature: EditorFeature = { name: "mosaic", toolPanels: { mosaic: MosaicToolPanel } };

@@ -5,14 +5,18 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { MAX_PANELS } from "../document/schema";
-import { useEditor } from "../editor/context/EditorContext";
+import type { PanelMenuState } from "./editing/usePanelEdit";
+import { shallowEqual, useEditor, useEditorValue } from "../editor/context/EditorContext";
 import { confirmAction } from "../shared/confirmAction";
 import { DEFAULT_GUTTER_MM, type GutterMm } from "../lib/tavrinok/templates";
 import { PanelContextMenu } from "./PanelContextMenu";
 import { PanelEditToolbar } from "./PanelEditToolbar";
 
 export function PanelEditToolbarBinding() {
-  const { panelEdit } = useEditor().canvas;
+  const panelEdit = useEditorValue(({ canvas: { panelEdit } }) => {
+    const { editMode, canUndo, canRedo, undo, redo, toggleEditMode } = panelEdit;
+    return { editMode, canUndo, canRedo, undo, redo, toggleEditMode };
+  }, shallowEqual);
   if (!panelEdit.editMode) return null;
   return (
     <PanelEditToolbar
@@ -26,15 +30,20 @@ export function PanelEditToolbarBinding() {
 }
 
 export function PanelMenuBinding() {
+  // Most of the time no menu is open; only an open one follows every change of the editor.
+  const menu = useEditorValue((context) => context.canvas.panelEdit.menu);
+  return menu ? <OpenPanelMenu menu={menu} /> : null;
+}
+
+function OpenPanelMenu({ menu }: { menu: PanelMenuState }) {
   const { t } = useTranslation();
   const { canvas, editor, template: commands, dialogs } = useEditor();
   const { panelEdit } = canvas;
-  const { menu } = panelEdit;
   const template = editor.page.template;
   const panel = menu ? template?.panels.find((entry) => entry.id === menu.panelId) : undefined;
-  const at = useMemo(() => (menu ? { x: menu.clientX, y: menu.clientY } : null), [menu]);
+  const at = useMemo(() => ({ x: menu.clientX, y: menu.clientY }), [menu]);
   // A menu left open for a panel of another page (or a deleted one) is not shown.
-  if (!menu || !panel || !template || !at) return null;
+  if (!panel || !template) return null;
   const paper = template.printPreset !== undefined;
   const panelId = panel.id;
   const { closeMenu } = panelEdit;

@@ -1,9 +1,16 @@
 // Panel layouts: the layout tool's panel in the tool column, the save-as-template dialog, and panel
 // editing's toolbar and context menu.
+import { lazy } from "react";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
-import { SaveTemplateDialog } from "./custom/SaveTemplateDialog";
-import { LayoutToolPanel } from "./layout/LayoutToolPanel";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
+
+// Loaded after the first screen, which shows neither.
+const LayoutToolPanel = lazy(() =>
+  import("./layout/LayoutToolPanel").then((module) => ({ default: module.LayoutToolPanel })),
+);
+const SaveTemplateDialog = lazy(() =>
+  import("./custom/SaveTemplateDialog").then((module) => ({ default: module.SaveTemplateDialog })),
+);
 
 export const layoutFeature: EditorFeature = {
   name: "layout",

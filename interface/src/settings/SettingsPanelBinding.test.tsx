@@ -56,6 +56,8 @@ async function openSettings(hiddenPackPresetKeys: string[] = []) {
   render(<EditorWithSettings />);
   await waitFor(() => expect(context.appSettings.loaded).toBe(true));
   act(() => screen.getByRole("tab", { name: "Settings" }).click());
+  // The panel is loaded when its tool is first chosen.
+  await screen.findByRole("combobox", { name: "Paper size" });
   return host;
 }
 

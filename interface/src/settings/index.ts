@@ -1,11 +1,14 @@
 // The application settings. The settings panel is the settings tool's panel in the tool column;
 // the store itself belongs to the interface root.
+import { lazy } from "react";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
-import { SettingsPanelBinding } from "./SettingsPanelBinding";
 
 export * from "./appSettings";
 export * from "./useAppSettingsStore";
-export * from "./SettingsPanel";
-export * from "./SettingsPanelBinding";
+
+// Loaded after the first screen, which shows another tool.
+const SettingsPanelBinding = lazy(() =>
+  import("./SettingsPanelBinding").then((module) => ({ default: module.SettingsPanelBinding })),
+);
 
 export const settingsFeature: EditorFeature = { name: "settings", toolPanels: { settings: SettingsPanelBinding } };

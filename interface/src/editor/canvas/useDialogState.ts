@@ -41,7 +41,11 @@ export function useDialogState(editor: EditorStoreView, registry: PackRegistry):
   const [showMissingWarning, setShowMissingWarning] = useState(false);
 
   const { project, status } = editor;
-  const missingPacks = useMemo(() => missingRequiredPacks(project, registry.ids), [project, registry.ids]);
+  const missingNow = useMemo(() => missingRequiredPacks(project, registry.ids), [project, registry.ids]);
+  // The same list while its packs stay the same, so an edit does not make the dialogs new.
+  const shownMissing = useRef(missingNow);
+  if (JSON.stringify(shownMissing.current) !== JSON.stringify(missingNow)) shownMissing.current = missingNow;
+  const missingPacks = shownMissing.current;
 
   // The notice comes up for each opened project and whenever the set of missing packs changes, but
   // not again for edits that leave that set as it was. An opened document brings both its own
@@ -61,29 +65,30 @@ export function useDialogState(editor: EditorStoreView, registry: PackRegistry):
     if ((setChanged || opened) && key !== "") setShowMissingWarning(true);
   }, [key, status, requiredPacks, pages]);
 
-  const selectedIds = useRef(editor.selectedIds);
-  selectedIds.current = editor.selectedIds;
-  const selectLayer = editor.selectLayer;
+  const { selectLayer, getState } = editor;
   const openLayerMenu = useCallback(
     (event: { clientX: number; clientY: number }, layer: Layer) => {
       // A layer of a multiple selection keeps the selection, so the menu can act on all of it.
-      if (!selectedIds.current.includes(layer.id)) selectLayer(layer.id);
+      if (!getState().selectedIds.includes(layer.id)) selectLayer(layer.id);
       setLayerMenu({ layerId: layer.id, clientX: event.clientX, clientY: event.clientY });
     },
-    [selectLayer],
+    [selectLayer, getState],
   );
   const closeLayerMenu = useCallback(() => setLayerMenu(null), []);
 
-  return {
-    spreadOpen,
-    setSpreadOpen,
-    saveTemplateOpen,
-    setSaveTemplateOpen,
-    layerMenu,
-    openLayerMenu,
-    closeLayerMenu,
-    missingPacks,
-    showMissingWarning,
-    setShowMissingWarning,
-  };
+  return useMemo(
+    () => ({
+      spreadOpen,
+      setSpreadOpen,
+      saveTemplateOpen,
+      setSaveTemplateOpen,
+      layerMenu,
+      openLayerMenu,
+      closeLayerMenu,
+      missingPacks,
+      showMissingWarning,
+      setShowMissingWarning,
+    }),
+    [spreadOpen, saveTemplateOpen, layerMenu, openLayerMenu, closeLayerMenu, missingPacks, showMissingWarning],
+  );
 }

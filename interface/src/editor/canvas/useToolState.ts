@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { AssetKind } from "../../packs/manifest";
 import { INITIAL_TOOL, type ToolId } from "./tools";
 
@@ -72,5 +72,8 @@ export function useToolState({
     else setTool(selectedAssetCategory);
   }, [selectedAssetCategory, setTool]);
 
-  return { tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel };
+  return useMemo(
+    () => ({ tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel }),
+    [tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel],
+  );
 }

@@ -1,4 +1,14 @@
-import { createContext, useContext, type ReactNode, type RefObject } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useLayoutEffect,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+  type RefObject,
+} from "react";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
@@ -27,7 +37,8 @@ export interface EditorRefs {
 }
 
 /**
- * The one object that the editor's components share, rebuilt at every render of the editor. The
+ * The one object that the editor's components share, rebuilt at every render of the editor; each
+ * component reads the part it shows through `useEditorValue`. The
  * members keep this order; the controllers of the features take their places as they are built:
  * `effectStyle` and `tutorial` before `flash`, `userPresets` and `customTemplates` before
  * `appSettings`, and after `loading`: `pageAssetsFor`, `resolveLayerSrc`, `session`, `selection`,
@@ -71,14 +82,91 @@ export interface EditorContext {
   dialogs: DialogState;
 }
 
-const EditorContextValue = createContext<EditorContext | null>(null);
+/**
+ * Where the provider keeps the context of the editor's latest render. Components subscribe to the
+ * part they show (`useEditorValue`), so a change renders only those that show what changed.
+ */
+interface EditorContextSource {
+  current: EditorContext;
+  readonly listeners: Set<() => void>;
+}
+
+const EditorContextValue = createContext<EditorContextSource | null>(null);
 
 export function EditorProvider({ value, children }: { value: EditorContext; children?: ReactNode }) {
-  return <EditorContextValue.Provider value={value}>{children}</EditorContextValue.Provider>;
+  const [source] = useState<EditorContextSource>(() => ({ current: value, listeners: new Set() }));
+  // The latest context is readable at once by what renders below in this pass; subscribers hear of
+  // it after the commit, before the frame is drawn.
+  source.current = value;
+  useLayoutEffect(() => {
+    for (const listener of [...source.listeners]) listener();
+  }, [source, value]);
+  return <EditorContextValue.Provider value={source}>{children}</EditorContextValue.Provider>;
 }
 
-export function useEditor(): EditorContext {
-  const context = useContext(EditorContextValue);
-  if (!context) throw new Error("useEditor() must be used inside <EditorProvider>");
-  return context;
+function useContextSource(hook: string): EditorContextSource {
+  const source = useContext(EditorContextValue);
+  if (!source) throw new Error(`${hook} must be used inside <EditorProvider>`);
+  return source;
 }
+
+/**
+ * What `selector` picks from the editor's context; the component renders again only when that
+ * changes (by `isEqual`, identity unless given). A selector picks the values the component shows,
+ * not whole members that are rebuilt with every change.
+ */
+export function useEditorValue<T>(
+  selector: (context: EditorContext) => T,
+  isEqual: (a: T, b: T) => boolean = Object.is,
+): T {
+  return useSelectedValue("useEditorValue()", selector, isEqual);
+}
+
+function useSelectedValue<T>(
+  hook: string,
+  selector: (context: EditorContext) => T,
+  isEqual: (a: T, b: T) => boolean,
+): T {
+  const source = useContextSource(hook);
+  const picked = useRef<{ context: EditorContext; selector: (context: EditorContext) => T; value: T } | null>(null);
+  const subscribe = useCallback(
+    (listener: () => void) => {
+      source.listeners.add(listener);
+      return () => void source.listeners.delete(listener);
+    },
+    [source],
+  );
+  const read = () => {
+    const context = source.current;
+    const last = picked.current;
+    // A selector made at a render may read that render's props: a new one picks again.
+    if (last && last.context === context && last.selector === selector) return last.value;
+    const value = selector(context);
+    picked.current = { context, selector, value: last && isEqual(last.value, value) ? last.value : value };
+    return picked.current.value;
+  };
+  return useSyncExternalStore(subscribe, read, read);
+}
+
+/** Equal when both hold the same keys with identical values: for selectors that pick several. */
+export function shallowEqual<T extends object>(a: T, b: T): boolean {
+  const keys = Object.keys(a) as (keyof T)[];
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => Object.is(a[key], b[key]));
+}
+
+/**
+ * The context as it is now, for handlers and effects that act on the latest state without making
+ * the component render again with every change. Stable for the editor's life.
+ */
+export function useCurrentEditor(): () => EditorContext {
+  const source = useContextSource("useCurrentEditor()");
+  return useCallback(() => source.current, [source]);
+}
+
+/** The whole context; the component renders again at every change of the editor. */
+export function useEditor(): EditorContext {
+  return useSelectedValue("useEditor()", wholeContext, Object.is);
+}
+
+const wholeContext = (context: EditorContext) => context;

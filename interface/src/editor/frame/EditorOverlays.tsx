@@ -1,14 +1,29 @@
+import { Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import { MissingPacksNotice } from "../canvas/MissingPacksNotice";
-import { useEditor } from "../context/EditorContext";
+import { shallowEqual, useEditorValue } from "../context/EditorContext";
 import { FlashView } from "../../shared/flash/FlashView";
 import { LoadingOverlay } from "../../shared/loading/LoadingOverlay";
 import { useEditorAssembly } from "../assembly/editorFeatures";
 
-/** Everything drawn above the frame, in stacking order. */
+/** Everything drawn above the frame, in stacking order. The pieces that load after the first screen wait each in its own place. */
 export function EditorOverlays() {
   const { t } = useTranslation();
-  const { loading, flash, dialogs, editor, session } = useEditor();
+  const { loading, flash, dismissFlash, dialogs, menuLayer, saving, exporting } = useEditorValue(
+    ({ loading, flash, dialogs, editor, session }) => ({
+      loading,
+      flash: flash.flash,
+      dismissFlash: flash.dismiss,
+      dialogs,
+      // A menu left open for a layer of another page (or a deleted one) is not shown.
+      menuLayer: dialogs.layerMenu
+        ? editor.page.layers.find((layer) => layer.id === dialogs.layerMenu?.layerId)
+        : undefined,
+      saving: session.saving,
+      exporting: session.exporting,
+    }),
+    shallowEqual,
+  );
   const {
     panelMenu: PanelMenu,
     saveTemplateDialog: SaveTemplateDialog,
@@ -17,13 +32,13 @@ export function EditorOverlays() {
     tour: Tour,
   } = useEditorAssembly().frame;
   const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
-  // A menu left open for a layer of another page (or a deleted one) is not shown.
-  const menuLayer = layerMenu ? editor.page.layers.find((layer) => layer.id === layerMenu.layerId) : undefined;
   return (
     <>
       {PanelMenu ? <PanelMenu /> : null}
       {SaveTemplateDialog && dialogs.saveTemplateOpen ? (
-        <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} />
+        <Suspense fallback={null}>
+          <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} />
+        </Suspense>
       ) : null}
       <LoadingOverlay
         visible={loading}
@@ -32,23 +47,33 @@ export function EditorOverlays() {
         scope="window"
       />
       <LoadingOverlay
-        visible={session.saving}
+        visible={saving}
         label={t("editor.status.saving")}
         note={t("editor.status.savingNote")}
         scope="window"
       />
       <LoadingOverlay
-        visible={session.exporting}
+        visible={exporting}
         label={t("editor.status.exporting")}
         note={t("editor.status.exportingNote")}
         scope="window"
       />
-      <FlashView flash={flash.flash} onDismiss={flash.dismiss} />
+      <FlashView flash={flash} onDismiss={dismissFlash} />
       {LayerMenu && layerMenu && menuLayer ? (
-        <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
+        <Suspense fallback={null}>
+          <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
+        </Suspense>
       ) : null}
-      {SpreadPreview && dialogs.spreadOpen ? <SpreadPreview onClose={() => setSpreadOpen(false)} /> : null}
-      {Tour ? <Tour /> : null}
+      {SpreadPreview && dialogs.spreadOpen ? (
+        <Suspense fallback={null}>
+          <SpreadPreview onClose={() => setSpreadOpen(false)} />
+        </Suspense>
+      ) : null}
+      {Tour ? (
+        <Suspense fallback={null}>
+          <Tour />
+        </Suspense>
+      ) : null}
       {dialogs.showMissingWarning && dialogs.missingPacks.length > 0 ? (
         <MissingPacksNotice packs={dialogs.missingPacks} onContinue={() => dialogs.setShowMissingWarning(false)} />
       ) : null}

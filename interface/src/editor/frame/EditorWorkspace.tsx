@@ -1,4 +1,4 @@
-import { useEditor } from "../context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue } from "../context/EditorContext";
 import { PanelToggle } from "./PanelToggle";
 import { useEditorAssembly } from "../assembly/editorFeatures";
 import { StageBinding } from "./StageBinding";
@@ -9,9 +9,8 @@ import { clampZoom, fitZoom, viewportSize, zoomIn, zoomOut } from "../stage/zoom
 import { recentreStage } from "../stage/StageViewport";
 
 function ErrorBanner() {
-  const { session, startupError } = useEditor();
   // The last action's failure, or else a failed pack listing.
-  const message = session.error ?? startupError;
+  const message = useEditorValue(({ session, startupError }) => session.error ?? startupError);
   if (!message) return null;
   return (
     <div className="tvk-error" role="alert">
@@ -21,24 +20,30 @@ function ErrorBanner() {
 }
 
 function ViewPillBinding() {
-  const { editor, refs } = useEditor();
-  const { project, page } = editor;
-  const zoom = project.editor.zoom;
-  const pageIndex = Math.max(
-    0,
-    project.pages.findIndex((candidate) => candidate.id === page.id),
-  );
+  const current = useCurrentEditor();
+  const { zoom, pageIndex, pageCount } = useEditorValue(({ editor: { project, page } }) => {
+    return {
+      zoom: project.editor.zoom,
+      pageIndex: Math.max(
+        0,
+        project.pages.findIndex((candidate) => candidate.id === page.id),
+      ),
+      pageCount: project.pages.length,
+    };
+  }, shallowEqual);
   const fit = () => {
+    const { editor, refs } = current();
     const size = viewportSize(refs.viewportRef.current);
     if (!size) return;
     // The fitted page is centred: a pan would leave it off centre and partly outside the view.
     recentreStage(refs.viewportRef.current);
-    editor.setZoom(clampZoom(fitZoom(page.canvas, size)));
+    editor.setZoom(clampZoom(fitZoom(editor.page.canvas, size)));
   };
+  const { editor } = current();
   return (
     <ViewPill
       pageIndex={pageIndex}
-      pageCount={project.pages.length}
+      pageCount={pageCount}
       onPreviousPage={() => editor.run("stepPage", -1)}
       onNextPage={() => editor.run("stepPage", 1)}
       zoom={zoom}
@@ -51,7 +56,7 @@ function ViewPillBinding() {
 
 /** The rail, the current tool's panel and the stage column. */
 export function EditorWorkspace() {
-  const { tool } = useEditor();
+  const tool = useEditorValue((context) => context.tool);
   const { propertiesBar: PropertiesBar, panelEditToolbar: PanelEditToolbar } = useEditorAssembly().frame;
   return (
     <>

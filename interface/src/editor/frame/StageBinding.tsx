@@ -12,17 +12,95 @@ import { TemplateView } from "../../panels/TemplateView";
 import { PanelEditLayer } from "../../panels/PanelEditLayer";
 import { StageBackground } from "../../pictures/StageBackground";
 import { useNearbyPreviews } from "../../pictures/previews";
-import { useEditor } from "../context/EditorContext";
+import { shallowEqual, useEditorValue } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
+import type { EditorContext } from "../context/EditorContext";
 import type { StageSlots } from "../stage/StageViewport";
 import { MosaicOverlay } from "../../mosaic/MosaicOverlay";
 import { MosaicPaintSurface } from "../../mosaic/MosaicPaintSurface";
 
+function pickStageEditor(editor: EditorContext["editor"]) {
+  const { page, pageAssets, selectedIds, setSelectedId, duplicateLayer, removeLayer, run } = editor;
+  return {
+    page,
+    pageAssets,
+    selectedIds,
+    setSelectedId,
+    duplicateLayer,
+    removeLayer,
+    run,
+    zoom: editor.project.editor.zoom,
+  };
+}
+
+function pickStageCanvas(canvas: EditorContext["canvas"]) {
+  const { textGhost, dragPanelId, stageTool, panelEdit, mosaic, mosaicPainting, canCopyPanel } = canvas;
+  const { editMode, gutters, gutterWidthPx, handleDown, handleDoubleClick, openMenu } = panelEdit;
+  const { setOverlayCanvas, beginStroke, moveStroke, endStroke, tool, noriSize, brushSize } = mosaic;
+  return {
+    textGhost,
+    dragPanelId,
+    stageTool,
+    panelEdit: { editMode, gutters, gutterWidthPx, handleDown, handleDoubleClick, openMenu },
+    mosaic: { setOverlayCanvas, beginStroke, moveStroke, endStroke, tool, noriSize, brushSize },
+    mosaicPainting,
+    canCopyPanel,
+  };
+}
+
+type StageInputs = {
+  editor: ReturnType<typeof pickStageEditor>;
+  canvas: ReturnType<typeof pickStageCanvas>;
+} & Record<string, unknown>;
+
+function sameStageInputs(a: StageInputs, b: StageInputs): boolean {
+  const { editor: ae, canvas: ac, ...restA } = a;
+  const { editor: be, canvas: bc, ...restB } = b;
+  const { panelEdit: ap, mosaic: am, ...canvasA } = ac;
+  const { panelEdit: bp, mosaic: bm, ...canvasB } = bc;
+  return (
+    shallowEqual(restA, restB) &&
+    shallowEqual(ae, be) &&
+    shallowEqual(canvasA, canvasB) &&
+    shallowEqual(ap, bp) &&
+    shallowEqual(am, bm)
+  );
+}
+
+/** Makes the neighbouring pages' previews ahead; renders nothing, so the stage does not render with it. */
+function NearbyPreviews() {
+  const { pages, pageId, pageAssetsFor, zoom } = useEditorValue(
+    ({ editor, pageAssetsFor }) => ({
+      pages: editor.project.pages,
+      pageId: editor.page.id,
+      pageAssetsFor,
+      zoom: editor.project.editor.zoom,
+    }),
+    shallowEqual,
+  );
+  useNearbyPreviews(pages, pageId, pageAssetsFor, zoom);
+  return null;
+}
+
 /** The stage, with what the canvas controller, the selection and the dialogs add to it. */
 export function StageBinding() {
-  const { editor, canvas, dialogs, selection, template: commands, background, refs, pageAssetsFor } = useEditor();
+  // What the stage shows and the handlers it passes on; the whole members are rebuilt with changes
+  // that the stage does not show.
+  const { editor, canvas, openLayerMenu, selectedPanelId, setSelectedPanelId, commands, background, refs } =
+    useEditorValue(
+      ({ editor, canvas, dialogs, selection, template, background, refs }) => ({
+        editor: pickStageEditor(editor),
+        canvas: pickStageCanvas(canvas),
+        openLayerMenu: dialogs.openLayerMenu,
+        selectedPanelId: selection.selectedPanelId,
+        setSelectedPanelId: selection.setSelectedPanelId,
+        commands: template,
+        background: background.backgroundTemplate,
+        refs,
+      }),
+      sameStageInputs,
+    );
   const { choosePanelImage, chooseImage } = commands;
-  const { selectedPanelId, setSelectedPanelId } = selection;
   const { setSelectedId } = editor;
   const clearPanel = useCallback(() => setSelectedPanelId(null), [setSelectedPanelId]);
   const selectPanel = useCallback(
@@ -37,9 +115,8 @@ export function StageBinding() {
   const { layerViews } = useEditorAssembly();
   const { page, pageAssets } = editor;
   const pageCanvas = page.canvas;
-  const zoom = editor.project.editor.zoom;
+  const { zoom } = editor;
   const images = pageAssets.images;
-  useNearbyPreviews(editor.project.pages, page.id, pageAssetsFor, zoom);
   const panelImage = useCallback((panelId: string) => images.get(panelId)?.previewUrl, [images]);
 
   const { template, locked } = page;
@@ -94,7 +171,7 @@ export function StageBinding() {
   );
 
   const backgroundUrl = pageAssets.background?.previewUrl;
-  const { backgroundTemplate } = background;
+  const backgroundTemplate = background;
   const backgroundPanel = useMemo(
     () =>
       backgroundTemplate && backgroundUrl ? (
@@ -297,14 +374,17 @@ export function StageBinding() {
     ],
   );
   return (
-    <EditorStage
-      dragPanelId={dragPanelId}
-      onLayerContextMenu={dialogs.openLayerMenu}
-      onDeselect={clearPanel}
-      onChooseBackground={chooseImage}
-      slots={slots}
-      pointer={stageTool}
-      croppingLayerId={croppingLayerId}
-    />
+    <>
+      <NearbyPreviews />
+      <EditorStage
+        dragPanelId={dragPanelId}
+        onLayerContextMenu={openLayerMenu}
+        onDeselect={clearPanel}
+        onChooseBackground={chooseImage}
+        slots={slots}
+        pointer={stageTool}
+        croppingLayerId={croppingLayerId}
+      />
+    </>
   );
 }

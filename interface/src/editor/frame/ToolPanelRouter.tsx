@@ -1,3 +1,4 @@
+import { Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import type { ToolId } from "../canvas/tools";
 import { ToolPanel } from "./ToolPanel";
@@ -25,7 +26,8 @@ export function ToolPanelRouter({ tool }: { tool: ToolId }) {
   const Body = isCategoryTool(tool) ? undefined : toolPanels[tool as PanelTool];
   return (
     <ToolPanel key={tool} title={t(`editor.rail.${tool}`)} tutorialTarget={tutorialTarget}>
-      {Body ? <Body /> : null}
+      {/* A tool panel not shown at the start is loaded when it is first chosen. */}
+      <Suspense fallback={null}>{Body ? <Body /> : null}</Suspense>
     </ToolPanel>
   );
 }

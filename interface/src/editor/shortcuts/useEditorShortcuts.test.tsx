@@ -153,10 +153,11 @@ describe("the editor's keys", () => {
     await waitFor(() => expect(JSON.stringify(host.callsOf("plugin:dialog|save"))).toContain("png"));
   });
 
-  it("Escape clears the selection, but with the layer menu open only closes the menu", () => {
+  it("Escape clears the selection, but with the layer menu open only closes the menu", async () => {
     const { context, editor, press } = setup();
     act(() => context().dialogs.openLayerMenu({ clientX: 20, clientY: 30 }, editor().page.layers[0]));
-    expect(screen.getByRole("menu", { name: "Layer menu" })).toBeTruthy();
+    // The menu is loaded when it first opens.
+    expect(await screen.findByRole("menu", { name: "Layer menu" })).toBeTruthy();
     expect(editor().selectedIds).toEqual(["a"]);
     press({ key: "Escape" });
     expect(screen.queryByRole("menu")).toBeNull();

@@ -1,12 +1,15 @@
 // The spread preview: the project's pages read as spreads or as a column, over the editor.
+import { lazy } from "react";
 import type { EditorFeature } from "../assembly/editorFeatures";
-import { SpreadPreviewBinding } from "./SpreadPreviewBinding";
 
 export * from "./readerRules";
-export * from "./useSpreadPreviews";
-export * from "./SpreadPreview";
 
 export const spreadPreviewFeature: EditorFeature = {
   name: "spread preview",
-  frame: { spreadPreview: SpreadPreviewBinding },
+  // Loaded after the first screen, which never shows it.
+  frame: {
+    spreadPreview: lazy(() =>
+      import("./SpreadPreviewBinding").then((module) => ({ default: module.SpreadPreviewBinding })),
+    ),
+  },
 };

@@ -2,7 +2,7 @@
 
 import { useCallback } from "react";
 import { useEditorAssembly } from "../assembly/editorFeatures";
-import { useEditor } from "../context/EditorContext";
+import { shallowEqual, useEditorValue } from "../context/EditorContext";
 import { StageViewport, type StageViewportProps } from "./StageViewport";
 
 /**
@@ -27,8 +27,21 @@ export type EditorStageProps = Partial<
 };
 
 export function EditorStage(props: EditorStageProps) {
-  const { editor, refs, registry, resolveLayerSrc } = useEditor();
-  const { page, pageAssets, selectedIds, selectLayer, setZoom } = editor;
+  const { page, backgroundUrl, zoom, selectedIds, selectLayer, setZoom, refs, assetCategories, resolveLayerSrc } =
+    useEditorValue(
+      ({ editor, refs, registry, resolveLayerSrc }) => ({
+        page: editor.page,
+        backgroundUrl: editor.pageAssets.background?.previewUrl ?? null,
+        zoom: editor.project.editor.zoom,
+        selectedIds: editor.selectedIds,
+        selectLayer: editor.selectLayer,
+        setZoom: editor.setZoom,
+        refs,
+        assetCategories: registry.assetCategories,
+        resolveLayerSrc,
+      }),
+      shallowEqual,
+    );
   const { onDeselect: alsoDeselect } = props;
   const { layerViews } = useEditorAssembly();
 
@@ -43,12 +56,12 @@ export function EditorStage(props: EditorStageProps) {
       locked={page.locked === true}
       backgroundColor={page.backgroundColor}
       template={page.template}
-      backgroundUrl={pageAssets.background?.previewUrl ?? null}
+      backgroundUrl={backgroundUrl}
       layers={page.layers}
-      zoom={editor.project.editor.zoom}
+      zoom={zoom}
       selectedIds={selectedIds}
       resolveLayerSrc={resolveLayerSrc}
-      assetCategories={registry.assetCategories}
+      assetCategories={assetCategories}
       stageRef={refs.stageRef}
       viewportRef={refs.viewportRef}
       onDeselect={onDeselect}

@@ -1,9 +1,9 @@
-import { useEditor } from "../context/EditorContext";
+import { useEditorValue } from "../context/EditorContext";
 import { TutorialOverlay } from "./TutorialOverlay";
 
 /** The tour fed from the editor's `tutorial` member, whose `setStep` also switches tools. */
 export function TutorialTour() {
-  const { tutorial } = useEditor();
+  const tutorial = useEditorValue((context) => context.tutorial);
   return (
     <TutorialOverlay
       open={tutorial.open}

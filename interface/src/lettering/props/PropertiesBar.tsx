@@ -15,7 +15,7 @@ import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from "reac
 import { useTranslation } from "react-i18next";
 import { sameGradient } from "../../document/gradient";
 import type { Gradient, TextForm } from "../../document/schema";
-import { useEditor } from "../../editor/context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import type { RegistryColorPreset } from "../../packs/registry";
 import type { EffectStyle } from "../artwork/effectStyle";
 import type { UserPresetsStore } from "../presets/useUserPresets";
@@ -123,41 +123,55 @@ function useBubbleGradientCleanup(signature: string, clear: () => void) {
 }
 
 export function PropertiesBar() {
-  const { editor, effectStyle, selection, tool, registry, userPresets, session } = useEditor();
-  const { page, project, selectedIds } = editor;
-  const mode = chooseBarMode(selection.selection, tool.tool, page.layers, registry.assetCategories);
+  const current = useCurrentEditor();
+  const { layers, editorState, selectedIds, selection, tool, registry, effectStyle, userPresets, fonts, pageLocked } =
+    useEditorValue(
+      ({ editor, effectStyle, selection, tool, registry, userPresets, session }) => ({
+        layers: editor.page.layers,
+        editorState: editor.project.editor,
+        selectedIds: editor.selectedIds,
+        pageLocked: editor.page.locked === true,
+        selection: selection.selection,
+        tool: tool.tool,
+        registry,
+        effectStyle: effectStyle.style,
+        userPresets,
+        fonts: session.fonts,
+      }),
+      shallowEqual,
+    );
+  const mode = chooseBarMode(selection, tool, layers, registry.assetCategories);
   const isText = mode.variant === "text";
-  const pageLocked = page.locked === true;
 
   const signature =
     !isText && !mode.disabled && mode.bubbles && !pageLocked
-      ? bubbleGradientSignature(page.layers, selectedIds, project.editor)
+      ? bubbleGradientSignature(layers, selectedIds, editorState)
       : "";
-  useBubbleGradientCleanup(signature, () => editor.run("clearBubbleGradients"));
+  useBubbleGradientCleanup(signature, () => current().editor.run("clearBubbleGradients"));
 
-  // The editor context is new after every edit, a drag's every move among them; the bar's actions
-  // read the latest one, so the bar itself renders again only when what it shows changes.
-  const latest = useRef({ editor, effectStyle, session });
-  latest.current = { editor, effectStyle, session };
+  // The bar's actions act on the latest context, so they keep their identity.
   const actions = useMemo<BarActions>(
     () => ({
       updateForm: (change) =>
-        latest.current.editor.run("updateForm", change(latest.current.editor.getState().project.editor.form)),
-      updateEffect: (style) => latest.current.effectStyle.updateStyle(style),
-      reloadFonts: () => void latest.current.session.run(latest.current.session.loadFonts),
+        current().editor.run("updateForm", change(current().editor.getState().project.editor.form)),
+      updateEffect: (style) => current().effectStyle.updateStyle(style),
+      reloadFonts: () => {
+        const { session } = current();
+        void session.run(session.loadFonts);
+      },
     }),
-    [],
+    [current],
   );
-  const style = isText ? textPropsStyle(project.editor.form) : assetPropsStyle(effectStyle.style);
+  const style = isText ? textPropsStyle(editorState.form) : assetPropsStyle(effectStyle);
 
   return (
     <PropertiesBarView
       variant={mode.variant}
       disabled={mode.disabled}
       bubbles={mode.bubbles}
-      form={project.editor.form}
+      form={editorState.form}
       style={style}
-      fonts={session.fonts}
+      fonts={fonts}
       colorPresets={registry.colorPresets}
       userPresets={userPresets}
       actions={actions}
@@ -196,6 +210,14 @@ function samePropsStyle(a: PropsStyle, b: PropsStyle): boolean {
   );
 }
 
+/** The same form but for its text, which the bar does not show: typing leaves the bar as it is. */
+function sameFormLook(a: TextForm, b: TextForm): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a) as (keyof TextForm)[];
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => key === "text" || Object.is(a[key], b[key]));
+}
+
 // The look shown is made anew on every render (the artwork's from the page's layers); it is
 // compared by what it holds.
 function sameBarProps(a: PropertiesBarViewProps, b: PropertiesBarViewProps): boolean {
@@ -203,7 +225,7 @@ function sameBarProps(a: PropertiesBarViewProps, b: PropertiesBarViewProps): boo
     a.variant === b.variant &&
     a.disabled === b.disabled &&
     a.bubbles === b.bubbles &&
-    a.form === b.form &&
+    sameFormLook(a.form, b.form) &&
     samePropsStyle(a.style, b.style) &&
     a.fonts === b.fonts &&
     a.colorPresets === b.colorPresets &&

@@ -5,7 +5,7 @@
 import { useMemo, type CSSProperties, type PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { ImageLayer } from "../../document/schema";
-import { useEditor } from "../../editor/context/EditorContext";
+import { shallowEqual, useEditorValue } from "../../editor/context/EditorContext";
 import type { LayerHandleExtrasProps } from "../../editor/stage/layerViews";
 import { axisScale, effectiveCrop } from "../../editor/store/layerGeometry";
 import { pressTailHandle, type TailHandleContext } from "./tailHandleState";
@@ -21,9 +21,10 @@ const CURVE_LABELS = { curveStart: "editor.canvas.curveStart", curveEnd: "editor
 
 export function TailHandles({ layer, zoom }: LayerHandleExtrasProps) {
   const { t } = useTranslation();
-  const { editor, refs, canvas } = useEditor();
-  const { tool } = canvas.stageTool;
-  const { getState, run } = editor;
+  const { tool, getState, run, refs } = useEditorValue(
+    ({ editor, refs, canvas }) => ({ tool: canvas.stageTool.tool, getState: editor.getState, run: editor.run, refs }),
+    shallowEqual,
+  );
   const context = useMemo<TailHandleContext>(
     () => ({
       tool,

@@ -1,7 +1,7 @@
 // The text tool's panel: the form's text, font, size, writing direction and alignment, with the
 // insert and delete buttons.
 
-import { useId, useState, type FocusEvent, type ReactNode } from "react";
+import { useCallback, useId, useMemo, useRef, useState, type FocusEvent, type ReactNode } from "react";
 import {
   AlignCenter,
   AlignLeft,
@@ -53,6 +53,7 @@ export interface TextToolPanelProps {
 }
 
 const ORIENTATIONS = ["vertical", "horizontal"] as const;
+const NO_FAVORITES: readonly string[] = [];
 const ALIGNS = ["start", "center", "end"] as const;
 
 const WRITING_ICONS: Record<(typeof ORIENTATIONS)[number], LucideIcon> = {
@@ -71,15 +72,22 @@ export function TextToolPanel(props: TextToolPanelProps) {
   const set = <K extends keyof TextForm>(key: K, value: TextForm[K]) => onChange({ ...form, [key]: value });
 
   const fonts = props.fonts.length > 0 ? props.fonts : DEFAULT_FONTS;
-  const favoriteFonts = props.userPresets?.favoriteFonts ?? [];
-  const pickerProps: TextFontPickerProps = {
-    value: form.font,
-    fonts,
-    favoriteFonts,
-    onChange: (font) => set("font", font),
-    onReload: props.onLoadFonts,
-    onToggleFavorite: (font) => props.userPresets?.toggleFavoriteFont(font),
-  };
+  const favoriteFonts = props.userPresets?.favoriteFonts ?? NO_FAVORITES;
+  // The font field keeps its props while only the text changes, so typing leaves the picker as it is;
+  // its handlers write the latest form.
+  const latest = useRef({ form, onChange, userPresets: props.userPresets });
+  latest.current = { form, onChange, userPresets: props.userPresets };
+  const onFont = useCallback((font: string) => latest.current.onChange({ ...latest.current.form, font }), []);
+  const onToggleFavorite = useCallback((font: string) => latest.current.userPresets?.toggleFavoriteFont(font), []);
+  const { onLoadFonts, renderFontPicker } = props;
+  const pickerProps = useMemo<TextFontPickerProps>(
+    () => ({ value: form.font, fonts, favoriteFonts, onChange: onFont, onReload: onLoadFonts, onToggleFavorite }),
+    [form.font, fonts, favoriteFonts, onFont, onLoadFonts, onToggleFavorite],
+  );
+  const fontField = useMemo(
+    () => (renderFontPicker ? renderFontPicker(pickerProps) : <PlainFontList {...pickerProps} />),
+    [renderFontPicker, pickerProps],
+  );
 
   const onBlur = (event: FocusEvent<HTMLDivElement>) => {
     const next = event.relatedTarget;
@@ -103,7 +111,7 @@ export function TextToolPanel(props: TextToolPanelProps) {
 
       <div className="tvk-text-field">
         <span className="tvk-text-field-label">{t("editor.text.font")}</span>
-        {props.renderFontPicker ? props.renderFontPicker(pickerProps) : <PlainFontList {...pickerProps} />}
+        {fontField}
       </div>
 
       <div className="tvk-text-field">

@@ -1,7 +1,7 @@
 // The text tool's panel fed from the editor context.
 
-import type { ReactNode } from "react";
-import { useEditor } from "../../editor/context/EditorContext";
+import { useCallback, type ReactNode } from "react";
+import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { FontPicker } from "../props/FontPicker";
 import { TextToolPanel, type TextFontPickerProps } from "./TextToolPanel";
 
@@ -32,21 +32,35 @@ export interface TextToolPanelBindingProps {
 }
 
 export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingProps) {
-  const { editor, session, canvas, userPresets } = useEditor();
-  const form = editor.project.editor.form;
-  const selected = editor.selected;
+  const current = useCurrentEditor();
+  const shown = useEditorValue(({ editor, session, canvas, userPresets }) => {
+    const { selected } = editor;
+    return {
+      form: editor.project.editor.form,
+      fonts: session.fonts,
+      userPresets,
+      editingSelection: selected?.type === "text" && !selected.locked,
+      pageLocked: editor.page.locked === true,
+      canRemoveSelection: selected !== null,
+      setComposingText: canvas.setComposingText,
+    };
+  }, shallowEqual);
 
   // A failed reload shows in the editor's alert.
-  const loadFonts = () => void session.run(session.loadFonts);
+  const loadFonts = useCallback(() => {
+    const { session } = current();
+    void session.run(session.loadFonts);
+  }, [current]);
+  const { editor } = current();
 
   return (
     <TextToolPanel
-      form={form}
-      fonts={session.fonts}
-      userPresets={userPresets}
-      editingSelection={selected?.type === "text" && !selected.locked}
-      pageLocked={editor.page.locked === true}
-      canRemoveSelection={selected !== null}
+      form={shown.form}
+      fonts={shown.fonts}
+      userPresets={shown.userPresets}
+      editingSelection={shown.editingSelection}
+      pageLocked={shown.pageLocked}
+      canRemoveSelection={shown.canRemoveSelection}
       onChange={(next) => editor.run("updateForm", next)}
       onLoadFonts={loadFonts}
       onInsert={() =>
@@ -56,7 +70,7 @@ export function TextToolPanelBinding({ renderFontPicker }: TextToolPanelBindingP
         const id = editor.getState().selectedId;
         if (id !== null) editor.run("removeLayer", id);
       }}
-      onEditingChange={canvas.setComposingText}
+      onEditingChange={shown.setComposingText}
       renderFontPicker={renderFontPicker ?? renderLetteringFontPicker}
     />
   );
