@@ -3,11 +3,7 @@
 // the active page.
 
 import { useMemo } from "react";
-import { useTranslation } from "react-i18next";
-import { MAX_PANELS } from "../document/schema";
 import { useEditor } from "../editor/context/EditorContext";
-import { confirmAction } from "../shared/confirmAction";
-import { DEFAULT_GUTTER_MM, type GutterMm } from "../lib/tavrinok/templates";
 import { PanelContextMenu } from "./PanelContextMenu";
 import { PanelEditToolbar } from "./PanelEditToolbar";
 
@@ -26,52 +22,12 @@ export function PanelEditToolbarBinding() {
 }
 
 export function PanelMenuBinding() {
-  const { t } = useTranslation();
-  const { canvas, editor, template: commands, dialogs } = useEditor();
-  const { panelEdit } = canvas;
-  const { menu } = panelEdit;
+  const { canvas, editor } = useEditor();
+  const { menu, closeMenu } = canvas.panelEdit;
   const template = editor.page.template;
   const panel = menu ? template?.panels.find((entry) => entry.id === menu.panelId) : undefined;
   const at = useMemo(() => (menu ? { x: menu.clientX, y: menu.clientY } : null), [menu]);
   // A menu left open for a panel of another page (or a deleted one) is not shown.
-  if (!menu || !panel || !template || !at) return null;
-  const paper = template.printPreset !== undefined;
-  const panelId = panel.id;
-  const { closeMenu } = panelEdit;
-  return (
-    <PanelContextMenu
-      at={at}
-      hasImage={panel.imageFile !== undefined}
-      onChooseImage={() => {
-        closeMenu();
-        void commands.choosePanelImage(panelId);
-      }}
-      onClearImage={() => {
-        closeMenu();
-        void confirmAction(t("editor.template.removePanelImageConfirm")).then((confirmed) => {
-          if (confirmed) editor.clearPanelImage(panelId);
-        });
-      }}
-      canSplit={template.panels.length < MAX_PANELS}
-      onSplit={panelEdit.chooseSplit}
-      editMode={panelEdit.editMode}
-      onToggleEditMode={panelEdit.toggleEditMode}
-      onFitPanel={paper ? panelEdit.fitMenuPanel : undefined}
-      canEqualizeGutters={panelEdit.canEqualizeGutters}
-      onEqualizeGutters={panelEdit.equalizeGutters}
-      gutterMm={editor.project.editor.standardGutterMm ?? DEFAULT_GUTTER_MM}
-      onGutterMmChange={paper ? (mm: number) => void commands.changeGutterMm(mm as GutterMm) : undefined}
-      canDeletePanel={template.panels.length > 1}
-      onDeletePanel={() => void panelEdit.deleteMenuPanel()}
-      onSaveTemplate={
-        paper
-          ? () => {
-              closeMenu();
-              dialogs.setSaveTemplateOpen(true);
-            }
-          : undefined
-      }
-      onClose={closeMenu}
-    />
-  );
+  if (!menu || !panel || !at) return null;
+  return <PanelContextMenu at={at} panelId={panel.id} onClose={closeMenu} />;
 }

@@ -1,0 +1,70 @@
+// The panel context menu: the picture, layout, finish, edit and template sections for the panel it
+// was opened on, and the commands of its own that the layout names. A new entry is a command
+// module beside this file, listed in `PANEL_MENU_COMMANDS` and placed in `PANEL_MENU`.
+
+import type { AnyContextCommand } from "../../editor/commands/contextCommand";
+import type { MenuLayout } from "../../editor/commands/menus/menuLayout";
+import { GUTTER_CHOICES } from "../../lib/tavrinok/templates";
+import { choosePanelGutter } from "./choosePanelGutter";
+import { choosePanelPicture } from "./choosePanelPicture";
+import { deleteMenuPanel } from "./deleteMenuPanel";
+import { evenPanelGutters } from "./evenPanelGutters";
+import { hasPaper, menuPanelOf } from "./menuPanel";
+import { removePanelPicture } from "./removePanelPicture";
+import { saveLayoutAsTemplate } from "./saveLayoutAsTemplate";
+import { togglePanelEditing } from "./togglePanelEditing";
+
+export const PANEL_MENU_COMMANDS: readonly AnyContextCommand[] = [
+  choosePanelPicture,
+  removePanelPicture,
+  evenPanelGutters,
+  choosePanelGutter,
+  togglePanelEditing,
+  deleteMenuPanel,
+  saveLayoutAsTemplate,
+];
+
+const onThePanel = (panelId: string) => [panelId];
+
+export const PANEL_MENU: MenuLayout<string> = [
+  {
+    titleKey: "editor.panelMenu.groupImage",
+    items: [
+      { command: choosePanelPicture.name, args: onThePanel },
+      {
+        command: removePanelPicture.name,
+        args: onThePanel,
+        shown: (panelId, context) => menuPanelOf(context, panelId).panel?.imageFile !== undefined,
+      },
+    ],
+  },
+  {
+    titleKey: "editor.panelMenu.groupLayout",
+    items: [
+      ...(["vertical", "horizontal"] as const).map((direction) => ({
+        command: "splitPanel",
+        args: (panelId: string) => [panelId, direction],
+        disabledReasonKey: "editor.template.splitLimit",
+      })),
+      { command: evenPanelGutters.name },
+      ...GUTTER_CHOICES.map((mm) => ({ command: choosePanelGutter.name, args: () => [mm], shown: hasPaper })),
+    ],
+  },
+  {
+    titleKey: "editor.panelMenu.groupFinish",
+    shown: hasPaper,
+    items: (["frame", "bleed"] as const).map((target) => ({
+      command: "fitPanel",
+      args: (panelId: string) => [panelId, target],
+    })),
+  },
+  {
+    titleKey: "editor.panelMenu.groupEdit",
+    items: [{ command: togglePanelEditing.name }, { command: deleteMenuPanel.name }],
+  },
+  {
+    titleKey: "editor.panelMenu.groupTemplate",
+    shown: hasPaper,
+    items: [{ command: saveLayoutAsTemplate.name }],
+  },
+];
