@@ -25,3 +25,17 @@ export const exportImage = defineContextCommand({
   keys: [{ test: (press) => isCtrlChord(press, "e"), args: fixedArgs() }],
   run: ({ session, exporting }) => void session.run(() => session.exportWith(exporting.exportImage)),
 });
+
+/** Every page as a zip of pictures. */
+export const exportAllPages = defineContextCommand({
+  name: "exportAllPages",
+  labelKey: "editor.header.exportAll",
+  run: ({ session, exporting }) => void session.run(() => session.exportWith(exporting.exportAllPages)),
+});
+
+/** A new project, once the author confirms leaving the open one. */
+export const startNewProject = defineContextCommand({
+  name: "startNewProject",
+  labelKey: "editor.header.newProject",
+  run: ({ session }) => void session.newProject(),
+});

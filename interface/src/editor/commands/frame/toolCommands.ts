@@ -1,5 +1,7 @@
-// The tool column's commands: folding the tool panel and the mosaic tool's mode and own history.
+// The frame's own controls: folding the tool panel, the mosaic tool's mode and own history, the
+// guided tour and the spread preview.
 
+import type { EditorContext } from "../../context/EditorContext";
 import { defineContextCommand } from "../contextCommand";
 import { fixedArgs, isCtrlChord, isPlainKey, onTheDocument } from "../keys/keyBinding";
 
@@ -32,6 +34,7 @@ const mosaicHistoryKey = (at: { tool: string; inTextField: boolean; modalOpen: b
 export const undoMosaic = defineContextCommand({
   name: "undoMosaic",
   labelKey: "editor.header.undo",
+  enabled: ({ canvas }) => canvas.mosaic.canUndo,
   keys: [{ test: (press, at) => mosaicHistoryKey(at) && isCtrlChord(press, "z", false), args: fixedArgs() }],
   run: ({ canvas }) => canvas.mosaic.undo(),
 });
@@ -39,6 +42,7 @@ export const undoMosaic = defineContextCommand({
 export const redoMosaic = defineContextCommand({
   name: "redoMosaic",
   labelKey: "editor.header.redo",
+  enabled: ({ canvas }) => canvas.mosaic.canRedo,
   keys: [
     {
       test: (press, at) => mosaicHistoryKey(at) && (isCtrlChord(press, "z", true) || isCtrlChord(press, "y")),
@@ -46,4 +50,34 @@ export const redoMosaic = defineContextCommand({
     },
   ],
   run: ({ canvas }) => canvas.mosaic.redo(),
+});
+
+export const restartTutorial = defineContextCommand({
+  name: "restartTutorial",
+  labelKey: "editor.header.tutorial",
+  run: ({ tutorial }) => tutorial.restart(),
+});
+
+export const openSpreadPreview = defineContextCommand({
+  name: "openSpreadPreview",
+  labelKey: "editor.header.preview",
+  run: ({ dialogs }) => dialogs.setSpreadOpen(true),
+});
+
+// The header's history buttons follow the mosaic tool's own history while that tool is chosen; the
+// page history is not undone from there.
+const inMosaic = ({ tool }: EditorContext) => tool.tool === "mosaic";
+
+export const undoInTool = defineContextCommand({
+  name: "undoInTool",
+  labelKey: "editor.header.undo",
+  enabled: (context) => (inMosaic(context) ? context.canvas.mosaic.canUndo : context.editor.isEnabled("undo")),
+  run: (context) => (inMosaic(context) ? context.canvas.mosaic.undo() : void context.editor.run("undo")),
+});
+
+export const redoInTool = defineContextCommand({
+  name: "redoInTool",
+  labelKey: "editor.header.redo",
+  enabled: (context) => (inMosaic(context) ? context.canvas.mosaic.canRedo : context.editor.isEnabled("redo")),
+  run: (context) => (inMosaic(context) ? context.canvas.mosaic.redo() : void context.editor.run("redo")),
 });
