@@ -1,6 +1,9 @@
 // What an editor command is. Every user operation of the editor is one command: buttons, panels,
 // menus and keys run it through the registry by its name (`editor.run(name, ...args)`, or the
 // bound `editor.<name>(...args)`), and ask `editor.isEnabled(name, ...args)` whether to offer it.
+// Operations on the editor's controllers rather than the document (saving through the session,
+// the dialogs, the panel editor) are frame commands (`contextCommand.ts`); menus
+// (`menus/menuLayout.ts`) and keys reach both kinds by name alike.
 //
 // Adding a command: write one module beside its kind (`layers/`, `pages/`, `project/`, or the
 // feature's own folder) that exports `defineCommand({ name, labelKey, history, editsPage?,
