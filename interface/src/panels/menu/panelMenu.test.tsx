@@ -1,9 +1,8 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
-import type { MenuLayout } from "../../editor/commands/menus/menuLayout";
+import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
 import { renderInEditor } from "../../editor/context/editorTesting";
 import { TUTORIAL_COMPLETED_KEY } from "../../editor/tour";
 import { i18n, initI18n } from "../../i18n";
@@ -33,18 +32,19 @@ const markPanel = defineContextCommand({
   keys: [{ test: (press, at) => onTheDocument(at) && isCtrlChord(press, "m"), args: () => [] as [string?] }],
   run: ({ selection }, panelId?: string) => marked.push(panelId ?? selection.selectedPanelId ?? "none"),
 });
-const markFeature: EditorFeature = { name: "marking", commands: [markPanel] };
+// Placed in the menu's layout, which the feature's record brings along with its commands.
 const LAYOUT: MenuLayout<string> = PANEL_MENU.map((section) =>
   section.titleKey === "editor.panelMenu.groupEdit"
-    ? { ...section, items: [...section.items, { command: markPanel.name, args: (panelId) => [panelId] }] }
+    ? { ...section, items: [...section.items, { command: markPanel, args: (panelId) => [panelId] }] }
     : section,
 );
+const withMark = { ...layoutFeature, commands: frameCommandsIn(LAYOUT) };
 
 function setup(panels: number) {
   const context = renderInEditor(
     <PanelContextMenu at={{ x: 10, y: 10 }} panelId="panel-1" layout={LAYOUT} onClose={() => marked.push("close")} />,
     undefined,
-    [layoutFeature, markFeature],
+    [withMark],
   );
   const square = (index: number) => ({
     id: `panel-${index + 1}`,

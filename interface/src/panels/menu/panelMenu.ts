@@ -1,9 +1,8 @@
 // The panel context menu: the picture, layout, finish, edit and template sections for the panel it
-// was opened on, and the commands of its own that the layout names. A new entry is a command
-// module beside this file, listed in `PANEL_MENU_COMMANDS` and placed in `PANEL_MENU`.
+// was opened on. A new entry is a command module beside this file, placed in `PANEL_MENU`; the
+// panels feature brings the menu's own commands with it.
 
-import type { AnyContextCommand } from "../../editor/commands/contextCommand";
-import type { MenuLayout } from "../../editor/commands/menus/menuLayout";
+import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
 import { GUTTER_CHOICES } from "../../lib/tavrinok/templates";
 import { choosePanelGutter } from "./choosePanelGutter";
 import { choosePanelPicture } from "./choosePanelPicture";
@@ -14,25 +13,15 @@ import { removePanelPicture } from "./removePanelPicture";
 import { saveLayoutAsTemplate } from "./saveLayoutAsTemplate";
 import { togglePanelEditing } from "./togglePanelEditing";
 
-export const PANEL_MENU_COMMANDS: readonly AnyContextCommand[] = [
-  choosePanelPicture,
-  removePanelPicture,
-  evenPanelGutters,
-  choosePanelGutter,
-  togglePanelEditing,
-  deleteMenuPanel,
-  saveLayoutAsTemplate,
-];
-
 const onThePanel = (panelId: string) => [panelId];
 
 export const PANEL_MENU: MenuLayout<string> = [
   {
     titleKey: "editor.panelMenu.groupImage",
     items: [
-      { command: choosePanelPicture.name, args: onThePanel },
+      { command: choosePanelPicture, args: onThePanel },
       {
-        command: removePanelPicture.name,
+        command: removePanelPicture,
         args: onThePanel,
         shown: (panelId, context) => menuPanelOf(context, panelId).panel?.imageFile !== undefined,
       },
@@ -46,8 +35,8 @@ export const PANEL_MENU: MenuLayout<string> = [
         args: (panelId: string) => [panelId, direction],
         disabledReasonKey: "editor.template.splitLimit",
       })),
-      { command: evenPanelGutters.name },
-      ...GUTTER_CHOICES.map((mm) => ({ command: choosePanelGutter.name, args: () => [mm], shown: hasPaper })),
+      { command: evenPanelGutters },
+      ...GUTTER_CHOICES.map((mm) => ({ command: choosePanelGutter, args: () => [mm], shown: hasPaper })),
     ],
   },
   {
@@ -60,11 +49,13 @@ export const PANEL_MENU: MenuLayout<string> = [
   },
   {
     titleKey: "editor.panelMenu.groupEdit",
-    items: [{ command: togglePanelEditing.name }, { command: deleteMenuPanel.name }],
+    items: [{ command: togglePanelEditing }, { command: deleteMenuPanel }],
   },
   {
     titleKey: "editor.panelMenu.groupTemplate",
     shown: hasPaper,
-    items: [{ command: saveLayoutAsTemplate.name }],
+    items: [{ command: saveLayoutAsTemplate }],
   },
 ];
+
+export const PANEL_MENU_COMMANDS = frameCommandsIn(PANEL_MENU);

@@ -6,7 +6,7 @@ import type { MenuPoint } from "../../../shared/menus/menuPosition";
 import { useEditorAssembly } from "../../assembly/editorFeatures";
 import { useEditor } from "../../context/EditorContext";
 import { labelKeyOf, offered } from "../contextCommand";
-import type { MenuItemLayout, MenuLayout } from "./menuLayout";
+import { commandNameOf, type MenuItemLayout, type MenuLayout } from "./menuLayout";
 
 export interface CommandMenuProps<Subject> {
   at: MenuPoint;
@@ -23,7 +23,8 @@ export function CommandMenu<Subject>({ at, labelKey, layout, subject, onClose }:
   const { commands } = useEditorAssembly();
 
   const renderItem = (item: MenuItemLayout<Subject>, index: number) => {
-    const command = commands.named(item.command);
+    // By name, so that the menu runs what the editor was assembled with.
+    const command = commands.named(commandNameOf(item));
     const args = item.args?.(subject) ?? [];
     const key = item.labelKey?.(subject) ?? labelKeyOf(command, context, args);
     const label = key === null ? command.name : t(key, command.labelValues?.(context, ...args));

@@ -3,10 +3,14 @@
 // its text, whether it is offered and what it does from the command.
 
 import type { EditorContext } from "../../context/EditorContext";
+import type { AnyContextCommand } from "../contextCommand";
 
 export interface MenuItemLayout<Subject> {
-  /** The command's name, as the editor was assembled with it. */
-  readonly command: string;
+  /**
+   * The command's name, as the editor was assembled with it; or a frame command of the menu's own,
+   * which its feature brings with the menu (`frameCommandsIn`).
+   */
+  readonly command: string | AnyContextCommand;
   readonly args?: (subject: Subject) => readonly unknown[];
   /** Shown only when this holds. */
   readonly shown?: (subject: Subject, context: EditorContext) => boolean;
@@ -23,3 +27,12 @@ export interface MenuSection<Subject> {
 }
 
 export type MenuLayout<Subject> = readonly MenuSection<Subject>[];
+
+export const commandNameOf = (item: MenuItemLayout<never>) =>
+  typeof item.command === "string" ? item.command : item.command.name;
+
+/** The frame commands a menu's layout brings along, each once, for its feature's record. */
+export function frameCommandsIn(layout: MenuLayout<never>): AnyContextCommand[] {
+  const commands = layout.flatMap((section) => section.items.map((item) => item.command));
+  return [...new Set(commands.filter((command): command is AnyContextCommand => typeof command !== "string"))];
+}
