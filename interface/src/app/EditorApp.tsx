@@ -4,6 +4,7 @@ import { useHtmlFileDropGuard } from "../editor/canvas/htmlFileDropGuard";
 import { EditorProvider } from "../editor/context/EditorContext";
 import { useEditorController, type EditorProps } from "../editor/context/useEditorController";
 import { useTestHandle } from "../editor/context/testHandle";
+import { CommandKeys } from "../editor/frame/CommandKeys";
 import { EditorHeaderBinding } from "../editor/frame/EditorHeaderBinding";
 import { EditorOverlays } from "../editor/frame/EditorOverlays";
 import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
@@ -47,6 +48,7 @@ export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppPro
         >
           {frame}
         </div>
+        <CommandKeys />
       </EditorProvider>
     </EditorAssemblyProvider>
   );

@@ -1,7 +1,13 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { panelImageEntryPath } from "../document/entryPaths";
+import type { Panel } from "../document/schema";
+import { EditorAssemblyProvider } from "../editor/assembly/editorFeatures";
+import { recordingAssembly } from "../editor/commands/menus/menuTesting";
+import { renderInEditor } from "../editor/context/editorTesting";
 import { i18n, initI18n } from "../i18n";
-import { PanelContextMenu, type PanelContextMenuProps } from "./PanelContextMenu";
+import { layoutFeature } from ".";
+import { PanelContextMenu } from "./PanelContextMenu";
 
 beforeAll(async () => {
   await initI18n();
@@ -9,26 +15,56 @@ beforeAll(async () => {
 });
 afterEach(cleanup);
 
-function setup(overrides: Partial<PanelContextMenuProps> = {}) {
-  const props: PanelContextMenuProps = {
-    at: { x: 20, y: 20 },
-    hasImage: false,
-    onChooseImage: vi.fn(),
-    onClearImage: vi.fn(),
-    canSplit: true,
-    onSplit: vi.fn(),
-    editMode: false,
-    onToggleEditMode: vi.fn(),
-    canEqualizeGutters: false,
-    onEqualizeGutters: vi.fn(),
-    gutterMm: 5,
-    canDeletePanel: true,
-    onDeletePanel: vi.fn(),
-    onClose: vi.fn(),
-    ...overrides,
-  };
-  render(<PanelContextMenu {...props} />);
-  return props;
+interface PageSetup {
+  panels?: number;
+  paper?: boolean;
+  hasImage?: boolean;
+  gutterMm?: 3 | 5;
+  editMode?: boolean;
+}
+
+// The record names each command as the menu's old callbacks did.
+const CALL_NAMES = {
+  choosePanelPicture: "chooseImage",
+  togglePanelEditing: "toggleEditMode",
+  choosePanelGutter: "gutterMm",
+};
+
+/** The menu for `panel-1` of a page with `panels` panels; its commands only record their calls. */
+function setup({ panels = 2, paper = false, hasImage = false, gutterMm = 5, editMode = false }: PageSetup = {}) {
+  const { assembly, calls } = recordingAssembly([layoutFeature], CALL_NAMES);
+  const context = renderInEditor(
+    <EditorAssemblyProvider value={assembly}>
+      <PanelContextMenu at={{ x: 20, y: 20 }} panelId="panel-1" onClose={() => calls.push("close")} />
+    </EditorAssemblyProvider>,
+  );
+  const panel = (index: number): Panel => ({
+    id: `panel-${index + 1}`,
+    points: [
+      [index * 10, 0],
+      [index * 10 + 8, 0],
+      [index * 10 + 8, 8],
+    ],
+    offsetX: 0,
+    offsetY: 0,
+    scale: 1,
+    rotation: 0,
+    ...(index === 0 && hasImage ? { imageFile: panelImageEntryPath(context().editor.page.id, "panel-1") } : {}),
+  });
+  act(() => {
+    const { editor } = context();
+    editor.setProject((project) => ({ ...project, editor: { ...project.editor, standardGutterMm: gutterMm } }));
+    editor.updatePage((page) => ({
+      ...page,
+      template: {
+        id: "test",
+        panels: Array.from({ length: panels }, (_, index) => panel(index)),
+        ...(paper ? { printPreset: "B5" as const } : {}),
+      },
+    }));
+  });
+  if (editMode) act(() => context().canvas.panelEdit.toggleEditMode());
+  return { calls, context };
 }
 
 const groups = () => screen.getAllByRole("group").map((group) => group.getAttribute("aria-label"));
@@ -41,8 +77,7 @@ describe("PanelContextMenu", () => {
   });
 
   it("with a paper offers the gutter choices with a tick on the current one, fitting and saving", () => {
-    const onGutterMmChange = vi.fn();
-    const props = setup({ onFitPanel: vi.fn(), onGutterMmChange, onSaveTemplate: vi.fn(), gutterMm: 3 });
+    const { calls } = setup({ paper: true, gutterMm: 3 });
     expect(groups()).toEqual(["Image", "Panel layout", "Finish", "Edit", "Template"]);
     const radios = screen.getAllByRole("menuitemradio");
     expect(radios.map((radio) => [radio.textContent, radio.getAttribute("aria-checked")])).toEqual([
@@ -50,21 +85,23 @@ describe("PanelContextMenu", () => {
       ["Gutter 5mm", "false"],
     ]);
     fireEvent.click(radios[1]);
-    expect(props.onClose).toHaveBeenCalled();
-    expect(onGutterMmChange).toHaveBeenCalledWith(5);
+    expect(calls).toEqual(["close", "gutterMm 5"]);
   });
 
   it("closes, then acts on the panel; the last panel and the panel limit disable their items with a reason", () => {
-    const props = setup({ canDeletePanel: false, canSplit: false, hasImage: true, editMode: true });
+    const { calls } = setup({ panels: 1, hasImage: true, editMode: true });
     const remove = screen.getByRole("menuitem", { name: "Delete panel" }) as HTMLButtonElement;
     expect([remove.disabled, remove.title]).toEqual([true, "The last panel cannot be deleted"]);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Finish editing shapes" }));
+    expect(calls).toEqual(["close", "toggleEditMode"]);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Replace the image" }));
+    expect(calls).toEqual(["close", "toggleEditMode", "close", "chooseImage panel-1"]);
+    expect(screen.getByRole("menuitem", { name: "Remove the panel image" })).toBeTruthy();
+    cleanup();
+
+    setup({ panels: 20 });
     expect((screen.getByRole("menuitem", { name: "Split vertically (left / right)" }) as HTMLButtonElement).title).toBe(
       "Panel limit reached",
     );
-    fireEvent.click(screen.getByRole("menuitem", { name: "Finish editing shapes" }));
-    expect(props.onToggleEditMode).toHaveBeenCalled();
-    fireEvent.click(screen.getByRole("menuitem", { name: "Replace the image" }));
-    expect(props.onChooseImage).toHaveBeenCalled();
-    expect(screen.getByRole("menuitem", { name: "Remove the panel image" })).toBeTruthy();
   });
 });

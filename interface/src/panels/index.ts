@@ -1,7 +1,8 @@
 // Panel layouts: the layout tool's panel in the tool column, the save-as-template dialog, and panel
-// editing's toolbar and context menu.
+// editing's toolbar and context menu with the menu's commands.
 import { lazy } from "react";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 
 // Loaded after the first screen, which shows neither.
@@ -20,4 +21,5 @@ export const layoutFeature: EditorFeature = {
     panelEditToolbar: PanelEditToolbarBinding,
     panelMenu: PanelMenuBinding,
   },
+  commands: PANEL_MENU_COMMANDS,
 };

@@ -2,12 +2,15 @@
 // is assembled (the application passes its list to `EditorApp`; a test passes the few it needs).
 // A feature says which places of the frame it fills: tool panel bodies, the category browser, layer
 // views on the stage and pieces of the frame (bars and overlays). Nothing registers itself when a
-// module is imported, and a place no feature fills renders nothing. The operations of the editor
-// are commands of the command registry (../commands/registry.ts), not part of a feature.
+// module is imported, and a place no feature fills renders nothing. A feature also brings the frame
+// commands its menus and keys name (../commands/contextCommand.ts); the document's operations are
+// the command registry's (../commands/registry.ts).
 
 import { createContext, useContext, type ComponentType } from "react";
 import type { Layer } from "../../document/schema";
 import type { ToolId } from "../canvas/tools";
+import type { AnyContextCommand } from "../commands/contextCommand";
+import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 
@@ -58,6 +61,8 @@ export interface EditorFeature {
   /** Views of layer kinds on the stage, drawn in place of the plain defaults. */
   readonly layerViews?: Partial<LayerViews>;
   readonly frame?: FramePieces;
+  /** Commands of its menus, buttons and keys, beside the editor's own. */
+  readonly commands?: readonly AnyContextCommand[];
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -66,6 +71,7 @@ export interface EditorAssembly {
   readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
+  readonly commands: FrameCommands;
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -103,6 +109,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
+    commands: frameCommands(features.flatMap((feature) => feature.commands ?? [])),
   };
 }
 

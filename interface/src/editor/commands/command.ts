@@ -1,6 +1,9 @@
 // What an editor command is. Every user operation of the editor is one command: buttons, panels,
 // menus and keys run it through the registry by its name (`editor.run(name, ...args)`, or the
 // bound `editor.<name>(...args)`), and ask `editor.isEnabled(name, ...args)` whether to offer it.
+// Operations on the editor's controllers rather than the document (saving through the session,
+// the dialogs, the panel editor) are frame commands (`contextCommand.ts`); menus
+// (`menus/menuLayout.ts`) and keys reach both kinds by name alike.
 //
 // Adding a command: write one module beside its kind (`layers/`, `pages/`, `project/`, or the
 // feature's own folder) that exports `defineCommand({ name, labelKey, history, editsPage?,
@@ -20,11 +23,14 @@
 // `enabled` tells a button or menu item whether to offer the command; a command run anyway still
 // explains itself (the page limit, for instance). `labelKey` is the translation key of its button
 // or menu text (a function of the arguments where it depends on them), null where nothing names it.
+// `keys` are its key bindings: a test on the press and the arguments it runs with (`keys/`); the
+// editor's one key handler runs the first command whose test matches, when its rule allows it.
 // Each command's test sits beside it; `registry.test.ts` checks the lock rule and the history mode
 // of every command in the list, so a new command joins its tables.
 
 import type { EditorStore, EditorStoreState, HistoryMode } from "../store/editorStore";
 import type { Page } from "../../document/schema";
+import type { KeyBinding } from "./keys/keyBinding";
 
 export type { HistoryMode };
 
@@ -36,6 +42,8 @@ export interface EditorCommand<Name extends string = string, Args extends unknow
   readonly editsPage?: (state: EditorStoreState, ...args: Args) => Page | undefined;
   /** Whether a control should offer the call; the lock rule is added by the registry. */
   readonly enabled?: (state: EditorStoreState, ...args: Args) => boolean;
+  /** The keys that run it, each with the arguments it passes. */
+  readonly keys?: readonly KeyBinding<Args>[];
   readonly run: (store: EditorStore, ...args: Args) => Result;
 }
 

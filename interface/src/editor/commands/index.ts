@@ -1,6 +1,11 @@
-// Editor commands: one module per user operation, one registry, one runner.
+// Editor commands: one module per user operation, one registry, one runner; the frame's commands,
+// their keys and the menus built from them.
 export * from "./command";
 export * from "./registry";
 export * from "./editor";
+export * from "./contextCommand";
+export * from "./frameCommands";
+export * from "./keys/keyBinding";
+export * from "./menus/menuLayout";
 export { canMoveLayer, type LayerMove } from "./layers/moveLayerOrder";
 export type { ExportFormat } from "./project/setExportFormat";

@@ -5,6 +5,8 @@ import { EMPTY_USER_PRESETS } from "../../lettering/presets/userPresets";
 import { EMPTY_CUSTOM_TEMPLATES } from "../../panels/custom/customTemplates";
 import { buildPackRegistry } from "../../packs/registry";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
+import { assembleEditor, EditorAssemblyProvider, type EditorFeature } from "../assembly/editorFeatures";
+import { CommandKeys } from "../frame/CommandKeys";
 import { EditorProvider, type EditorContext } from "./EditorContext";
 import { useEditorController, type EditorProps } from "./useEditorController";
 
@@ -40,13 +42,28 @@ export function editorTestProps(overrides: Partial<EditorProps> = {}): EditorPro
   };
 }
 
-/** Renders `children` inside a real editor; answers the context of the latest render. */
-export function renderInEditor(children: ReactNode, props: EditorProps = editorTestProps()): () => EditorContext {
+/**
+ * Renders `children` inside a real editor with its keys, assembled from `features`; answers the
+ * context of the latest render.
+ */
+export function renderInEditor(
+  children: ReactNode,
+  props: EditorProps = editorTestProps(),
+  features: readonly EditorFeature[] = [],
+): () => EditorContext {
   const seen: { context: EditorContext | null } = { context: null };
+  const assembly = assembleEditor(features);
   function Editor() {
     const context = useEditorController(props);
     seen.context = context;
-    return <EditorProvider value={context}>{children}</EditorProvider>;
+    return (
+      <EditorAssemblyProvider value={assembly}>
+        <EditorProvider value={context}>
+          {children}
+          <CommandKeys />
+        </EditorProvider>
+      </EditorAssemblyProvider>
+    );
   }
   render(<Editor />);
   return () => seen.context!;

@@ -10,8 +10,6 @@ import { useDialogState } from "../canvas/useDialogState";
 import { useSelection } from "../canvas/useSelection";
 import { useToolState } from "../canvas/useToolState";
 import { useSessionController } from "../session/useSessionController";
-import { modalOverlayOpen } from "../shortcuts/modalOverlays";
-import { useEditorShortcuts } from "../shortcuts/useEditorShortcuts";
 import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
 import { tutorialStepId } from "../tour/tutorialSteps";
@@ -174,28 +172,6 @@ export function useEditorController(props: EditorProps): EditorContext {
   const exporting = useExportController({ editor, registry, flash, resolveLayerSrc, pageAssetsFor });
 
   const dialogs = useDialogState(editor, registry);
-
-  // The layer menu shows only while its layer is on the active page; only then is Escape its own
-  // (the panel menu closes itself when its page is left).
-  const { layerMenu } = dialogs;
-  const layerMenuShown = layerMenu !== null && editor.page.layers.some((layer) => layer.id === layerMenu.layerId);
-  useEditorShortcuts({
-    editor,
-    run,
-    saveProject: session.saveProject,
-    openProject: session.openProject,
-    exportImage: () => void run(() => session.exportWith(exporting.exportImage)),
-    tool: tool.tool,
-    mosaicSelectMode: tool.mosaicSelectMode,
-    setMosaicMode: tool.setMosaicMode,
-    undoMosaic: canvas.mosaic.undo,
-    redoMosaic: canvas.mosaic.redo,
-    panelEditMode: canvas.panelEdit.editMode,
-    croppingId: canvas.stageTool.view.croppingLayerId ?? canvas.stageTool.view.croppingPanelId,
-    togglePanel: tool.togglePanel,
-    modalOpen: modalOverlayOpen(tutorial.open, dialogs),
-    menuOpen: layerMenuShown || canvas.panelEdit.menu !== null,
-  });
 
   const loading = useLoadingVisibility({
     opening: session.opening,

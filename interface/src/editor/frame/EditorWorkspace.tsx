@@ -1,6 +1,7 @@
 import { shallowEqual, useCurrentEditor, useEditorValue } from "../context/EditorContext";
 import { PanelToggle } from "./PanelToggle";
 import { useEditorAssembly } from "../assembly/editorFeatures";
+import { useCommandRunner } from "../commands/useCommandRunner";
 import { StageBinding } from "./StageBinding";
 import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
@@ -57,13 +58,14 @@ function ViewPillBinding() {
 /** The rail, the current tool's panel and the stage column. */
 export function EditorWorkspace() {
   const tool = useEditorValue((context) => context.tool);
+  const runCommand = useCommandRunner();
   const { propertiesBar: PropertiesBar, panelEditToolbar: PanelEditToolbar } = useEditorAssembly().frame;
   return (
     <>
       <ToolRail tool={tool.tool} onToolChange={tool.setTool} />
       {tool.panelCollapsed ? null : <ToolPanelRouter tool={tool.tool} />}
       <section className="tvk-stage-column">
-        <PanelToggle collapsed={tool.panelCollapsed} onToggle={tool.togglePanel} />
+        <PanelToggle collapsed={tool.panelCollapsed} onToggle={() => runCommand("togglePanel")} />
         {PropertiesBar ? <PropertiesBar /> : null}
         <ErrorBanner />
         {PanelEditToolbar ? <PanelEditToolbar /> : null}

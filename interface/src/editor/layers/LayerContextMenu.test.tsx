@@ -1,9 +1,12 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { Layer } from "../../document/schema";
 import { i18n, initI18n } from "../../i18n";
+import { EditorAssemblyProvider } from "../assembly/editorFeatures";
 import { textLayer } from "../canvas/testLayers";
-import { LayerContextMenu, type LayerContextMenuProps } from "./LayerContextMenu";
+import { recordingAssembly } from "../commands/menus/menuTesting";
+import { renderInEditor } from "../context/editorTesting";
+import { LayerMenuOverlay } from "./LayerContextMenu";
 
 beforeAll(async () => {
   initI18n();
@@ -16,24 +19,27 @@ afterEach(() => {
 
 const LAYERS: Layer[] = [textLayer("bottom"), textLayer("middle"), textLayer("top", { locked: true })];
 
+// The record names each command as the menu's old callbacks did.
+const CALL_NAMES = {
+  moveLayerOrder: "move",
+  duplicateLayer: "duplicate",
+  setLayerLocked: "locked",
+  setLayerHidden: "hidden",
+  removeLayer: "remove",
+};
+
 function renderMenu(layerId: string, at = { clientX: 40, clientY: 60 }) {
-  const calls: string[] = [];
-  const record = (name: string) =>
-    vi.fn((...args: unknown[]) =>
-      calls.push([name, ...args.map((arg) => (typeof arg === "object" ? (arg as Layer).id : String(arg)))].join(" ")),
-    );
-  const props: LayerContextMenuProps = {
-    menu: { layerId, ...at },
-    layer: LAYERS.find((layer) => layer.id === layerId)!,
-    layers: LAYERS,
-    onMove: record("move"),
-    onDuplicate: record("duplicate"),
-    onLockedChange: record("locked"),
-    onHiddenChange: record("hidden"),
-    onRemove: record("remove"),
-    onClose: record("close"),
-  };
-  render(<LayerContextMenu {...props} />);
+  const { assembly, calls } = recordingAssembly([], CALL_NAMES);
+  const context = renderInEditor(
+    <EditorAssemblyProvider value={assembly}>
+      <LayerMenuOverlay
+        menu={{ layerId, ...at }}
+        layer={LAYERS.find((layer) => layer.id === layerId)!}
+        onClose={() => calls.push("close")}
+      />
+    </EditorAssemblyProvider>,
+  );
+  act(() => void context().editor.setLayers(() => LAYERS));
   const item = (name: string) => screen.getByRole("menuitem", { name }) as HTMLButtonElement;
   return { calls, item };
 }

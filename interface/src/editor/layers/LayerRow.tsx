@@ -18,6 +18,7 @@ import type { CSSProperties, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Layer } from "../../document/schema";
 import type { LayerMove } from "../commands/layers/moveLayerOrder";
+import { commandLabelKey } from "../commands/registry";
 import { classNames } from "../../shared/classNames";
 import { IconActionButton } from "../../shared/IconActionButton";
 import { sortableRowTransform } from "../../shared/sortableList";
@@ -101,11 +102,11 @@ export function LayerRow(props: LayerRowProps) {
         <span className="tvk-layer-name">{label}</span>
       </button>
       <span className="tvk-layer-row-actions">
-        {LAYER_MOVES.map(({ move, labelKey, iconClass }) => (
+        {LAYER_MOVES.map(({ move, iconClass }) => (
           <IconActionButton
             key={move}
             className="tvk-layer-action"
-            label={t(labelKey)}
+            label={t(commandLabelKey("moveLayerOrder", layer.id, move) ?? "")}
             iconClass={iconClass}
             icon={MOVE_ICONS[move]}
             disabled={!canMove(move)}

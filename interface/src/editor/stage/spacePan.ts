@@ -1,7 +1,7 @@
 // Space arms panning, but never while the user is typing: there Space must insert a space.
 
 import { useEffect, useRef, useState } from "react";
-import { isTypingTarget } from "../shortcuts/keyMap";
+import { isTypingTarget } from "../commands/keys/typingTargets";
 
 export function isSpaceKey(event: KeyboardEvent): boolean {
   return event.code === "Space" || event.key === " ";

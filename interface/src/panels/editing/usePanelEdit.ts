@@ -9,7 +9,7 @@ import { printRects } from "../../document/paper";
 import type { Panel } from "../../document/schema";
 import { createPanelDeleter } from "../../editor/canvas/panelDeletion";
 import type { EditorRefs } from "../../editor/context/EditorContext";
-import { isTypingTarget } from "../../editor/shortcuts/keyMap";
+import { isTypingTarget } from "../../editor/commands/keys/typingTargets";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "../../editor/stage/tool/panelEditStates";
 import type { StageTool, ToolPointer } from "../../editor/stage/tool/stageTool";
 import type { Guide } from "../../editor/stage/snapping";

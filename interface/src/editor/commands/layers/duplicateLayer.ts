@@ -14,7 +14,6 @@ export const duplicateLayer = defineCommand({
   history: "step",
   // Locked layers can be copied; only the page's lock stops it.
   editsPage: (state, _layer: Layer) => state.page,
-  enabled: (state, _layer: Layer) => state.page.layers.length < MAX_LAYERS,
   run(store, layer: Layer): void {
     const { page, project } = store.getState();
     if (page.layers.length >= MAX_LAYERS) return;

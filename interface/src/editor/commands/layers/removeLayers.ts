@@ -1,6 +1,13 @@
 import { STATUS } from "../../store/statusKeys";
 import { withoutPageImages } from "../../store/projectAssets";
 import { defineCommand } from "../command";
+import { layersFree, onTheDocument, type KeyChord, type KeySituation } from "../keys/keyBinding";
+
+// Delete and Backspace take the selection, with any modifier.
+const deleteKey = (key: string) => ({
+  test: (press: KeyChord, at: KeySituation) => onTheDocument(at) && layersFree(at) && press.key === key,
+  args: (at: KeySituation): [readonly string[]] => [at.selectedIds],
+});
 
 /** Removes the unlocked ones of several layers in one step; locked ones stay and are reported. */
 export const removeLayers = defineCommand({
@@ -9,6 +16,7 @@ export const removeLayers = defineCommand({
   history: "step",
   editsPage: (state, ids: readonly string[]) =>
     state.page.layers.some((layer) => ids.includes(layer.id)) ? state.page : undefined,
+  keys: [deleteKey("Delete"), deleteKey("Backspace")],
   run(store, ids: readonly string[]): void {
     const wanted = new Set(ids);
     const layers = store.getState().page.layers.filter((layer) => wanted.has(layer.id));

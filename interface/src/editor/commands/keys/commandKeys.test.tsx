@@ -1,15 +1,15 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import type { Layer } from "../../document/schema";
-import { i18n, initI18n } from "../../i18n";
-import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
-import { assembleEditor, EditorAssemblyProvider } from "../assembly/editorFeatures";
-import { textLayer } from "../canvas/testLayers";
-import { editorTestProps, renderInEditor } from "../context/editorTesting";
-import { EditorOverlays } from "../frame/EditorOverlays";
-import { layersFeature } from "../layers";
-import { STATUS } from "../store/statusKeys";
-import { TUTORIAL_COMPLETED_KEY } from "../tour";
+import type { Layer } from "../../../document/schema";
+import { i18n, initI18n } from "../../../i18n";
+import { installFakeHost, removeFakeHost } from "../../../shared/testing/fakeHost";
+import { assembleEditor, EditorAssemblyProvider } from "../../assembly/editorFeatures";
+import { textLayer } from "../../canvas/testLayers";
+import { editorTestProps, renderInEditor } from "../../context/editorTesting";
+import { EditorOverlays } from "../../frame/EditorOverlays";
+import { layersFeature } from "../../layers";
+import { STATUS } from "../../store/statusKeys";
+import { TUTORIAL_COMPLETED_KEY } from "../../tour";
 
 beforeAll(async () => {
   initI18n();

@@ -1,4 +1,4 @@
-import type { DialogState } from "../canvas/useDialogState";
+import type { DialogState } from "../../canvas/useDialogState";
 
 /**
  * Whether an overlay that takes the whole window is up: the guided tour, the spread preview, the

@@ -1,14 +1,46 @@
 import { describe, expect, it } from "vitest";
-import {
-  isTextEntryTarget,
-  isTypingTarget,
-  PREVENTS_DEFAULT,
-  shortcutFor,
-  type KeyChord,
-  type ShortcutCommand,
-  type ShortcutState,
-} from "./keyMap";
+import { frameCommands } from "../frameCommands";
+import { keyCommandFor } from "./commandKeys";
+import type { KeyChord, KeySituation } from "./keyBinding";
 import { modalOverlayOpen } from "./modalOverlays";
+import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
+
+const COMMANDS = frameCommands([]);
+
+/** What each key stands for: a command and the arguments the key gives it. */
+const SHORTCUTS = {
+  nextPage: ["stepPage", [1]],
+  previousPage: ["stepPage", [-1]],
+  save: ["save", []],
+  open: ["open", []],
+  exportImage: ["exportImage", []],
+  togglePanel: ["togglePanel", []],
+  undo: ["undo", []],
+  redo: ["redo", []],
+  deleteSelection: ["removeLayers", [["a"]]],
+  clearSelection: ["setSelectedId", [null]],
+  toggleMosaicMode: ["toggleMosaicMode", []],
+  undoMosaic: ["undoMosaic", []],
+  redoMosaic: ["redoMosaic", []],
+} as const;
+type ShortcutCommand = keyof typeof SHORTCUTS;
+
+function shortcutFor(chord: KeyChord, at: KeySituation): ShortcutCommand | null {
+  const match = keyCommandFor(COMMANDS.list, chord, at);
+  if (match === null) return null;
+  const call = JSON.stringify([match.command.name, match.binding.args(at)]);
+  const found = (Object.keys(SHORTCUTS) as ShortcutCommand[]).find((name) => JSON.stringify(SHORTCUTS[name]) === call);
+  if (!found) throw new Error(`unexpected command ${call}`);
+  return found;
+}
+
+/** Whether the key of the command keeps the browser's own handling. */
+function keepsDefault(command: ShortcutCommand): boolean {
+  const [name] = SHORTCUTS[command];
+  const kept = COMMANDS.named(name).keys?.map((binding) => binding.keepsDefault === true) ?? [];
+  expect(new Set(kept).size).toBe(1);
+  return kept[0];
+}
 
 /** "ctrl+shift+z", "meta+s", "alt+PageDown", "Delete": modifiers, then the key as the event names it. */
 function chord(text: string): KeyChord {
@@ -23,7 +55,7 @@ function chord(text: string): KeyChord {
   };
 }
 
-const EDITING: ShortcutState = {
+const EDITING: KeySituation = {
   inField: false,
   inTextField: false,
   tool: "sfx",
@@ -31,14 +63,14 @@ const EDITING: ShortcutState = {
   cropping: false,
   modalOpen: false,
   menuOpen: false,
-  hasSelection: true,
+  selectedIds: ["a"],
 };
 const IN_FIELD = { inField: true, inTextField: true };
 const ON_SLIDER = { inField: true, inTextField: false };
 const MODAL = { modalOpen: true };
 const MOSAIC = { tool: "mosaic" } as const;
 
-type Row = [keys: string, state: Partial<ShortcutState>, command: ShortcutCommand | null];
+type Row = [keys: string, state: Partial<KeySituation>, command: ShortcutCommand | null];
 
 describe("the editor's key table", () => {
   const rows: Row[] = [
@@ -95,7 +127,7 @@ describe("the editor's key table", () => {
     ["ctrl+alt+z", MOSAIC, null],
     ["ctrl+z", ON_SLIDER, null],
     ["ctrl+z", { panelEditMode: true }, "undo"],
-    ["ctrl+z", { hasSelection: false }, "undo"],
+    ["ctrl+z", { selectedIds: [] }, "undo"],
     // deleting the selection
     ["Delete", {}, "deleteSelection"],
     ["Backspace", {}, "deleteSelection"],
@@ -106,20 +138,20 @@ describe("the editor's key table", () => {
     ["Delete", MOSAIC, null],
     ["Delete", { panelEditMode: true }, null],
     ["Delete", { cropping: true }, null],
-    ["Delete", { hasSelection: false }, null],
+    ["Delete", { selectedIds: [] }, null],
     // Escape: the selection, the mosaic mode, or someone else's
     ["Escape", {}, "clearSelection"],
     ["shift+Escape", {}, "clearSelection"],
     ["ctrl+Escape", {}, null],
     ["alt+Escape", {}, null],
-    ["Escape", { hasSelection: false }, null],
+    ["Escape", { selectedIds: [] }, null],
     ["Escape", { panelEditMode: true }, null],
     ["Escape", { cropping: true }, null],
     ["Escape", { menuOpen: true }, null],
     ["Escape", IN_FIELD, null],
     ["Escape", MODAL, null],
     ["Escape", MOSAIC, "toggleMosaicMode"],
-    ["Escape", { ...MOSAIC, hasSelection: false }, "toggleMosaicMode"],
+    ["Escape", { ...MOSAIC, selectedIds: [] }, "toggleMosaicMode"],
     ["Escape", { ...MOSAIC, ...IN_FIELD }, null],
     ["Escape", { ...MOSAIC, ...MODAL }, null],
     ["meta+Escape", MOSAIC, null],
@@ -136,8 +168,8 @@ describe("the editor's key table", () => {
   });
 
   it("keeps the browser's default only for history, Escape and the mosaic mode", () => {
-    const kept = (["undo", "redo", "clearSelection", "toggleMosaicMode"] as const).filter((command) =>
-      PREVENTS_DEFAULT.has(command),
+    const kept = (["undo", "redo", "clearSelection", "toggleMosaicMode"] as const).filter(
+      (command) => !keepsDefault(command),
     );
     expect(kept).toEqual([]);
     for (const command of [
@@ -149,7 +181,7 @@ describe("the editor's key table", () => {
       "nextPage",
       "previousPage",
     ] as const) {
-      expect(PREVENTS_DEFAULT.has(command)).toBe(true);
+      expect(keepsDefault(command)).toBe(false);
     }
   });
 });

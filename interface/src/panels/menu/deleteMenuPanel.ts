@@ -1,0 +1,10 @@
+import { defineContextCommand } from "../../editor/commands/contextCommand";
+
+/** Deletes the menu's panel, asking first when it holds a picture; the last panel stays. */
+export const deleteMenuPanel = defineContextCommand({
+  name: "deleteMenuPanel",
+  labelKey: "editor.template.deletePanel",
+  enabled: ({ editor }) => (editor.page.template?.panels.length ?? 0) > 1,
+  disabledReasonKey: "editor.template.deletePanelLast",
+  run: ({ canvas }) => void canvas.panelEdit.deleteMenuPanel(),
+});

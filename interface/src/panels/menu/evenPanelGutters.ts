@@ -1,0 +1,10 @@
+import { defineContextCommand } from "../../editor/commands/contextCommand";
+
+/** Respaces every gutter of the page to the project's width; offered while one differs from it. */
+export const evenPanelGutters = defineContextCommand({
+  name: "evenPanelGutters",
+  labelKey: "editor.panelEdit.equalizeGutters",
+  // The panel editor finds the gutters once per layout, not at every render of the menu.
+  enabled: ({ canvas }) => canvas.panelEdit.canEqualizeGutters,
+  run: ({ canvas }) => canvas.panelEdit.equalizeGutters(),
+});

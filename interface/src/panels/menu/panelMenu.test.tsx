@@ -1,0 +1,93 @@
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { defineContextCommand } from "../../editor/commands/contextCommand";
+import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
+import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
+import { renderInEditor } from "../../editor/context/editorTesting";
+import { TUTORIAL_COMPLETED_KEY } from "../../editor/tour";
+import { i18n, initI18n } from "../../i18n";
+import { layoutFeature } from "..";
+import { PanelContextMenu } from "../PanelContextMenu";
+import { PANEL_MENU } from "./panelMenu";
+
+beforeAll(async () => {
+  await initI18n();
+  await i18n.changeLanguage("en");
+  // What the module's three translation texts would give.
+  i18n.addResource("en", "translation", "editor.template.markPanel", "Mark the panel");
+});
+// The first start's tour is a modal overlay, behind which no key changes the document.
+beforeEach(() => window.localStorage.setItem(TUTORIAL_COMPLETED_KEY, "true"));
+afterEach(() => {
+  cleanup();
+  window.localStorage.clear();
+});
+
+// A new panel-menu command, as its own module would define it: its text, when it is offered, its key.
+const marked: string[] = [];
+const markPanel = defineContextCommand({
+  name: "markPanel",
+  labelKey: "editor.template.markPanel",
+  enabled: ({ editor }) => (editor.page.template?.panels.length ?? 0) > 1,
+  keys: [{ test: (press, at) => onTheDocument(at) && isCtrlChord(press, "m"), args: () => [] as [string?] }],
+  run: ({ selection }, panelId?: string) => marked.push(panelId ?? selection.selectedPanelId ?? "none"),
+});
+// Placed in the menu's layout, which the feature's record brings along with its commands.
+const LAYOUT: MenuLayout<string> = PANEL_MENU.map((section) =>
+  section.titleKey === "editor.panelMenu.groupEdit"
+    ? { ...section, items: [...section.items, { command: markPanel, args: (panelId) => [panelId] }] }
+    : section,
+);
+const withMark = { ...layoutFeature, commands: frameCommandsIn(LAYOUT) };
+
+function setup(panels: number) {
+  const context = renderInEditor(
+    <PanelContextMenu at={{ x: 10, y: 10 }} panelId="panel-1" layout={LAYOUT} onClose={() => marked.push("close")} />,
+    undefined,
+    [withMark],
+  );
+  const square = (index: number) => ({
+    id: `panel-${index + 1}`,
+    points: [
+      [index * 10, 0],
+      [index * 10 + 8, 0],
+      [index * 10 + 8, 8],
+    ] as [number, number][],
+    offsetX: 0,
+    offsetY: 0,
+    scale: 1,
+    rotation: 0,
+  });
+  act(() => {
+    context().editor.updatePage((page) => ({
+      ...page,
+      template: { id: "test", panels: Array.from({ length: panels }, (_, index) => square(index)) },
+    }));
+    context().selection.setSelectedPanelId("panel-2");
+  });
+  marked.length = 0;
+  return context;
+}
+
+const item = () => screen.getByRole("menuitem", { name: "Mark the panel" }) as HTMLButtonElement;
+const press = () => act(() => void fireEvent.keyDown(window, { key: "m", ctrlKey: true }));
+
+describe("a command added to the panel menu", () => {
+  it("shows its text in its section, runs on the menu's panel after closing it, and runs from its key", () => {
+    setup(2);
+    const edit = screen.getByRole("group", { name: "Edit" });
+    expect(edit.contains(item())).toBe(true);
+    expect(item().disabled).toBe(false);
+    fireEvent.click(item());
+    expect(marked).toEqual(["close", "panel-1"]);
+    press();
+    expect(marked).toEqual(["close", "panel-1", "panel-2"]);
+  });
+
+  it("is off in the menu and from its key where its rule says so", () => {
+    setup(1);
+    expect(item().disabled).toBe(true);
+    press();
+    expect(marked).toEqual([]);
+  });
+});
