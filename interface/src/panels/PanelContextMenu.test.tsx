@@ -1,11 +1,12 @@
-import { act, cleanup, fireEvent, screen } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { panelImageEntryPath } from "../document/entryPaths";
 import type { Panel } from "../document/schema";
 import { EditorAssemblyProvider } from "../editor/assembly/editorFeatures";
 import { recordingAssembly } from "../editor/commands/menus/menuTesting";
 import { renderInEditor } from "../editor/context/editorTesting";
 import { i18n, initI18n } from "../i18n";
+import { confirmAction } from "../shared/confirmAction";
 import { layoutFeature } from ".";
 import { PanelContextMenu } from "./PanelContextMenu";
 
@@ -13,7 +14,12 @@ beforeAll(async () => {
   await initI18n();
   await i18n.changeLanguage("en");
 });
-afterEach(cleanup);
+vi.mock("../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
+
+afterEach(() => {
+  cleanup();
+  vi.mocked(confirmAction).mockReset();
+});
 
 interface PageSetup {
   panels?: number;
@@ -31,12 +37,16 @@ const CALL_NAMES = {
 };
 
 /** The menu for `panel-1` of a page with `panels` panels; its commands only record their calls. */
-function setup({ panels = 2, paper = false, hasImage = false, gutterMm = 5, editMode = false }: PageSetup = {}) {
+function setup(
+  { panels = 2, paper = false, hasImage = false, gutterMm = 5, editMode = false }: PageSetup = {},
+  recording = true,
+) {
   const { assembly, calls } = recordingAssembly([layoutFeature], CALL_NAMES);
+  const menu = <PanelContextMenu at={{ x: 20, y: 20 }} panelId="panel-1" onClose={() => calls.push("close")} />;
   const context = renderInEditor(
-    <EditorAssemblyProvider value={assembly}>
-      <PanelContextMenu at={{ x: 20, y: 20 }} panelId="panel-1" onClose={() => calls.push("close")} />
-    </EditorAssemblyProvider>,
+    recording ? <EditorAssemblyProvider value={assembly}>{menu}</EditorAssemblyProvider> : menu,
+    undefined,
+    [layoutFeature],
   );
   const panel = (index: number): Panel => ({
     id: `panel-${index + 1}`,
@@ -103,5 +113,22 @@ describe("PanelContextMenu", () => {
     expect((screen.getByRole("menuitem", { name: "Split vertically (left / right)" }) as HTMLButtonElement).title).toBe(
       "Panel limit reached",
     );
+  });
+
+  it("runs its own commands on the editor: the gutter, the picture once confirmed, the mode and the dialog", async () => {
+    const { context } = setup({ paper: true, hasImage: true }, false);
+    const menuItem = (name: string) => screen.getByRole("menuitem", { name });
+    fireEvent.click(screen.getByRole("menuitemradio", { name: "Gutter 3mm" }));
+    await waitFor(() => expect(context().editor.project.editor.standardGutterMm).toBe(3));
+
+    vi.mocked(confirmAction).mockResolvedValue(true);
+    fireEvent.click(menuItem("Remove the panel image"));
+    await waitFor(() => expect(context().editor.page.template?.panels[0].imageFile).toBeUndefined());
+    expect(vi.mocked(confirmAction)).toHaveBeenCalledWith("Remove this panel's image?");
+
+    fireEvent.click(menuItem("Edit panel shapes"));
+    expect(context().canvas.panelEdit.editMode).toBe(true);
+    fireEvent.click(menuItem("Save layout as template…"));
+    expect(context().dialogs.saveTemplateOpen).toBe(true);
   });
 });
