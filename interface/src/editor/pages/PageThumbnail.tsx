@@ -2,13 +2,13 @@
 // Layers are left out; the thumbnail only helps to find a page.
 
 import { Lock } from "lucide-react";
-import type { CSSProperties } from "react";
+import { useRef, type CSSProperties } from "react";
 import type { Panel, Page } from "../../document/schema";
 import { polygonClipPath } from "../../lib/tavrinok/templates";
 import { cropInset } from "../../panels/pictureClip";
 import { axisScale } from "../store/layerGeometry";
 import type { PageAssets } from "../store/projectAssets";
-import { PreviewImage } from "../../pictures/previews";
+import { PreviewImage, useInSight } from "../../pictures/previews";
 
 export const THUMB_WIDTH_PX = 86;
 export const THUMB_HEIGHT_PX = 115;
@@ -49,9 +49,12 @@ export interface PageThumbnailProps {
 export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps) {
   const { width, height } = page.canvas;
   const zoom = Math.min(THUMB_WIDTH_PX / width, THUMB_HEIGHT_PX / height);
+  // A page's pictures are made into thumbnails once the card comes into sight.
+  const box = useRef<HTMLSpanElement>(null);
+  const inSight = useInSight(box);
   return (
-    <span className="tvk-page-thumb" style={{ width: width * zoom, height: height * zoom }}>
-      {assets.background && (
+    <span ref={box} className="tvk-page-thumb" style={{ width: width * zoom, height: height * zoom }}>
+      {inSight && assets.background && (
         <PreviewImage
           className="tvk-page-thumb-bg"
           src={assets.background.previewUrl}
@@ -64,7 +67,7 @@ export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps)
         />
       )}
       {page.template?.panels.map((panel) => {
-        const src = assets.images.get(panel.id)?.previewUrl;
+        const src = inSight ? assets.images.get(panel.id)?.previewUrl : undefined;
         return (
           <span
             key={panel.id}

@@ -5,6 +5,7 @@ import type { PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { CropRect } from "../../document/schema";
 import type { CropHandle } from "../store/layerGeometry";
+import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../../pictures/previews";
 
 const HANDLE_LABELS: Record<CropHandle, string> = {
   tl: "editor.canvas.cropCornerTl",
@@ -60,8 +61,12 @@ export interface CroppedPictureProps extends CropFrameProps {
 }
 
 /** The whole picture faint, the cropped part over it in full, and the crop frame on that part. */
-export function CroppedPicture({ src, natural, crop, sx, sy, onHandleDown, onDone }: CroppedPictureProps) {
+export function CroppedPicture({ src: original, natural, crop, sx, sy, onHandleDown, onDone }: CroppedPictureProps) {
   const picture = { width: `${natural.width * sx}px`, height: `${natural.height * sy}px` };
+  // The stage has just shown the picture at this size: its preview is at hand.
+  const src =
+    usePreviewSrc(original, coveredDevicePixels(natural.width * sx, natural.height * sy, devicePixelRatio())) ??
+    original;
   return (
     <>
       <img className="tvk-crop-ghost" src={src} alt="" draggable={false} style={picture} />

@@ -4,3 +4,4 @@ export { usePreviewSrc } from "./usePreviewSrc";
 export { picturePreviews } from "./picturePreviews";
 export { coveredDevicePixels } from "./previewSteps";
 export { useNearbyPreviews } from "./useNearbyPreviews";
+export { useInSight } from "./useInSight";
