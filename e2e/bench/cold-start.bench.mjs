@@ -47,7 +47,9 @@ async function probeRound(boot) {
   const shown = await ensureDisplay();
   const root = mkdtempSync(path.join(tmpdir(), "brindlework-probe-"));
   try {
+    // Its own process group, so that its web and network processes end with it.
     const child = spawn(probePath, [], {
+      detached: true,
       stdio: ["ignore", "pipe", "pipe"],
       env: {
         ...process.env,
@@ -64,13 +66,23 @@ async function probeRound(boot) {
     let out = "";
     child.stdout.on("data", (chunk) => (out += chunk));
     const code = await new Promise((resolve) => child.on("exit", resolve));
+    try {
+      process.kill(-child.pid, "SIGTERM");
+    } catch {
+      // the group has ended already
+    }
     const line = out.split("\n").find((l) => l.startsWith("shown:"));
     if (code !== 0 || !line)
       throw new Error(`the probe ended with ${code}: ${out}`);
     return Number(line.slice("shown:".length)) - started;
   } finally {
     // The probe's web process may still be writing its caches as it goes.
-    rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    rmSync(root, {
+      recursive: true,
+      force: true,
+      maxRetries: 10,
+      retryDelay: 100,
+    });
   }
 }
 

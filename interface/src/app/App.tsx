@@ -1,4 +1,4 @@
-import { Suspense, lazy, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { errorText } from "../bridge/callCommand";
 import { currentLanguage } from "../i18n";
@@ -6,6 +6,7 @@ import type { PackManifest } from "../packs/manifest";
 import { listInstalledPacks } from "../packs/packCommands";
 import { buildPackRegistry } from "../packs/registry";
 import { useAppSettingsStore } from "../settings/useAppSettingsStore";
+import { afterNextPaint, deferredComponent } from "../shared/deferredComponent";
 import { EditorApp } from "./EditorApp";
 import { takeFirstPendingPath } from "./startup";
 import { useWindowGuards } from "./windowGuards";
@@ -13,8 +14,8 @@ import { useWindowGuards } from "./windowGuards";
 export type AppView = "editor" | "packs";
 
 // Loaded after the first screen, which is the editor's.
-const PackManager = lazy(() =>
-  import("../packs/manager/PackManager").then((module) => ({ default: module.PackManager })),
+const PackManager = deferredComponent(() =>
+  import("../packs/manager/PackManager").then((module) => module.PackManager),
 );
 
 /**
@@ -69,6 +70,8 @@ export function App() {
       setView("editor");
     });
   }, [refreshPacks]);
+
+  useEffect(() => afterNextPaint(() => void PackManager.preload().catch(() => {})), []);
 
   const openPacks = useCallback(() => setView("packs"), []);
   const backToEditor = useCallback(() => setView("editor"), []);

@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useEffect, useMemo } from "react";
 import { assembleEditor, EditorAssemblyProvider, type EditorFeature } from "../editor/assembly/editorFeatures";
 import { useHtmlFileDropGuard } from "../editor/canvas/htmlFileDropGuard";
 import { EditorProvider } from "../editor/context/EditorContext";
@@ -9,6 +9,7 @@ import { EditorHeaderBinding } from "../editor/frame/EditorHeaderBinding";
 import { EditorOverlays } from "../editor/frame/EditorOverlays";
 import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
 import { EDITOR_FEATURES } from "./editorFeatures";
+import { afterNextPaint, preloadDeferred } from "../shared/deferredComponent";
 // The frame's rules refine the base sheet, so the base must come first in the bundle.
 import "../styles/app.css";
 import "../styles/frame.css";
@@ -22,6 +23,12 @@ export interface EditorAppProps extends EditorProps {
 export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppProps) {
   const context = useEditorController(props);
   const assembly = useMemo(() => assembleEditor(features), [features]);
+  // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
+  useEffect(
+    () =>
+      afterNextPaint(() => preloadDeferred([...Object.values(assembly.toolPanels), ...Object.values(assembly.frame)])),
+    [assembly],
+  );
   useHtmlFileDropGuard();
   useTestHandle(context);
   const { settings } = context.appSettings;

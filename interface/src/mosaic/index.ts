@@ -1,5 +1,5 @@
 // The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column.
-import { lazy } from "react";
+import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 
 export * from "./mosaicLimits";
@@ -13,6 +13,6 @@ export { MosaicOverlay } from "./MosaicOverlay";
 
 // The panel is loaded after the first screen, which shows another tool; the painting and the overlay
 // are the stage's and load with it.
-const MosaicToolPanel = lazy(() => import("./MosaicToolPanel").then((module) => ({ default: module.MosaicToolPanel })));
+const MosaicToolPanel = deferredComponent(() => import("./MosaicToolPanel").then((module) => module.MosaicToolPanel));
 
 export const mosaicFeature: EditorFeature = { name: "mosaic", toolPanels: { mosaic: MosaicToolPanel } };

@@ -1,16 +1,16 @@
 // Panel layouts: the layout tool's panel in the tool column, the save-as-template dialog, and panel
 // editing's toolbar and context menu with the menu's commands.
-import { lazy } from "react";
+import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 
 // Loaded after the first screen, which shows neither.
-const LayoutToolPanel = lazy(() =>
-  import("./layout/LayoutToolPanel").then((module) => ({ default: module.LayoutToolPanel })),
+const LayoutToolPanel = deferredComponent(() =>
+  import("./layout/LayoutToolPanel").then((module) => module.LayoutToolPanel),
 );
-const SaveTemplateDialog = lazy(() =>
-  import("./custom/SaveTemplateDialog").then((module) => ({ default: module.SaveTemplateDialog })),
+const SaveTemplateDialog = deferredComponent(() =>
+  import("./custom/SaveTemplateDialog").then((module) => module.SaveTemplateDialog),
 );
 
 export const layoutFeature: EditorFeature = {

@@ -1,8 +1,8 @@
 // Pictures: image import, the upload gallery, panel pictures and the page background.
-import { lazy } from "react";
+import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 
 // Loaded after the first screen, which shows another tool.
-const UploadGallery = lazy(() => import("./UploadGallery").then((module) => ({ default: module.UploadGallery })));
+const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));
 
 export const picturesFeature: EditorFeature = { name: "pictures", toolPanels: { upload: UploadGallery } };

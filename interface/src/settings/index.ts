@@ -1,14 +1,14 @@
 // The application settings. The settings panel is the settings tool's panel in the tool column;
 // the store itself belongs to the interface root.
-import { lazy } from "react";
+import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 
 export * from "./appSettings";
 export * from "./useAppSettingsStore";
 
 // Loaded after the first screen, which shows another tool.
-const SettingsPanelBinding = lazy(() =>
-  import("./SettingsPanelBinding").then((module) => ({ default: module.SettingsPanelBinding })),
+const SettingsPanelBinding = deferredComponent(() =>
+  import("./SettingsPanelBinding").then((module) => module.SettingsPanelBinding),
 );
 
 export const settingsFeature: EditorFeature = { name: "settings", toolPanels: { settings: SettingsPanelBinding } };

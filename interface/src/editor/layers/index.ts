@@ -1,5 +1,5 @@
 // The layers panel: the layers tool's panel in the tool column, and the layer context menu.
-import { lazy } from "react";
+import { deferredComponent } from "../../shared/deferredComponent";
 import type { EditorFeature } from "../assembly/editorFeatures";
 
 export * from "./layerLabel";
@@ -7,9 +7,9 @@ export * from "./layerMoves";
 export * from "./storedImageSource";
 
 // Loaded after the first screen, which shows neither.
-const LayersToolPanel = lazy(() => import("./LayersToolPanel").then((module) => ({ default: module.LayersToolPanel })));
-const LayerMenuOverlay = lazy(() =>
-  import("./LayerContextMenu").then((module) => ({ default: module.LayerMenuOverlay })),
+const LayersToolPanel = deferredComponent(() => import("./LayersToolPanel").then((module) => module.LayersToolPanel));
+const LayerMenuOverlay = deferredComponent(() =>
+  import("./LayerContextMenu").then((module) => module.LayerMenuOverlay),
 );
 
 export const layersFeature: EditorFeature = {

@@ -1,5 +1,5 @@
 // The spread preview: the project's pages read as spreads or as a column, over the editor.
-import { lazy } from "react";
+import { deferredComponent } from "../../shared/deferredComponent";
 import type { EditorFeature } from "../assembly/editorFeatures";
 
 export * from "./readerRules";
@@ -8,8 +8,8 @@ export const spreadPreviewFeature: EditorFeature = {
   name: "spread preview",
   // Loaded after the first screen, which never shows it.
   frame: {
-    spreadPreview: lazy(() =>
-      import("./SpreadPreviewBinding").then((module) => ({ default: module.SpreadPreviewBinding })),
+    spreadPreview: deferredComponent(() =>
+      import("./SpreadPreviewBinding").then((module) => module.SpreadPreviewBinding),
     ),
   },
 };

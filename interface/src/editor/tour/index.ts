@@ -1,5 +1,5 @@
 // The guided tour, one of the editor's overlays.
-import { lazy } from "react";
+import { deferredComponent } from "../../shared/deferredComponent";
 import type { EditorFeature } from "../assembly/editorFeatures";
 import "../../styles/tour.css";
 
@@ -8,6 +8,6 @@ export * from "./tutorialGeometry";
 export * from "./useTutorialState";
 
 // Loaded after the first screen: the tour comes up over the stage once it is shown.
-const TutorialTour = lazy(() => import("./TutorialTour").then((module) => ({ default: module.TutorialTour })));
+const TutorialTour = deferredComponent(() => import("./TutorialTour").then((module) => module.TutorialTour));
 
 export const tourFeature: EditorFeature = { name: "tour", frame: { tour: TutorialTour } };
