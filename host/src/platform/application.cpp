@@ -121,6 +121,8 @@ void run_application() {
       std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "--automation") != arguments.end();
   app->automation = automation ? AutomationMode::On : AutomationMode::Off;
   app->state = std::make_unique<AppState>(collect_pending_open_paths(arguments));
+  // The pictures the page hands over wait in a nameless file there, never in the host's memory.
+  if (auto cache = local_cache_dir(*app->state->app)) app->state->pictures.hold_pictures_in(*cache);
   // Half the pool checks an opened archive; the other half serves the page meanwhile.
   app->state->pictures.run_checks_on([pool = &app->pool](std::function<void()> task) { pool->submit(std::move(task)); },
                                      std::max(1u, std::thread::hardware_concurrency() / 2));
