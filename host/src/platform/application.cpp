@@ -1,5 +1,6 @@
 #include "platform/application.hpp"
 
+#include <malloc.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -112,6 +113,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 void run_application() {
+  // Pictures and archive pieces pass through buffers of a few megabytes on many threads; with a fixed
+  // threshold each goes back to the system when freed, instead of staying in a thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   // Before any other thread exists (setenv is not thread-safe) and long before the web context.
   choose_web_renderer();
   auto* app = new Application;
