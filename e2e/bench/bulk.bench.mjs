@@ -8,7 +8,8 @@
 //     host), beside a plain synced write of the same file (write, fsync, rename, fsync of the folder);
 //   - the peak resident memory (VmHWM) of the program, its web process and its network process with
 //     that project open and five pages visited, beside the project's size, in total and above what
-//     the three processes held before the open.
+//     the three processes held before the open; and, in the first run, the web process's resident
+//     size after the open and each visit beside the pictures the document shows and their decoded size.
 // The editor is launched afresh for each run (BULK_BENCH_RUNS, 3 unless set); each figure is printed
 // as the median over the runs beside its baseline's median, then every run's value; peak memory also
 // as the largest of the runs.
@@ -200,8 +201,28 @@ async function oneRun(first) {
       album,
     );
     const cat = Math.min(catBefore, catAfter);
-    for (let page = 2; page <= 6; page++)
+    // What the web process holds as the pages are visited: its resident size, and the pictures in the
+    // document with the bytes their decoded pixels take.
+    const webProcess = processes.find((pid) =>
+      command(pid).startsWith("WebKitWebProces"),
+    );
+    const HELD = `const images = [...document.images].filter((image) => image.complete && image.naturalWidth > 0);
+      return { images: images.length, decodedMB: images.reduce((sum, image) => sum + image.naturalWidth * image.naturalHeight * 4, 0) / 1e6 };`;
+    const webHeld = [
+      {
+        after: "open",
+        rssMB: status(webProcess, "VmRSS") / 1e6,
+        ...(await session.evaluate(HELD)),
+      },
+    ];
+    for (let page = 2; page <= 6; page++) {
       await session.evaluate(VISIT, `page-${page}`);
+      webHeld.push({
+        after: `page-${page}`,
+        rssMB: status(webProcess, "VmRSS") / 1e6,
+        ...(await session.evaluate(HELD)),
+      });
+    }
     load.push(loadavg()[0]);
 
     // Peak resident memory of the program and its WebKit helpers, the project open and five pages
@@ -331,6 +352,7 @@ async function oneRun(first) {
       before,
       peakTotal,
       beforeTotal,
+      webHeld,
     };
   } finally {
     await session.close();
@@ -404,6 +426,13 @@ const report = {
   ),
   "descriptor transfer in use": String(transfer.bulk),
 };
+report["web process after the open and each visit (first run)"] =
+  runs[0].webHeld
+    .map(
+      (step) =>
+        `${step.after}: ${step.rssMB.toFixed(0)} MB resident, ${step.images} pictures shown, ${step.decodedMB.toFixed(1)} MB decoded`,
+    )
+    .join("; ");
 for (const [key, value] of Object.entries(report)) {
   console.log(
     `${key.padEnd(42)} ${typeof value === "number" ? value.toFixed(2) : value}`,

@@ -151,6 +151,48 @@ TEST_F(ProjectPicturesTest, AFileChangedOnDiskIsNotCopiedFromAndNothingIsLost) {
   EXPECT_EQ(*pictures_.read_picture(held->id), "a new picture");
 }
 
+TEST_F(ProjectPicturesTest, HeldPicturesAreSavedFromTheHeldFileOrFromMemoryWhenNoFileCanBeMade) {
+  const fs::path blocked = scratch_.path() / "a file, not a folder";
+  test_support::write_file(blocked, "");
+  const struct {
+    const char* label;
+    fs::path folder;
+  } cases[] = {{"in the held-picture file", scratch_.path() / "cache"}, {"in memory", blocked / "cache"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProjectPictures pictures;
+    pictures.hold_pictures_in(c.folder);
+    auto ids = [&] {
+      auto opened = pictures.open_project(file_.string());
+      EXPECT_TRUE(opened) << opened.error().text();
+      std::map<std::string, std::uint64_t> found;
+      for (const auto& entry : opened->entries) found[entry.path] = entry.picture.id;
+      return found;
+    }();
+    // A stored picture (copied from where it is held), a deflated one (read back and compressed),
+    // one released before the save.
+    auto stored = pictures.hold_picture("pages/p1/images/a.png", std::string(10'000, 'n') + "new a");
+    auto deflated = pictures.hold_picture("pages/p1/text.svg", "<svg>" + std::string(9'000, ' ') + "</svg>");
+    auto dropped = pictures.hold_picture("pages/p1/images/c.png", "dropped");
+    ASSERT_TRUE(stored && deflated && dropped);
+    pictures.release_pictures({dropped->id});
+    ids["pages/p1/images/a.png"] = stored->id;
+    ids["pages/p1/text.svg"] = deflated->id;
+    ASSERT_TRUE(pictures.save_project(sessions_, file_.string(), nlohmann::json::parse(project_text()), entries(ids)));
+
+    auto reader = zip::ZipReader::open(file_, {.max_entries = 100});
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(*reader->read(*reader->find("pages/p1/images/a.png"), UINT64_MAX), std::string(10'000, 'n') + "new a");
+    EXPECT_EQ(reader->find("pages/p1/images/a.png")->method, zip::kMethodStored);
+    EXPECT_EQ(*reader->read(*reader->find("pages/p1/text.svg"), UINT64_MAX),
+              "<svg>" + std::string(9'000, ' ') + "</svg>");
+    EXPECT_EQ(reader->find("pages/p1/text.svg")->method, zip::kMethodDeflate);
+    EXPECT_EQ(*pictures.read_picture(stored->id), std::string(10'000, 'n') + "new a");
+    // Nothing with a name is left in the folder.
+    if (fs::is_directory(c.folder)) EXPECT_TRUE(fs::is_empty(c.folder));
+  }
+}
+
 TEST_F(ProjectPicturesTest, PicturesAreFoundByIdAndNonceUntilReleased) {
   auto held = pictures_.hold_picture("uploads/u.png", "u");
   ASSERT_TRUE(held);

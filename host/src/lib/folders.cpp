@@ -53,6 +53,12 @@ Result<fs::path> local_data_dir(const AppHandle& app) {
   return *base / kApplicationId;
 }
 
+Result<fs::path> local_cache_dir(const AppHandle& app) {
+  auto base = base_directory(app, "XDG_CACHE_HOME", ".cache");
+  if (!base) return base.error();
+  return *base / kApplicationId;
+}
+
 Result<fs::path> installed_packs_dir(const AppHandle& app) {
   auto base = local_data_dir(app);
   if (!base) return base.error();

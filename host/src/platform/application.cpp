@@ -1,5 +1,6 @@
 #include "platform/application.hpp"
 
+#include <malloc.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -112,6 +113,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 void run_application() {
+  // Pictures and archive pieces pass through buffers of a few megabytes on many threads; with a fixed
+  // threshold each goes back to the system when freed, instead of staying in a thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   // Before any other thread exists (setenv is not thread-safe) and long before the web context.
   choose_web_renderer();
   auto* app = new Application;
@@ -121,6 +125,8 @@ void run_application() {
       std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "--automation") != arguments.end();
   app->automation = automation ? AutomationMode::On : AutomationMode::Off;
   app->state = std::make_unique<AppState>(collect_pending_open_paths(arguments));
+  // The pictures the page hands over wait in a nameless file there, never in the host's memory.
+  if (auto cache = local_cache_dir(*app->state->app)) app->state->pictures.hold_pictures_in(*cache);
   // Half the pool checks an opened archive; the other half serves the page meanwhile.
   app->state->pictures.run_checks_on([pool = &app->pool](std::function<void()> task) { pool->submit(std::move(task)); },
                                      std::max(1u, std::thread::hardware_concurrency() / 2));

@@ -9,6 +9,7 @@
 #include <limits>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/locked_temp_file.hpp"
@@ -133,7 +134,13 @@ ProjectPictures::ProjectPictures(ArchiveLimits limits)
     : limits_(limits),
       check_runner_([](std::function<void()> task) { std::thread(std::move(task)).detach(); }),
       check_workers_(std::max(1u, std::thread::hardware_concurrency())),
+      held_folder_(std::filesystem::temp_directory_path() / kApplicationId),
       nonces_(std::random_device{}()) {}
+
+void ProjectPictures::hold_pictures_in(std::filesystem::path folder) {
+  std::lock_guard lock(mutex_);
+  held_folder_ = std::move(folder);
+}
 
 void ProjectPictures::run_checks_on(TaskRunner runner, std::size_t workers) {
   std::lock_guard lock(mutex_);
@@ -210,9 +217,29 @@ Status ProjectPictures::check_archive(std::uint64_t id) {
 Result<PictureRef> ProjectPictures::hold_picture(std::string_view path, std::string_view bytes) {
   if (bytes.size() > limits_.max_entry_size) return too_large(std::string(path));
   PictureSource source;
-  source.held = std::make_shared<const Bytes>(bytes);
   source.held_crc32 = zip::format::crc32_of(bytes);
+  source.held_size = bytes.size();
   source.type = picture_type(path);
+  std::shared_ptr<HeldPictureFile> file;
+  {
+    std::lock_guard lock(mutex_);
+    if (!held_file_ && !held_file_failed_) {
+      auto created = HeldPictureFile::create(held_folder_);
+      if (created) held_file_ = std::move(*created);
+      held_file_failed_ = !created;  // held in memory from now on
+    }
+    file = held_file_;
+  }
+  auto range = file ? file->append(bytes) : Result<HeldRange>(CommandError::io("no held-picture file"));
+  if (range) {
+    // The space goes back once no picture, save or reply uses it any more.
+    source.held_range = std::shared_ptr<const HeldRange>(new HeldRange(std::move(*range)), [](const HeldRange* held) {
+      held->file->release(*held);
+      delete held;
+    });
+  } else {
+    source.held = std::make_shared<const Bytes>(bytes);
+  }
   std::lock_guard lock(mutex_);
   return add_locked(std::move(source));
 }
@@ -225,6 +252,7 @@ std::optional<PictureSource> ProjectPictures::find(std::uint64_t id, std::uint64
 }
 
 Result<Bytes> ProjectPictures::bytes_of(const PictureSource& source) const {
+  if (source.held_range) return source.held_range->file->read(*source.held_range);
   if (source.held) return *source.held;
   if (!source.entry) return CommandError::zip("specified file not found in archive");
   return source.archive->reader->read(*source.entry, limits_.max_entry_size, too_large(source.entry->name));
@@ -295,12 +323,21 @@ Status ProjectPictures::save_project(ProjectWriteSessions& sessions, const std::
     const PictureSource& source = sources[i];
     const std::string& name = entries[i].path;
     Status appended = success();
-    if (source.held && !should_compress_entry(name)) {
-      // Stored as it is, with the CRC-32 taken when it was handed over.
+    if (source.is_held() && !should_compress_entry(name)) {
+      // Stored as it is, with the CRC-32 taken when it was handed over; from the held-picture file
+      // in the kernel.
+      zip::StoredPayload stored;
+      if (source.held_range) {
+        stored = {{}, source.held_range->file->descriptor(), source.held_range->offset, source.held_range->length};
+      } else {
+        stored = {*source.held};
+      }
       appended = append_session_copy(sessions, *session, name,
-                                     {zip::kMethodStored, source.held_crc32, source.held->size(), {*source.held}});
-    } else if (source.held) {
-      appended = append_session_entry(sessions, *session, name, *source.held);
+                                     {zip::kMethodStored, source.held_crc32, source.held_size, stored});
+    } else if (source.is_held()) {
+      auto bytes = bytes_of(source);
+      if (!bytes) return fail(bytes.error());
+      appended = append_session_entry(sessions, *session, name, *bytes);
     } else if (!source.entry) {
       return fail(CommandError::zip("specified file not found in archive"));
     } else if (source.entry->method == zip::kMethodStored || source.entry->method == zip::kMethodDeflate) {
@@ -335,10 +372,18 @@ Status ProjectPictures::save_project(ProjectWriteSessions& sessions, const std::
 
   // The new file is read from now on: written pictures let go of the bytes held for them. A picture
   // that was not written keeps its source, so whatever the history can bring back stays readable.
+  // The archives copied from may be the last users of a file the rename replaced; the file system
+  // frees such a file when its descriptor closes, which takes a while for a large one. Not on the
+  // save's time: they are let go of on a thread of their own, with the held pictures' space.
+  std::vector<std::shared_ptr<OpenArchive>> let_go;
+  for (auto& source : sources) let_go.push_back(std::move(source.archive));
+  let_go.push_back(std::move(replaced));
   auto reopened = open_archive(path);
   std::lock_guard lock(mutex_);
+  const auto later = [&] { std::thread([archives = std::move(let_go), held = std::move(sources)] {}).detach(); };
   if (!reopened) {
     current_.erase(path);
+    later();
     return success();
   }
   (*reopened)->id = ++last_archive_;
@@ -347,10 +392,12 @@ Status ProjectPictures::save_project(ProjectWriteSessions& sessions, const std::
     auto found = pictures_.find(entry.picture);
     const zip::EntryInfo* written = (*reopened)->reader->find(entry.path);
     if (found == pictures_.end() || !written) continue;
-    found->second.archive = *reopened;
+    let_go.push_back(std::exchange(found->second.archive, *reopened));
     found->second.entry = written;
     found->second.held.reset();
+    found->second.held_range.reset();
   }
+  later();
   return success();
 }
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/open_project/archive_check.hpp"
+#include "commands/open_project/held_picture_file.hpp"
 #include "commands/project_session/write_sessions.hpp"
 #include "lib/command_error.hpp"
 #include "lib/invocation.hpp"
@@ -51,9 +52,14 @@ struct OpenArchive {
 struct PictureSource {
   std::shared_ptr<OpenArchive> archive;
   const zip::EntryInfo* entry = nullptr;  // inside archive->reader
+  // Handed over by the page: in the held-picture file, or in memory when no such file could be made.
+  std::shared_ptr<const HeldRange> held_range;
   std::shared_ptr<const Bytes> held;
   std::uint32_t held_crc32 = 0;  // computed once, when the picture is handed over
-  std::string type;              // the content type, by the ending of the entry path it was made for
+  std::uint64_t held_size = 0;
+
+  bool is_held() const { return held_range || held; }
+  std::string type;  // the content type, by the ending of the entry path it was made for
   std::uint64_t nonce = 0;
 };
 
@@ -91,6 +97,9 @@ class ProjectPictures {
   // Where the check of an opened archive runs, and on how many tasks at once; until this is called,
   // on threads of its own.
   void run_checks_on(TaskRunner runner, std::size_t workers);
+  // The folder of the held-picture file (made at the first picture handed over); until this is
+  // called, the system's temporary folder.
+  void hold_pictures_in(std::filesystem::path folder);
 
   // Reads the directory and "project.json" with the checks of read_project_file and keeps the archive
   // open; every entry's data is then checked in the background (check_archive answers it).
@@ -125,6 +134,9 @@ class ProjectPictures {
   ArchiveLimits limits_;
   TaskRunner check_runner_;
   std::size_t check_workers_;
+  std::filesystem::path held_folder_;
+  std::shared_ptr<HeldPictureFile> held_file_;
+  bool held_file_failed_ = false;
   mutable std::mutex mutex_;
   std::unordered_map<std::uint64_t, PictureSource> pictures_;
   std::unordered_map<std::uint64_t, std::shared_ptr<OpenArchive>> unchecked_;
