@@ -3,7 +3,7 @@
 // takes one away, whatever the window's width. The naive kernel at radius 5 runs beside it as the
 // baseline on the same picture.
 import { bench, describe } from "vitest";
-import { boxBlur, type PixelBuffer } from "../src/export/mosaicFilters";
+import { boxBlur, type PixelBuffer } from "../src/mosaic/mosaicFilters";
 
 const WIDTH = 1066;
 const HEIGHT = 1491;

@@ -1,6 +1,6 @@
 // Factories of documents and pages.
 
-import { defaultPageTemplate } from "../lib/tavrinok/templates";
+import { defaultPageTemplate } from "./defaultPageTemplate";
 import {
   backgroundEntryPath,
   layerImageEntryPath,

@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ImageLayer, Layer, Page, PageTemplate } from "../document/schema";
 import { EMPTY_PAGE_ASSETS } from "../editor/store/projectAssets";
 import { recordingContext, type RecordingContext } from "../lettering/raster/recordingContext";
-import { frameLineWidth } from "../lib/tavrinok/templates";
-import { drawNoriBars } from "./mosaicFilters";
+import { frameLineWidth } from "../panels/templates/templates";
+import { drawNoriBars } from "../mosaic/mosaicFilters";
 import { drawPageCanvas, renderPageBlob, type PageCanvasInput } from "./renderPage";
 
 vi.mock("../shared/loadImage", () => ({

@@ -16,7 +16,13 @@ import {
   drawTranslucentBubble,
   loadVerticalFontFaces,
 } from "../lettering/raster";
-import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, tracePolygon } from "../lib/tavrinok/templates";
+import {
+  FRAME_LINE_COLOR,
+  PANEL_FILL,
+  frameLineEdges,
+  frameLineWidth,
+  tracePolygon,
+} from "../panels/templates/templates";
 import { loadImage } from "../shared/loadImage";
 import {
   CONTEXT_UNAVAILABLE,
@@ -24,7 +30,7 @@ import {
   drawNoriBars,
   mosaicSettingsOf,
   type MosaicFilterSettings,
-} from "./mosaicFilters";
+} from "../mosaic/mosaicFilters";
 
 export type ExportFormat = "png" | "jpeg";
 export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;

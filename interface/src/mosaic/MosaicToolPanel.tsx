@@ -6,7 +6,7 @@ import { useId } from "react";
 import { useTranslation } from "react-i18next";
 import "../styles/mosaic.css";
 import { useEditor } from "../editor/context/EditorContext";
-import type { MosaicType } from "../export/mosaicFilters";
+import type { MosaicType } from "./mosaicFilters";
 import { classNames } from "../shared/classNames";
 import {
   BLOCK_SIZE,

@@ -6,13 +6,13 @@
 import type { ImageLayer, Layer, Page, Panel } from "../document/schema";
 import type { PageAssets } from "../editor/store/projectAssets";
 import { effectiveCrop, layerScale } from "../editor/store/layerGeometry";
-import type { MosaicFilterSettings } from "../export/mosaicFilters";
+import type { MosaicFilterSettings } from "./mosaicFilters";
 import { drawLayer, type Placement } from "../export/renderPage";
 import { isPackAssetLayer } from "../lettering/artwork/assetKey";
 import { layerAlpha } from "../lettering/artwork/bubbleOpacity";
 import { LETTERING_LANGUAGE } from "../lettering/fontFamily";
 import { loadVerticalFontFaces } from "../lettering/raster";
-import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth } from "../lib/tavrinok/templates";
+import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth } from "../panels/templates/templates";
 import type { GroundPlacement, GroundPlan, GroundStep, PlacedPicture } from "./groundProtocol";
 import { groundSize, type PixelSize } from "./groundSize";
 import type { GroundResolvers } from "./useMosaicPreview";

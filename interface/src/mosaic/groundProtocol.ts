@@ -3,7 +3,7 @@
 // them itself, each at the size it is drawn.
 
 import type { CropRect } from "../document/schema";
-import type { MosaicFilterSettings } from "../export/mosaicFilters";
+import type { MosaicFilterSettings } from "./mosaicFilters";
 import type { Polygon, Vec } from "../panels/geometry";
 import type { PixelSize } from "./groundSize";
 

@@ -3,7 +3,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import { mosaicMaskEntryPath } from "../document/entryPaths";
 import { createEditor, editorView, type Editor } from "../editor/commands/editor";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
-import { applyMaskedMosaic } from "../export/mosaicFilters";
+import { applyMaskedMosaic } from "./mosaicFilters";
 import { recordingContext, type RecordingContext } from "../lettering/raster/recordingContext";
 import { blurStrengthLabel, clampBrushSize, clampNoriSize } from "./mosaicLimits";
 import { MosaicPainter } from "./mosaicPainter";

@@ -3,7 +3,7 @@
 // filters it whole and hands it back as a bitmap. A request that a newer one supersedes stops at its
 // next step and makes nothing. Requests are only ever for the page being shown.
 
-import { applyMosaicFilter } from "../export/mosaicFilters";
+import { applyMosaicFilter } from "./mosaicFilters";
 import { drawGroundSteps, type DecodedPicture } from "./groundDrawing";
 import type { GroundReply, GroundRequest, GroundStep } from "./groundProtocol";
 import { pictureDecodeSize, pngHeaderSize, type PixelSize } from "./groundSize";

@@ -5,7 +5,7 @@
 // A stored bitmap is always shown stretched to the page's canvas, as the renderer draws it, so the
 // stage never shows the mask anywhere else than where the exported picture will be covered.
 
-import { drawNoriBars } from "../export/mosaicFilters";
+import { drawNoriBars } from "./mosaicFilters";
 import type { UndoStack } from "../editor/store/undoStack";
 import { BRUSH_SIZE, NORI_SIZE, clampBrushSize, clampNoriSize, type MosaicSubTool } from "./mosaicLimits";
 import { alphaOf, blackPixelsOf, createMosaicHistory, type BitmapAlpha, type MosaicSnapshot } from "./mosaicSnapshot";

@@ -6,7 +6,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
-import { filterWholeCanvas, type MosaicFilterSettings } from "../export/mosaicFilters";
+import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
 import type { PageAssets } from "../editor/store/projectAssets";
 import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";

@@ -6,13 +6,7 @@ import { useTranslation } from "react-i18next";
 import { Plus } from "lucide-react";
 import { printRects, type Size } from "../document/paper";
 import type { PageTemplate, Panel } from "../document/schema";
-import {
-  FRAME_LINE_COLOR,
-  PANEL_FILL,
-  frameLineEdges,
-  frameLineWidth,
-  polygonClipPath,
-} from "../lib/tavrinok/templates";
+import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, polygonClipPath } from "./templates/templates";
 import "../styles/panels.css";
 import { PreviewImage } from "../pictures/previews";
 import { hasPanelImage } from "./coverFit";

@@ -1,8 +1,8 @@
 // Splitting a panel of a page's template: the pure part of the split command.
 
 import { MAX_PANELS, type PageTemplate, type Panel } from "../document/schema";
-import { sortByReadingOrder } from "../lib/tavrinok/readingOrder";
-import { DEFAULT_IMAGE_TRANSFORM } from "../lib/tavrinok/templates";
+import { sortByReadingOrder } from "./templates/readingOrder";
+import { DEFAULT_IMAGE_TRANSFORM } from "./templates/templates";
 import { coverFit, hasPanelImage } from "./coverFit";
 import { nextPanelId, polygonBounds } from "./geometry";
 import { centralCut, splitPolygon, type SplitDirection } from "./splitting";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { PageTemplate, Panel } from "../document/schema";
-import { defaultPageTemplate, gutterPx } from "../lib/tavrinok/templates";
+import { defaultPageTemplate, gutterPx } from "./templates/templates";
 import { polygonBounds } from "./geometry";
 import { splitTemplatePanel } from "./panelSplit";
 import { splitPolygon } from "./splitting";

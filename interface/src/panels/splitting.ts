@@ -1,6 +1,6 @@
 // Cutting one panel into two with a gutter between them.
 
-import { sortByReadingOrder } from "../lib/tavrinok/readingOrder";
+import { sortByReadingOrder } from "./templates/readingOrder";
 import { clipPolygon, isValidSplitPiece, polygonBounds, type Polygon, type Vec } from "./geometry";
 
 export type SplitDirection = "vertical" | "horizontal";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { builtinTemplateById } from "../lib/tavrinok/templates";
+import { builtinTemplateById } from "../panels/templates/templates";
 import { createEditor, type Editor } from "../editor/commands/editor";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
 import { createAssetFile } from "../editor/store/projectAssets";

@@ -1,9 +1,9 @@
 // Builds the built-in page templates from their short descriptions (layouts.ts) with the editor's
 // own splitting, so that every built-in is a layout the author could have cut by hand, and writes
-// them as the source of src/lib/tavrinok/builtin-templates.data.ts.
+// them as the source of src/panels/templates/builtin-templates.data.ts.
 
-import { sortByReadingOrder } from "../../src/lib/tavrinok/readingOrder";
-import type { BuiltinTemplate, TemplatePanel } from "../../src/lib/tavrinok/templateTypes";
+import { sortByReadingOrder } from "../../src/panels/templates/readingOrder";
+import type { BuiltinTemplate, TemplatePanel } from "../../src/panels/templates/templateTypes";
 import { isSimplePolygon, nextPanelId, polygonBounds, polygonCentroid, type Vec } from "../../src/panels/geometry";
 import { splitPolygon } from "../../src/panels/splitting";
 

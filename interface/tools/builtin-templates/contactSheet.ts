@@ -3,8 +3,8 @@
 // canvas (Node has none): panels are filled by point-in-polygon tests, frame lines by distance.
 
 import { crc32, deflateSync } from "node:zlib";
-import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges } from "../../src/lib/tavrinok/templates";
-import type { PanelTemplate } from "../../src/lib/tavrinok/templateTypes";
+import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges } from "../../src/panels/templates/templates";
+import type { PanelTemplate } from "../../src/panels/templates/templateTypes";
 import { panelLabelPoint, pointInPolygon, polygonBounds, type Vec } from "../../src/panels/geometry";
 
 export const THUMB_WIDTH = 150;

@@ -1,7 +1,7 @@
 // The gutters of a layout, measured from its panels: wherever two panels face each other across
 // an empty band, the band's width. Used to check the mix of gutter widths in the built-in set.
 
-import type { TemplatePanel } from "../../src/lib/tavrinok/templateTypes";
+import type { TemplatePanel } from "../../src/panels/templates/templateTypes";
 import { pointInPolygon, type Vec } from "../../src/panels/geometry";
 
 export interface Gap {

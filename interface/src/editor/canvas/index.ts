@@ -9,5 +9,5 @@ export * from "./importablePath";
 export * from "./useWindowImageDrop";
 export * from "./htmlFileDropGuard";
 export * from "./useCanvasController";
-export * from "./panelDeletion";
+export * from "./panelDeleter";
 export * from "./MissingPacksNotice";

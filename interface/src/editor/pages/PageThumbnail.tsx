@@ -4,7 +4,7 @@
 import { Lock } from "lucide-react";
 import { useRef, type CSSProperties } from "react";
 import type { Panel, Page } from "../../document/schema";
-import { polygonClipPath } from "../../lib/tavrinok/templates";
+import { polygonClipPath } from "../../panels/templates/templates";
 import { cropInset } from "../../panels/pictureClip";
 import { axisScale } from "../store/layerGeometry";
 import type { PageAssets } from "../store/projectAssets";

@@ -3,7 +3,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { createPage } from "../../document/project";
 import type { Page } from "../../document/schema";
 import { i18n, initI18n } from "../../i18n";
-import { defaultPageTemplate } from "../../lib/tavrinok/templates";
+import { defaultPageTemplate } from "../../panels/templates/templates";
 import { EMPTY_PAGE_ASSETS } from "../store/projectAssets";
 import { PagesManager, type PagesManagerProps } from "./PagesManager";
 

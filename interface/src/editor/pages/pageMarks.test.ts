@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { polygonClipPath } from "../../lib/tavrinok/templates";
+import { polygonClipPath } from "../../panels/templates/templates";
 import { coverMarks } from "./pageMarks";
 
 describe("cover marks", () => {

@@ -3,7 +3,7 @@
 import { memo } from "react";
 import type { Size } from "../../document/paper";
 import type { PageTemplate } from "../../document/schema";
-import { PANEL_FILL } from "../../lib/tavrinok/templates";
+import { PANEL_FILL } from "../../panels/templates/templates";
 
 export const PanelShapes = memo(function PanelShapes({
   template,

@@ -5,7 +5,7 @@ import { createEditor, type Editor } from "../../editor/commands/editor";
 import { fitZoom } from "../../editor/stage/zoom";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../../editor/store/previewUrlStub";
 import { createAssetFile, withPageImage } from "../../editor/store/projectAssets";
-import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "../../lib/tavrinok/templates";
+import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "../templates/templates";
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {

@@ -2,9 +2,9 @@ import type { PrintPreset, Size } from "../../document/paper";
 import { defineCommand } from "../../editor/commands/command";
 import { fitZoom } from "../../editor/stage/zoom";
 import { withoutPageImages } from "../../editor/store/projectAssets";
-import { loadTemplate, templatePaper } from "../../lib/tavrinok/templates";
-import type { PanelTemplate } from "../../lib/tavrinok/templateTypes";
-import { builtinTemplatePaper, pageWithLayout, templateLayout, type TemplateGeometry } from "../applyTemplate";
+import { loadTemplate, templatePaper } from "../templates/templates";
+import type { PanelTemplate } from "../templates/templateTypes";
+import { builtinTemplatePaper, pageWithLayout, templateLayout, type TemplateGeometry } from "../templateLayout";
 
 export const TEMPLATE_APPLIED = "editor.status.templateApplied";
 

@@ -6,7 +6,7 @@ import { printRects } from "../../document/paper";
 import type { Page, PageTemplate } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
 import type { EditorStoreState } from "../../editor/store/editorStore";
-import { DEFAULT_GUTTER_MM, gutterPx, pxPerMm } from "../../lib/tavrinok/templates";
+import { DEFAULT_GUTTER_MM, gutterPx, pxPerMm } from "../templates/templates";
 import { detectGutters, respaceGutterPairs } from "../editing/gutters";
 import { deleteTemplatePanel } from "../editing/panelDeletion";
 import { fitPanelToRect, insertMidpoint, nudgeSide, removeVertexAt, type Points, type Side } from "../editing/shapes";

@@ -1,6 +1,6 @@
 import type { PrintPreset } from "../../document/paper";
 import { defineCommand } from "../../editor/commands/command";
-import type { GutterMm } from "../../lib/tavrinok/templates";
+import type { GutterMm } from "../templates/templates";
 
 /** The project's paper and gutter for new pages and later template choices; no undo step. */
 export const setLayoutDefaults = defineCommand({

@@ -1,6 +1,6 @@
 import { MAX_PANELS } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
-import { DEFAULT_GUTTER_MM, gutterPx } from "../../lib/tavrinok/templates";
+import { DEFAULT_GUTTER_MM, gutterPx } from "../templates/templates";
 import { splitTemplatePanel } from "../panelSplit";
 import type { SplitDirection } from "../splitting";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { builtinTemplateById, DEFAULT_IMAGE_TRANSFORM } from "../../lib/tavrinok/templates";
+import { builtinTemplateById, DEFAULT_IMAGE_TRANSFORM } from "../templates/templates";
 import { CustomTemplatesSchema, cutTemplateName, customTemplateFromPage } from "./customTemplates";
 
 describe("custom templates", () => {

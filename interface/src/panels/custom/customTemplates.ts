@@ -5,8 +5,8 @@ import { z } from "zod";
 import { callCommand } from "../../bridge/callCommand";
 import { PRINT_PRESETS, type Size } from "../../document/paper";
 import type { PageTemplate } from "../../document/schema";
-import { sortByReadingOrder } from "../../lib/tavrinok/readingOrder";
-import type { PanelTemplate } from "../../lib/tavrinok/templateTypes";
+import { sortByReadingOrder } from "../templates/readingOrder";
+import type { PanelTemplate } from "../templates/templateTypes";
 
 export const MAX_CUSTOM_TEMPLATES = 100;
 export const MAX_TEMPLATE_NAME = 40;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { printRects } from "../../document/paper";
-import { builtinTemplateById, gutterPx } from "../../lib/tavrinok/templates";
+import { builtinTemplateById, gutterPx } from "../templates/templates";
 import { detectGutters } from "./gutters";
 import {
   constrainToAdjacentEdge,

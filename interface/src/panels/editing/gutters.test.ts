@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { builtinTemplateById, gutterPx } from "../../lib/tavrinok/templates";
+import { builtinTemplateById, gutterPx } from "../templates/templates";
 import { detectGutters, guttersDifferFrom, hasHandTunedGutters, respaceGutterPairs, type ShapedPanel } from "./gutters";
 
 const B5 = { width: 1066, height: 1491 };

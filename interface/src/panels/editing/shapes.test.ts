@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { printRects } from "../../document/paper";
-import { builtinTemplateById, pxPerMm } from "../../lib/tavrinok/templates";
+import { builtinTemplateById, pxPerMm } from "../templates/templates";
 import {
   edgesFacing,
   fitPanelToRect,

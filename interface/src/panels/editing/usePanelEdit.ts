@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, typ
 import { useTranslation } from "react-i18next";
 import { printRects } from "../../document/paper";
 import type { Panel } from "../../document/schema";
-import { createPanelDeleter } from "../../editor/canvas/panelDeletion";
+import { createPanelDeleter } from "../../editor/canvas/panelDeleter";
 import type { EditorRefs } from "../../editor/context/EditorContext";
 import { isTypingTarget } from "../../editor/commands/keys/typingTargets";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "../../editor/stage/tool/panelEditStates";

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { i18n, initI18n } from "../../i18n";
 import type { RegistryTemplate } from "../../packs/registry";
-import type { PanelTemplate } from "../../lib/tavrinok/templateTypes";
+import type { PanelTemplate } from "../templates/templateTypes";
 import { LayoutTool, type LayoutToolProps } from "./LayoutTool";
 
 beforeAll(async () => {

@@ -6,8 +6,8 @@ import { useEffect, useId, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { PORTRAIT_PAPERS, basePaper, bleedSizeMm, type PortraitPaper, type PrintPreset } from "../../document/paper";
 import type { RegistryTemplate } from "../../packs/registry";
-import { DEFAULT_GUTTER_MM, GUTTER_CHOICES, type GutterMm } from "../../lib/tavrinok/templates";
-import type { PanelTemplate } from "../../lib/tavrinok/templateTypes";
+import { DEFAULT_GUTTER_MM, GUTTER_CHOICES, type GutterMm } from "../templates/templates";
+import type { PanelTemplate } from "../templates/templateTypes";
 import { ILLUSTRATION_CHOICE } from "../../pictures/illustrationChoice";
 import {
   PANEL_COUNT_FILTERS,

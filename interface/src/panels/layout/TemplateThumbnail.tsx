@@ -1,4 +1,4 @@
-import { FRAME_LINE_COLOR, PANEL_FILL } from "../../lib/tavrinok/templates";
+import { FRAME_LINE_COLOR, PANEL_FILL } from "../templates/templates";
 import type { TemplateShape } from "./layoutCards";
 
 /** A template drawn in its own space on white, filling the tile while keeping its proportions. */

@@ -3,8 +3,8 @@
 
 import { basePaper, type PortraitPaper, type PrintPreset } from "../../document/paper";
 import type { RegistryTemplate } from "../../packs/registry";
-import { PANEL_TEMPLATES, builtinTemplateById, copyTemplatePanels } from "../../lib/tavrinok/templates";
-import type { PanelTemplate } from "../../lib/tavrinok/templateTypes";
+import { PANEL_TEMPLATES, builtinTemplateById, copyTemplatePanels } from "../templates/templates";
+import type { PanelTemplate } from "../templates/templateTypes";
 
 export const PANEL_COUNT_FILTERS = ["1", "2", "3", "4", "5+"] as const;
 export type PanelCountFilter = (typeof PANEL_COUNT_FILTERS)[number] | "";

@@ -1,5 +1,5 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
-import { DEFAULT_GUTTER_MM, type GutterMm } from "../../lib/tavrinok/templates";
+import { DEFAULT_GUTTER_MM, type GutterMm } from "../templates/templates";
 
 /** One of the gutter widths, ticked while it is the project's. */
 export const choosePanelGutter = defineContextCommand({

@@ -3,7 +3,7 @@
 // panels feature brings the menu's own commands with it.
 
 import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
-import { GUTTER_CHOICES } from "../../lib/tavrinok/templates";
+import { GUTTER_CHOICES } from "../templates/templates";
 import { choosePanelGutter } from "./choosePanelGutter";
 import { choosePanelPicture } from "./choosePanelPicture";
 import { deleteMenuPanel } from "./deleteMenuPanel";

@@ -6,7 +6,7 @@ import { defineCommand } from "../../editor/commands/command";
 import { copyAssetFile, releaseAssetFile, withPageImage, withoutPageImages } from "../../editor/store/projectAssets";
 import { coverFit } from "../../panels/coverFit";
 import { polygonBounds } from "../../panels/geometry";
-import { DEFAULT_IMAGE_TRANSFORM } from "../../lib/tavrinok/templates";
+import { DEFAULT_IMAGE_TRANSFORM } from "../../panels/templates/templates";
 import { convertToPng } from "../pngConversion";
 
 export const PANEL_IMAGE_SET = "editor.status.panelImageSet";

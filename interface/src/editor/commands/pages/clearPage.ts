@@ -1,4 +1,4 @@
-import { defaultPageTemplate } from "../../../lib/tavrinok/templates";
+import { defaultPageTemplate } from "../../../panels/templates/templates";
 import { EMPTY_PAGE_ASSETS } from "../../store/projectAssets";
 import { STATUS } from "../../store/statusKeys";
 import { defineCommand } from "../command";

@@ -2,8 +2,8 @@ import { describe, expect, it } from "vitest";
 import { createPage } from "../document/project";
 import type { Page, Panel } from "../document/schema";
 import type { RegistryTemplate } from "../packs/registry";
-import { builtinTemplateById, templatePaper } from "../lib/tavrinok/templates";
-import { builtinTemplatePaper, packTemplateAsTemplate, pageWithLayout, templateLayout } from "./applyTemplate";
+import { builtinTemplateById, templatePaper } from "./templates/templates";
+import { builtinTemplatePaper, packTemplateAsTemplate, pageWithLayout, templateLayout } from "./templateLayout";
 
 function pictured(panel: Panel, name: string): Panel {
   return {

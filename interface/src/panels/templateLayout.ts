@@ -12,8 +12,8 @@ import {
 } from "../document/paper";
 import type { Page, PageTemplate, Panel } from "../document/schema";
 import type { RegistryTemplate } from "../packs/registry";
-import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById, copyTemplatePanels } from "../lib/tavrinok/templates";
-import type { PanelTemplate, TemplatePanel } from "../lib/tavrinok/templateTypes";
+import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById, copyTemplatePanels } from "./templates/templates";
+import type { PanelTemplate, TemplatePanel } from "./templates/templateTypes";
 import { coverFit, hasPanelImage } from "./coverFit";
 import { polygonBounds } from "./geometry";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Panel } from "../../document/schema";
-import { createPanelDeleter } from "./panelDeletion";
+import { createPanelDeleter } from "./panelDeleter";
 
 const panel = (id: string, imageFile?: string): Panel => ({
   id,

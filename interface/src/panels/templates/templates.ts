@@ -3,23 +3,19 @@
 import {
   bleedSizeMm,
   isLandscapePreset,
-  pageCanvasSize,
   presetWithOrientation,
   type PaperOrientation,
   type PrintPreset,
   type Rect,
   type Size,
 } from "../../document/paper";
-import type { PageTemplate } from "../../document/schema";
-import type { Polygon, Vec } from "../../panels/geometry";
+import type { Polygon, Vec } from "../geometry";
 import { BUILTIN_TEMPLATES } from "./builtin-templates.data";
 import type { BuiltinTemplate, PanelTemplate, TemplatePanel } from "./templateTypes";
 
 export type { BuiltinTemplate, PanelTemplate, TemplatePanel } from "./templateTypes";
 export { sortByReadingOrder } from "./readingOrder";
-
-/** The placement of an empty panel's picture. */
-export const DEFAULT_IMAGE_TRANSFORM = Object.freeze({ offsetX: 0, offsetY: 0, scale: 1, rotation: 0 });
+export { DEFAULT_IMAGE_TRANSFORM, defaultPageTemplate } from "../../document/defaultPageTemplate";
 
 /** The fill of a panel slot without a picture. */
 export const PANEL_FILL = "#dcdddd";
@@ -32,34 +28,6 @@ export const DEFAULT_GUTTER_MM: GutterMm = 5;
 
 /** Pixels per millimetre of a page without paper: 144 pixels per inch. */
 const PAPERLESS_PX_PER_MM = (2 * 72) / 25.4;
-
-/**
- * The one-panel layout "full" covering the paper's page canvas. Built directly rather than taken
- * from the built-in table, so landscape papers get it too.
- */
-export function defaultPageTemplate(paper: PrintPreset = "B5"): { canvas: Size; template: PageTemplate } {
-  const canvas = pageCanvasSize(paper);
-  const { width, height } = canvas;
-  return {
-    canvas,
-    template: {
-      id: "full",
-      panels: [
-        {
-          id: "panel-1",
-          points: [
-            [0, 0],
-            [width, 0],
-            [width, height],
-            [0, height],
-          ],
-          ...DEFAULT_IMAGE_TRANSFORM,
-        },
-      ],
-      printPreset: paper,
-    },
-  };
-}
 
 export interface PanelTemplateEntry {
   id: string;
