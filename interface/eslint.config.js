@@ -15,7 +15,20 @@ const sourceFolders = readdirSync(path.join(here, "src"), { withFileTypes: true 
 // Which folders of src/ may not import which. The layers run document ← features ← editor ← app,
 // but some of them still import each other both ways; only the directions that hold today are listed.
 // Tighten a rule here when a folder moves to its layer.
-const featureFolders = ["export", "lettering", "mosaic", "packs", "panels", "pictures", "project-files", "settings"];
+const featureFolders = [
+  "export",
+  "layers",
+  "lettering",
+  "mosaic",
+  "packs",
+  "pages",
+  "panels",
+  "pictures",
+  "project-files",
+  "settings",
+  "spread",
+  "tour",
+];
 const importBoundaries = [
   {
     importers: ["document"],

@@ -7,7 +7,7 @@ import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
 import { DEFAULT_APP_SETTINGS } from "../settings/appSettings";
 import type { AppSettingsStore } from "../settings/useAppSettingsStore";
-import { TUTORIAL_COMPLETED_KEY } from "../editor/tour";
+import { TUTORIAL_COMPLETED_KEY } from "../tour";
 import { EditorApp } from "./EditorApp";
 import { EDITOR_FEATURES } from "./editorFeatures";
 

@@ -1,9 +1,9 @@
 // The features the editor is built with, in one list: each fills its places in the frame.
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
-import { layersFeature } from "../editor/layers";
-import { pagesFeature } from "../editor/pages";
+import { layersFeature } from "../layers";
+import { pagesFeature } from "../pages";
 import { picturesFeature } from "../pictures";
-import { tourFeature } from "../editor/tour";
+import { tourFeature } from "../tour";
 import { tailsFeature } from "../lettering/tails";
 import { assetBrowsersFeature } from "../packs/browsers";
 import { propertiesBarFeature } from "../lettering/props";
@@ -11,7 +11,7 @@ import { textFeature } from "../lettering/text";
 import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
 import { mosaicFeature } from "../mosaic";
-import { spreadPreviewFeature } from "../editor/spread";
+import { spreadPreviewFeature } from "../spread";
 
 export const EDITOR_FEATURES: readonly EditorFeature[] = [
   textFeature,

@@ -21,7 +21,7 @@ import type { SelectionController } from "../canvas/useSelection";
 import type { ToolState } from "../canvas/useToolState";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
-import type { TutorialState } from "../tour/useTutorialState";
+import type { TutorialState } from "../../tour/useTutorialState";
 import type { TemplateCommands } from "../../panels/useTemplateCommands";
 import type { ExportingMember } from "../../export/useExportController";
 import type { BackgroundTemplate } from "../../pictures/useBackgroundTemplate";

@@ -4,7 +4,7 @@ import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
 import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
 import { renderInEditor } from "../../editor/context/editorTesting";
-import { TUTORIAL_COMPLETED_KEY } from "../../editor/tour";
+import { TUTORIAL_COMPLETED_KEY } from "../../tour";
 import { i18n, initI18n } from "../../i18n";
 import { layoutFeature } from "..";
 import { PanelContextMenu } from "../PanelContextMenu";

@@ -7,9 +7,9 @@ import { assembleEditor, EditorAssemblyProvider } from "../../assembly/editorFea
 import { textLayer } from "../../canvas/testLayers";
 import { editorTestProps, renderInEditor } from "../../context/editorTesting";
 import { EditorOverlays } from "../../frame/EditorOverlays";
-import { layersFeature } from "../../layers";
+import { layersFeature } from "../../../layers";
 import { STATUS } from "../../store/statusKeys";
-import { TUTORIAL_COMPLETED_KEY } from "../../tour";
+import { TUTORIAL_COMPLETED_KEY } from "../../../tour";
 
 beforeAll(async () => {
   initI18n();

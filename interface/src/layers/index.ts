@@ -1,0 +1,19 @@
+// The layers panel: the layers tool's panel in the tool column, and the layer context menu.
+import { deferredComponent } from "../shared/deferredComponent";
+import type { EditorFeature } from "../editor/assembly/editorFeatures";
+
+export * from "./layerLabel";
+export * from "./layerMoves";
+export * from "./storedImageSource";
+
+// Loaded after the first screen, which shows neither.
+const LayersToolPanel = deferredComponent(() => import("./LayersToolPanel").then((module) => module.LayersToolPanel));
+const LayerMenuOverlay = deferredComponent(() =>
+  import("./LayerContextMenu").then((module) => module.LayerMenuOverlay),
+);
+
+export const layersFeature: EditorFeature = {
+  name: "layers",
+  toolPanels: { layers: LayersToolPanel },
+  frame: { layerMenu: LayerMenuOverlay },
+};

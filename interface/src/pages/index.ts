@@ -1,0 +1,10 @@
+// The pages manager: the pages tool's panel in the tool column.
+import { deferredComponent } from "../shared/deferredComponent";
+import type { EditorFeature } from "../editor/assembly/editorFeatures";
+
+export * from "./pageMarks";
+
+// Loaded after the first screen, which shows another tool.
+const PagesTool = deferredComponent(() => import("./PagesTool").then((module) => module.PagesTool));
+
+export const pagesFeature: EditorFeature = { name: "pages", toolPanels: { pages: PagesTool } };

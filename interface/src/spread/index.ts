@@ -1,0 +1,15 @@
+// The spread preview: the project's pages read as spreads or as a column, over the editor.
+import { deferredComponent } from "../shared/deferredComponent";
+import type { EditorFeature } from "../editor/assembly/editorFeatures";
+
+export * from "./readerRules";
+
+export const spreadPreviewFeature: EditorFeature = {
+  name: "spread preview",
+  // Loaded after the first screen, which never shows it.
+  frame: {
+    spreadPreview: deferredComponent(() =>
+      import("./SpreadPreviewBinding").then((module) => module.SpreadPreviewBinding),
+    ),
+  },
+};

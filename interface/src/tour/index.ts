@@ -1,0 +1,13 @@
+// The guided tour, one of the editor's overlays.
+import { deferredComponent } from "../shared/deferredComponent";
+import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import "../styles/tour.css";
+
+export * from "./tutorialSteps";
+export * from "./tutorialGeometry";
+export * from "./useTutorialState";
+
+// Loaded after the first screen: the tour comes up over the stage once it is shown.
+const TutorialTour = deferredComponent(() => import("./TutorialTour").then((module) => module.TutorialTour));
+
+export const tourFeature: EditorFeature = { name: "tour", frame: { tour: TutorialTour } };
