@@ -25,10 +25,13 @@ describe("making the mosaic ground", () => {
     ["fails on a picture", new Error("image could not be decoded: app://p/1")],
     ["is unavailable", new GroundWorkerUnavailable("no offscreen canvas in workers")],
   ])("makes it on the script thread when the worker %s", async (_, error) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const worker = workerAnswering(async () => Promise.reject(error));
     await expect(makeMosaicGround(page, EMPTY_PAGE_ASSETS, settings, resolvers, worker)).rejects.toThrow(
       CONTEXT_UNAVAILABLE,
     );
+    expect(warn).toHaveBeenCalledWith("mosaic ground made on the script thread:", error);
+    warn.mockRestore();
   });
 
   it("makes nothing for a superseded request", async () => {

@@ -109,6 +109,7 @@ export async function makeMosaicGround(
   } catch (error) {
     if (error instanceof GroundSuperseded) throw error;
     // A worker that cannot fetch or draw something is no reason to show no ground.
+    console.warn("mosaic ground made on the script thread:", error);
     return groundHere(page, assets, settings, resolvers);
   }
 }
