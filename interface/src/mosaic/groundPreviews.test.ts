@@ -93,11 +93,11 @@ describe("the ground's pictures from previews", () => {
 
   it("asks ahead for the same previews it will read", () => {
     const { source } = previewSource();
-    requestGroundPreviews(steps, { width: 1000, height: 1400 }, source);
+    requestGroundPreviews(steps, { width: 1000, height: 1400 }, source, "nearby");
     expect(source.request.mock.calls).toEqual([
-      ["app://p/back.png", 1400, undefined],
-      ["app://p/panel.png", 1600, 8000],
-      ["app://p/layer.png", 1500, undefined],
+      ["app://p/back.png", 1400, undefined, "nearby"],
+      ["app://p/panel.png", 1600, 8000, "nearby"],
+      ["app://p/layer.png", 1500, undefined, "nearby"],
     ]);
   });
 });

@@ -8,7 +8,7 @@ import type { PixelSize } from "./groundSize";
 
 /** The part of the picture previews the ground uses. */
 export interface GroundPreviewSource {
-  request(url: string, coveredPx: number, originalPx?: number): void;
+  request(url: string, coveredPx: number, originalPx?: number, priority?: "stage" | "nearby"): void;
   acquire(url: string, coveredPx: number, originalPx?: number): Promise<{ url: string; release: () => void }>;
 }
 
@@ -59,11 +59,12 @@ export function requestGroundPreviews(
   steps: readonly GroundStep[],
   canvas: PixelSize,
   previews: GroundPreviewSource | null,
+  priority: "stage" | "nearby" = "stage",
 ): void {
   if (!previews) return;
   for (const step of steps) {
     const need = pictureNeed(step, canvas);
-    if (need && need.coveredPx > 0) previews.request(need.url, need.coveredPx, need.originalPx);
+    if (need && need.coveredPx > 0) previews.request(need.url, need.coveredPx, need.originalPx, priority);
   }
 }
 

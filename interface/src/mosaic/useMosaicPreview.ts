@@ -114,9 +114,13 @@ export async function makeMosaicGround(
   }
 }
 
-/** Asks for the previews of the page's surface at once, while the stage asks for its own of them. */
-function requestSurfacePreviews(page: Page, assets: PageAssets): void {
-  if (groundWorker()) requestGroundPreviews(surfaceSteps(page, assets), groundSize(page.canvas), picturePreviews());
+/**
+ * Asks for the previews the ground of the page will read from its surface: for the page shown at
+ * once, so they join the stage's work on the same pictures, and for the pages next to it ahead.
+ */
+export function requestSurfacePreviews(page: Page, assets: PageAssets, priority: "stage" | "nearby" = "stage"): void {
+  if (groundWorker())
+    requestGroundPreviews(surfaceSteps(page, assets), groundSize(page.canvas), picturePreviews(), priority);
 }
 
 function release(ground: MosaicGround | null): void {
