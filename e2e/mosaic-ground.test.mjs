@@ -194,4 +194,24 @@ describe("the mosaic ground", () => {
       `the stage's ground is the exported page: ${JSON.stringify(seen)}`,
     );
   });
+
+  test("is made by the worker from the pictures' previews", async () => {
+    // The pictures come to the worker as previews the page made; were it unable to read them, the
+    // script thread would make the ground from the originals and say so.
+    await session.evaluate(`
+      window.__groundWarnings = [];
+      const warn = console.warn;
+      console.warn = (...args) => {
+        window.__groundWarnings.push(args.map(String).join(" "));
+        warn.apply(console, args);
+      };
+      window.__brindleworkEditor.editor.run("updateMosaicSettings", { blurStrength: 30 });
+    `);
+    await sleep(3000);
+    const warnings = await session.evaluate(`return window.__groundWarnings;`);
+    assert.deepEqual(
+      warnings.filter((warning) => warning.includes("mosaic ground")),
+      [],
+    );
+  });
 });

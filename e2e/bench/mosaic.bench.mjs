@@ -4,10 +4,10 @@
 // fetching the same four pictures and decoding them with `createImageBitmap` at the size the page
 // shows them, all at once. Meanwhile the main thread's long tasks are watched (PerformanceObserver
 // "longtask" where the web view has it, and always a timer that records the longest gap between
-// its turns). A second figure times a change of the filter on the open page. The stage's own panel
-// pictures are hidden while the ground is timed: the stage decodes them at full size, which blocks
-// the main thread for seconds by itself; the references at the end show the same page switch
-// without a mosaic, with the pictures hidden and shown, and the gaps of an idle main thread.
+// its turns). A second figure times a change of the filter on the open page. The stage shows its own
+// panel pictures meanwhile, from the same previews the ground is made from: the first round makes
+// them, later rounds find them made. The references at the end show the same page switch without a
+// mosaic, with the pictures hidden and shown, and the gaps of an idle main thread.
 //   node e2e/bench/mosaic.bench.mjs
 // Needs the program built (build/host/brindlework).
 import { launchWithProject } from "../lib/harness.mjs";
@@ -197,11 +197,6 @@ try {
   const rounds = await session.evaluate(
     `${MONITOR}
     const results = [];
-    // The stage's own pictures are hidden: decoded at full size, they block the main thread for
-    // seconds by themselves (measured at the end), which is the stage's part, not the ground's.
-    const hidden = document.createElement("style");
-    hidden.textContent = ".tvk-panel-image { display: none !important; }";
-    document.head.append(hidden);
     let stop;
     for (let round = 0; round < arguments[1]; round++) {
       editor.run("selectPage", "light");
@@ -254,8 +249,11 @@ try {
     stop = monitor();
     await sleep(2000);
     const idle = stop();
-    // The references: the same switch to the same page without a mosaic, its pictures hidden as
-    // above, and then shown.
+    // The references: the same switch to the same page without a mosaic, its pictures hidden, and
+    // then shown.
+    const hidden = document.createElement("style");
+    hidden.textContent = ".tvk-panel-image { display: none !important; }";
+    document.head.append(hidden);
     editor.run("selectPage", "light");
     await sleep(1000);
     stop = monitor();

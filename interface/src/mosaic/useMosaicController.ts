@@ -13,6 +13,7 @@ import type { MosaicSettingsPatch } from "./mosaicCommands";
 import type { MosaicSubTool } from "./mosaicLimits";
 import { MosaicPainter, type MosaicBitmap, type PagePoint } from "./mosaicPainter";
 import { useMosaicPreview } from "./useMosaicPreview";
+import { useNearbyGroundPreviews } from "./useNearbyGroundPreviews";
 
 export interface MosaicController {
   tool: MosaicSubTool;
@@ -119,6 +120,7 @@ export function useMosaicController({
   }, [registry, editor.assets, page.id, resolveLayerSrc]);
   const hasContent = maskFile !== null || noriFile !== null;
   const preview = useMosaicPreview(page, pageAssets, settings, active || maskFile !== null, resolvers);
+  useNearbyGroundPreviews(editor.project.pages, page.id, editor.assets);
   const { effectedRef, version } = preview;
   useEffect(() => {
     painter.ground = effectedRef.current;

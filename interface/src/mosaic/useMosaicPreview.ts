@@ -1,8 +1,9 @@
 // The filtered ground of the stage's mosaic overlay: the page drawn without its mosaic, filtered
 // whole with the page's settings, made again after 120 ms without a further change of anything it
 // shows. The overlay cuts it to the mask, so strokes never filter anything themselves. The ground
-// worker makes it where workers can draw offscreen, decoding each picture at the size the page
-// canvas shows it; elsewhere, or when the worker fails, the script thread renders it as export does.
+// worker makes it where workers can draw offscreen, from the pictures' previews at the size the page
+// canvas shows them (or the originals where there are no previews); elsewhere, or when the worker
+// fails, the script thread renders it from the originals as export does.
 
 import { useEffect, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
@@ -10,7 +11,10 @@ import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
 import type { PageAssets } from "../editor/store/projectAssets";
 import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";
-import { planMosaicGround } from "./groundPlan";
+import { picturePreviews } from "../pictures/previews";
+import { planMosaicGround, surfaceSteps } from "./groundPlan";
+import { requestGroundPreviews, withGroundPreviews, type GroundPreviewSource } from "./groundPreviews";
+import { groundSize } from "./groundSize";
 import { createGroundWorkerClient, GroundSuperseded, type GroundWorkerClient } from "./groundWorkerClient";
 
 export const GROUND_QUIET_MS = 120;
@@ -72,6 +76,9 @@ function groundWorker(): GroundWorkerClient | null {
   return sharedClient?.available ? sharedClient : null;
 }
 
+// Asks in order: one that a newer ask overtook while it waited for its pictures makes nothing.
+let asked = 0;
+
 /** The filtered ground of the page, from the worker when it can make it, else from the script thread. */
 export async function makeMosaicGround(
   page: Page,
@@ -79,15 +86,41 @@ export async function makeMosaicGround(
   settings: MosaicFilterSettings,
   resolvers: GroundResolvers,
   worker: GroundWorkerClient | null = groundWorker(),
+  previews: GroundPreviewSource | null = picturePreviews(),
 ): Promise<MosaicGround> {
   if (!worker) return groundHere(page, assets, settings, resolvers);
+  const ask = ++asked;
   try {
-    return await worker.make(await planMosaicGround(page, assets, settings, resolvers));
+    const planned = await planMosaicGround(page, assets, settings, resolvers);
+    const { plan, release } = await withGroundPreviews(planned, previews).catch((error: unknown) => {
+      for (const step of planned.steps) if (step.kind === "bitmap") step.bitmap.close();
+      throw error;
+    });
+    try {
+      if (ask !== asked) {
+        for (const step of plan.steps) if (step.kind === "bitmap") step.bitmap.close();
+        throw new GroundSuperseded();
+      }
+      return await worker.make(plan);
+    } finally {
+      // The worker has decoded what it read by the time it answers.
+      release();
+    }
   } catch (error) {
     if (error instanceof GroundSuperseded) throw error;
     // A worker that cannot fetch or draw something is no reason to show no ground.
+    console.warn("mosaic ground made on the script thread:", error);
     return groundHere(page, assets, settings, resolvers);
   }
+}
+
+/**
+ * Asks for the previews the ground of the page will read from its surface: for the page shown at
+ * once, so they join the stage's work on the same pictures, and for the pages next to it ahead.
+ */
+export function requestSurfacePreviews(page: Page, assets: PageAssets, priority: "stage" | "nearby" = "stage"): void {
+  if (groundWorker())
+    requestGroundPreviews(surfaceSteps(page, assets), groundSize(page.canvas), picturePreviews(), priority);
 }
 
 function release(ground: MosaicGround | null): void {
@@ -124,6 +157,7 @@ export function useMosaicPreview(
       return;
     }
     setPending(true);
+    requestSurfacePreviews(latest.current.page, latest.current.assets);
     let current = true;
     const timer = window.setTimeout(() => {
       const inputs = latest.current;
