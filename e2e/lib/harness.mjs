@@ -21,7 +21,9 @@ import { writeProjectFile } from "./projectFile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, "../..");
+// Screenshots and pictures the tests keep for a look after a failure; made here, so any test may write there.
 export const artifactsDir = path.join(repoRoot, "e2e", "artifacts");
+mkdirSync(artifactsDir, { recursive: true });
 export const programPath =
   process.env.BRINDLEWORK_BINARY ??
   path.join(repoRoot, "build", "host", "brindlework");
