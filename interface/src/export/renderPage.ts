@@ -24,6 +24,7 @@ import {
   tracePolygon,
 } from "../panels/templates/templates";
 import { loadImage } from "../shared/loadImage";
+import { drawPlacedPicture } from "./placedPictureDrawing";
 import {
   CONTEXT_UNAVAILABLE,
   applyMaskedMosaic,
@@ -93,36 +94,17 @@ export function drawPlacedImage(
   placement: Placement,
   natural: Size,
 ): void {
-  const { x: sx, y: sy } = axisScale(placement);
-  const drawnWidth = natural.width * sx;
-  const drawnHeight = natural.height * sy;
-  const crop = placedCrop(placement, natural);
-  const draw = (left: number, top: number) => {
-    if (crop) {
-      context.drawImage(
-        image,
-        crop.x,
-        crop.y,
-        crop.width,
-        crop.height,
-        left + crop.x * sx,
-        top + crop.y * sy,
-        crop.width * sx,
-        crop.height * sy,
-      );
-    } else {
-      context.drawImage(image, left, top, drawnWidth, drawnHeight);
-    }
-  };
-  if (!placement.rotation) {
-    draw(placement.offsetX, placement.offsetY);
-    return;
-  }
-  context.save();
-  context.translate(placement.offsetX + drawnWidth / 2, placement.offsetY + drawnHeight / 2);
-  context.rotate((placement.rotation * Math.PI) / 180);
-  draw(-drawnWidth / 2, -drawnHeight / 2);
-  context.restore();
+  const { x: scaleX, y: scaleY } = axisScale(placement);
+  const { offsetX, offsetY, rotation } = placement;
+  drawPlacedPicture(context, image, {
+    offsetX,
+    offsetY,
+    rotation,
+    scaleX,
+    scaleY,
+    natural,
+    crop: placedCrop(placement, natural),
+  });
 }
 
 function panelHasPicture(panel: Panel): boolean {

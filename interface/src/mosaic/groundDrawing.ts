@@ -3,6 +3,7 @@
 // decoded bitmap's. Uses nothing of the document, so it runs in a worker.
 
 import { clampCrop, isWholeArtwork } from "../editor/store/layerGeometry";
+import { drawPlacedPicture } from "../export/placedPictureDrawing";
 import type { GroundPlacement, GroundStep } from "./groundProtocol";
 import type { PixelSize } from "./groundSize";
 
@@ -34,36 +35,14 @@ function drawPlaced(
   const clamped = placement.crop && clampCrop(placement.crop, natural);
   const crop = clamped && !isWholeArtwork(clamped, natural) ? clamped : undefined;
   // Source rectangles are in the picture's own pixels; the bitmap holds it at another size.
-  const kx = bitmap.width / natural.width;
-  const ky = bitmap.height / natural.height;
-  const drawnWidth = natural.width * sx;
-  const drawnHeight = natural.height * sy;
-  const draw = (left: number, top: number) => {
-    if (crop) {
-      context.drawImage(
-        bitmap,
-        crop.x * kx,
-        crop.y * ky,
-        crop.width * kx,
-        crop.height * ky,
-        left + crop.x * sx,
-        top + crop.y * sy,
-        crop.width * sx,
-        crop.height * sy,
-      );
-    } else {
-      context.drawImage(bitmap, left, top, drawnWidth, drawnHeight);
-    }
-  };
-  if (!placement.rotation) {
-    draw(placement.offsetX, placement.offsetY);
-    return;
-  }
-  context.save();
-  context.translate(placement.offsetX + drawnWidth / 2, placement.offsetY + drawnHeight / 2);
-  context.rotate((placement.rotation * Math.PI) / 180);
-  draw(-drawnWidth / 2, -drawnHeight / 2);
-  context.restore();
+  const sourceScale = { x: bitmap.width / natural.width, y: bitmap.height / natural.height };
+  const { offsetX, offsetY, rotation } = placement;
+  drawPlacedPicture(
+    context,
+    bitmap,
+    { offsetX, offsetY, rotation, scaleX: sx, scaleY: sy, natural, crop },
+    sourceScale,
+  );
 }
 
 function drawLayerStep(context: Context2d, step: Extract<GroundStep, { kind: "layer" }>, bitmap: ImageBitmap): void {
