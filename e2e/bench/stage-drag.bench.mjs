@@ -8,7 +8,7 @@
 // time of one move runs from its dispatch until the page has laid out its result (the dragged
 // layer's box is read back), so it holds the handlers, React's render and commit, and style and
 // layout; painting follows on the compositor.
-import { launch } from "../lib/harness.mjs";
+import { launchStageBench } from "../lib/stageBenchSession.mjs";
 
 const MOVES = Number(process.env.STAGE_BENCH_MOVES ?? 600);
 const BATCH = Number(process.env.STAGE_BENCH_BATCH ?? 30);
@@ -116,20 +116,8 @@ function drag(session, moves) {
   );
 }
 
-// Without a GPU the default renderer presents a frame only every second or so; the software one draws every frame.
-const session = await launch({
-  localStorage: {
-    "tavrinok.language": "en",
-    "tavrinok-tutorial-completed-v1": "true",
-  },
-  env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
-});
+const session = await launchStageBench({ scriptTimeout: 120000 });
 try {
-  await session.setScriptTimeout(120000);
-  await session.setWindowRect({ width: 1280, height: 800 });
-  await session.waitFor(
-    `return document.querySelector(".tvk-viewport .tvk-stage");`,
-  );
   // A warm-up drag on each page, then rounds that alternate the page with the dragged layer only
   // and the full page, so that a slow spell of the machine falls on both alike.
   await drag(session, MOVES);

@@ -7,7 +7,7 @@
 // layer; the time runs from the event until the page has laid out the result (the edited layer's
 // box is read back), so it holds the handlers, React's render and commit, and style and layout.
 // The pictures are made in the page at the start and placed through the panel picture command.
-import { launch } from "../lib/harness.mjs";
+import { launchStageBench } from "../lib/stageBenchSession.mjs";
 
 const KEYS = Number(process.env.TYPING_BENCH_KEYS ?? 120);
 const BATCH = Number(process.env.TYPING_BENCH_BATCH ?? 10);
@@ -161,19 +161,8 @@ function type(session, keys) {
   );
 }
 
-const session = await launch({
-  localStorage: {
-    "tavrinok.language": "en",
-    "tavrinok-tutorial-completed-v1": "true",
-  },
-  env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
-});
+const session = await launchStageBench({ scriptTimeout: 600000 });
 try {
-  await session.setScriptTimeout(600000);
-  await session.setWindowRect({ width: 1280, height: 800 });
-  await session.waitFor(
-    `return document.querySelector(".tvk-viewport .tvk-stage");`,
-  );
   await session.click(".tvk-rail-item:has(.tvk-icon-rail-text)");
   await session.waitFor(
     `return !!document.querySelector(".tvk-text-tool .tvk-text-area");`,
