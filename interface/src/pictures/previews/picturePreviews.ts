@@ -127,9 +127,10 @@ export class PicturePreviews {
   }
 }
 
-// Print-size pictures take seconds each to decode: a page's several pictures are decoded side by
-// side, on up to half the cores (each decode holds the whole picture's pixels meanwhile).
-const WORKERS = Math.max(1, Math.min(4, Math.floor((globalThis.navigator?.hardwareConcurrency ?? 2) / 2)));
+// Print-size pictures take seconds each to decode, so a page's pictures are decoded side by side; but
+// each decode holds the whole picture's pixels meanwhile (192 MB at 6000 × 8000) and each worker its
+// own script heap, so two at most: with four, a volume's open peaked a fifth higher in memory.
+const WORKERS = Math.max(1, Math.min(2, Math.floor((globalThis.navigator?.hardwareConcurrency ?? 2) / 2)));
 // Encoded previews kept: the pictures of several pages at screen size, and every page's thumbnails.
 const MAX_BYTES = 256 * 1024 * 1024;
 
