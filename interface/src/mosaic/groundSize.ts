@@ -1,6 +1,8 @@
 // The sizes the mosaic ground is made at: the page's canvas, and each picture decoded at the size it
 // is drawn on that canvas, so a print-size original is never decoded whole for the stage.
 
+import { pngHeader } from "../pictures/pngHeader";
+
 export interface PixelSize {
   width: number;
   height: number;
@@ -26,12 +28,6 @@ export function pictureDecodeSize(drawn: PixelSize, natural: PixelSize | null): 
 
 /** The width and height a PNG's header gives, or null when the bytes are not a PNG. */
 export function pngHeaderSize(head: Uint8Array): PixelSize | null {
-  const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-  if (head.length < 24 || signature.some((byte, i) => head[i] !== byte)) return null;
-  // The first chunk is IHDR: its data starts at byte 16 with the width and height, big-endian.
-  if (String.fromCharCode(head[12], head[13], head[14], head[15]) !== "IHDR") return null;
-  const view = new DataView(head.buffer, head.byteOffset, head.byteLength);
-  const width = view.getUint32(16);
-  const height = view.getUint32(20);
-  return width > 0 && height > 0 ? { width, height } : null;
+  const header = pngHeader(head);
+  return header && { width: header.width, height: header.height };
 }

@@ -6,6 +6,7 @@
 import { applyMosaicFilter } from "./mosaicFilters";
 import { drawGroundSteps, type DecodedPicture } from "./groundDrawing";
 import type { GroundReply, GroundRequest, GroundStep } from "./groundProtocol";
+import { PNG_HEADER_BYTES } from "../pictures/pngHeader";
 import { pictureDecodeSize, pngHeaderSize, type PixelSize } from "./groundSize";
 
 interface GroundScope {
@@ -42,7 +43,7 @@ async function decodeAt(blob: Blob, size: PixelSize | null, url: string): Promis
 }
 
 async function ownSize(blob: Blob): Promise<PixelSize | null> {
-  return pngHeaderSize(new Uint8Array(await blob.slice(0, 24).arrayBuffer()));
+  return pngHeaderSize(new Uint8Array(await blob.slice(0, PNG_HEADER_BYTES).arrayBuffer()));
 }
 
 /** What a step's picture is decoded from and at: equal keys decode alike. */

@@ -4,8 +4,7 @@
 // its header. Told from its chunk list alone; nothing here decodes a pixel.
 
 import type { Size } from "../document/paper";
-
-const SIGNATURE = [137, 80, 78, 71, 13, 10, 26, 10];
+import { PNG_SIGNATURE, hasPngSignature } from "./pngHeader";
 
 /**
  * Chunks a decoder acts on: colour spaces and gamma, HDR mastering data, frames of an animation,
@@ -54,13 +53,13 @@ function crc32(bytes: Uint8Array, start: number, end: number): number {
  * out of order, truncated before its end chunk) or holding a critical chunk no decoder knows.
  */
 export function keptPngSize(bytes: Uint8Array): Size | null {
-  if (bytes.length < SIGNATURE.length || SIGNATURE.some((byte, i) => bytes[i] !== byte)) return null;
+  if (!hasPngSignature(bytes)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   let size: Size | null = null;
   let colourType = -1;
   let palette = false;
   let image: "before" | "in" | "after" = "before";
-  let offset = SIGNATURE.length;
+  let offset = PNG_SIGNATURE.length;
   while (offset + 12 <= bytes.length) {
     const length = view.getUint32(offset);
     const dataStart = offset + 8;
@@ -109,7 +108,6 @@ export function keptPngSize(bytes: Uint8Array): Size | null {
 
 /** `keptPngSize` of a file, read only when it starts as a PNG. */
 export async function keptPngFileSize(file: Blob): Promise<Size | null> {
-  const head = new Uint8Array(await file.slice(0, SIGNATURE.length).arrayBuffer());
-  if (SIGNATURE.some((byte, i) => head[i] !== byte)) return null;
+  if (!hasPngSignature(new Uint8Array(await file.slice(0, PNG_SIGNATURE.length).arrayBuffer()))) return null;
   return keptPngSize(new Uint8Array(await file.arrayBuffer()));
 }

@@ -1,21 +1,22 @@
 // How a preview is encoded: PNG where the picture can hold transparency, else a smaller lossy file.
 
+import { PNG_HEADER_BYTES, pngHeader } from "../pngHeader";
+
 /** Whether the picture's format can carry transparency, read from its header (PNG colour type and tRNS). */
 export async function mayHaveAlpha(blob: Blob): Promise<boolean> {
-  const head = new Uint8Array(await blob.slice(0, 33).arrayBuffer());
-  const isPng = head.length >= 33 && head[0] === 0x89 && head[1] === 0x50 && head[2] === 0x4e && head[3] === 0x47;
-  if (!isPng) return !(head[0] === 0xff && head[1] === 0xd8);
-  const colourType = head[25];
-  if (colourType === 4 || colourType === 6) return true;
+  const head = new Uint8Array(await blob.slice(0, PNG_HEADER_BYTES).arrayBuffer());
+  const header = pngHeader(head);
+  if (header?.colourType == null) return !(head[0] === 0xff && head[1] === 0xd8);
+  if (header.colourType === 4 || header.colourType === 6) return true;
   // Palette, grey and RGB pictures are transparent only with a tRNS chunk, which comes before the data.
   let at = 33;
   for (;;) {
-    const header = new DataView(await blob.slice(at, at + 8).arrayBuffer());
-    if (header.byteLength < 8) return false;
-    const type = String.fromCharCode(header.getUint8(4), header.getUint8(5), header.getUint8(6), header.getUint8(7));
+    const chunk = new DataView(await blob.slice(at, at + 8).arrayBuffer());
+    if (chunk.byteLength < 8) return false;
+    const type = String.fromCharCode(chunk.getUint8(4), chunk.getUint8(5), chunk.getUint8(6), chunk.getUint8(7));
     if (type === "tRNS") return true;
     if (type === "IDAT" || type === "IEND") return false;
-    at += 12 + header.getUint32(0);
+    at += 12 + chunk.getUint32(0);
   }
 }
 
