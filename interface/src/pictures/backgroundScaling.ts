@@ -6,6 +6,7 @@
 import type { Size } from "../document/paper";
 import { MAX_CANVAS_SIDE } from "../document/schema";
 import { createAssetFile, releaseAssetFile } from "../editor/store/projectAssets";
+import { askWorkerOnce } from "../shared/askWorkerOnce";
 import { loadImage } from "../shared/loadImage";
 import { fitsWithin, scaledToFit } from "./backgroundSize";
 import { convertToPng, encodePng, isSvgFile, type ConvertedPicture } from "./pngConversion";
@@ -36,25 +37,12 @@ export function illustrationSize(natural: Size): Size {
 }
 
 /** The worker's answer for the file, or null when there is no worker to ask or it failed. */
-function askScaler(file: File): Promise<ScalerReply | null> {
-  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined") return Promise.resolve(null);
-  return new Promise((resolve) => {
-    let worker: Worker;
-    try {
-      worker = new Worker(new URL("./backgroundScaler.worker.ts", import.meta.url), { type: "module" });
-    } catch {
-      resolve(null);
-      return;
-    }
-    const finish = (reply: ScalerReply | null) => {
-      worker.terminate();
-      resolve(reply);
-    };
-    worker.onmessage = (event: MessageEvent<ScalerReply>) => finish(event.data.kind === "failed" ? null : event.data);
-    worker.onerror = () => finish(null);
-    worker.onmessageerror = () => finish(null);
-    worker.postMessage({ file, maxSide: MAX_CANVAS_SIDE } satisfies ScalerRequest);
-  });
+async function askScaler(file: File): Promise<ScalerReply | null> {
+  const reply = await askWorkerOnce<ScalerReply>(
+    () => new Worker(new URL("./backgroundScaler.worker.ts", import.meta.url), { type: "module" }),
+    { file, maxSide: MAX_CANVAS_SIDE } satisfies ScalerRequest,
+  );
+  return reply?.kind === "failed" ? null : reply;
 }
 
 /** Draws a converted picture again at the illustration's size, on the script thread. */

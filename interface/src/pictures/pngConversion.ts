@@ -4,6 +4,7 @@
 // answering; an SVG drawing, which a worker cannot decode, is drawn on the script thread.
 
 import type { Size } from "../document/paper";
+import { askWorkerOnce } from "../shared/askWorkerOnce";
 import { loadImage } from "../shared/loadImage";
 import { isParsableSvgText, parseSvgText } from "../shared/svgText";
 import { createAssetFile, type AssetFile } from "../editor/store/projectAssets";
@@ -107,25 +108,10 @@ function afterPaint(): Promise<void> {
 
 /** The worker's answer for the file, or null when there is no worker to ask or it stopped. */
 function askConverter(file: File): Promise<ConverterReply | null> {
-  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined") return Promise.resolve(null);
-  return new Promise((resolve) => {
-    let worker: Worker;
-    try {
-      worker = new Worker(new URL("./pictureConverter.worker.ts", import.meta.url), { type: "module" });
-    } catch {
-      resolve(null);
-      return;
-    }
-    // One worker a picture: the decoded pixels go with it.
-    const finish = (reply: ConverterReply | null) => {
-      worker.terminate();
-      resolve(reply);
-    };
-    worker.onmessage = (event: MessageEvent<ConverterReply>) => finish(event.data);
-    worker.onerror = () => finish(null);
-    worker.onmessageerror = () => finish(null);
-    worker.postMessage({ file } satisfies ConverterRequest);
-  });
+  return askWorkerOnce<ConverterReply>(
+    () => new Worker(new URL("./pictureConverter.worker.ts", import.meta.url), { type: "module" }),
+    { file } satisfies ConverterRequest,
+  );
 }
 
 /** Decodes any picture the web view can read and stores it as the PNG under `path`. */
