@@ -93,6 +93,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
   const frame: Record<string, unknown> = {};
   let categoryBrowser: ComponentType<CategoryBrowserProps> | undefined;
   const documentCommands: AnyCommand[] = [];
+  const commandOwners = new Map<string, string>();
   for (const feature of features) {
     for (const [tool, body] of Object.entries(feature.toolPanels ?? {})) {
       claim(`the ${tool} panel`, feature);
@@ -111,7 +112,11 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       categoryBrowser = feature.categoryBrowser;
     }
     for (const command of feature.documentCommands ?? []) {
-      claim(`the command ${command.name}`, feature);
+      const owner = commandOwners.get(command.name);
+      if (owner !== undefined) {
+        throw new Error(`editor features ${owner} and ${feature.name} both bring the command ${command.name}`);
+      }
+      commandOwners.set(command.name, feature.name);
       documentCommands.push(command);
     }
   }

@@ -80,8 +80,16 @@ describe("document commands brought by features", () => {
   });
 
   it.each([
-    ["two features", [sampleFeature, { name: "copy", documentCommands: [namePage] }], "sample and copy"],
-    ["a feature and the core", [{ name: "undoer", documentCommands: [{ ...namePage, name: "undo" }] }], "named undo"],
+    [
+      "two features",
+      [sampleFeature, { name: "copy", documentCommands: [namePage] }],
+      "editor features sample and copy both bring the command namePage",
+    ],
+    [
+      "a feature and the core",
+      [{ name: "undoer", documentCommands: [{ ...namePage, name: "undo" }] }],
+      "two editor commands are named undo",
+    ],
   ] as const)("refuses one name brought by %s, at assembly", (_case, features, message) => {
     expect(() => assembleEditor(features as readonly EditorFeature[])).toThrow(message);
   });
