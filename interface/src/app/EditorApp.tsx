@@ -21,8 +21,8 @@ export interface EditorAppProps extends EditorProps {
 
 /** The editor view: builds the editor context from the root's props and lays out the frame. */
 export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppProps) {
-  const context = useEditorController(props);
   const assembly = useMemo(() => assembleEditor(features), [features]);
+  const context = useEditorController(props, assembly.documentCommands);
   // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
   useEffect(
     () =>

@@ -1,29 +1,49 @@
-// The features the editor is built with, in one list: each fills its places in the frame.
+// The features the editor is built with, in one list: each fills its places in the frame and brings
+// its document commands, whose names and arguments become the editor's typed command set below.
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import type { CommandsByName } from "../editor/commands/command";
 import { layersFeature } from "../layers";
 import { pagesFeature } from "../pages";
 import { picturesFeature } from "../pictures";
 import { tourFeature } from "../tour";
 import { tailsFeature } from "../lettering/tails";
+import { packArtworkFeature } from "../lettering/artwork";
 import { assetBrowsersFeature } from "../packs/browsers";
 import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
 import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
 import { mosaicFeature } from "../mosaic";
+import { projectFilesFeature } from "../project-files";
 import { spreadPreviewFeature } from "../spread";
 
-export const EDITOR_FEATURES: readonly EditorFeature[] = [
+export const EDITOR_FEATURES = [
   textFeature,
   tailsFeature,
+  packArtworkFeature,
   assetBrowsersFeature,
   propertiesBarFeature,
   layoutFeature,
   layersFeature,
   pagesFeature,
+  projectFilesFeature,
   settingsFeature,
   mosaicFeature,
   spreadPreviewFeature,
   picturesFeature,
   tourFeature,
-];
+] as const satisfies readonly EditorFeature[];
+
+/** The document commands a list of features brings, as one union. */
+export type CommandsOf<Features extends readonly EditorFeature[]> = Features[number] extends infer Feature
+  ? Feature extends { readonly documentCommands: readonly (infer Command)[] }
+    ? Command
+    : never
+  : never;
+
+// Every call by name (`editor.run("addPage")`, `editor.addPage()`) is checked against the commands
+// of this list, while the core itself names none of them.
+declare module "../editor/commands/command" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the commands are its inherited members
+  interface RegisteredCommands extends CommandsByName<CommandsOf<typeof EDITOR_FEATURES>> {}
+}

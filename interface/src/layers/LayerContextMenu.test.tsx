@@ -7,6 +7,7 @@ import { textLayer } from "../editor/canvas/testLayers";
 import { recordingAssembly } from "../editor/commands/menus/menuTesting";
 import { renderInEditor } from "../editor/context/editorTesting";
 import { LayerMenuOverlay } from "./LayerContextMenu";
+import { layersFeature } from ".";
 
 beforeAll(async () => {
   initI18n();
@@ -29,7 +30,7 @@ const CALL_NAMES = {
 };
 
 function renderMenu(layerId: string, at = { clientX: 40, clientY: 60 }) {
-  const { assembly, calls } = recordingAssembly([], CALL_NAMES);
+  const { assembly, calls } = recordingAssembly([layersFeature], CALL_NAMES);
   const context = renderInEditor(
     <EditorAssemblyProvider value={assembly}>
       <LayerMenuOverlay
@@ -38,6 +39,8 @@ function renderMenu(layerId: string, at = { clientX: 40, clientY: 60 }) {
         onClose={() => calls.push("close")}
       />
     </EditorAssemblyProvider>,
+    undefined,
+    [layersFeature],
   );
   act(() => void context().editor.setLayers(() => LAYERS));
   const item = (name: string) => screen.getByRole("menuitem", { name }) as HTMLButtonElement;

@@ -17,7 +17,7 @@ import {
 import type { CSSProperties, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Layer } from "../document/schema";
-import type { LayerMove } from "../editor/commands/layers/moveLayerOrder";
+import { moveLayerOrder, type LayerMove } from "./commands/moveLayerOrder";
 import { commandLabelKey } from "../editor/commands/registry";
 import { classNames } from "../shared/classNames";
 import { IconActionButton } from "../shared/IconActionButton";
@@ -106,7 +106,7 @@ export function LayerRow(props: LayerRowProps) {
           <IconActionButton
             key={move}
             className="tvk-layer-action"
-            label={t(commandLabelKey("moveLayerOrder", layer.id, move) ?? "")}
+            label={t(commandLabelKey(moveLayerOrder, layer.id, move) ?? "")}
             iconClass={iconClass}
             icon={MOVE_ICONS[move]}
             disabled={!canMove(move)}

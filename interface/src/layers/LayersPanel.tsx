@@ -7,7 +7,7 @@ import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { VERTICAL_LIST_MODIFIERS, useListSortSensors } from "../shared/sortableList";
 import type { Layer } from "../document/schema";
-import { canMoveLayer, type LayerMove } from "../editor/commands/layers/moveLayerOrder";
+import { canMoveLayer, type LayerMove } from "./commands/moveLayerOrder";
 import { layerLabel } from "./layerLabel";
 import { stackIndexOfDisplay } from "./layerMoves";
 import { LayerRow } from "./LayerRow";

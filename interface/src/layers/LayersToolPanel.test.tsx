@@ -11,6 +11,8 @@ import { createAssetFile, withPageImage } from "../editor/store/projectAssets";
 import { STATUS } from "../editor/store/statusKeys";
 import { keyboardDrag, layOutRows } from "./layerDragTesting";
 import { LayersToolPanel } from "./LayersToolPanel";
+import { layersFeature } from ".";
+import { pagesFeature } from "../pages";
 
 beforeAll(async () => {
   initI18n();
@@ -23,7 +25,7 @@ afterEach(() => {
 
 function setup(layers: Layer[], installedPacks: string[] = []) {
   const registry = { ...buildPackRegistry([], "en"), ids: new Set(installedPacks) };
-  const context = renderInEditor(<LayersToolPanel />, editorTestProps({ registry }));
+  const context = renderInEditor(<LayersToolPanel />, editorTestProps({ registry }), [layersFeature, pagesFeature]);
   const editor = () => context().editor;
   act(() => {
     editor().setLayers(() => layers);

@@ -1,6 +1,7 @@
 // The layers panel: the layers tool's panel in the tool column, and the layer context menu.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { LAYER_COMMANDS } from "./commands";
 
 export * from "./layerLabel";
 export * from "./layerMoves";
@@ -12,8 +13,9 @@ const LayerMenuOverlay = deferredComponent(() =>
   import("./LayerContextMenu").then((module) => module.LayerMenuOverlay),
 );
 
-export const layersFeature: EditorFeature = {
+export const layersFeature = {
   name: "layers",
   toolPanels: { layers: LayersToolPanel },
   frame: { layerMenu: LayerMenuOverlay },
-};
+  documentCommands: LAYER_COMMANDS,
+} satisfies EditorFeature;

@@ -3,7 +3,7 @@
 
 import type { Layer } from "../document/schema";
 import type { MenuLayout } from "../editor/commands/menus/menuLayout";
-import type { LayerMove } from "../editor/commands/layers/moveLayerOrder";
+import type { LayerMove } from "./commands/moveLayerOrder";
 
 const move = (to: LayerMove) => ({ command: "moveLayerOrder", args: (layer: Layer) => [layer.id, to] });
 

@@ -1,7 +1,7 @@
 // The stacking moves of the layers list, in the order of their buttons; each button's text is its
 // command's.
 
-import type { LayerMove } from "../editor/commands/layers/moveLayerOrder";
+import type { LayerMove } from "./commands/moveLayerOrder";
 
 export interface LayerMoveEntry {
   move: LayerMove;

@@ -4,6 +4,8 @@ import { i18n, initI18n } from "../i18n";
 import { pictureLayer } from "../editor/canvas/testLayers";
 import { editorTestProps, renderInEditor } from "../editor/context/editorTesting";
 import { MosaicToolPanel } from "./MosaicToolPanel";
+import { mosaicFeature } from ".";
+import { pagesFeature } from "../pages";
 
 beforeAll(async () => {
   initI18n();
@@ -15,7 +17,7 @@ afterEach(() => {
 });
 
 function setup() {
-  const context = renderInEditor(<MosaicToolPanel />, editorTestProps());
+  const context = renderInEditor(<MosaicToolPanel />, editorTestProps(), [mosaicFeature, pagesFeature]);
   act(() => context().tool.setTool("mosaic"));
   return context;
 }

@@ -1,6 +1,7 @@
 // The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { MOSAIC_COMMANDS } from "./mosaicCommands";
 
 export * from "./mosaicLimits";
 export * from "./mosaicSnapshot";
@@ -15,4 +16,8 @@ export { MosaicOverlay } from "./MosaicOverlay";
 // are the stage's and load with it.
 const MosaicToolPanel = deferredComponent(() => import("./MosaicToolPanel").then((module) => module.MosaicToolPanel));
 
-export const mosaicFeature: EditorFeature = { name: "mosaic", toolPanels: { mosaic: MosaicToolPanel } };
+export const mosaicFeature = {
+  name: "mosaic",
+  toolPanels: { mosaic: MosaicToolPanel },
+  documentCommands: MOSAIC_COMMANDS,
+} satisfies EditorFeature;

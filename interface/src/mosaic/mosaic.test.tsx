@@ -9,6 +9,8 @@ import { blurStrengthLabel, clampBrushSize, clampNoriSize } from "./mosaicLimits
 import { MosaicPainter } from "./mosaicPainter";
 import { alphaOf, blackPixelsOf, createMosaicHistory, type MosaicSnapshot } from "./mosaicSnapshot";
 import { useMosaicController } from "./useMosaicController";
+import { MOSAIC_COMMANDS } from "./mosaicCommands";
+import { PAGE_COMMANDS } from "../pages/commands";
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {
@@ -77,7 +79,7 @@ describe("the tool's history", () => {
 
 describe("the page's mosaic record", () => {
   it("is made of the defaults when a bitmap is first stored, and loses the field with the bitmap", () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: [...MOSAIC_COMMANDS, ...PAGE_COMMANDS] });
     const pageId = editor.getState().page.id;
     editor.setMosaicMask(new Uint8Array([137, 80]));
     expect(editor.getState().page.mosaic).toEqual({
@@ -172,7 +174,7 @@ describe("where the stored mask lands", () => {
 
 describe("the tool on a locked page", () => {
   it("offers no undo, redo or clear, and leaves its canvases as the page keeps them", () => {
-    const editor: Editor = createEditor();
+    const editor: Editor = createEditor({ commands: [...MOSAIC_COMMANDS, ...PAGE_COMMANDS] });
     const { result, rerender } = renderHook(({ view }) => useMosaicController({ editor: view, active: true }), {
       initialProps: { view: editorView(editor) },
     });

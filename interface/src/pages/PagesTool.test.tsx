@@ -4,6 +4,7 @@ import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
 import { renderInEditor } from "../editor/context/editorTesting";
 import { PagesTool } from "./PagesTool";
+import { pagesFeature } from ".";
 
 vi.mock("../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
 
@@ -18,7 +19,7 @@ afterEach(() => {
 
 /** A project of `count` pages named "1", "2", ... with the last one active and no undo steps. */
 function setup(count: number) {
-  const context = renderInEditor(<PagesTool />);
+  const context = renderInEditor(<PagesTool />, undefined, [pagesFeature]);
   const editor = () => context().editor;
   act(() => {
     for (let i = 1; i < count; i += 1) editor().addPage();

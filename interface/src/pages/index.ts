@@ -1,10 +1,15 @@
 // The pages manager: the pages tool's panel in the tool column.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { PAGE_COMMANDS } from "./commands";
 
 export * from "./pageMarks";
 
 // Loaded after the first screen, which shows another tool.
 const PagesTool = deferredComponent(() => import("./PagesTool").then((module) => module.PagesTool));
 
-export const pagesFeature: EditorFeature = { name: "pages", toolPanels: { pages: PagesTool } };
+export const pagesFeature = {
+  name: "pages",
+  toolPanels: { pages: PagesTool },
+  documentCommands: PAGE_COMMANDS,
+} satisfies EditorFeature;

@@ -9,6 +9,7 @@ import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
 import { layoutFeature } from ".";
 import { PanelContextMenu } from "./PanelContextMenu";
+import { picturesFeature } from "../pictures";
 
 beforeAll(async () => {
   await initI18n();
@@ -46,7 +47,7 @@ function setup(
   const context = renderInEditor(
     recording ? <EditorAssemblyProvider value={assembly}>{menu}</EditorAssemblyProvider> : menu,
     undefined,
-    [layoutFeature],
+    [layoutFeature, picturesFeature],
   );
   const panel = (index: number): Panel => ({
     id: `panel-${index + 1}`,

@@ -2,6 +2,7 @@
 // editing's toolbar and context menu with the menu's commands.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { PANEL_COMMANDS } from "./commands";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 
@@ -13,7 +14,7 @@ const SaveTemplateDialog = deferredComponent(() =>
   import("./custom/SaveTemplateDialog").then((module) => module.SaveTemplateDialog),
 );
 
-export const layoutFeature: EditorFeature = {
+export const layoutFeature = {
   name: "layout",
   toolPanels: { panels: LayoutToolPanel },
   frame: {
@@ -22,4 +23,5 @@ export const layoutFeature: EditorFeature = {
     panelMenu: PanelMenuBinding,
   },
   commands: PANEL_MENU_COMMANDS,
-};
+  documentCommands: PANEL_COMMANDS,
+} satisfies EditorFeature;

@@ -4,6 +4,9 @@ import { renderInEditor, editorTestProps } from "../editor/context/editorTesting
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry, type RegistryTemplate } from "../packs/registry";
 import { confirmAction } from "../shared/confirmAction";
+import { layoutFeature } from ".";
+import { textFeature } from "../lettering/text";
+import { pagesFeature } from "../pages";
 
 vi.mock("../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
 
@@ -49,7 +52,7 @@ const PACK_TEMPLATE: RegistryTemplate = {
 
 function setup() {
   const registry = { ...buildPackRegistry([], "en"), templates: [PACK_TEMPLATE] };
-  const context = renderInEditor(null, editorTestProps({ registry }));
+  const context = renderInEditor(null, editorTestProps({ registry }), [layoutFeature, textFeature, pagesFeature]);
   return { context, editor: () => context().editor };
 }
 

@@ -8,6 +8,12 @@ import { confirmAction } from "../shared/confirmAction";
 import { installFakeHost, removeFakeHost } from "../shared/testing/fakeHost";
 import { scaledToFit } from "./backgroundSize";
 import { chooseImagePath } from "./readImageAsFile";
+import { layoutFeature } from "../panels";
+import { textFeature } from "../lettering/text";
+import { picturesFeature } from ".";
+import { pagesFeature } from "../pages";
+
+const FEATURES = [picturesFeature, layoutFeature, textFeature, pagesFeature];
 
 vi.mock("../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
 // The dialog answers a path; the host reads a file whose name says its size ("6000x8000.png").
@@ -44,7 +50,7 @@ afterEach(() => {
 
 describe("choosing an illustration", () => {
   it("replaces the panels by the chosen picture on a canvas of its size, scaling one beyond 4096 px", async () => {
-    const context = renderInEditor(null);
+    const context = renderInEditor(null, undefined, FEATURES);
     vi.mocked(chooseImagePath).mockResolvedValueOnce("600x400.png");
     await act(() => context().template.chooseIllustration());
     // An empty page has nothing to shift: no question.
@@ -67,7 +73,7 @@ describe("choosing an illustration", () => {
   });
 
   it("changes nothing when the question is declined or the dialog cancelled, and nothing on a locked page", async () => {
-    const context = renderInEditor(null);
+    const context = renderInEditor(null, undefined, FEATURES);
     act(() => void context().editor.insertText({ ...context().editor.project.editor.form, text: "Boom" }, false));
     const before = context().editor.page;
 

@@ -8,6 +8,8 @@ import { coverFit } from "../panels/coverFit";
 import { illustrationSize } from "./backgroundScaling";
 import { panelForNewImage } from "./panelForNewImage";
 import { uploadFile } from "./commands/uploads";
+import { PICTURE_COMMANDS } from "./commands";
+import { PANEL_COMMANDS } from "../panels/commands";
 
 // The web view decodes pictures; here a file's name says its size ("2000x1000.png").
 vi.mock("./pngConversion", async (original) => ({
@@ -27,7 +29,7 @@ beforeEach(() => {
 afterEach(() => urls.restore());
 
 async function twoPanels(): Promise<Editor> {
-  const editor = createEditor();
+  const editor = createEditor({ commands: [...PICTURE_COMMANDS, ...PANEL_COMMANDS] });
   await editor.applyTemplate("2koma-01", null, "B5");
   editor.history.reset();
   return editor;
@@ -138,7 +140,7 @@ describe("the page background", () => {
   });
 
   it("takes the picture's size as the canvas, never one beyond 4096 px a side, and clears to the paper's one panel", () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: [...PICTURE_COMMANDS, ...PANEL_COMMANDS] });
     editor.clearTemplate();
     const path = `pages/${editor.getState().page.id}/background.png`;
     const before = editor.getState().page;
@@ -172,7 +174,7 @@ describe("the page background", () => {
 
 describe("image layers and the gallery", () => {
   it("fits a wide picture inside the page, never below the smallest scale", async () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: [...PICTURE_COMMANDS, ...PANEL_COMMANDS] });
     await editor.addImageFile(picture(3000, 1000));
     await editor.addImageFile(picture(1066 * 30, 100), { x: 5, y: 6 });
     const [first, second] = editor.getState().page.layers;
@@ -183,7 +185,7 @@ describe("image layers and the gallery", () => {
   });
 
   it("keeps gallery pictures outside the history, and a placed copy when its entry is removed", async () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: [...PICTURE_COMMANDS, ...PANEL_COMMANDS] });
     const upload = (await editor.addUpload(picture(300, 200)))!;
     expect(editor.getState().project.uploads).toEqual([upload]);
     const file = (await uploadFile(editor.getState(), upload.id))!;

@@ -1,4 +1,8 @@
-// Project files: the archive layout, writing and reading archives, versions and required packs.
+// Project files: the archive layout, writing and reading archives, versions and required packs, and
+// the commands that open, save and start a project.
+import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { PROJECT_FILE_COMMANDS } from "./commands";
+
 export {
   backgroundEntryPath,
   layerImageEntryPath,
@@ -14,3 +18,8 @@ export * from "./readProjectArchive";
 export * from "./projectVersions";
 export * from "./requiredPacks";
 export * from "./projectDialogs";
+
+export const projectFilesFeature = {
+  name: "project files",
+  documentCommands: PROJECT_FILE_COMMANDS,
+} satisfies EditorFeature;

@@ -3,13 +3,15 @@
 // A feature says which places of the frame it fills: tool panel bodies, the category browser, layer
 // views on the stage and pieces of the frame (bars and overlays). Nothing registers itself when a
 // module is imported, and a place no feature fills renders nothing. A feature also brings the frame
-// commands its menus and keys name (../commands/contextCommand.ts); the document's operations are
-// the command registry's (../commands/registry.ts).
+// commands its menus and keys name (../commands/contextCommand.ts) and the document commands it
+// owns, which the editor's runner is built from (../commands/registry.ts).
 
 import { createContext, useContext, type ComponentType } from "react";
 import type { Layer } from "../../document/schema";
 import type { ToolId } from "../canvas/tools";
+import type { AnyCommand } from "../commands/command";
 import type { AnyContextCommand } from "../commands/contextCommand";
+import { commandRegistry, type CommandRegistry } from "../commands/registry";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
@@ -63,6 +65,8 @@ export interface EditorFeature {
   readonly frame?: FramePieces;
   /** Commands of its menus, buttons and keys, beside the editor's own. */
   readonly commands?: readonly AnyContextCommand[];
+  /** The document commands it owns, run through the editor's runner by their names. */
+  readonly documentCommands?: readonly AnyCommand[];
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -72,6 +76,8 @@ export interface EditorAssembly {
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
   readonly commands: FrameCommands;
+  /** The runner's commands: the core's and every feature's. */
+  readonly documentCommands: CommandRegistry;
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -86,6 +92,8 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
   const layerViews: Partial<LayerViews> = {};
   const frame: Record<string, unknown> = {};
   let categoryBrowser: ComponentType<CategoryBrowserProps> | undefined;
+  const documentCommands: AnyCommand[] = [];
+  const commandOwners = new Map<string, string>();
   for (const feature of features) {
     for (const [tool, body] of Object.entries(feature.toolPanels ?? {})) {
       claim(`the ${tool} panel`, feature);
@@ -103,13 +111,26 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
     }
+    for (const command of feature.documentCommands ?? []) {
+      const owner = commandOwners.get(command.name);
+      if (owner !== undefined) {
+        throw new Error(`editor features ${owner} and ${feature.name} both bring the command ${command.name}`);
+      }
+      commandOwners.set(command.name, feature.name);
+      documentCommands.push(command);
+    }
   }
+  const registry = commandRegistry(documentCommands);
   return {
     toolPanels,
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
-    commands: frameCommands(features.flatMap((feature) => feature.commands ?? [])),
+    commands: frameCommands(
+      features.flatMap((feature) => feature.commands ?? []),
+      registry,
+    ),
+    documentCommands: registry,
   };
 }
 

@@ -6,6 +6,8 @@ import { buildPackRegistry, type PackRegistry } from "../../packs/registry";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
 import { artworkLayer, textLayer } from "./testLayers";
 import { editorTestProps } from "../context/editorTesting";
+import { commandRegistry } from "../commands/registry";
+import { PAGE_COMMANDS } from "../../pages/commands";
 
 function registryWith(categories: [string, AssetKind][] = [], installed: string[] = []): PackRegistry {
   return { ...buildPackRegistry([], "en"), assetCategories: new Map(categories), ids: new Set(installed) };
@@ -19,7 +21,9 @@ const ARTWORK: [string, AssetKind][] = [
 
 function setup(registry: PackRegistry = registryWith(ARTWORK)) {
   const props = editorTestProps({ registry });
-  return renderHook((p: EditorProps) => useEditorController(p), { initialProps: props });
+  return renderHook((p: EditorProps) => useEditorController(p, commandRegistry(PAGE_COMMANDS)), {
+    initialProps: props,
+  });
 }
 
 type Setup = ReturnType<typeof setup>;

@@ -5,14 +5,16 @@
 // the dialogs, the panel editor) are frame commands (`contextCommand.ts`); menus
 // (`menus/menuLayout.ts`) and keys reach both kinds by name alike.
 //
-// Adding a command: write one module beside its kind (`layers/`, `pages/`, `project/`, or the
-// feature's own folder) that exports `defineCommand({ name, labelKey, history, editsPage?,
-// enabled?, run })`, and add it to `EDITOR_COMMANDS` in `registry.ts`; it then appears on the
-// context member `editor` under its name with its arguments. `run(store, ...args)` changes the
-// document only through the store's facilities (`updatePage`, `setLayers`, `updateAssets`,
-// `replacePage`, `setProject`, `recordStep`, `setSelection`) and reports through
-// `reportStatus` / `reportPageStatus`. `history` says how its changes enter the undo history:
-// "step" (all of them one step), "gesture" (folded into the open gesture until `endGesture`) or
+// Adding a command: write one module beside its kind (the core's own `project/`, `selection/`,
+// `history/`, or the feature's own folder) that exports `defineCommand({ name, labelKey, history,
+// editsPage?, enabled?, run })`, and list it in the feature's `documentCommands`; the runner is
+// built from the features' lists when the editor is assembled, and the application's list gives
+// the names and arguments their types (`RegisteredCommands`), so `editor.run(name, ...)` and the
+// bound `editor.<name>(...)` are checked against the command itself.
+// `run(store, ...args)` changes the document only through the store's facilities (`updatePage`,
+// `setLayers`, `updateAssets`, `replacePage`, `setProject`, `recordStep`, `setSelection`) and
+// reports through `reportStatus` / `reportPageStatus`. `history` says how its changes enter the
+// undo history: "step" (all of them one step), "gesture" (folded into the open gesture until `endGesture`) or
 // "none"; the runner holds the store to it, so `run` never decides this itself (an asynchronous
 // command is held to it until its first await; what it changes later is recorded as `updatePage`
 // records any change). `editsPage` names the page the call would change: when that page is locked
@@ -25,8 +27,8 @@
 // or menu text (a function of the arguments where it depends on them), null where nothing names it.
 // `keys` are its key bindings: a test on the press and the arguments it runs with (`keys/`); the
 // editor's one key handler runs the first command whose test matches, when its rule allows it.
-// Each command's test sits beside it; `registry.test.ts` checks the lock rule and the history mode
-// of every command in the list, so a new command joins its tables.
+// Each command's test sits beside it; the application's `documentCommands.test.ts` checks the lock
+// rule and the history mode of every command it is built with, so a new command joins its tables.
 
 import type { EditorStore, EditorStoreState, HistoryMode } from "../store/editorStore";
 import type { Page } from "../../document/schema";
@@ -55,6 +57,17 @@ export type CommandArgs<C> = C extends { run: (store: EditorStore, ...args: infe
 export type CommandResult<C> = C extends { run: (store: EditorStore, ...args: never[]) => infer Result }
   ? Result
   : never;
+
+/**
+ * The document commands of the features the application is built with, by name. Empty here: the
+ * application fills it in from its list of features (TypeScript's interface merging), so the core
+ * names no feature's command and every call by name is still checked.
+ */
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- filled in by declaration merging
+export interface RegisteredCommands {}
+
+/** The commands of a list, keyed by their names: what `RegisteredCommands` is filled in with. */
+export type CommandsByName<C extends AnyCommand> = { [Command in C as Command["name"]]: Command };
 
 /** Defines a command, keeping its name, arguments and result in its type. */
 export function defineCommand<Name extends string, Args extends unknown[], Result>(

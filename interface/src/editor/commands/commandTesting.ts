@@ -5,6 +5,7 @@ import { createPage } from "../../document/project";
 import type { ImageLayer, TextLayer } from "../../document/schema";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
 import { createAssetFile, withPageImage, type AssetFile } from "../store/projectAssets";
+import type { AnyCommand } from "./command";
 import { createEditor, type Editor } from "./editor";
 
 /** Counts preview URLs in every test of the calling file (jsdom has none); answers the current ledger. */
@@ -57,17 +58,18 @@ export function imageLayer(pageId: string, id: string, extra: Partial<ImageLayer
 
 export const png = (path: string) => createAssetFile(path, new Uint8Array([137, 80, 78, 71]));
 
-export function makeStore() {
+/** An editor with a status spy, running the core's commands and `commands`. */
+export function makeStore(commands: readonly AnyCommand[] = []) {
   const onStatus = vi.fn();
-  const store = createEditor({ onStatus });
+  const store = createEditor({ onStatus, commands });
   return { store, onStatus };
 }
 
 export const s = (store: Editor) => store.getState();
 
 /** A store with pages page-1, p2, p3 (page-1 active) and no history. */
-export function threePages() {
-  const made = makeStore();
+export function threePages(commands: readonly AnyCommand[] = []) {
+  const made = makeStore(commands);
   const { store } = made;
   store.setProject((project) => ({
     ...project,

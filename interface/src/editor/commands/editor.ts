@@ -1,5 +1,5 @@
-// The editor without React: the store with every command bound to it. The context member `editor`
-// is this plus the state of its render.
+// The editor without React: the store with every command of its registry bound to it. The context
+// member `editor` is this plus the state of its render.
 
 import {
   createEditorStore,
@@ -7,17 +7,17 @@ import {
   type EditorStoreOptions,
   type EditorStoreState,
 } from "../store/editorStore";
-import type { CommandArgs } from "./command";
+import type { AnyCommand, CommandArgs } from "./command";
 import {
   bindCommands,
   commandEnabled,
-  commandNamed,
+  commandRegistry,
   runCommand,
   type BoundCommands,
   type CommandName,
   type CommandNamed,
+  type CommandRegistry,
 } from "./registry";
-import { canMoveLayer } from "./layers/moveLayerOrder";
 
 export interface CommandRunner {
   /** Runs a command by its name, as a key or a menu item does. */
@@ -26,20 +26,25 @@ export interface CommandRunner {
   isEnabled<N extends CommandName>(name: N, ...args: CommandArgs<CommandNamed<N>>): boolean;
 }
 
-export type Editor = EditorStore & BoundCommands & CommandRunner & { canMoveLayer: typeof canMoveLayer };
+export type Editor = EditorStore & BoundCommands & CommandRunner;
 
-export function editorOf(store: EditorStore): Editor {
-  const runner: CommandRunner = {
-    // The name picks the arguments; the runner takes them as they come.
-    run: (name, ...args) =>
-      (runCommand as (s: EditorStore, c: unknown, ...a: unknown[]) => never)(store, commandNamed(name), ...args),
-    isEnabled: (name, ...args) => commandEnabled(store.getState(), name, ...args),
-  };
-  return { ...store, ...bindCommands(store), ...runner, canMoveLayer };
+export interface EditorOptions extends EditorStoreOptions {
+  /** The features' document commands, or the registry made of them; the core's own are always there. */
+  commands?: CommandRegistry | readonly AnyCommand[];
 }
 
-export function createEditor(options: EditorStoreOptions = {}): Editor {
-  return editorOf(createEditorStore(options));
+export function editorOf(store: EditorStore, registry: CommandRegistry = commandRegistry()): Editor {
+  // The name picks the arguments; the runner takes them as they come.
+  const runner = {
+    run: (name: string, ...args: unknown[]) => runCommand(store, registry.named(name), ...args),
+    isEnabled: (name: string, ...args: unknown[]) => commandEnabled(store.getState(), registry.named(name), ...args),
+  } as CommandRunner;
+  return { ...store, ...bindCommands(store, registry), ...runner };
+}
+
+export function createEditor({ commands = [], ...options }: EditorOptions = {}): Editor {
+  const registry = Array.isArray(commands) ? commandRegistry(commands) : (commands as CommandRegistry);
+  return editorOf(createEditorStore(options), registry);
 }
 
 /** The editor with the state of one moment, as components see it. */

@@ -1,11 +1,10 @@
-// Every command the frame's controls can name: the document commands of the registry, seen through
+// Every command the frame's controls can name: the document commands of the runner, seen through
 // the editor's runner, the frame's own, and those the features bring. Menus, buttons and keys look
 // a command up here by its name.
 
-import type { AnyCommand } from "./command";
 import { frameCommandOf, type AnyContextCommand } from "./contextCommand";
 import { CORE_FRAME_COMMANDS } from "./frame";
-import { EDITOR_COMMANDS } from "./registry";
+import type { CommandRegistry } from "./registry";
 
 export interface FrameCommands {
   /** In the order keys are matched: the first whose test matches a press takes it. */
@@ -13,11 +12,12 @@ export interface FrameCommands {
   named(name: string): AnyContextCommand;
 }
 
-const DOCUMENT_COMMANDS = (EDITOR_COMMANDS as readonly AnyCommand[]).map(frameCommandOf);
-
 /** Joins the commands; one name given twice is a wiring mistake, said at start. */
-export function frameCommands(featureCommands: readonly AnyContextCommand[]): FrameCommands {
-  const list = [...DOCUMENT_COMMANDS, ...CORE_FRAME_COMMANDS, ...featureCommands];
+export function frameCommands(
+  featureCommands: readonly AnyContextCommand[],
+  documentCommands: CommandRegistry,
+): FrameCommands {
+  const list = [...documentCommands.list.map(frameCommandOf), ...CORE_FRAME_COMMANDS, ...featureCommands];
   const byName = new Map<string, AnyContextCommand>();
   for (const command of list) {
     if (byName.has(command.name)) throw new Error(`two editor commands are named ${command.name}`);

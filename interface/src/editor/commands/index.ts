@@ -1,5 +1,5 @@
-// Editor commands: one module per user operation, one registry, one runner; the frame's commands,
-// their keys and the menus built from them.
+// Editor commands: one module per user operation, the runner built from the commands the editor is
+// assembled with; the frame's commands, their keys and the menus built from them.
 export * from "./command";
 export * from "./registry";
 export * from "./editor";
@@ -7,5 +7,4 @@ export * from "./contextCommand";
 export * from "./frameCommands";
 export * from "./keys/keyBinding";
 export * from "./menus/menuLayout";
-export { canMoveLayer, type LayerMove } from "./layers/moveLayerOrder";
 export type { ExportFormat } from "./project/setExportFormat";

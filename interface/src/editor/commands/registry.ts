@@ -1,120 +1,37 @@
-// The one list of editor commands and the runner that every caller goes through. The runner holds
-// the rules that are the same for every command: a call that would change a locked page is refused
-// here, once, and the command's changes enter the history the way its mode says.
+// The runner every call of a document command goes through, built from the commands the editor is
+// assembled with: the core's own below and those its features bring. The runner holds the rules
+// that are the same for every command: a call that would change a locked page is refused here,
+// once, and the command's changes enter the history the way its mode says.
 
-import { clearBubbleGradients } from "../../lettering/props/bubbleGradients";
-import { addSfx, updateStyle } from "../../lettering/artwork/assetCommands";
-import { TAIL_COMMANDS } from "../../lettering/tails/tailCommands";
-import { insertText, updateForm } from "../../lettering/text/textOperations";
-import { applyTemplate } from "../../panels/commands/applyTemplate";
-import { clearTemplate } from "../../panels/commands/clearTemplate";
-import { setLayoutDefaults, setStandardGutter } from "../../panels/commands/setLayoutDefaults";
-import { PANEL_EDIT_COMMANDS } from "../../panels/commands/panelEditing";
-import { splitPanel } from "../../panels/commands/splitPanel";
-import { addImageFile } from "../../pictures/commands/addImageFile";
-import { clearBackground, setBackgroundPicture, updateBackgroundTransform } from "../../pictures/commands/background";
-import { clearPanelImage, copyPanelImage, setPanelImage, updatePanel } from "../../pictures/commands/panelImages";
-import { addUpload, removeUpload } from "../../pictures/commands/uploads";
-import { MOSAIC_COMMANDS } from "../../mosaic/mosaicCommands";
 import type { EditorStore, EditorStoreState } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
-import type { AnyCommand, CommandArgs, CommandResult } from "./command";
+import type { AnyCommand, CommandArgs, CommandResult, RegisteredCommands } from "./command";
 import { redo, undo } from "./history/undoRedo";
-import { duplicateLayer } from "./layers/duplicateLayer";
-import { setLayerHidden, setLayerLocked } from "./layers/layerFlags";
-import { moveLayerOrder } from "./layers/moveLayerOrder";
-import { removeLayer } from "./layers/removeLayer";
-import { removeLayers } from "./layers/removeLayers";
-import { reorderLayer } from "./layers/reorderLayer";
-import { transformLayers } from "./layers/transformLayers";
-import { addPage } from "./pages/addPage";
-import { clearPage } from "./pages/clearPage";
-import { duplicatePage } from "./pages/duplicatePage";
-import { removePage } from "./pages/removePage";
-import { renamePage } from "./pages/renamePage";
-import { reorderPage } from "./pages/reorderPage";
-import { selectPage } from "./pages/selectPage";
-import { setPageBackgroundColor } from "./pages/setPageBackgroundColor";
-import { setPageLocked } from "./pages/setPageLocked";
-import { stepPage } from "./pages/stepPage";
 import { setHasBackCover, setHasCover } from "./project/coverFlags";
-import { newProject } from "./project/newProject";
-import { openProject } from "./project/openProject";
-import { saveProject } from "./project/saveProject";
 import { setExportFormat } from "./project/setExportFormat";
 import { setReadingDirection } from "./project/setReadingDirection";
 import { selectLayer } from "./selection/selectLayer";
 import { setSelectedId } from "./selection/setSelectedId";
 import { toggleSelectedLayer } from "./selection/toggleSelectedLayer";
 
-export const EDITOR_COMMANDS = [
+/** The commands of every editor, whatever features it is built with. */
+export const CORE_COMMANDS = [
   // selection
   setSelectedId,
   toggleSelectedLayer,
   selectLayer,
-  // layers of the active page
-  duplicateLayer,
-  removeLayer,
-  removeLayers,
-  reorderLayer,
-  moveLayerOrder,
-  setLayerLocked,
-  setLayerHidden,
-  transformLayers,
-  clearPage,
-  // pages
-  selectPage,
-  stepPage,
-  addPage,
-  duplicatePage,
-  removePage,
-  reorderPage,
-  renamePage,
-  setPageBackgroundColor,
-  setPageLocked,
-  // the project
+  // the project's settings
   setReadingDirection,
   setHasCover,
   setHasBackCover,
   setExportFormat,
-  openProject,
-  saveProject,
-  newProject,
-  // panel layout
-  applyTemplate,
-  clearTemplate,
-  setLayoutDefaults,
-  setStandardGutter,
-  splitPanel,
-  ...PANEL_EDIT_COMMANDS,
-  // pictures
-  addImageFile,
-  setPanelImage,
-  clearPanelImage,
-  copyPanelImage,
-  updatePanel,
-  setBackgroundPicture,
-  clearBackground,
-  updateBackgroundTransform,
-  addUpload,
-  removeUpload,
-  // text
-  insertText,
-  updateForm,
-  // pack artwork
-  addSfx,
-  updateStyle,
-  clearBubbleGradients,
-  // bubble tails
-  ...TAIL_COMMANDS,
-  // the page's mosaic
-  ...MOSAIC_COMMANDS,
-  // history
-  undo,
-  redo,
 ] as const;
 
-export type RegisteredCommand = (typeof EDITOR_COMMANDS)[number];
+/** Last in the list, so that a feature's key is tried before undo's and redo's. */
+const HISTORY_COMMANDS = [undo, redo] as const;
+
+export type RegisteredCommand =
+  (typeof CORE_COMMANDS)[number] | (typeof HISTORY_COMMANDS)[number] | RegisteredCommands[keyof RegisteredCommands];
 export type CommandName = RegisteredCommand["name"];
 export type CommandNamed<N extends CommandName> = Extract<RegisteredCommand, { name: N }>;
 
@@ -123,14 +40,29 @@ export type BoundCommands = {
   [C in RegisteredCommand as C["name"]]: (...args: CommandArgs<C>) => CommandResult<C>;
 };
 
-const BY_NAME: ReadonlyMap<string, AnyCommand> = new Map(
-  EDITOR_COMMANDS.map((command) => [command.name, command as AnyCommand]),
-);
+export interface CommandRegistry {
+  /** The core's commands, the features' in the order given, then undo and redo: the order keys are tried in. */
+  readonly list: readonly AnyCommand[];
+  /** The command of that name; an unknown name throws, as it is a wiring mistake. */
+  named(name: string): AnyCommand;
+}
 
-export function commandNamed<N extends CommandName>(name: N): CommandNamed<N> {
-  const command = BY_NAME.get(name);
-  if (!command) throw new Error(`unknown editor command: ${name}`);
-  return command as CommandNamed<N>;
+/** The runner's commands: the core's and `commands`. One name given twice is a wiring mistake, said at start. */
+export function commandRegistry(commands: readonly AnyCommand[] = []): CommandRegistry {
+  const list: readonly AnyCommand[] = [...CORE_COMMANDS, ...commands, ...HISTORY_COMMANDS];
+  const byName = new Map<string, AnyCommand>();
+  for (const command of list) {
+    if (byName.has(command.name)) throw new Error(`two editor commands are named ${command.name}`);
+    byName.set(command.name, command);
+  }
+  return {
+    list,
+    named(name) {
+      const command = byName.get(name);
+      if (!command) throw new Error(`unknown editor command: ${name}`);
+      return command;
+    },
+  };
 }
 
 /** Whether a locked page stops the call. */
@@ -155,26 +87,25 @@ export function runCommand<C extends AnyCommand>(
 }
 
 /** Whether a button or menu item should offer the call now. */
-export function commandEnabled<N extends CommandName>(
+export function commandEnabled<C extends AnyCommand>(
   state: EditorStoreState,
-  name: N,
-  ...args: CommandArgs<CommandNamed<N>>
+  command: C,
+  ...args: CommandArgs<C>
 ): boolean {
-  const command = commandNamed(name) as AnyCommand;
   if (refusedByLock(command, state, args)) return false;
   return command.enabled?.(state, ...args) ?? true;
 }
 
 /** The translation key of the call's button or menu text; null where nothing names the command. */
-export function commandLabelKey<N extends CommandName>(name: N, ...args: CommandArgs<CommandNamed<N>>): string | null {
-  const { labelKey } = commandNamed(name) as AnyCommand;
+export function commandLabelKey<C extends AnyCommand>(command: C, ...args: CommandArgs<C>): string | null {
+  const { labelKey } = command;
   return typeof labelKey === "function" ? labelKey(...args) : labelKey;
 }
 
-/** Binds every command to one store; the functions keep their identity for the store's life. */
-export function bindCommands(store: EditorStore): BoundCommands {
+/** Binds every command of the registry to one store; the functions keep their identity for the store's life. */
+export function bindCommands(store: EditorStore, registry: CommandRegistry): BoundCommands {
   const bound: Record<string, (...args: unknown[]) => unknown> = {};
-  for (const command of EDITOR_COMMANDS as readonly AnyCommand[]) {
+  for (const command of registry.list) {
     bound[command.name] = (...args: unknown[]) => runCommand(store, command, ...args);
   }
   return bound as BoundCommands;

@@ -54,7 +54,7 @@ export function renderInEditor(
   const seen: { context: EditorContext | null } = { context: null };
   const assembly = assembleEditor(features);
   function Editor() {
-    const context = useEditorController(props);
+    const context = useEditorController(props, assembly.documentCommands);
     seen.context = context;
     return (
       <EditorAssemblyProvider value={assembly}>

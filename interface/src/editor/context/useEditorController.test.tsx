@@ -4,6 +4,10 @@ import { stubHost, type HostStub } from "../../project-files/hostStub";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { useEditorController } from "./useEditorController";
 import { editorTestProps } from "./editorTesting";
+import { commandRegistry } from "../commands/registry";
+import { PAGE_COMMANDS } from "../../pages/commands";
+
+const COMMANDS = commandRegistry(PAGE_COMMANDS);
 
 let host: HostStub | undefined;
 afterEach(() => {
@@ -13,7 +17,7 @@ afterEach(() => {
 
 function setup() {
   const props = editorTestProps();
-  return renderHook(() => useEditorController(props));
+  return renderHook(() => useEditorController(props, COMMANDS));
 }
 
 describe("the editor context", () => {
@@ -128,7 +132,7 @@ describe("the editor context", () => {
         update: () => {},
       },
     });
-    const { result } = renderHook(() => useEditorController(props));
+    const { result } = renderHook(() => useEditorController(props, COMMANDS));
     await waitFor(() => expect(result.current.customTemplates.notice).toBeNull());
     await waitFor(() => expect(reads.get("read_custom_templates")).toBe(2));
     await act(async () => {});

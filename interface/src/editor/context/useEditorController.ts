@@ -1,3 +1,4 @@
+import type { CommandRegistry } from "../commands/registry";
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
 import { PRESETS_SAVE_FAILED_STATUS, useUserPresets } from "../../lettering/presets/useUserPresets";
@@ -77,7 +78,7 @@ const TEMPLATES_NOTICES = { damaged: TEMPLATES_DAMAGED_STATUS, unreadable: TEMPL
  * Builds the editor's context. Each controller is made from what the earlier ones produced, so the
  * order below is the order of their dependencies.
  */
-export function useEditorController(props: EditorProps): EditorContext {
+export function useEditorController(props: EditorProps, documentCommands?: CommandRegistry): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
 
   const flash = useFlash();
@@ -88,7 +89,7 @@ export function useEditorController(props: EditorProps): EditorContext {
 
   const store = useEditorStore(
     { paper: appSettings.settings.defaultPaper, gutterMm: appSettings.settings.defaultGutterMm },
-    { onStatus: statusFlashing.onStatusReported },
+    { onStatus: statusFlashing.onStatusReported, commands: documentCommands },
   );
   const editor = useMemo<EditorStoreView>(
     () => ({

@@ -15,6 +15,12 @@ import { hostPictures } from "../../project-files/pictureTransfer";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
 import { createAssetFile, setPictureHost } from "../store/projectAssets";
 import { actionErrorMessage } from "./actionErrors";
+import { commandRegistry } from "../commands/registry";
+import { PAGE_COMMANDS } from "../../pages/commands";
+import { PROJECT_FILE_COMMANDS } from "../../project-files/commands";
+import { PICTURE_COMMANDS } from "../../pictures/commands";
+
+const COMMANDS = commandRegistry([...PAGE_COMMANDS, ...PROJECT_FILE_COMMANDS, ...PICTURE_COMMANDS]);
 
 // The web view decodes pictures; here a picture is 320 x 240 whatever its bytes.
 vi.mock("../../pictures/pngConversion", async (original) => ({
@@ -139,7 +145,7 @@ function renderEditor(overrides: Partial<EditorProps> = {}) {
     onRequestedPathHandled: () => handled.push("handled"),
     ...overrides,
   });
-  const rendered = renderHook((current: EditorProps) => useEditorController(current), {
+  const rendered = renderHook((current: EditorProps) => useEditorController(current, COMMANDS), {
     initialProps: props,
     wrapper: ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>,
   });

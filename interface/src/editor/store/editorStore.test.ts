@@ -6,6 +6,10 @@ import { createEditor as createEditorStore, type Editor as EditorStore } from ".
 import { addPicture, imageLayer, makeStore, png, s, textLayer, threePages } from "../commands/commandTesting";
 import { stubPreviewUrls, type PreviewUrlLedger } from "./previewUrlStub";
 import { withPageImage, withoutPageImages, withUploadAsset } from "./projectAssets";
+import { LAYER_COMMANDS } from "../../layers/commands";
+import { PAGE_COMMANDS } from "../../pages/commands";
+
+const COMMANDS = [...LAYER_COMMANDS, ...PAGE_COMMANDS];
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {
@@ -17,7 +21,7 @@ const settle = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 describe("updatePage", () => {
   it("refuses a locked page without a step or a change", () => {
-    const { store, onStatus } = makeStore();
+    const { store, onStatus } = makeStore(COMMANDS);
     store.setPageLocked("page-1", true);
     onStatus.mockClear();
     const before = s(store).project;
@@ -31,7 +35,7 @@ describe("updatePage", () => {
   });
 
   it("keeps untouched pages and layers by identity", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b")]);
     const before = s(store).project;
     store.setLayers((layers) => layers.map((layer) => (layer.id === "b" ? { ...layer, x: 1 } : layer)));
@@ -43,13 +47,13 @@ describe("updatePage", () => {
   });
 
   it("records nothing for a change that changes nothing", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     expect(store.updatePage((page) => page)).toBe(true);
     expect(s(store).canUndo).toBe(false);
   });
 
   it("makes one step of a coalesced gesture and two of two gestures", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a")]);
     store.history.reset();
     const drag = () => {
@@ -70,7 +74,7 @@ describe("updatePage", () => {
   });
 
   it("closes an open gesture at any record without coalesce", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a")], { coalesce: true });
     store.setLayers((layers) => [...layers, textLayer("b")]);
     store.setLayers((layers) => [...layers, textLayer("c")], { coalesce: true });
@@ -81,7 +85,7 @@ describe("updatePage", () => {
 });
 
 describe("undo and redo", () => {
-  // Each case changes the store of threePages(); undo must bring back exactly the pages and the
+  // Each case changes the store of threePages(COMMANDS); undo must bring back exactly the pages and the
   // active page from before, and redo exactly those from after.
   const cases: Array<[string, (store: EditorStore) => void]> = [
     ["addPage", (store) => store.addPage()],
@@ -102,7 +106,7 @@ describe("undo and redo", () => {
   ];
 
   it.each(cases)("undoes and redoes %s", (_name, change) => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b"), textLayer("c")]);
     store.history.reset();
     const before = s(store).project;
@@ -119,7 +123,7 @@ describe("undo and redo", () => {
   });
 
   it("keeps 50 steps", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     for (let i = 0; i < 51; i += 1) store.setLayers((layers) => [...layers, textLayer(`l${i}`)]);
     let undos = 0;
     while (store.history.undo()) undos += 1;
@@ -129,7 +133,7 @@ describe("undo and redo", () => {
   });
 
   it("empties the selection on restore and leaves settings outside the history alone", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setLayers(() => [textLayer("a")]);
     store.setSelectedId("a");
     store.setZoom(2);
@@ -157,7 +161,7 @@ describe("undo and redo", () => {
   });
 
   it("restores the layer flags of the snapshot", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b")]);
     store.reorderLayer("a", 1);
     store.setLayerLocked("a", true);
@@ -170,7 +174,7 @@ describe("undo and redo", () => {
   });
 
   it("switches back to the page that was active when the step was recorded", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.selectPage("p2");
     store.setLayers(() => [textLayer("a")]);
     store.selectPage("p3");
@@ -182,7 +186,7 @@ describe("undo and redo", () => {
 
 describe("lock rules of the history", () => {
   it("refuses an undo that would change a page locked since, and allows it once unlocked", () => {
-    const { store, onStatus } = threePages();
+    const { store, onStatus } = threePages(COMMANDS);
     store.selectPage("p2");
     store.setLayers(() => [textLayer("a")]);
     store.setPageLocked("p2", true);
@@ -199,7 +203,7 @@ describe("lock rules of the history", () => {
   });
 
   it("allows an undo that leaves a locked page as it is, and keeps it locked", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setLayers(() => [textLayer("a")]);
     store.setPageLocked("p2", true);
     expect(store.history.undo()).toBe(true);
@@ -210,7 +214,7 @@ describe("lock rules of the history", () => {
   });
 
   it("refuses an undo that would delete a locked page", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.addPage();
     const added = s(store).page.id;
     store.setPageLocked(added, true);
@@ -219,7 +223,7 @@ describe("lock rules of the history", () => {
   });
 
   it("refuses a redo onto a locked page", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setLayers(() => [textLayer("a")]);
     store.history.undo();
     store.setPageLocked("page-1", true);
@@ -228,7 +232,7 @@ describe("lock rules of the history", () => {
   });
 
   it("does not repaint a locked page's ground colour", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setPageBackgroundColor("p2", "#ff0000");
     store.history.endGesture();
     store.setPageLocked("p2", true);
@@ -237,7 +241,7 @@ describe("lock rules of the history", () => {
   });
 
   it("brings back a removed page that was unlocked, lock flag as it was", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setPageLocked("p3", true);
     store.setPageLocked("p3", false);
     store.removePage("p3");
@@ -248,7 +252,7 @@ describe("lock rules of the history", () => {
 
 describe("preview URLs", () => {
   it("keeps a replaced image's URL while a step can show it and releases it when the last one goes", async () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const first = addPicture(store, "pic");
     const second = png(first.path);
     store.updateAssets((assets) => withPageImage(assets, "pic", second));
@@ -265,7 +269,7 @@ describe("preview URLs", () => {
   });
 
   it("releases the oldest snapshot's images when it falls off past 50 steps", async () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const old = addPicture(store, "pic");
     store.removeLayer("pic");
     for (let i = 0; i < 49; i += 1) store.setLayers((layers) => [...layers, textLayer(`l${i}`)]);
@@ -277,7 +281,7 @@ describe("preview URLs", () => {
   });
 
   it("keeps a removed page's images working through undo", async () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.selectPage("p2");
     const picture = addPicture(store, "pic");
     store.removePage("p2");
@@ -289,7 +293,7 @@ describe("preview URLs", () => {
   });
 
   it("releases images replaced inside one gesture, which no step holds", async () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const files = [addPicture(store, "pic")];
     for (let i = 0; i < 3; i += 1) {
       const next = png(files[0].path);
@@ -304,7 +308,7 @@ describe("preview URLs", () => {
   });
 
   it("releases the files of a write refused on a locked page", async () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setPageLocked("page-1", true);
     const file = png("pages/page-1/images/x.png");
     store.updateAssets((assets) => withPageImage(assets, "x", file));
@@ -313,7 +317,7 @@ describe("preview URLs", () => {
   });
 
   it("releases everything on reset and replace", async () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     addPicture(store, "a");
     addPicture(store, "b");
     store.removeLayers(["a"]);
@@ -325,7 +329,7 @@ describe("preview URLs", () => {
   });
 
   it("records the images as they were before the operation's own write", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const first = addPicture(store, "pic");
     const second = png(first.path);
     // Images first, page second, as every operation does.
@@ -343,7 +347,7 @@ describe("preview URLs", () => {
 
 describe("asynchronous operations", () => {
   it("land on the page they started on", async () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     const scope = store.pageScope();
     store.selectPage("p2");
     await Promise.resolve();
@@ -361,7 +365,7 @@ describe("asynchronous operations", () => {
   });
 
   it("change nothing when their page was deleted or locked meanwhile", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.selectPage("p2");
     const scope = store.pageScope();
     store.setPageLocked("p2", true);
@@ -378,7 +382,7 @@ describe("asynchronous operations", () => {
 
 describe("status", () => {
   it("reads every page outcome on a locked page as the lock", () => {
-    const { store, onStatus } = makeStore();
+    const { store, onStatus } = makeStore(COMMANDS);
     store.setPageStatus("editor.status.pageAdded");
     expect(s(store).status).toBe("editor.status.pageAdded");
     store.setPageLocked("page-1", true);
@@ -390,7 +394,7 @@ describe("status", () => {
   });
 
   it("tells onStatus about the page limit", () => {
-    const { store, onStatus } = makeStore();
+    const { store, onStatus } = makeStore(COMMANDS);
     store.setProject((project) => ({
       ...project,
       pages: [project.pages[0], ...Array.from({ length: 199 }, (_, i) => createPage(`p${i}`))],

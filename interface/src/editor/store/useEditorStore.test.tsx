@@ -2,10 +2,11 @@ import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { ProjectDefaults } from "../../document/project";
 import { useEditorStore } from "./useEditorStore";
+import { PAGE_COMMANDS } from "../../pages/commands";
 
 describe("useEditorStore", () => {
   it("re-renders with a new view on every change and keeps one store", () => {
-    const { result } = renderHook(() => useEditorStore({ paper: "B5", gutterMm: 5 }));
+    const { result } = renderHook(() => useEditorStore({ paper: "B5", gutterMm: 5 }, { commands: PAGE_COMMANDS }));
     const first = result.current;
     act(() => first.addPage());
     expect(result.current).not.toBe(first);
@@ -19,7 +20,7 @@ describe("useEditorStore", () => {
 
   it("replaces an untouched project when the default paper changes, but not after an edit", () => {
     let defaults: ProjectDefaults = { paper: "B5", gutterMm: 5 };
-    const { result, rerender } = renderHook(() => useEditorStore(defaults));
+    const { result, rerender } = renderHook(() => useEditorStore(defaults, { commands: PAGE_COMMANDS }));
     defaults = { paper: "A4", gutterMm: 5 };
     rerender();
     expect(result.current.page.canvas).toEqual({ width: 1225, height: 1718 });
@@ -34,7 +35,7 @@ describe("useEditorStore", () => {
     const early = vi.fn();
     const late = vi.fn();
     let onStatus = early;
-    const { result, rerender } = renderHook(() => useEditorStore(null, { onStatus }));
+    const { result, rerender } = renderHook(() => useEditorStore(null, { onStatus, commands: PAGE_COMMANDS }));
     onStatus = late;
     rerender();
     act(() => result.current.addPage());

@@ -3,12 +3,14 @@
 
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import type { ProjectDefaults } from "../../document/project";
-import { createEditor, editorView } from "../commands/editor";
+import { createEditor, editorView, type EditorOptions } from "../commands/editor";
 import type { EditorStoreView } from "./editorStore";
 
 export interface UseEditorStoreOptions {
   /** Hears every status the store reports by itself, so the editor's flash can show some of them. */
   onStatus?: (key: string) => void;
+  /** The document commands of the features the editor is assembled with; read when the store is made. */
+  commands?: EditorOptions["commands"];
 }
 
 /**
@@ -23,7 +25,9 @@ export function useEditorStore(
   useLayoutEffect(() => {
     onStatus.current = options.onStatus;
   });
-  const [editor] = useState(() => createEditor({ projectDefaults, onStatus: (key) => onStatus.current?.(key) }));
+  const [editor] = useState(() =>
+    createEditor({ projectDefaults, onStatus: (key) => onStatus.current?.(key), commands: options.commands }),
+  );
 
   const paper = projectDefaults?.paper;
   const gutterMm = projectDefaults?.gutterMm;

@@ -5,6 +5,8 @@ import type { RegistryAsset } from "../../packs/registry";
 import { deferred, installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import { placedAssetLayer, placementScale } from "./assetCommands";
 import { currentEffectStyle, withEffectStyle, type EffectStyle } from "./effectStyle";
+import { addSfx, updateStyle } from "./assetCommands";
+import { PAGE_COMMANDS } from "../../pages/commands";
 
 const STYLE: EffectStyle = { color: "#ff0000", outlineColor: "#0000ff", outlineWidth: 6 };
 
@@ -38,7 +40,7 @@ function assetLayer(id: string, changes: Partial<ImageLayer> = {}): ImageLayer {
 }
 
 function setup(layers: Layer[] = []) {
-  const store = createEditor();
+  const store = createEditor({ commands: [addSfx, updateStyle, ...PAGE_COMMANDS] });
   store.setProject((project) => ({ ...project, pages: project.pages.map((page) => ({ ...page, layers })) }));
   // Through the command runner, as the editor runs them.
   const operations = { addSfx: store.addSfx, updateStyle: store.updateStyle };

@@ -9,6 +9,7 @@ import { i18n, initI18n } from "../../i18n";
 import type { AssetKind } from "../../packs/manifest";
 import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import { useLayerSources } from "./useLayerSources";
+import { addSfx, updateStyle } from "./assetCommands";
 
 const HOSTILE =
   '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100" onload="window.__artworkRan = 1">' +
@@ -26,7 +27,7 @@ afterEach(() => {
 
 it("artwork with a script and onload attributes is placed and shown as an image only", async () => {
   installFakeHost({ read_pack_asset: () => HOSTILE });
-  const store = createEditor();
+  const store = createEditor({ commands: [addSfx, updateStyle] });
   const categories = new Map<string, AssetKind>([["pack-a/hostile", "sfx"]]);
   await store.addSfx(
     {

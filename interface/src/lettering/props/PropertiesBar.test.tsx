@@ -10,6 +10,9 @@ import { FontPicker } from "./FontPicker";
 import { PresetsRow } from "./PresetsRow";
 import { PropertiesBar } from "./PropertiesBar";
 import { render } from "@testing-library/react";
+import { propertiesBarFeature } from ".";
+import { packArtworkFeature } from "../artwork";
+import { pagesFeature } from "../../pages";
 
 let host: HostStub;
 let writes: unknown[];
@@ -58,7 +61,11 @@ function renderBar() {
       ["p/don", "sfx" as const],
     ]),
   };
-  return renderInEditor(<PropertiesBar />, editorTestProps({ registry }));
+  return renderInEditor(<PropertiesBar />, editorTestProps({ registry }), [
+    propertiesBarFeature,
+    packArtworkFeature,
+    pagesFeature,
+  ]);
 }
 
 /** Puts layers on the active page, then selects the given ones; answers the undo depth between the two. */

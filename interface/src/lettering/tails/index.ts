@@ -1,6 +1,7 @@
 // Speech-bubble tails: their geometry, commands and stage drawing. The feature puts the bubble
 // view, which draws tails, into the stage's pack-artwork slot.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
+import { TAIL_COMMANDS } from "./tailCommands";
 import { BubbleArtworkView } from "./BubbleArtworkView";
 import { TailHandles } from "./TailHandles";
 
@@ -12,7 +13,8 @@ export * from "./BubbleArtworkView";
 export * from "./TailPickerRow";
 export * from "./TailHandles";
 
-export const tailsFeature: EditorFeature = {
+export const tailsFeature = {
   name: "bubble tails",
   layerViews: { asset: BubbleArtworkView, handleExtras: TailHandles },
-};
+  documentCommands: TAIL_COMMANDS,
+} satisfies EditorFeature;

@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { BubbleTail, ImageLayer, Layer } from "../../document/schema";
 import { createEditor, type Editor } from "../../editor/commands/editor";
+import { TAIL_COMMANDS } from "./tailCommands";
+import { PAGE_COMMANDS } from "../../pages/commands";
 
 function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
   return {
@@ -19,7 +21,7 @@ function bubble(extra: Partial<ImageLayer> = {}): ImageLayer {
 }
 
 function editorWith(...layers: Layer[]): Editor {
-  const editor = createEditor();
+  const editor = createEditor({ commands: [...TAIL_COMMANDS, ...PAGE_COMMANDS] });
   editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers }));
   return editor;
 }

@@ -3,6 +3,8 @@ import type { ImageLayer } from "../../document/schema";
 import { createEditor } from "../../editor/commands/editor";
 import { StageTool, type ToolPointer } from "../../editor/stage/tool/stageTool";
 import { pressTailHandle, type TailHandleContext } from "./tailHandleState";
+import { TAIL_COMMANDS } from "./tailCommands";
+import { LAYER_COMMANDS } from "../../layers/commands";
 
 const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({
   pointerId: 1,
@@ -36,7 +38,7 @@ const bubble: ImageLayer = {
 };
 
 function setup() {
-  const editor = createEditor();
+  const editor = createEditor({ commands: [...TAIL_COMMANDS, ...LAYER_COMMANDS] });
   editor.setZoom(1);
   editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [bubble] }));
   const tool = new StageTool({

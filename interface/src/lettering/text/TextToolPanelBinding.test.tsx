@@ -4,6 +4,8 @@ import type { TextLayer } from "../../document/schema";
 import { renderInEditor } from "../../editor/context/editorTesting";
 import { i18n, initI18n } from "../../i18n";
 import { TextToolPanelBinding } from "./TextToolPanelBinding";
+import { textFeature } from ".";
+import { layersFeature } from "../../layers";
 
 beforeAll(async () => {
   initI18n();
@@ -12,7 +14,7 @@ beforeAll(async () => {
 afterEach(cleanup);
 
 function setup() {
-  return renderInEditor(<TextToolPanelBinding />);
+  return renderInEditor(<TextToolPanelBinding />, undefined, [textFeature, layersFeature]);
 }
 
 describe("the text tool in the editor", () => {
@@ -42,7 +44,11 @@ describe("the text tool in the editor", () => {
   });
 
   it("shows the lettering font picker once one is plugged in", () => {
-    renderInEditor(<TextToolPanelBinding renderFontPicker={({ value }) => <output>picker {value}</output>} />);
+    renderInEditor(
+      <TextToolPanelBinding renderFontPicker={({ value }) => <output>picker {value}</output>} />,
+      undefined,
+      [textFeature, layersFeature],
+    );
     expect(screen.getByText("picker Noto Sans CJK JP")).toBeTruthy();
   });
 });

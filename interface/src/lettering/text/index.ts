@@ -1,5 +1,6 @@
 // Text layers and the text tool: the text view on the stage and the text tool's panel.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
+import { insertText, updateForm } from "./textOperations";
 import { TextLayerView } from "./TextLayerView";
 import { TextToolPanelBinding } from "./TextToolPanelBinding";
 
@@ -10,8 +11,9 @@ export * from "./TextGhost";
 export * from "./TextToolPanel";
 export * from "./TextToolPanelBinding";
 
-export const textFeature: EditorFeature = {
+export const textFeature = {
   name: "text",
   layerViews: { text: TextLayerView },
   toolPanels: { text: TextToolPanelBinding },
-};
+  documentCommands: [insertText, updateForm],
+} satisfies EditorFeature;

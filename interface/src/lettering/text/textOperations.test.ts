@@ -5,11 +5,14 @@ import { useEditorController } from "../../editor/context/useEditorController";
 import { createEditor as createEditorStore } from "../../editor/commands/editor";
 import { DEFAULT_TEXT_FORM } from "./textConstants";
 import { editorTestProps } from "../../editor/context/editorTesting";
+import { commandRegistry } from "../../editor/commands/registry";
+import { insertText, updateForm } from "./textOperations";
+import { PAGE_COMMANDS } from "../../pages/commands";
 
 const form = (changes: Partial<TextForm> = {}): TextForm => ({ ...DEFAULT_TEXT_FORM, text: "ゴゴゴ", ...changes });
 
 function setup() {
-  const store = createEditorStore();
+  const store = createEditorStore({ commands: [insertText, updateForm, ...PAGE_COMMANDS] });
   const text = store;
   const layers = () => store.getState().page.layers;
   const insert = (changes: Partial<TextForm> = {}) => {
@@ -222,7 +225,9 @@ describe("form and selection", () => {
 describe("the text-required outcome in the editor", () => {
   it("flashes every time it is reported", () => {
     const props = editorTestProps();
-    const { result } = renderHook(() => useEditorController(props));
+    const { result } = renderHook(() =>
+      useEditorController(props, commandRegistry([insertText, updateForm, ...PAGE_COMMANDS])),
+    );
     const text = () => result.current.editor;
     act(() => text().insertText(form({ text: "  " }), false));
     expect(result.current.flash.flash?.messageKey).toBe("editor.status.textRequired");

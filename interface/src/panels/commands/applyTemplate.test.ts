@@ -6,6 +6,7 @@ import { fitZoom } from "../../editor/stage/zoom";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../../editor/store/previewUrlStub";
 import { createAssetFile, withPageImage } from "../../editor/store/projectAssets";
 import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "../templates/templates";
+import { PANEL_COMMANDS } from ".";
 
 let urls: PreviewUrlLedger;
 beforeEach(() => {
@@ -17,7 +18,7 @@ const png = () => new Uint8Array([137, 80, 78, 71]);
 
 /** A B5 page laid out as a 2 by 2 grid with pictures in panel-1 and panel-3 and a background picture. */
 function gridEditor(): Editor {
-  const editor = createEditor();
+  const editor = createEditor({ commands: PANEL_COMMANDS });
   const pageId = editor.getState().page.id;
   const panels = builtinTemplateById("4koma-03")!.panels.map((panel): Panel => ({
     ...panel,
@@ -52,7 +53,7 @@ function gridEditor(): Editor {
 
 describe("applyTemplate", () => {
   it("lays a page out from 2koma-01 on A4 and fits it into the viewport", async () => {
-    const editor = createEditor({ projectDefaults: { paper: "A4", gutterMm: 5 } });
+    const editor = createEditor({ projectDefaults: { paper: "A4", gutterMm: 5 }, commands: PANEL_COMMANDS });
     await editor.applyTemplate("2koma-01", { width: 1000, height: 800 }, "A4");
     const { page, project, status } = editor.getState();
     expect(page.canvas).toEqual({ width: 1225, height: 1718 });
@@ -86,7 +87,7 @@ describe("applyTemplate", () => {
   });
 
   it("applies a template it is given, on the paper turned its way", async () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     const template = {
       id: "user-1",
       name: "Wide",

@@ -2,9 +2,10 @@ import { describe, expect, it } from "vitest";
 import { panelImageEntryPath } from "../../document/entryPaths";
 import { createEditor } from "../../editor/commands/editor";
 import { createAssetFile } from "../../editor/store/projectAssets";
+import { PANEL_COMMANDS } from ".";
 
 async function onTemplate(id: string) {
-  const editor = createEditor();
+  const editor = createEditor({ commands: PANEL_COMMANDS });
   await editor.applyTemplate(id, null, "B5");
   return editor;
 }
@@ -12,7 +13,7 @@ const panels = (editor: ReturnType<typeof createEditor>) => editor.getState().pa
 
 describe("deletePanel", () => {
   it("renumbers the remaining panels and keeps every picture when renumbering swaps two ids", async () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     // Four panels listed panel-1, panel-3, panel-2, panel-4: deleting panel-4 turns panel-3 into
     // panel-2 and panel-2 into panel-3.
     editor.splitPanel("panel-1", "horizontal");
@@ -70,7 +71,7 @@ describe("deletePanel", () => {
   });
 
   it("refuses the only panel and an unknown one", () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     expect(editor.deletePanel("panel-1")).toBe(false);
     expect(editor.deletePanel("panel-9")).toBe(false);
   });
@@ -121,7 +122,7 @@ describe("the shape commands", () => {
     ["a vertex into a 64-point panel", 64, "insert", "editor.status.panelVertexLimit"],
     ["a vertex from a triangle", 3, "remove", "editor.status.panelVertexMin"],
   ] as const)("refuses to %s", (_name, count, action, status) => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     const pageId = editor.getState().page.id;
     const points = Array.from({ length: count }, (_, i): [number, number] => [
       500 + 400 * Math.cos((i / count) * 2 * Math.PI),

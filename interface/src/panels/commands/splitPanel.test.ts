@@ -1,10 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { createEditor } from "../../editor/commands/editor";
 import { polygonBounds } from "../geometry";
+import { PANEL_COMMANDS } from ".";
 
 describe("splitPanel", () => {
   it("splits full into two tiers, then the top tier into right and left, numbered in reading order", () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     expect(editor.splitPanel("panel-1", "horizontal")).toBe(true);
     expect(editor.getState().status).toBe("editor.status.panelSplit");
     expect(editor.splitPanel("panel-1", "vertical")).toBe(true);
@@ -16,7 +17,7 @@ describe("splitPanel", () => {
   });
 
   it("numbers the upper piece of a split column first, whatever the last bits of its cut edges", async () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     await editor.applyTemplate("2koma-03", null, "B5");
     editor.splitPanel("panel-2", "vertical");
     const left = editor.getState().page.template!.panels[2];
@@ -31,14 +32,14 @@ describe("splitPanel", () => {
   });
 
   it("cuts with the project's gutter", () => {
-    const editor = createEditor({ projectDefaults: { paper: "B5", gutterMm: 3 } });
+    const editor = createEditor({ projectDefaults: { paper: "B5", gutterMm: 3 }, commands: PANEL_COMMANDS });
     editor.splitPanel("panel-1", "horizontal");
     const [upper, lower] = editor.getState().page.template!.panels.map((panel) => polygonBounds(panel.points));
     expect(lower.y - (upper.y + upper.height)).toBeCloseTo(17.011, 3);
   });
 
   it("reports a cut that leaves too thin a piece, and the panel limit", () => {
-    const editor = createEditor();
+    const editor = createEditor({ commands: PANEL_COMMANDS });
     const page = editor.getState().page;
     editor.replacePage(page.id, (current) => ({
       ...current,

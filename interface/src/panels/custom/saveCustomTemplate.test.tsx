@@ -5,6 +5,7 @@ import { i18n, initI18n } from "../../i18n";
 import { buildPackRegistry } from "../../packs/registry";
 import { stubHost, type HostStub } from "../../project-files/hostStub";
 import { MAX_CUSTOM_TEMPLATES, type CustomTemplate, type CustomTemplates } from "./customTemplates";
+import { layoutFeature } from "..";
 
 let host: HostStub | undefined;
 beforeAll(async () => {
@@ -51,7 +52,7 @@ function templatesHost(file: CustomTemplates, options: { read?: () => unknown; w
 }
 
 async function startEditor() {
-  const context = renderInEditor(null, editorTestProps({ registry: buildPackRegistry([], "en") }));
+  const context = renderInEditor(null, editorTestProps({ registry: buildPackRegistry([], "en") }), [layoutFeature]);
   await waitFor(() => expect(host!.calls.some((call) => call.name === "read_custom_templates")).toBe(true));
   await act(async () => {});
   return context;

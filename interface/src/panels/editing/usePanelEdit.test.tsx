@@ -4,6 +4,8 @@ import { panelImageEntryPath } from "../../document/entryPaths";
 import { editorTestProps, renderInEditor } from "../../editor/context/editorTesting";
 import { i18n, initI18n } from "../../i18n";
 import { confirmAction } from "../../shared/confirmAction";
+import { layoutFeature } from "..";
+import { pagesFeature } from "../../pages";
 
 vi.mock("../../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
 
@@ -17,7 +19,7 @@ afterEach(() => {
 });
 
 async function onTemplate(id: string) {
-  const context = renderInEditor(null, editorTestProps());
+  const context = renderInEditor(null, editorTestProps(), [layoutFeature, pagesFeature]);
   await act(() => context().template.applyTemplate(id, "B5", 5));
   const editor = () => context().editor;
   const panelEdit = () => context().canvas.panelEdit;

@@ -10,6 +10,9 @@ import { EditorOverlays } from "../../frame/EditorOverlays";
 import { layersFeature } from "../../../layers";
 import { STATUS } from "../../store/statusKeys";
 import { TUTORIAL_COMPLETED_KEY } from "../../../tour";
+import { pagesFeature } from "../../../pages";
+import { mosaicFeature } from "../../../mosaic";
+import { projectFilesFeature } from "../../../project-files";
 
 beforeAll(async () => {
   initI18n();
@@ -22,7 +25,8 @@ afterEach(() => {
   window.localStorage.clear();
 });
 
-const ASSEMBLY = assembleEditor([layersFeature]);
+const FEATURES = [layersFeature, pagesFeature, mosaicFeature, projectFilesFeature];
+const ASSEMBLY = assembleEditor(FEATURES);
 
 function setup(layers: Layer[] = [textLayer("a"), textLayer("b", { locked: true }), textLayer("c")]) {
   const context = renderInEditor(
@@ -31,6 +35,7 @@ function setup(layers: Layer[] = [textLayer("a"), textLayer("b", { locked: true 
       <EditorOverlays />
     </EditorAssemblyProvider>,
     editorTestProps(),
+    FEATURES,
   );
   const editor = () => context().editor;
   act(() => {

@@ -1,11 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { frameCommands } from "../frameCommands";
+import { layersFeature } from "../../../layers";
+import { pagesFeature } from "../../../pages";
+import { assembleEditor } from "../../assembly/editorFeatures";
 import { keyCommandFor } from "./commandKeys";
 import type { KeyChord, KeySituation } from "./keyBinding";
 import { modalOverlayOpen } from "./modalOverlays";
 import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
 
-const COMMANDS = frameCommands([]);
+const COMMANDS = assembleEditor([layersFeature, pagesFeature]).commands;
 
 /** What each key stands for: a command and the arguments the key gives it. */
 const SHORTCUTS = {

@@ -5,10 +5,11 @@ import { projectGutterPx } from "../../../panels/commands/panelEditing";
 import { createEditor } from "../../commands/editor";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "./panelEditStates";
 import { StageTool, type ToolPointer } from "./stageTool";
+import { PANEL_COMMANDS } from "../../../panels/commands";
 
 /** An editor on a built-in layout, with the stage tool and the edit context wired to it at a zoom. */
 async function onTemplate(id: string, zoom = 1) {
-  const editor = createEditor();
+  const editor = createEditor({ commands: PANEL_COMMANDS });
   await editor.applyTemplate(id, null, "B5");
   editor.setZoom(zoom);
   const tool = new StageTool({

@@ -10,6 +10,8 @@ import {
   type PanelPictureContext,
 } from "./panelPictureStates";
 import { StageTool, type ToolPointer } from "./stageTool";
+import { PANEL_COMMANDS } from "../../../panels/commands";
+import { PICTURE_COMMANDS } from "../../../pictures/commands";
 
 const panel = (over: Partial<Panel> = {}): Panel => ({
   id: "panel-1",
@@ -75,7 +77,7 @@ describe("panning a picture", () => {
 
 describe("the panel picture states on the editor", () => {
   function setup() {
-    const editor = createEditor();
+    const editor = createEditor({ commands: [...PANEL_COMMANDS, ...PICTURE_COMMANDS] });
     editor.setZoom(1);
     editor.replacePage(editor.getState().page.id, (page) => ({
       ...page,

@@ -4,6 +4,20 @@ import { createEditor, type Editor } from "../../commands/editor";
 import { buildSnapLines } from "../snapping";
 import { pressLayer, type LayerToolContext } from "./layerStates";
 import { StageTool, type ClaimantName, type ToolPointer, type ToolState } from "./stageTool";
+import { LAYER_COMMANDS } from "../../../layers/commands";
+import { PICTURE_COMMANDS } from "../../../pictures/commands";
+import { MOSAIC_COMMANDS } from "../../../mosaic/mosaicCommands";
+import { insertText, updateForm } from "../../../lettering/text/textOperations";
+import { PANEL_COMMANDS } from "../../../panels/commands";
+
+const COMMANDS = [
+  ...LAYER_COMMANDS,
+  ...PICTURE_COMMANDS,
+  ...MOSAIC_COMMANDS,
+  ...PANEL_COMMANDS,
+  insertText,
+  updateForm,
+];
 
 const pointer = (over: Partial<ToolPointer> = {}): ToolPointer => ({
   pointerId: 1,
@@ -93,7 +107,7 @@ describe("moving a layer", () => {
   };
 
   function setup(): { editor: Editor; tool: StageTool; context: LayerToolContext } {
-    const editor = createEditor();
+    const editor = createEditor({ commands: COMMANDS });
     editor.setZoom(1);
     editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [layer] }));
     const tool = new StageTool({

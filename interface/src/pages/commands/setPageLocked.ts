@@ -1,6 +1,6 @@
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
-import { withFlag } from "../pageLookup";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
+import { withFlag } from "../../editor/commands/pageLookup";
 
 /** Locks or unlocks any page, without a step; locking the active page empties the layer selection. */
 export const setPageLocked = defineCommand({

@@ -1,6 +1,6 @@
-import type { EditorStore } from "../../store/editorStore";
-import { defineCommand } from "../command";
-import { withFlag } from "../pageLookup";
+import type { EditorStore } from "../../editor/store/editorStore";
+import { defineCommand } from "../../editor/commands/command";
+import { withFlag } from "../../editor/commands/pageLookup";
 
 /**
  * Lock and hidden flags are no step of their own (an undo brings back the flags of its snapshot).

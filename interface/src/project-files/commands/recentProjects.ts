@@ -1,4 +1,4 @@
-import { callCommand } from "../../../bridge/callCommand";
+import { callCommand } from "../../bridge/callCommand";
 
 /** Keeps the recent-projects list; a list that cannot be written costs nothing else. */
 export async function recordRecentProject(path: string): Promise<void> {

@@ -1,4 +1,4 @@
-import { defineCommand } from "../command";
+import { defineCommand } from "../../editor/commands/command";
 
 /** Makes a page active; the layer selection empties even for an unknown id. */
 export const selectPage = defineCommand({

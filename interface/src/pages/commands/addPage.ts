@@ -1,9 +1,9 @@
-import { newPageId } from "../../../document/ids";
-import { createPage } from "../../../document/project";
-import { MAX_PAGES } from "../../../document/schema";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
-import { paperOf } from "../pageLookup";
+import { newPageId } from "../../document/ids";
+import { createPage } from "../../document/project";
+import { MAX_PAGES } from "../../document/schema";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
+import { paperOf } from "../../editor/commands/pageLookup";
 import { insertPage } from "./insertPage";
 
 /**

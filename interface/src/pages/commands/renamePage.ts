@@ -1,7 +1,7 @@
-import { MAX_NAME_LENGTH } from "../../../document/schema";
-import { cutToUtf16Length } from "../../../document/textLimits";
-import { defineCommand } from "../command";
-import { pageById } from "../pageLookup";
+import { MAX_NAME_LENGTH } from "../../document/schema";
+import { cutToUtf16Length } from "../../document/textLimits";
+import { defineCommand } from "../../editor/commands/command";
+import { pageById } from "../../editor/commands/pageLookup";
 
 /** Names a page with the trimmed text; an empty result removes the name. */
 export const renamePage = defineCommand({

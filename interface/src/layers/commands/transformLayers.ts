@@ -1,5 +1,5 @@
-import type { Layer } from "../../../document/schema";
-import { defineCommand } from "../command";
+import type { Layer } from "../../document/schema";
+import { defineCommand } from "../../editor/commands/command";
 
 /**
  * Writes new geometry records of layers of the active page, matched by id (a layer no longer on the

@@ -1,7 +1,7 @@
-import { STATUS } from "../../store/statusKeys";
-import { withoutPageImages } from "../../store/projectAssets";
-import { defineCommand } from "../command";
-import { layersFree, onTheDocument, type KeyChord, type KeySituation } from "../keys/keyBinding";
+import { STATUS } from "../../editor/store/statusKeys";
+import { withoutPageImages } from "../../editor/store/projectAssets";
+import { defineCommand } from "../../editor/commands/command";
+import { layersFree, onTheDocument, type KeyChord, type KeySituation } from "../../editor/commands/keys/keyBinding";
 
 // Delete and Backspace take the selection, with any modifier.
 const deleteKey = (key: string) => ({

@@ -1,10 +1,10 @@
-import type { LocalizedText } from "../../../document/schema";
-import { entriesFromAssets } from "../../../project-files/archiveLayout";
-import { chooseProjectSavePath } from "../../../project-files/projectDialogs";
-import { collectRequiredPacks, documentLayers } from "../../../project-files/requiredPacks";
-import { writeProjectArchive } from "../../../project-files/writeProjectArchive";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
+import type { LocalizedText } from "../../document/schema";
+import { entriesFromAssets } from "../archiveLayout";
+import { chooseProjectSavePath } from "../projectDialogs";
+import { collectRequiredPacks, documentLayers } from "../requiredPacks";
+import { writeProjectArchive } from "../writeProjectArchive";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
 import { recordRecentProject } from "./recentProjects";
 
 /**

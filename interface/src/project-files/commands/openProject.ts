@@ -1,7 +1,7 @@
-import { assetsFromEntries } from "../../../project-files/archiveLayout";
-import { readProjectArchive } from "../../../project-files/readProjectArchive";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
+import { assetsFromEntries } from "../archiveLayout";
+import { readProjectArchive } from "../readProjectArchive";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
 import { recordRecentProject } from "./recentProjects";
 
 /** Opens the project at `path` with a fresh history. A file that cannot be read changes nothing. */

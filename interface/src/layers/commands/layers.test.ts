@@ -1,14 +1,25 @@
 import { describe, expect, it, vi } from "vitest";
-import { layerImageEntryPath } from "../../../document/entryPaths";
-import { createPage } from "../../../document/project";
-import type { ImageLayer, Layer } from "../../../document/schema";
-import { addPicture, imageLayer, makeStore, s, stubPreviewUrlsInEachTest, textLayer } from "../commandTesting";
+import { layerImageEntryPath } from "../../document/entryPaths";
+import { createPage } from "../../document/project";
+import type { ImageLayer, Layer } from "../../document/schema";
+import {
+  addPicture,
+  imageLayer,
+  makeStore,
+  s,
+  stubPreviewUrlsInEachTest,
+  textLayer,
+} from "../../editor/commands/commandTesting";
+import { PAGE_COMMANDS } from "../../pages/commands";
+import { canMoveLayer, LAYER_COMMANDS } from ".";
+
+const COMMANDS = [...LAYER_COMMANDS, ...PAGE_COMMANDS];
 
 stubPreviewUrlsInEachTest();
 
 describe("layer operations", () => {
   it("duplicates a layer on top, unlocked, offset by 28 screen pixels, with its own picture", async () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const source = addPicture(store, "pic");
     store.setLayerLocked("pic", true);
     store.setZoom(0.5);
@@ -27,14 +38,14 @@ describe("layer operations", () => {
   });
 
   it("keeps a duplicate's name within the limit", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a", { name: "n".repeat(249) + "😀x" })]);
     store.duplicateLayer(s(store).page.layers[0]);
     expect(s(store).page.layers[1].name).toBe("n".repeat(249) + " copy");
   });
 
   it("adds no layer to a full page", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => Array.from({ length: 100 }, (_, i) => textLayer(`l${i}`)));
     store.setSelectedId("l3");
     store.duplicateLayer(s(store).page.layers[0]);
@@ -43,7 +54,7 @@ describe("layer operations", () => {
   });
 
   it("removes a layer with its picture and refuses a locked one", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     addPicture(store, "pic");
     store.setLayers((layers) => [...layers, textLayer("t", { locked: true })]);
     store.setSelectedId("pic");
@@ -57,7 +68,7 @@ describe("layer operations", () => {
   });
 
   it("removes the unlocked layers of a mixed selection in one step", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b", { locked: true }), textLayer("c")]);
     store.history.reset();
     const onStatus = vi.fn();
@@ -79,14 +90,14 @@ describe("layer operations", () => {
     ["a", "forward", ["b", "a", "c"]],
     ["b", "backward", ["b", "a", "c"]],
   ] as const)("moveLayerOrder(%s, %s)", (id, move, order) => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b"), textLayer("c")]);
     store.moveLayerOrder(id, move);
     expect(s(store).page.layers.map((layer) => layer.id)).toEqual(order);
   });
 
   it("ignores moves that change nothing", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b")]);
     store.history.reset();
     store.moveLayerOrder("b", "front");
@@ -95,14 +106,14 @@ describe("layer operations", () => {
     store.reorderLayer("a", -3);
     expect(s(store).canUndo).toBe(false);
     const layers = s(store).page.layers;
-    expect(store.canMoveLayer(layers, "b", "forward")).toBe(false);
-    expect(store.canMoveLayer(layers, "b", "back")).toBe(true);
-    expect(store.canMoveLayer(layers, "a", "backward")).toBe(false);
-    expect(store.canMoveLayer(layers, "zzz", "front")).toBe(false);
+    expect(canMoveLayer(layers, "b", "forward")).toBe(false);
+    expect(canMoveLayer(layers, "b", "back")).toBe(true);
+    expect(canMoveLayer(layers, "a", "backward")).toBe(false);
+    expect(canMoveLayer(layers, "zzz", "front")).toBe(false);
   });
 
   it("locks and hides layers without a step; hiding deselects", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setLayers(() => [textLayer("a"), textLayer("b")]);
     store.history.reset();
     store.toggleSelectedLayer("a");
@@ -124,7 +135,7 @@ describe("layer operations", () => {
   });
 
   it("clears a page to the default layout of its paper", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setProject((project) => ({ ...project, pages: [createPage("page-1", "A4-L")] }));
     addPicture(store, "pic");
     store.updatePage((page) => ({
@@ -144,7 +155,7 @@ describe("layer operations", () => {
   });
 
   it("fills the text form from a selected text layer and empties only its text otherwise", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const gradient = { type: "linear", from: "#000000", to: "#ffffff", angle: 90 } as const;
     store.setForm((form) => ({ ...form, fillGradient: gradient, opacity: 0.5 }));
     store.setLayers(() => [textLayer("t", { size: 20, scale: 3 }), imageLayer("page-1", "i")]);
@@ -172,7 +183,7 @@ describe("layer operations", () => {
   });
 
   it("derives the selected layer and the selected pack artwork", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const art: Layer = { ...imageLayer("page-1", "art"), imageFile: undefined, svgSource: "core/star" };
     store.setLayers(() => [textLayer("t"), art]);
     store.setSelectedId("art");

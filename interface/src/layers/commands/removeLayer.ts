@@ -1,7 +1,7 @@
-import { STATUS } from "../../store/statusKeys";
-import { withoutPageImages } from "../../store/projectAssets";
-import { defineCommand } from "../command";
-import { pageHoldingLayer } from "../pageLookup";
+import { STATUS } from "../../editor/store/statusKeys";
+import { withoutPageImages } from "../../editor/store/projectAssets";
+import { defineCommand } from "../../editor/commands/command";
+import { pageHoldingLayer } from "../../editor/commands/pageLookup";
 
 /** Removes one unlocked layer with its stored image. */
 export const removeLayer = defineCommand({

@@ -1,6 +1,12 @@
-import { defineCommand } from "../command";
-import { fixedArgs, isPlainKey, onTheDocument, type KeyChord, type KeySituation } from "../keys/keyBinding";
-import { clampIndex } from "../pageLookup";
+import { defineCommand } from "../../editor/commands/command";
+import {
+  fixedArgs,
+  isPlainKey,
+  onTheDocument,
+  type KeyChord,
+  type KeySituation,
+} from "../../editor/commands/keys/keyBinding";
+import { clampIndex } from "../../editor/commands/pageLookup";
 
 // At the first or the last page the key still empties the selection, as a step does.
 const pageKey = (key: string, delta: number) => ({

@@ -1,5 +1,5 @@
-import { defineCommand } from "../command";
-import { clampIndex, moved, pageById } from "../pageLookup";
+import { defineCommand } from "../../editor/commands/command";
+import { clampIndex, moved, pageById } from "../../editor/commands/pageLookup";
 
 /** Moves an unlocked page to a place in the list (clamped); other locked pages may shift. */
 export const reorderPage = defineCommand({

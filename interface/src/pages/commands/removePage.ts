@@ -1,7 +1,7 @@
-import { withoutPageAssets } from "../../store/projectAssets";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
-import { pageById } from "../pageLookup";
+import { withoutPageAssets } from "../../editor/store/projectAssets";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
+import { pageById } from "../../editor/commands/pageLookup";
 
 /** Removes a page and its images; the page that takes its place (else the one before) becomes active. */
 export const removePage = defineCommand({

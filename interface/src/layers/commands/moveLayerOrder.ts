@@ -1,6 +1,6 @@
-import type { Layer } from "../../../document/schema";
-import { defineCommand } from "../command";
-import { pageHoldingLayer } from "../pageLookup";
+import type { Layer } from "../../document/schema";
+import { defineCommand } from "../../editor/commands/command";
+import { pageHoldingLayer } from "../../editor/commands/pageLookup";
 import { moveLayerTo } from "./reorderLayer";
 
 export type LayerMove = "front" | "back" | "forward" | "backward";

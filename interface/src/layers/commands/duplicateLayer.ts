@@ -1,8 +1,8 @@
-import { layerImageEntryPath } from "../../../document/entryPaths";
-import { MAX_LAYERS, MAX_NAME_LENGTH, type Layer } from "../../../document/schema";
-import { cutToUtf16Length } from "../../../document/textLimits";
-import { copyAssetFile, withPageImage } from "../../store/projectAssets";
-import { defineCommand } from "../command";
+import { layerImageEntryPath } from "../../document/entryPaths";
+import { MAX_LAYERS, MAX_NAME_LENGTH, type Layer } from "../../document/schema";
+import { cutToUtf16Length } from "../../document/textLimits";
+import { copyAssetFile, withPageImage } from "../../editor/store/projectAssets";
+import { defineCommand } from "../../editor/commands/command";
 
 const DUPLICATE_OFFSET_SCREEN_PX = 28;
 const COPY_SUFFIX = " copy";

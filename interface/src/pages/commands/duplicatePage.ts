@@ -1,6 +1,6 @@
-import { newPageId } from "../../../document/ids";
-import { clonePage } from "../../../document/project";
-import { MAX_PAGES } from "../../../document/schema";
+import { newPageId } from "../../document/ids";
+import { clonePage } from "../../document/project";
+import { MAX_PAGES } from "../../document/schema";
 import {
   copyAssetFile,
   pageAssetFiles,
@@ -8,9 +8,9 @@ import {
   withPageAssets,
   type AssetFile,
   type PageAssets,
-} from "../../store/projectAssets";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
+} from "../../editor/store/projectAssets";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
 import { insertPage } from "./insertPage";
 
 /** A copy of a page, locked or not, with copies of its images, right after it and active. */

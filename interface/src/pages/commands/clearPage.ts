@@ -1,8 +1,8 @@
-import { defaultPageTemplate } from "../../../panels/templates/templates";
-import { EMPTY_PAGE_ASSETS } from "../../store/projectAssets";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
-import { paperOf } from "../pageLookup";
+import { defaultPageTemplate } from "../../panels/templates/templates";
+import { EMPTY_PAGE_ASSETS } from "../../editor/store/projectAssets";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
+import { paperOf } from "../../editor/commands/pageLookup";
 
 /** Empties the active page: no images, no layers, the default template of its paper. */
 export const clearPage = defineCommand({

@@ -1,5 +1,5 @@
-import { defineCommand } from "../command";
-import { pageById } from "../pageLookup";
+import { defineCommand } from "../../editor/commands/command";
+import { pageById } from "../../editor/commands/pageLookup";
 
 /** Sets a page's ground colour; an empty value removes it. A continuous pick is one step. */
 export const setPageBackgroundColor = defineCommand({

@@ -1,5 +1,5 @@
-import type { Page } from "../../../document/schema";
-import type { EditorStore } from "../../store/editorStore";
+import type { Page } from "../../document/schema";
+import type { EditorStore } from "../../editor/store/editorStore";
 
 /** Inserts a page at `index` and makes it active. */
 export function insertPage(store: EditorStore, page: Page, index: number): void {

@@ -1,6 +1,6 @@
-import type { EditorStore } from "../../store/editorStore";
-import { defineCommand } from "../command";
-import { clampIndex, moved, pageHoldingLayer } from "../pageLookup";
+import type { EditorStore } from "../../editor/store/editorStore";
+import { defineCommand } from "../../editor/commands/command";
+import { clampIndex, moved, pageHoldingLayer } from "../../editor/commands/pageLookup";
 
 /** Moves a layer to a stacking index (clamped); nothing when it is there already. */
 export function moveLayerTo(store: EditorStore, id: string, index: number): void {

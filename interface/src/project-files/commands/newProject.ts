@@ -1,7 +1,7 @@
-import { createProject } from "../../../document/project";
-import { emptyProjectAssets } from "../../store/projectAssets";
-import { STATUS } from "../../store/statusKeys";
-import { defineCommand } from "../command";
+import { createProject } from "../../document/project";
+import { emptyProjectAssets } from "../../editor/store/projectAssets";
+import { STATUS } from "../../editor/store/statusKeys";
+import { defineCommand } from "../../editor/commands/command";
 
 /** Replaces the project with a new one on the settings' default paper and gutter. */
 export const newProject = defineCommand({

@@ -1,8 +1,19 @@
 import { describe, expect, it } from "vitest";
-import { backgroundEntryPath, layerImageEntryPath, panelImageEntryPath } from "../../../document/entryPaths";
-import { parseProject, type ImageLayer } from "../../../document/schema";
-import { withPageImage } from "../../store/projectAssets";
-import { imageLayer, makeStore, png, s, stubPreviewUrlsInEachTest, textLayer, threePages } from "../commandTesting";
+import { backgroundEntryPath, layerImageEntryPath, panelImageEntryPath } from "../../document/entryPaths";
+import { parseProject, type ImageLayer } from "../../document/schema";
+import { withPageImage } from "../../editor/store/projectAssets";
+import {
+  imageLayer,
+  makeStore,
+  png,
+  s,
+  stubPreviewUrlsInEachTest,
+  textLayer,
+  threePages,
+} from "../../editor/commands/commandTesting";
+import { PAGE_COMMANDS } from ".";
+
+const COMMANDS = PAGE_COMMANDS;
 
 stubPreviewUrlsInEachTest();
 
@@ -13,7 +24,7 @@ describe("page operations", () => {
     ["start", "page-1", 0],
     ["missing", "p3", 3],
   ])("addPage(%s) inserts with the paper of its neighbour", (position, paperFrom, index) => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.addPage(position);
     const { project, page, status } = s(store);
     expect(project.pages.indexOf(page)).toBe(index);
@@ -24,7 +35,7 @@ describe("page operations", () => {
   });
 
   it("takes the project paper for a page after one without a template", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.setProject((project) => ({
       ...project,
       editor: { ...project.editor, standardPaper: "A5" },
@@ -38,7 +49,7 @@ describe("page operations", () => {
     ["page-1", "p2", ["p2", "p3"]],
     ["p3", "p2", ["page-1", "p2"]],
   ])("removePage(%s) of the active page activates %s", (removed, next, remaining) => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.selectPage(removed);
     store.setSelectedId("x");
     store.removePage(removed);
@@ -49,7 +60,7 @@ describe("page operations", () => {
   });
 
   it("ignores removing the only page or an unknown one, and refuses a locked one", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     store.removePage("page-1");
     store.removePage("nope");
     expect(s(store).project.pages).toHaveLength(1);
@@ -64,14 +75,14 @@ describe("page operations", () => {
     [99, ["page-1", "p2", "p3"]],
     [1, ["page-1", "p3", "p2"]],
   ])("reorderPage(p3, %d)", (index, order) => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.reorderPage("p3", index);
     expect(s(store).project.pages.map((page) => page.id)).toEqual(order);
     expect(s(store).canUndo).toBe(index !== 99);
   });
 
   it("refuses to move a locked page but moves others past it", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.setPageLocked("p2", true);
     store.reorderPage("p2", 0);
     expect(s(store).status).toBe("editor.status.pageLocked");
@@ -80,7 +91,7 @@ describe("page operations", () => {
   });
 
   it("renames with trimming, removes blank names and skips equal ones", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.renamePage("p2", "  Opening  ");
     expect(s(store).project.pages[1].name).toBe("Opening");
     store.renamePage("p2", "Opening ");
@@ -94,7 +105,7 @@ describe("page operations", () => {
   });
 
   it("cuts a long page name to the limit without splitting a character", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     store.renamePage("p2", "a".repeat(254) + "😀😀");
     const name = s(store).project.pages[1].name!;
     expect(name).toBe("a".repeat(254));
@@ -102,7 +113,7 @@ describe("page operations", () => {
   });
 
   it("treats a colour pick as one step and an empty colour as none", () => {
-    const { store } = threePages();
+    const { store } = threePages(COMMANDS);
     for (const color of ["#000001", "#000002", "#000003"]) store.setPageBackgroundColor("p2", color);
     store.history.endGesture();
     store.setPageBackgroundColor("p2", "#000003");
@@ -116,7 +127,7 @@ describe("page operations", () => {
   });
 
   it("duplicates a locked page unlocked, with its own copies of every image", () => {
-    const { store } = makeStore();
+    const { store } = makeStore(COMMANDS);
     const page = s(store).page;
     const panel = page.template!.panels[0];
     const files = {
