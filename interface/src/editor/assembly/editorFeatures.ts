@@ -11,6 +11,7 @@ import type { Layer } from "../../document/schema";
 import type { ToolId } from "../canvas/tools";
 import type { AnyContextCommand } from "../commands/contextCommand";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
+import type { KeyOverlay } from "../commands/keys/modalOverlays";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 
@@ -63,6 +64,10 @@ export interface EditorFeature {
   readonly frame?: FramePieces;
   /** Commands of its menus, buttons and keys, beside the editor's own. */
   readonly commands?: readonly AnyContextCommand[];
+  // keys: begin
+  /** Its overlays that claim the keys while they are up; their commands' keys name them. */
+  readonly keyOverlays?: readonly KeyOverlay[];
+  // keys: end
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -72,6 +77,10 @@ export interface EditorAssembly {
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
   readonly commands: FrameCommands;
+  // keys: begin
+  /** The overlays that claim the keys, in the features' order: the first one up takes them. */
+  readonly keyOverlays: readonly KeyOverlay[];
+  // keys: end
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -99,6 +108,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       claim(`the frame's ${piece}`, feature);
       frame[piece] = component;
     }
+    // keys: begin
+    for (const overlay of feature.keyOverlays ?? []) claim(`the keys of the ${overlay.name} overlay`, feature);
+    // keys: end
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
@@ -110,6 +122,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
     commands: frameCommands(features.flatMap((feature) => feature.commands ?? [])),
+    // keys: begin
+    keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
+    // keys: end
   };
 }
 

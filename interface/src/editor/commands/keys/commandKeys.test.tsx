@@ -9,7 +9,7 @@ import { editorTestProps, renderInEditor } from "../../context/editorTesting";
 import { EditorOverlays } from "../../frame/EditorOverlays";
 import { layersFeature } from "../../../layers";
 import { STATUS } from "../../store/statusKeys";
-import { TUTORIAL_COMPLETED_KEY } from "../../../tour";
+import { TUTORIAL_COMPLETED_KEY, tourFeature } from "../../../tour";
 
 beforeAll(async () => {
   initI18n();
@@ -31,6 +31,8 @@ function setup(layers: Layer[] = [textLayer("a"), textLayer("b", { locked: true 
       <EditorOverlays />
     </EditorAssemblyProvider>,
     editorTestProps(),
+    // The keys as assembled with the tour, whose overlay claims them while it is up.
+    [tourFeature],
   );
   const editor = () => context().editor;
   act(() => {
