@@ -2,6 +2,7 @@
 // editing's toolbar and context menu with the menu's commands.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { nudgeSelectedPanel } from "./editing/nudgeSelectedPanel";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 
@@ -21,5 +22,5 @@ export const layoutFeature: EditorFeature = {
     panelEditToolbar: PanelEditToolbarBinding,
     panelMenu: PanelMenuBinding,
   },
-  commands: PANEL_MENU_COMMANDS,
+  commands: [...PANEL_MENU_COMMANDS, nudgeSelectedPanel],
 };

@@ -4,6 +4,7 @@ import { panelImageEntryPath } from "../../document/entryPaths";
 import { editorTestProps, renderInEditor } from "../../editor/context/editorTesting";
 import { i18n, initI18n } from "../../i18n";
 import { confirmAction } from "../../shared/confirmAction";
+import { layoutFeature } from "..";
 
 vi.mock("../../shared/confirmAction", () => ({ confirmAction: vi.fn() }));
 
@@ -17,7 +18,8 @@ afterEach(() => {
 });
 
 async function onTemplate(id: string) {
-  const context = renderInEditor(null, editorTestProps());
+  // With the feature's keys, as the editor is assembled.
+  const context = renderInEditor(null, editorTestProps(), [layoutFeature]);
   await act(() => context().template.applyTemplate(id, "B5", 5));
   const editor = () => context().editor;
   const panelEdit = () => context().canvas.panelEdit;
