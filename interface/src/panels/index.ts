@@ -3,6 +3,7 @@
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PANEL_COMMANDS } from "./commands";
+import { nudgeSelectedPanel } from "./editing/nudgeSelectedPanel";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 
@@ -22,6 +23,6 @@ export const layoutFeature = {
     panelEditToolbar: PanelEditToolbarBinding,
     panelMenu: PanelMenuBinding,
   },
-  commands: PANEL_MENU_COMMANDS,
+  commands: [...PANEL_MENU_COMMANDS, nudgeSelectedPanel],
   documentCommands: PANEL_COMMANDS,
 } satisfies EditorFeature;

@@ -1,8 +1,11 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createPage } from "../document/project";
 import { i18n, initI18n } from "../i18n";
+import { editorTestProps, renderInEditor } from "../editor/context/editorTesting";
 import { emptyProjectAssets } from "../editor/store/projectAssets";
+import { removeFakeHost } from "../shared/testing/fakeHost";
+import { spreadPreviewFeature } from ".";
 import { SpreadPreview, type SpreadPreviewProps } from "./SpreadPreview";
 
 beforeEach(async () => {
@@ -14,6 +17,7 @@ beforeEach(async () => {
 });
 afterEach(() => {
   cleanup();
+  removeFakeHost();
   vi.restoreAllMocks();
 });
 
@@ -34,7 +38,8 @@ function open(count: number, extra: Partial<SpreadPreviewProps> = {}) {
     renderPreview: vi.fn(async () => new Blob(["png"], { type: "image/png" })),
     ...extra,
   };
-  render(<SpreadPreview {...props} />);
+  // In an editor with its keys, which the reader claims while it is up.
+  renderInEditor(<SpreadPreview {...props} />, editorTestProps(), [spreadPreviewFeature]);
   return props;
 }
 
@@ -67,6 +72,25 @@ describe("the spread preview", () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it("in the column takes Up and Down, from its slider too, and leaves the other arrows alone", () => {
+    const props = open(4, { layout: "scroll" });
+    const seek = screen.getByRole("slider", { name: "Go to spread" });
+    const press = (name: string, target: Element | Window = window) => {
+      let prevented = false;
+      act(() => {
+        prevented = !fireEvent.keyDown(target, { key: name });
+      });
+      return prevented;
+    };
+    expect(press("ArrowDown", seek)).toBe(true);
+    expect(seek.getAttribute("aria-valuetext")).toBe("2 / 4");
+    expect(press("ArrowUp")).toBe(true);
+    expect(seek.getAttribute("aria-valuetext")).toBe("1 / 4");
+    expect(press("ArrowLeft")).toBe(false);
+    expect(press("Escape", seek)).toBe(true);
+    expect(props.onClose).toHaveBeenCalledTimes(1);
   });
 
   it("renders the focus page first and its neighbours after it, then shows the pictures", async () => {

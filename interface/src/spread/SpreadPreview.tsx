@@ -12,7 +12,6 @@ import "../styles/spread.css";
 import type { ProjectAssets } from "../editor/store/projectAssets";
 import {
   TURN_LOCKOUT_MS,
-  arrowTurn,
   readerUnits,
   unitIndexOf,
   unitPageSize,
@@ -21,6 +20,7 @@ import {
   type ReadingDirection,
   type Turn,
 } from "./readerRules";
+import { useReaderKeys } from "./readerKeys";
 import { useReaderDrag } from "./useReaderDrag";
 import { useSpreadPreviews, type RenderPreview } from "./useSpreadPreviews";
 import { useWheelTurn } from "./useWheelTurn";
@@ -344,24 +344,8 @@ export function SpreadPreview(props: SpreadPreviewProps) {
     select(Math.max(0, Math.min(unitsRef.current.length - 1, Math.floor(centre / body.clientHeight))));
   };
 
-  // Window keys while the reader is open; taken before the editor's own, which stay installed.
-  const keys = useRef({ onClose, turn, layout, direction });
-  keys.current = { onClose, turn, layout, direction };
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === "Escape") {
-        event.preventDefault();
-        keys.current.onClose();
-        return;
-      }
-      const by = arrowTurn(event.key, keys.current.layout, keys.current.direction);
-      if (by === null) return;
-      event.preventDefault();
-      keys.current.turn(by);
-    };
-    window.addEventListener("keydown", onKeyDown, true);
-    return () => window.removeEventListener("keydown", onKeyDown, true);
-  }, []);
+  // The window's keys turn and close the reader while it is up (`readerKeys.ts`).
+  useReaderKeys({ layout, direction, turn, close: onClose });
 
   const total = units.length;
   const box = inner;

@@ -1,6 +1,7 @@
 // The spread preview: the project's pages read as spreads or as a column, over the editor.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { SPREAD_COMMANDS, SPREAD_OVERLAY } from "./readerKeys";
 
 export * from "./readerRules";
 
@@ -12,4 +13,6 @@ export const spreadPreviewFeature: EditorFeature = {
       import("./SpreadPreviewBinding").then((module) => module.SpreadPreviewBinding),
     ),
   },
+  commands: SPREAD_COMMANDS,
+  keyOverlays: [SPREAD_OVERLAY],
 };

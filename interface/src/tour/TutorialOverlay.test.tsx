@@ -70,15 +70,16 @@ describe("TutorialOverlay", () => {
     expect(onComplete).toHaveBeenCalledTimes(1);
   });
 
-  it.each([
-    ["the close button", () => fireEvent.click(screen.getByRole("button", { name: "Dismiss" }))],
-    ["Escape anywhere", () => fireEvent.keyDown(document.body, { key: "Escape" })],
-  ])("finishes the tour with %s", (_, finish) => {
-    const { onStepChange, onComplete } = renderTour(3);
-    finish();
-    expect(onStepChange).toHaveBeenCalledWith(0);
-    expect(onComplete).toHaveBeenCalledTimes(1);
-  });
+  // Escape is the tour's key in the editor (tourKeys.test.tsx).
+  it.each([["the close button", () => fireEvent.click(screen.getByRole("button", { name: "Dismiss" }))]])(
+    "finishes the tour with %s",
+    (_, finish) => {
+      const { onStepChange, onComplete } = renderTour(3);
+      finish();
+      expect(onStepChange).toHaveBeenCalledWith(0);
+      expect(onComplete).toHaveBeenCalledTimes(1);
+    },
+  );
 
   it("cuts the spotlight around the step's element on the next frame and follows it to the next step", () => {
     const brand = targetAt("welcome", { left: 20, top: 20, width: 200, height: 40 });

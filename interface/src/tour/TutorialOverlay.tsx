@@ -26,9 +26,8 @@ function OpenTutorial({ step, onStepChange, onComplete }: TutorialOverlayProps) 
   const spotlight = useTutorialSpotlight(TUTORIAL_STEPS[step]);
   const popover = useRef<HTMLElement>(null);
 
-  // Finishing by any way also ends the automatic opening at start.
-  const finishRef = useRef(() => {});
-  finishRef.current = () => {
+  // Finishing by any way also ends the automatic opening at start (Escape: `finishTutorial`).
+  const finish = () => {
     onStepChange(0);
     onComplete();
   };
@@ -37,16 +36,6 @@ function OpenTutorial({ step, onStepChange, onComplete }: TutorialOverlayProps) 
     const frame = requestAnimationFrame(() => popover.current?.focus());
     return () => cancelAnimationFrame(frame);
   }, [step]);
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      finishRef.current();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
 
   const rect = spotlight?.rect;
   const placed = spotlight ? tutorialPopoverPosition(spotlight.rect, spotlight.viewport) : null;
@@ -99,12 +88,7 @@ function OpenTutorial({ step, onStepChange, onComplete }: TutorialOverlayProps) 
         aria-describedby="tutorial-description"
         tabIndex={-1}
       >
-        <button
-          type="button"
-          className="tutorial-close"
-          aria-label={t("common.dismiss")}
-          onClick={() => finishRef.current()}
-        >
+        <button type="button" className="tutorial-close" aria-label={t("common.dismiss")} onClick={finish}>
           <X aria-hidden="true" />
         </button>
         <div className="dialog-header">
@@ -129,7 +113,7 @@ function OpenTutorial({ step, onStepChange, onComplete }: TutorialOverlayProps) 
             {t("tutorial.previous")}
           </Button>
           {isLast ? (
-            <Button className="tutorial-finish" onClick={() => finishRef.current()}>
+            <Button className="tutorial-finish" onClick={finish}>
               {t("tutorial.finish")}
             </Button>
           ) : (

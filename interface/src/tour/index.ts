@@ -2,6 +2,7 @@
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import "../styles/tour.css";
+import { finishTutorial, TOUR_OVERLAY } from "./tourKeys";
 
 export * from "./tutorialSteps";
 export * from "./tutorialGeometry";
@@ -10,4 +11,9 @@ export * from "./useTutorialState";
 // Loaded after the first screen: the tour comes up over the stage once it is shown.
 const TutorialTour = deferredComponent(() => import("./TutorialTour").then((module) => module.TutorialTour));
 
-export const tourFeature: EditorFeature = { name: "tour", frame: { tour: TutorialTour } };
+export const tourFeature: EditorFeature = {
+  name: "tour",
+  frame: { tour: TutorialTour },
+  commands: [finishTutorial],
+  keyOverlays: [TOUR_OVERLAY],
+};

@@ -13,6 +13,7 @@ import type { AnyCommand } from "../commands/command";
 import type { AnyContextCommand } from "../commands/contextCommand";
 import { commandRegistry, type CommandRegistry } from "../commands/registry";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
+import type { KeyOverlay } from "../commands/keys/modalOverlays";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 
@@ -67,6 +68,10 @@ export interface EditorFeature {
   readonly commands?: readonly AnyContextCommand[];
   /** The document commands it owns, run through the editor's runner by their names. */
   readonly documentCommands?: readonly AnyCommand[];
+  // keys: begin
+  /** Its overlays that claim the keys while they are up; their commands' keys name them. */
+  readonly keyOverlays?: readonly KeyOverlay[];
+  // keys: end
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -78,6 +83,10 @@ export interface EditorAssembly {
   readonly commands: FrameCommands;
   /** The runner's commands: the core's and every feature's. */
   readonly documentCommands: CommandRegistry;
+  // keys: begin
+  /** The overlays that claim the keys, in the features' order: the first one up takes them. */
+  readonly keyOverlays: readonly KeyOverlay[];
+  // keys: end
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -107,6 +116,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       claim(`the frame's ${piece}`, feature);
       frame[piece] = component;
     }
+    // keys: begin
+    for (const overlay of feature.keyOverlays ?? []) claim(`the keys of the ${overlay.name} overlay`, feature);
+    // keys: end
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
@@ -131,6 +143,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       registry,
     ),
     documentCommands: registry,
+    // keys: begin
+    keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
+    // keys: end
   };
 }
 

@@ -1,9 +1,10 @@
 import { useEditorAssembly } from "../assembly/editorFeatures";
 import { useCommandKeys } from "../commands/keys/commandKeys";
-import { useEditor } from "../context/EditorContext";
+import { useCurrentEditor } from "../context/EditorContext";
 
-/** The editor's keys, for the commands the editor was assembled with; it draws nothing. */
+/** The editor's keys, for the commands and overlays the editor was assembled with; it draws nothing. */
 export function CommandKeys() {
-  useCommandKeys(useEditor(), useEditorAssembly().commands);
+  const { commands, keyOverlays } = useEditorAssembly();
+  useCommandKeys(useCurrentEditor(), commands, keyOverlays);
   return null;
 }

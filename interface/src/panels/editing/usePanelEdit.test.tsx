@@ -19,6 +19,7 @@ afterEach(() => {
 });
 
 async function onTemplate(id: string) {
+  // With the feature's keys, as the editor is assembled.
   const context = renderInEditor(null, editorTestProps(), [layoutFeature, pagesFeature]);
   await act(() => context().template.applyTemplate(id, "B5", 5));
   const editor = () => context().editor;

@@ -1,7 +1,8 @@
-// The panel edit controller: the panel edit mode with its keys, the panel context menu's state
-// and actions, the detected gutters, and the drags of the edit layer's handles as a state of the
-// stage tool. Every change runs as an editor command, so each is one undo step (a drag is one
-// coalesced step) and a locked page refuses it.
+// The panel edit controller: the panel edit mode (its keys are the commands `togglePanelEditing`
+// and `nudgeSelectedPanel`), the panel context menu's state and actions, the detected gutters, and
+// the drags of the edit layer's handles as a state of the stage tool. Every change runs as an
+// editor command, so each is one undo step (a drag is one coalesced step) and a locked page refuses
+// it.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
@@ -9,7 +10,6 @@ import { printRects } from "../../document/paper";
 import type { Panel } from "../../document/schema";
 import { createPanelDeleter } from "../../editor/canvas/panelDeleter";
 import type { EditorRefs } from "../../editor/context/EditorContext";
-import { isTypingTarget } from "../../editor/commands/keys/typingTargets";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "../../editor/stage/tool/panelEditStates";
 import type { StageTool, ToolPointer } from "../../editor/stage/tool/stageTool";
 import type { Guide } from "../../editor/stage/snapping";
@@ -24,7 +24,7 @@ import {
   RESPACING_TOLERANCE,
   type Gutter,
 } from "./gutters";
-import { NUDGE_STEP_MM, type Side } from "./shapes";
+import type { Side } from "./shapes";
 
 export const PANEL_EDIT_MODE_STATUS = {
   on: "editor.status.panelEditOn",
@@ -83,13 +83,6 @@ export interface PanelEditInputs {
   /** Selects the panel and empties the layer selection. */
   selectPanel: (panelId: string) => void;
 }
-
-const ARROW_SIDES: Record<string, Side> = {
-  ArrowUp: "top",
-  ArrowRight: "right",
-  ArrowDown: "bottom",
-  ArrowLeft: "left",
-};
 
 export function usePanelEdit({
   editor,
@@ -209,33 +202,6 @@ export function usePanelEdit({
     },
     [insertVertex, removeVertex],
   );
-
-  // Escape leaves the mode; the arrow keys size the selected panel by 0.1 mm (Shift shrinks).
-  useEffect(() => {
-    if (!editMode) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.ctrlKey || event.metaKey || event.altKey || isTypingTarget(event.target)) return;
-      const { editor: store, selectedPanelId: selected, menu: openedMenu } = latest.current;
-      if (event.key === "Escape") {
-        // An open menu takes its own Escape.
-        if (openedMenu) return;
-        event.preventDefault();
-        setEditMode(false);
-        store.setPageStatus(PANEL_EDIT_MODE_STATUS.off);
-        return;
-      }
-      const side = ARROW_SIDES[event.key];
-      if (!side) return;
-      event.preventDefault();
-      if (selected === null || !store.getState().page.template?.panels.some((panel) => panel.id === selected)) {
-        store.setPageStatus(PANEL_EDIT_MODE_STATUS.nudgeSelect);
-        return;
-      }
-      store.nudgePanel(selected, side, event.shiftKey ? -NUDGE_STEP_MM : NUDGE_STEP_MM);
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [editMode]);
 
   const gutterWidthPx = projectGutterPx(editor);
   const detected = useMemo(() => (panels ? detectGutters(panels) : []), [panels]);

@@ -1,14 +1,13 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { defineContextCommand } from "../../editor/commands/contextCommand";
-import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
-import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
+import type { MenuLayout } from "../../editor/commands/menus/menuLayout";
 import { renderInEditor } from "../../editor/context/editorTesting";
 import { TUTORIAL_COMPLETED_KEY } from "../../tour";
 import { i18n, initI18n } from "../../i18n";
 import { layoutFeature } from "..";
 import { PanelContextMenu } from "../PanelContextMenu";
 import { PANEL_MENU } from "./panelMenu";
+import { markPanel, marked } from "./panelMenuTesting";
 
 beforeAll(async () => {
   await initI18n();
@@ -23,22 +22,14 @@ afterEach(() => {
   window.localStorage.clear();
 });
 
-// A new panel-menu command, as its own module would define it: its text, when it is offered, its key.
-const marked: string[] = [];
-const markPanel = defineContextCommand({
-  name: "markPanel",
-  labelKey: "editor.template.markPanel",
-  enabled: ({ editor }) => (editor.page.template?.panels.length ?? 0) > 1,
-  keys: [{ test: (press, at) => onTheDocument(at) && isCtrlChord(press, "m"), args: () => [] as [string?] }],
-  run: ({ selection }, panelId?: string) => marked.push(panelId ?? selection.selectedPanelId ?? "none"),
-});
-// Placed in the menu's layout, which the feature's record brings along with its commands.
+// A new panel-menu command is its own module (here a sample one), placed in the menu's layout; the
+// feature's record brings it along with its other commands.
 const LAYOUT: MenuLayout<string> = PANEL_MENU.map((section) =>
   section.titleKey === "editor.panelMenu.groupEdit"
     ? { ...section, items: [...section.items, { command: markPanel, args: (panelId) => [panelId] }] }
     : section,
 );
-const withMark = { ...layoutFeature, commands: frameCommandsIn(LAYOUT) };
+const withMark = { ...layoutFeature, commands: [...(layoutFeature.commands ?? []), markPanel] };
 
 function setup(panels: number) {
   const context = renderInEditor(

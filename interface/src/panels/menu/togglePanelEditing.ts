@@ -1,8 +1,15 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
+import { fixedArgs, isPlainKey } from "../../editor/commands/keys/keyBinding";
 
-/** Enters or leaves panel shape editing. */
+/** Enters or leaves panel shape editing; Escape leaves it (an open menu's Escape is the menu's). */
 export const togglePanelEditing = defineContextCommand({
   name: "togglePanelEditing",
   labelKey: ({ canvas }) => (canvas.panelEdit.editMode ? "editor.panelEdit.exit" : "editor.panelEdit.enter"),
+  keys: [
+    {
+      test: (press, at) => at.panelEditMode && !at.menuOpen && !at.inField && isPlainKey(press, "Escape"),
+      args: fixedArgs(),
+    },
+  ],
   run: ({ canvas }) => canvas.panelEdit.toggleEditMode(),
 });

@@ -9,7 +9,7 @@ import { editorTestProps, renderInEditor } from "../../context/editorTesting";
 import { EditorOverlays } from "../../frame/EditorOverlays";
 import { layersFeature } from "../../../layers";
 import { STATUS } from "../../store/statusKeys";
-import { TUTORIAL_COMPLETED_KEY } from "../../../tour";
+import { TUTORIAL_COMPLETED_KEY, tourFeature } from "../../../tour";
 import { pagesFeature } from "../../../pages";
 import { mosaicFeature } from "../../../mosaic";
 import { projectFilesFeature } from "../../../project-files";
@@ -25,7 +25,7 @@ afterEach(() => {
   window.localStorage.clear();
 });
 
-const FEATURES = [layersFeature, pagesFeature, mosaicFeature, projectFilesFeature];
+const FEATURES = [layersFeature, pagesFeature, mosaicFeature, projectFilesFeature, tourFeature];
 const ASSEMBLY = assembleEditor(FEATURES);
 
 function setup(layers: Layer[] = [textLayer("a"), textLayer("b", { locked: true }), textLayer("c")]) {
@@ -35,6 +35,7 @@ function setup(layers: Layer[] = [textLayer("a"), textLayer("b", { locked: true 
       <EditorOverlays />
     </EditorAssemblyProvider>,
     editorTestProps(),
+    // The keys as assembled with the tour, whose overlay claims them while it is up.
     FEATURES,
   );
   const editor = () => context().editor;

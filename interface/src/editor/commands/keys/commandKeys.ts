@@ -1,13 +1,14 @@
 // The editor's one key handler: the first command whose key test matches the press takes it, and
-// runs when its rule allows. A key cannot be seen greyed out, so a locked page answers it with its
+// runs when its rule allows. While an overlay claims the keys, its own bindings are tried first. A key cannot be seen greyed out, so a locked page answers it with its
 // status, as the runner does for every call.
 
-import { useEffect, useRef } from "react";
+import { useEffect } from "react";
 import type { EditorContext } from "../../context/EditorContext";
 import type { AnyContextCommand } from "../contextCommand";
 import type { FrameCommands } from "../frameCommands";
 import type { KeyBinding, KeyChord, KeySituation } from "./keyBinding";
 import { keySituation } from "./keySituation";
+import type { KeyOverlay } from "./modalOverlays";
 
 export interface KeyMatch {
   command: AnyContextCommand;
@@ -20,32 +21,41 @@ export function keyCommandFor(
   press: KeyChord,
   at: KeySituation,
 ): KeyMatch | null {
-  for (const command of commands) {
-    const binding = command.keys?.find((candidate) => candidate.test(press, at));
-    if (binding) return { command, binding };
-  }
-  return null;
+  const pass = (live: (binding: KeyBinding<unknown[]>) => boolean): KeyMatch | null => {
+    for (const command of commands) {
+      const binding = command.keys?.find((candidate) => live(candidate) && candidate.test(press, at));
+      if (binding) return { command, binding };
+    }
+    return null;
+  };
+  const overlayMatch = at.overlay === null ? null : pass((binding) => binding.overlay === at.overlay);
+  return overlayMatch ?? pass((binding) => binding.overlay === undefined);
 }
 
-/** Installs the handler on the window for the editor's life; it reads the latest context at each press. */
-export function useCommandKeys(context: EditorContext, commands: FrameCommands): void {
-  const latest = useRef({ context, commands });
-  latest.current = { context, commands };
+/**
+ * Installs the handler on the window while the editor is mounted; it reads the editor's context of
+ * the moment at each press (`current`), so the editor's changes do not reinstall it.
+ */
+export function useCommandKeys(
+  current: () => EditorContext,
+  commands: FrameCommands,
+  overlays: readonly KeyOverlay[] = [],
+): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       // A key already taken (Escape closing a popover, for one) is not the editor's as well.
       if (event.defaultPrevented) return;
-      const now = latest.current;
-      const at = keySituation(now.context, event.target);
-      const match = keyCommandFor(now.commands.list, event, at);
+      const context = current();
+      const at = keySituation(context, event.target, overlays);
+      const match = keyCommandFor(commands.list, event, at);
       if (match === null) return;
       const { command, binding } = match;
       if (!binding.keepsDefault) event.preventDefault();
       const args = binding.args(at);
-      if (!binding.ignoresEnabled && command.enabled && !command.enabled(now.context, ...args)) return;
-      command.run(now.context, ...args);
+      if (!binding.ignoresEnabled && command.enabled && !command.enabled(context, ...args)) return;
+      command.run(context, ...args);
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  }, [current, commands, overlays]);
 }

@@ -24,6 +24,8 @@ export interface KeySituation {
   cropping: boolean;
   /** A modal overlay is up (the guided tour, the spread preview, a dialog): it only reads the document. */
   modalOpen: boolean;
+  /** The overlay that claims the keys while it is up (`KeyOverlay`), or null. */
+  overlay: string | null;
   /** A context menu is open; Escape closes it. */
   menuOpen: boolean;
   /** The selected layers of the active page. */
@@ -38,6 +40,11 @@ export interface KeyBinding<Args extends unknown[]> {
   readonly keepsDefault?: boolean;
   /** The key runs the command even where its button would be off. */
   readonly ignoresEnabled?: boolean;
+  /**
+   * The overlay whose key this is: live only while that overlay claims the keys, and then matched
+   * before every other command's.
+   */
+  readonly overlay?: string;
 }
 
 /** The key as the tests compare it: a letter in lower case, since Shift or Caps Lock raise it. */

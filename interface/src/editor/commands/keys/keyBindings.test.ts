@@ -2,8 +2,10 @@ import { describe, expect, it } from "vitest";
 import { layersFeature } from "../../../layers";
 import { pagesFeature } from "../../../pages";
 import { assembleEditor } from "../../assembly/editorFeatures";
+import { defineContextCommand } from "../contextCommand";
+import { frameCommands } from "../frameCommands";
 import { keyCommandFor } from "./commandKeys";
-import type { KeyChord, KeySituation } from "./keyBinding";
+import { fixedArgs, type KeyChord, type KeySituation } from "./keyBinding";
 import { modalOverlayOpen } from "./modalOverlays";
 import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
 
@@ -64,6 +66,7 @@ const EDITING: KeySituation = {
   panelEditMode: false,
   cropping: false,
   modalOpen: false,
+  overlay: null,
   menuOpen: false,
   selectedIds: ["a"],
 };
@@ -239,17 +242,47 @@ describe("isTextEntryTarget", () => {
   });
 });
 
+// The guided tour claims the keys as its feature's overlay (tour/tourKeys.test.tsx).
 describe("modalOverlayOpen", () => {
   const closed = { spreadOpen: false, saveTemplateOpen: false, showMissingWarning: false, missingPacks: [] };
   const missing = [{ id: "old-pack", name: { ja: "古いパック" } }];
   it.each([
-    ["nothing up", false, closed, false],
-    ["the guided tour", true, closed, true],
-    ["the spread preview", false, { ...closed, spreadOpen: true }, true],
-    ["the save-as-template dialog", false, { ...closed, saveTemplateOpen: true }, true],
-    ["the missing-packs notice", false, { ...closed, showMissingWarning: true, missingPacks: missing }, true],
-    ["the notice's flag without a missing pack (nothing shown)", false, { ...closed, showMissingWarning: true }, false],
-  ])("%s → %s", (_name, tour, dialogs, expected) => {
-    expect(modalOverlayOpen(tour, dialogs)).toBe(expected);
+    ["nothing up", closed, false],
+    ["the spread preview", { ...closed, spreadOpen: true }, true],
+    ["the save-as-template dialog", { ...closed, saveTemplateOpen: true }, true],
+    ["the missing-packs notice", { ...closed, showMissingWarning: true, missingPacks: missing }, true],
+    ["the notice's flag without a missing pack (nothing shown)", { ...closed, showMissingWarning: true }, false],
+  ])("%s → %s", (_name, dialogs, expected) => {
+    expect(modalOverlayOpen(dialogs)).toBe(expected);
+  });
+});
+
+describe("an overlay's keys", () => {
+  // An overlay command on Escape, given after the editor's, which has its own Escape.
+  const close = defineContextCommand({
+    name: "closeSample",
+    labelKey: null,
+    keys: [{ overlay: "sample", test: (press) => press.key === "Escape", args: fixedArgs() }],
+    run: () => {},
+  });
+  const commands = frameCommands([close], assembleEditor([layersFeature, pagesFeature]).documentCommands);
+  const nameFor = (keys: string, state: Partial<KeySituation>) =>
+    keyCommandFor(commands.list, chord(keys), { ...EDITING, ...state })?.command.name ?? null;
+
+  it.each<[string, Partial<KeySituation>, string | null]>([
+    ["while it is up, its key comes before the editor's", { overlay: "sample", modalOpen: true }, "closeSample"],
+    [
+      "while it is up, from a field too (its test says so)",
+      { overlay: "sample", modalOpen: true, ...IN_FIELD },
+      "closeSample",
+    ],
+    ["while another overlay is up, its key is dead", { overlay: "other", modalOpen: true }, null],
+    ["while no overlay is up, the editor's own key", {}, "setSelectedId"],
+  ])("%s", (_name, state, expected) => {
+    expect(nameFor("Escape", state)).toBe(expected);
+  });
+
+  it("leaves the keys it does not bind to the editor's commands", () => {
+    expect(nameFor("ctrl+s", { overlay: "sample", modalOpen: true })).toBe("save");
   });
 });

@@ -1,0 +1,16 @@
+// A sample panel-menu command for tests, written as a new command's module is: its text, when it is
+// offered and its key. Its runs are recorded in `marked`.
+
+import { defineContextCommand } from "../../editor/commands/contextCommand";
+import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
+
+export const marked: string[] = [];
+
+/** Marks a panel: the menu's, or from its key (Ctrl+M) the selected one. */
+export const markPanel = defineContextCommand({
+  name: "markPanel",
+  labelKey: "editor.template.markPanel",
+  enabled: ({ editor }) => (editor.page.template?.panels.length ?? 0) > 1,
+  keys: [{ test: (press, at) => onTheDocument(at) && isCtrlChord(press, "m"), args: () => [] as [string?] }],
+  run: ({ selection }, panelId?: string) => marked.push(panelId ?? selection.selectedPanelId ?? "none"),
+});
