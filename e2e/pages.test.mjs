@@ -245,13 +245,18 @@ describe("the pages manager of a long project", () => {
     if (scratch) rmSync(scratch, { recursive: true, force: true });
   });
 
-  // The cards in the list, and which of them the tool column shows (with a drawn thumbnail).
+  // The cards in the list, those the tool column shows whole (with their thumbnails drawn) and
+  // those it shows at least in part.
   const shown = `
     const column = document.getElementById("tvk-tool-panel").getBoundingClientRect();
     const cards = [...document.querySelectorAll(".tvk-page-list > .tvk-page-card")];
     const inView = (card) => {
       const r = card.getBoundingClientRect();
       return r.top >= column.top && r.bottom <= column.bottom;
+    };
+    const inPart = (card) => {
+      const r = card.getBoundingClientRect();
+      return r.bottom > column.top && r.top < column.bottom;
     };
     const thumb = (card) => {
       const image = card.querySelector(".tvk-page-thumb-bg");
@@ -260,6 +265,7 @@ describe("the pages manager of a long project", () => {
     const r = {
       listed: cards.map((card) => card.dataset.pageId),
       seen: cards.filter(inView).map((card) => card.dataset.pageId),
+      glimpsed: cards.filter(inPart).map((card) => card.dataset.pageId),
       drawn: cards.filter(inView).every(thumb),
       current: document.querySelector(".tvk-page-select[aria-current=true]")?.closest("li").dataset.pageId,
     };`;
@@ -332,6 +338,22 @@ describe("the pages manager of a long project", () => {
        const grip = document.querySelector('.tvk-page-card[data-page-id="page-2"] .tvk-page-grip').getBoundingClientRect();
        return Math.round(column.bottom - 8 - (grip.top + grip.height / 2));`,
     );
+    // Every frame until the button is let go: whether the lifted card is drawn, and where.
+    await session.evaluate(`
+      const column = document.getElementById("tvk-tool-panel");
+      window.__liftedCard = [];
+      let held = true;
+      window.addEventListener("pointerup", () => (held = false), { capture: true, once: true });
+      const sample = () => {
+        if (!held) return;
+        const card = document.querySelector('.tvk-page-card.is-dragging[data-page-id="page-2"]');
+        const r = card?.getBoundingClientRect();
+        const c = column.getBoundingClientRect();
+        window.__liftedCard.push(r ? [Math.round(r.top - c.top), Math.round(c.bottom - r.bottom)] : null);
+        requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+      return null;`);
     // Held at the column's lower edge, the list scrolls on under the card.
     await session.pointerActions([
       { type: "pointerMove", origin: grip, x: 0, y: 0 },
@@ -362,7 +384,17 @@ describe("the pages manager of a long project", () => {
       before.filter((id) => id !== "page-2"),
       "only the dragged page moved",
     );
-    await session.waitFor(shownWhen(`r.seen.includes("page-2")`));
+    // Each frame's distance of the lifted card from the column's top and bottom edges, from the
+    // lift to the release: it must never leave the list, however far the list scrolls.
+    const lifted = await session.evaluate(`return window.__liftedCard;`);
+    const from = lifted.findIndex((edges) => edges !== null);
+    assert.ok(from >= 0, "the card was lifted");
+    assert.ok(
+      lifted.slice(from).every((edges) => edges !== null),
+      `the lifted card stayed drawn while the list scrolled: ${JSON.stringify(lifted)}`,
+    );
+    // It lies where it was let go, by the column's lower edge.
+    await session.waitFor(shownWhen(`r.glimpsed.includes("page-2")`));
   });
 
   test("the keyboard moves a card further than the cards in view, one place per arrow", async () => {
