@@ -106,6 +106,9 @@ export function PageCard(props: PageCardProps) {
       ref={setNodeRef}
       style={style}
       data-page-id={page.id}
+      // Only the cards near the view are in the list: say where this one stands in the whole.
+      aria-posinset={index + 1}
+      aria-setsize={count}
       className={classNames("tvk-page-card", active && "is-active", locked && "is-locked", isDragging && "is-dragging")}
     >
       <button

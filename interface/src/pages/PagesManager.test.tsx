@@ -209,6 +209,7 @@ describe("the pages manager with many pages", () => {
     const last = cards().at(-1)!;
     expect(last.dataset.pageId).toBe("p199");
     expect(last.style.top).toBe(`${199 * PITCH_PX}px`);
+    expect([last.getAttribute("aria-posinset"), last.getAttribute("aria-setsize")]).toEqual(["200", "200"]);
     // Numbered, marked and moved by its place in the whole list, not in the drawn part.
     expect(within(last).getByText("Page 200").className).toBe("tvk-page-name");
     expect(badges(cards().length - 1)).toEqual(["Back cover", "B5"]);
