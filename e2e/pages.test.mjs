@@ -2,9 +2,17 @@
 // reordered by a pointer drag, locked, deleted through the native confirmation, the reading
 // direction and cover switches, all checked in the document, and undo.
 import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT as EDITOR, launch } from "./lib/harness.mjs";
+import {
+  pixelPng,
+  projectWithBackgrounds,
+  writeProjectFile,
+} from "./lib/projectFile.mjs";
 
 /** The document's pages as [id, name, locked] once `condition` (over `r`) is true. */
 const pagesWhen = (condition = "true") => `${EDITOR}
@@ -185,5 +193,252 @@ describe("the pages manager", () => {
     assert.deepEqual(ids(undragged), [start, first, copy, end]);
     assert.equal(undragged.readingDirection, "ltr");
     assert.equal(undragged.hasBackCover, true);
+  });
+});
+
+/** Presses keys one after another, a short pause after each, as a person types. */
+async function pressKeys(session, keys) {
+  await session.command("POST", "/actions", {
+    actions: [
+      {
+        type: "key",
+        id: "keyboard",
+        actions: keys.flatMap((value) => [
+          { type: "keyDown", value },
+          { type: "keyUp", value },
+          { type: "pause", duration: 60 },
+        ]),
+      },
+    ],
+  });
+  await session.command("DELETE", "/actions");
+}
+
+describe("the pages manager of a long project", () => {
+  const PAGES = 200;
+  let session;
+  let scratch;
+  before(async () => {
+    scratch = mkdtempSync(path.join(tmpdir(), "brindlework-pages-"));
+    const file = path.join(scratch, "long.tvk");
+    // Each page its own small picture, so that every thumbnail has something to draw.
+    writeProjectFile(
+      file,
+      projectWithBackgrounds(PAGES),
+      Array.from({ length: PAGES }, (_, i) => ({
+        path: `pages/page-${i + 1}/background.png`,
+        bytes: pixelPng(8, 8, () => [i, 255 - i, 128]),
+      })),
+    );
+    session = await launch({ localStorage: { "tavrinok.language": "en" } });
+    await session.setWindowRect({ width: 1280, height: 900 });
+    await session.waitFor(
+      `return !!window.__brindleworkEditor && !!document.querySelector(".tvk-rail .tvk-icon-rail-pages");`,
+    );
+    await session.evaluate(
+      `${EDITOR} await editor.openProject(arguments[0]); return null;`,
+      file,
+    );
+  });
+  after(async () => {
+    await session?.close();
+    if (scratch) rmSync(scratch, { recursive: true, force: true });
+  });
+
+  // The cards in the list, those the tool column shows whole (with their thumbnails drawn) and
+  // those it shows at least in part.
+  const shown = `
+    const column = document.getElementById("tvk-tool-panel").getBoundingClientRect();
+    const cards = [...document.querySelectorAll(".tvk-page-list > .tvk-page-card")];
+    const inView = (card) => {
+      const r = card.getBoundingClientRect();
+      return r.top >= column.top && r.bottom <= column.bottom;
+    };
+    const inPart = (card) => {
+      const r = card.getBoundingClientRect();
+      return r.bottom > column.top && r.top < column.bottom;
+    };
+    const thumb = (card) => {
+      const image = card.querySelector(".tvk-page-thumb-bg");
+      return !!image && image.complete && image.naturalWidth > 0;
+    };
+    const r = {
+      listed: cards.map((card) => card.dataset.pageId),
+      seen: cards.filter(inView).map((card) => card.dataset.pageId),
+      glimpsed: cards.filter(inPart).map((card) => card.dataset.pageId),
+      drawn: cards.filter(inView).every(thumb),
+      current: document.querySelector(".tvk-page-select[aria-current=true]")?.closest("li").dataset.pageId,
+    };`;
+  const shownWhen = (condition) => `${shown} return (${condition}) && r;`;
+  const order = () =>
+    session.evaluate(
+      `${EDITOR} return editor.getState().project.pages.map((page) => page.id);`,
+    );
+  const scrollColumn = (to) =>
+    session.evaluate(
+      `const column = document.getElementById("tvk-tool-panel");
+       column.scrollTop = arguments[0] === "end" ? column.scrollHeight : arguments[0];
+       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+       return null;`,
+      to,
+    );
+
+  test("lists a window of the cards, follows the current page and scrolls to either end", async () => {
+    await session.click(".tvk-rail-item:has(.tvk-icon-rail-pages)");
+    const opened = await session.waitFor(
+      shownWhen(`r.seen[0] === "page-1" && r.drawn`),
+    );
+    assert.equal(opened.current, "page-1");
+    assert.ok(
+      opened.listed.length < 30,
+      `${opened.listed.length} cards listed`,
+    );
+    assert.ok(!opened.listed.includes("page-200"));
+
+    // A page made current elsewhere (here by the editor) is brought into view.
+    await session.evaluate(
+      `${EDITOR} editor.selectPage("page-120"); return null;`,
+    );
+    await session.waitFor(
+      shownWhen(
+        `r.current === "page-120" && r.seen.includes("page-120") && r.drawn`,
+      ),
+    );
+
+    await scrollColumn("end");
+    const end = await session.waitFor(
+      shownWhen(`r.seen.at(-1) === "page-200" && r.drawn`),
+    );
+    assert.ok(!end.listed.includes("page-120"));
+    assert.equal(
+      await session.evaluate(
+        `const button = document.querySelector(".tvk-page-add:last-of-type").getBoundingClientRect();
+         return button.bottom <= document.getElementById("tvk-tool-panel").getBoundingClientRect().bottom;`,
+      ),
+      true,
+      "the add button below the last card is in view",
+    );
+
+    // The manager opened again shows the current page.
+    await session.click(".tvk-rail-item:has(.tvk-icon-rail-layers)");
+    await session.waitFor(`return !document.querySelector(".tvk-page-list");`);
+    await session.click(".tvk-rail-item:has(.tvk-icon-rail-pages)");
+    await session.waitFor(shownWhen(`r.seen.includes("page-120") && r.drawn`));
+  });
+
+  test("a card dragged past the cards in view lands where the list has scrolled to", async () => {
+    await scrollColumn(0);
+    const start = await session.waitFor(shownWhen(`r.seen[0] === "page-1"`));
+    const before = await order();
+    const grip = await session.elementRef(
+      `.tvk-page-card[data-page-id="page-2"] .tvk-page-grip`,
+    );
+    const bottom = await session.evaluate(
+      `const column = document.getElementById("tvk-tool-panel").getBoundingClientRect();
+       const grip = document.querySelector('.tvk-page-card[data-page-id="page-2"] .tvk-page-grip').getBoundingClientRect();
+       return Math.round(column.bottom - 8 - (grip.top + grip.height / 2));`,
+    );
+    // Every frame until the button is let go: whether the lifted card is drawn, and where.
+    await session.evaluate(`
+      const column = document.getElementById("tvk-tool-panel");
+      window.__liftedCard = [];
+      let held = true;
+      window.addEventListener("pointerup", () => (held = false), { capture: true, once: true });
+      const sample = () => {
+        if (!held) return;
+        const card = document.querySelector('.tvk-page-card.is-dragging[data-page-id="page-2"]');
+        const r = card?.getBoundingClientRect();
+        const c = column.getBoundingClientRect();
+        window.__liftedCard.push(r ? [Math.round(r.top - c.top), Math.round(c.bottom - r.bottom)] : null);
+        requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+      return null;`);
+    // Held at the column's lower edge, the list scrolls on under the card.
+    await session.pointerActions([
+      { type: "pointerMove", origin: grip, x: 0, y: 0 },
+      { type: "pointerDown", button: 0 },
+      { type: "pause", duration: 100 },
+      ...Array.from({ length: 10 }, () => ({
+        type: "pointerMove",
+        origin: "pointer",
+        x: 0,
+        y: Math.round(bottom / 10),
+        duration: 40,
+      })),
+      { type: "pause", duration: 3000 },
+      { type: "pointerMove", origin: "pointer", x: 0, y: -60, duration: 100 },
+      { type: "pause", duration: 300 },
+      { type: "pointerUp", button: 0 },
+    ]);
+    // Dropped on a card that was not in the list when the drag began.
+    const lastListed = Math.max(
+      ...start.listed.map((id) => before.indexOf(id)),
+    );
+    const after = await session.waitFor(
+      `${EDITOR} const pages = editor.getState().project.pages.map((page) => page.id);
+       return pages.indexOf("page-2") > ${lastListed} && pages;`,
+    );
+    assert.deepEqual(
+      after.filter((id) => id !== "page-2"),
+      before.filter((id) => id !== "page-2"),
+      "only the dragged page moved",
+    );
+    // Each frame's distance of the lifted card from the column's top and bottom edges, from the
+    // lift to the release: it must never leave the list, however far the list scrolls.
+    const lifted = await session.evaluate(`return window.__liftedCard;`);
+    const from = lifted.findIndex((edges) => edges !== null);
+    assert.ok(from >= 0, "the card was lifted");
+    assert.ok(
+      lifted.slice(from).every((edges) => edges !== null),
+      `the lifted card stayed drawn while the list scrolled: ${JSON.stringify(lifted)}`,
+    );
+    // It lies where it was let go, by the column's lower edge.
+    await session.waitFor(shownWhen(`r.glimpsed.includes("page-2")`));
+  });
+
+  test("the keyboard moves a card further than the cards in view, one place per arrow", async () => {
+    await scrollColumn(0);
+    await session.waitFor(shownWhen(`r.seen[0] === "page-1"`));
+    const before = await order();
+    const moved = before[2];
+    await session.evaluate(
+      `document.querySelector('.tvk-page-card[data-page-id="${moved}"] .tvk-page-grip').focus(); return null;`,
+    );
+    // Each arrow waits for the list to stop scrolling, as a person watching it would.
+    const settled = `
+      const column = document.getElementById("tvk-tool-panel");
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      for (let still = 0, last = -1; still < 5; ) {
+        await frame();
+        still = column.scrollTop === last ? still + 1 : 0;
+        last = column.scrollTop;
+      }
+      return null;`;
+    const STEPS = 25;
+    await pressKeys(session, [" "]);
+    for (let i = 0; i < STEPS; i++) {
+      await pressKeys(session, ["\uE015"]);
+      await session.evaluate(settled);
+    }
+    await pressKeys(session, [" "]);
+    const after = await session.waitFor(
+      `${EDITOR} const pages = editor.getState().project.pages.map((page) => page.id);
+       return pages.indexOf(${JSON.stringify(moved)}) !== 2 && pages;`,
+    );
+    const expected = before.filter((id) => id !== moved);
+    expected.splice(2 + STEPS, 0, moved);
+    assert.deepEqual(after, expected);
+    const landed = await session.waitFor(
+      shownWhen(`r.seen.includes(${JSON.stringify(moved)})`),
+    );
+    assert.ok(landed.listed.length < 30);
+    assert.equal(
+      await session.evaluate(
+        `return document.activeElement.closest(".tvk-page-card")?.dataset.pageId ?? null;`,
+      ),
+      moved,
+      "the focus stays on the moved card's grip",
+    );
   });
 });

@@ -138,8 +138,9 @@ try {
     for (;;) {
       await frame();
       const list = document.querySelector(".tvk-page-list");
+      // Only the cards near the view are in the list.
       const cards = list ? [...list.querySelectorAll(".tvk-page-card")] : [];
-      if (cards.length !== ${PAGES}) continue;
+      if (cards.length === 0) continue;
       listed ??= performance.now() - t;
       shown = cards.filter((card) => card.getBoundingClientRect().top < window.innerHeight);
       const images = shown.map((card) => card.querySelector(".tvk-page-thumb-bg"));
@@ -156,7 +157,7 @@ try {
       const bitmap = await createImageBitmap(await (await fetch(file.previewUrl)).blob());
       bitmap.close();
     }
-    return { ms, listed, cards: shown.length, decode: performance.now() - start, width: shown[0].querySelector(".tvk-page-thumb-bg").naturalWidth };`);
+    return { ms, listed, cards: shown.length, drawn: document.querySelectorAll(".tvk-page-list .tvk-page-card").length, decode: performance.now() - start, width: shown[0].querySelector(".tvk-page-thumb-bg").naturalWidth };`);
   load.push(loadavg()[0]);
 
   const decodeMs = median(decode);
@@ -175,7 +176,7 @@ try {
     `switching back and forth (median of ${ROUNDS}): drawn in ${fixed(backMs)} ms (${(backMs / decodeMs).toFixed(2)} times one decode; empty page ${fixed(emptyMs)} ms), longest frame gap ${fixed(median(back.map((r) => r.longest)))} ms (worst ${fixed(Math.max(...back.map((r) => r.longest)))} ms); target 300 ms`,
   );
   console.log(
-    `pages manager of ${PAGES} pages: the first screen's ${thumbnails.cards} thumbnails drawn in ${fixed(thumbnails.ms)} ms (the cards listed at ${fixed(thumbnails.listed)} ms), beside ${fixed(thumbnails.decode)} ms decoding their pictures alone (${(thumbnails.ms / thumbnails.decode).toFixed(2)} times; thumbnails ${thumbnails.width} px wide); target 1000 ms`,
+    `pages manager of ${PAGES} pages: the first screen's ${thumbnails.cards} thumbnails drawn in ${fixed(thumbnails.ms)} ms (the cards listed at ${fixed(thumbnails.listed)} ms, ${thumbnails.drawn} cards in the list), beside ${fixed(thumbnails.decode)} ms decoding their pictures alone (${(thumbnails.ms / thumbnails.decode).toFixed(2)} times; thumbnails ${thumbnails.width} px wide); target 1000 ms`,
   );
 } finally {
   await session.close();

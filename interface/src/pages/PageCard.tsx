@@ -31,6 +31,8 @@ export interface PageCardProps extends PageCardCallbacks {
   page: Page;
   /** Position in the list, from 0. */
   index: number;
+  /** Where the card stands in the list, in pixels from its top. */
+  top: number;
   count: number;
   active: boolean;
   assets: PageAssets;
@@ -75,7 +77,7 @@ function NameInput({
 }
 
 export function PageCard(props: PageCardProps) {
-  const { page, index, count, active, assets, marks, canAddPage } = props;
+  const { page, index, top, count, active, assets, marks, canAddPage } = props;
   const { t } = useTranslation();
   const [renaming, setRenaming] = useState(false);
   const locked = page.locked === true;
@@ -85,7 +87,7 @@ export function PageCard(props: PageCardProps) {
   });
   const name = pageDisplayName(page, index, t);
   const numberedName = t("editor.pages.pageNumber", { index: index + 1 });
-  const style: CSSProperties = { transform: sortableRowTransform(transform), transition };
+  const style: CSSProperties = { top, transform: sortableRowTransform(transform), transition };
   const paperKey = page.template?.printPreset;
 
   const startRenaming = () => {
@@ -103,6 +105,10 @@ export function PageCard(props: PageCardProps) {
     <li
       ref={setNodeRef}
       style={style}
+      data-page-id={page.id}
+      // Only the cards near the view are in the list: say where this one stands in the whole.
+      aria-posinset={index + 1}
+      aria-setsize={count}
       className={classNames("tvk-page-card", active && "is-active", locked && "is-locked", isDragging && "is-dragging")}
     >
       <button

@@ -1,22 +1,39 @@
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { createPage } from "../document/project";
 import type { Page } from "../document/schema";
 import { i18n, initI18n } from "../i18n";
 import { defaultPageTemplate } from "../panels/templates/templates";
 import { EMPTY_PAGE_ASSETS } from "../editor/store/projectAssets";
 import { PagesManager, type PagesManagerProps } from "./PagesManager";
+import { PAGE_CARD_GAP_PX, PAGE_CARD_HEIGHT_PX } from "./usePageListWindow";
 
 beforeAll(async () => {
   initI18n();
   await i18n.changeLanguage("en");
 });
-afterEach(cleanup);
+// The list draws the cards that fit the height its scroller reports, which jsdom leaves at 0.
+const COLUMN_HEIGHT_PX = 700;
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(COLUMN_HEIGHT_PX);
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+  cleanup();
+});
 
 const isDisabled = (element: Element) => (element as HTMLButtonElement).disabled;
 
 const pagesNamed = (...names: (string | undefined)[]): Page[] =>
   names.map((name, index) => ({ ...createPage(`p${index}`), ...(name === undefined ? {} : { name }) }));
+
+/** A scrolling column like the tool panel the manager stands in. */
+const Column = ({ children }: { children: ReactNode }) => (
+  <div className="column" style={{ overflowY: "auto" }}>
+    {children}
+  </div>
+);
 
 function setup(pages: Page[], overrides: Partial<PagesManagerProps> = {}) {
   const props: PagesManagerProps = {
@@ -41,13 +58,23 @@ function setup(pages: Page[], overrides: Partial<PagesManagerProps> = {}) {
     onBackgroundColorCommit: vi.fn(),
     ...overrides,
   };
-  const view = render(<PagesManager {...props} />);
+  const view = render(<PagesManager {...props} />, { wrapper: Column });
   const cards = () => [...view.container.querySelectorAll<HTMLLIElement>("li.tvk-page-card")];
   const card = (index: number) => within(cards()[index]);
   const badges = (index: number) =>
     [...cards()[index].querySelectorAll(".tvk-page-badge")].map((badge) => badge.textContent);
-  return { props, view, cards, card, badges };
+  const column = view.container.querySelector<HTMLElement>(".column")!;
+  const scrollTo = (top: number) =>
+    act(() => {
+      column.scrollTop = top;
+      fireEvent.scroll(column);
+    });
+  const shownIds = () => cards().map((card) => card.dataset.pageId);
+  return { props, view, cards, card, badges, scrollTo, shownIds };
 }
+
+const PITCH_PX = PAGE_CARD_HEIGHT_PX + PAGE_CARD_GAP_PX;
+const manyPages = (count: number): Page[] => Array.from({ length: count }, (_, index) => createPage(`p${index}`));
 
 describe("the pages manager", () => {
   it("keeps a lone page: no delete, no moves, only the cover badge", () => {
@@ -163,5 +190,61 @@ describe("the pages manager", () => {
     expect(props.onReadingDirectionChange).toHaveBeenCalledWith("rtl");
     expect(props.onHasCoverChange).toHaveBeenCalledWith(false);
     expect(props.onHasBackCoverChange).toHaveBeenCalledWith(true);
+  });
+});
+
+describe("the pages manager with many pages", () => {
+  it("draws only the cards near the view, and the last page's once scrolled to the end", () => {
+    const { props, view, cards, badges, scrollTo, shownIds } = setup(manyPages(200), { hasBackCover: true });
+    const visible = Math.ceil(COLUMN_HEIGHT_PX / PITCH_PX);
+    expect(shownIds()[0]).toBe("p0");
+    expect(cards().length).toBeGreaterThanOrEqual(visible);
+    expect(cards().length).toBeLessThan(visible + 8);
+    expect(view.container.querySelector<HTMLElement>(".tvk-page-list")!.style.height).toBe(
+      `${200 * PAGE_CARD_HEIGHT_PX + 199 * PAGE_CARD_GAP_PX}px`,
+    );
+
+    scrollTo(200 * PITCH_PX);
+    expect(shownIds()).not.toContain("p0");
+    const last = cards().at(-1)!;
+    expect(last.dataset.pageId).toBe("p199");
+    expect(last.style.top).toBe(`${199 * PITCH_PX}px`);
+    expect([last.getAttribute("aria-posinset"), last.getAttribute("aria-setsize")]).toEqual(["200", "200"]);
+    // Numbered, marked and moved by its place in the whole list, not in the drawn part.
+    expect(within(last).getByText("Page 200").className).toBe("tvk-page-name");
+    expect(badges(cards().length - 1)).toEqual(["Back cover", "B5"]);
+    expect(isDisabled(within(last).getByRole("button", { name: "Move down" }))).toBe(true);
+    fireEvent.click(within(last).getByRole("button", { name: "Move up" }));
+    expect(props.onReorder).toHaveBeenCalledWith("p199", 198);
+  });
+
+  it("keeps the card holding the focus drawn while it is scrolled away", () => {
+    const { cards, scrollTo, shownIds } = setup(manyPages(200));
+    const select = cards()[1].querySelector<HTMLButtonElement>(".tvk-page-select")!;
+    act(() => select.focus());
+    scrollTo(100 * PITCH_PX);
+    expect(shownIds()).toContain("p1");
+    expect(shownIds()).not.toContain("p0");
+    expect(document.activeElement).toBe(select);
+    act(() => select.blur());
+    expect(shownIds()).not.toContain("p1");
+  });
+
+  it("keeps the card being dragged drawn while it is scrolled away", async () => {
+    const { cards, scrollTo, shownIds } = setup(manyPages(200));
+    // The keyboard drag brings the card into view, which jsdom cannot do.
+    Element.prototype.scrollIntoView ??= () => {};
+    const grip = within(cards()[1]).getByRole("button", { name: "Drag to reorder: Page 2" });
+    act(() => grip.focus());
+    fireEvent.keyDown(grip, { key: " ", code: "Space" });
+    // The focus moves on; the drag alone keeps the card.
+    act(() => cards()[0].querySelector<HTMLButtonElement>(".tvk-page-select")!.focus());
+    scrollTo(100 * PITCH_PX);
+    expect(shownIds()).toEqual(expect.arrayContaining(["p0", "p1"]));
+    // The drag listens for its keys from the next task on.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    fireEvent.keyDown(document, { key: "Escape", code: "Escape" });
+    expect(shownIds()).toContain("p0");
+    expect(shownIds()).not.toContain("p1");
   });
 });

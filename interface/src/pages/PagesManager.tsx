@@ -1,15 +1,17 @@
 // The project's pages in reading order, with the binding direction and cover switches. Every
-// change goes to the callbacks; the list keeps only the drag in progress.
+// change goes to the callbacks; the list keeps only the drag in progress and which card has the
+// focus, both of which stay drawn while the rest of the list draws only what is near the view.
 
-import { DndContext, closestCenter, type DragEndEvent } from "@dnd-kit/core";
+import { DndContext, closestCenter, type DragEndEvent, type DragStartEvent } from "@dnd-kit/core";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
-import { useMemo } from "react";
+import { useMemo, useState, type FocusEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { VERTICAL_LIST_MODIFIERS, useListSortSensors } from "../shared/sortableList";
 import type { Page, ReadingDirection } from "../document/schema";
 import type { PageAssets } from "../editor/store/projectAssets";
 import { PageCard, type PageCardCallbacks } from "./PageCard";
 import { coverMarks } from "./pageMarks";
+import { usePageListWindow } from "./usePageListWindow";
 import "../styles/pages.css";
 
 export interface PagesManagerProps extends PageCardCallbacks {
@@ -27,6 +29,10 @@ export interface PagesManagerProps extends PageCardCallbacks {
 }
 
 const READING_DIRECTIONS: readonly ReadingDirection[] = ["rtl", "ltr"];
+
+/** The page id of the card holding `target`, if any. */
+const cardPageId = (target: EventTarget | null): string | null =>
+  target instanceof Element ? (target.closest<HTMLElement>(".tvk-page-card")?.dataset.pageId ?? null) : null;
 
 function Switch({
   checked,
@@ -70,8 +76,16 @@ export function PagesManager(props: PagesManagerProps) {
   const sensors = useListSortSensors();
   const ids = useMemo(() => pages.map((page) => page.id), [pages]);
   const { onReadingDirectionChange, onHasCoverChange, onHasBackCoverChange, ...pageCallbacks } = cardCallbacks;
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const [focusedId, setFocusedId] = useState<string | null>(null);
+  const shown = usePageListWindow(ids, activePageId, [draggedId, focusedId]);
 
+  const focusIn = (event: FocusEvent) => setFocusedId(cardPageId(event.target));
+  const focusOut = (event: FocusEvent<HTMLOListElement>) => {
+    if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedId(null);
+  };
   const drop = ({ active, over }: DragEndEvent) => {
+    setDraggedId(null);
     if (!over || over.id === active.id) return;
     const index = ids.indexOf(String(over.id));
     if (index >= 0) onReorder(String(active.id), index);
@@ -126,24 +140,38 @@ export function PagesManager(props: PagesManagerProps) {
         sensors={sensors}
         collisionDetection={closestCenter}
         modifiers={VERTICAL_LIST_MODIFIERS}
+        onDragStart={({ active }: DragStartEvent) => setDraggedId(String(active.id))}
         onDragEnd={drop}
+        onDragCancel={() => setDraggedId(null)}
       >
+        {/* Every page is a sortable item, drawn or not, so that a drag can end on any of them. */}
         <SortableContext items={ids} strategy={verticalListSortingStrategy}>
-          <ol className="tvk-page-list" aria-label={t("editor.pages.title")}>
-            {pages.map((page, index) => (
-              <PageCard
-                key={page.id}
-                page={page}
-                index={index}
-                count={pages.length}
-                active={page.id === activePageId}
-                assets={assetsFor(page.id)}
-                marks={coverMarks(index, pages.length, hasCover, hasBackCover)}
-                canAddPage={canAddPage}
-                onReorder={onReorder}
-                {...pageCallbacks}
-              />
-            ))}
+          <ol
+            ref={shown.listRef}
+            className="tvk-page-list"
+            aria-label={t("editor.pages.title")}
+            style={{ height: shown.height }}
+            onFocus={focusIn}
+            onBlur={focusOut}
+          >
+            {shown.cards.map(({ index, top }) => {
+              const page = pages[index];
+              return (
+                <PageCard
+                  key={page.id}
+                  page={page}
+                  index={index}
+                  top={top}
+                  count={pages.length}
+                  active={page.id === activePageId}
+                  assets={assetsFor(page.id)}
+                  marks={coverMarks(index, pages.length, hasCover, hasBackCover)}
+                  canAddPage={canAddPage}
+                  onReorder={onReorder}
+                  {...pageCallbacks}
+                />
+              );
+            })}
           </ol>
         </SortableContext>
       </DndContext>

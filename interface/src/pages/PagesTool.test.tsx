@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
 import { renderInEditor } from "../editor/context/editorTesting";
@@ -12,9 +12,14 @@ beforeAll(async () => {
   initI18n();
   await i18n.changeLanguage("en");
 });
+// The pages list draws the cards that fit its scroller's height, which jsdom leaves at 0.
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(700);
+});
 afterEach(() => {
   cleanup();
   vi.mocked(confirmAction).mockReset();
+  vi.restoreAllMocks();
 });
 
 /** A project of `count` pages named "1", "2", ... with the last one active and no undo steps. */
