@@ -119,6 +119,9 @@ void run_application() {
   // Before any other thread exists (setenv is not thread-safe) and long before the web context.
   choose_web_renderer();
   auto* app = new Application;
+  // The pool's threads start with its first task: started now, they are ready when the page's
+  // script is asked for, instead of being made while the page waits.
+  app->pool.submit([] {});
 
   const std::vector<std::string> arguments = read_process_arguments();
   const bool automation =
