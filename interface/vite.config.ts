@@ -9,7 +9,9 @@ export default defineConfig({
     target: "safari16",
     assetsInlineLimit: 0,
     cssCodeSplit: false,
-    modulePreload: false,
+    // The entry's own imports are named in the page, so they load beside it instead of after it
+    // has been parsed; the web view supports module preloading, so no polyfill.
+    modulePreload: { polyfill: false },
     sourcemap: false,
   },
   test: {

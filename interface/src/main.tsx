@@ -1,4 +1,5 @@
 import { StrictMode } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
 import { publishExportTestHandle } from "./export/testHandle";
@@ -15,8 +16,13 @@ setPictureHost(hostPictures, true);
 publishRasterTestHandle();
 publishExportTestHandle();
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
+// Rendered at once, within this script: in a task of its own the first render waits for the rest
+// of the page's loading work.
+const root = createRoot(document.getElementById("root")!);
+flushSync(() =>
+  root.render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  ),
 );

@@ -56,6 +56,18 @@ void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
   finish(request, resolved ? 200 : 400, type, std::move(reply.body));
 }
 
+// Files up to this size are served without a worker.
+constexpr std::size_t kServedAtOnceLimit = 64 * 1024;
+
+void finish_file(WebKitURISchemeRequest* request, const EmbeddedFile& file, Result<Bytes> bytes) {
+  if (!bytes) {
+    finish(request, 500, "text/plain", bytes.error().text());
+    return;
+  }
+  const std::string type = content_type_for(file.path);
+  finish(request, 200, type.c_str(), std::move(bytes).value(), file.path == "/index.html");
+}
+
 // A reference to a request that is released on the main thread, wherever its last holder goes: a
 // worker may drop its copy after the main thread has finished the request.
 std::shared_ptr<WebKitURISchemeRequest> hold(WebKitURISchemeRequest* request) {
@@ -103,15 +115,16 @@ void AppScheme::serve_file(WebKitURISchemeRequest* request, const std::string& p
     finish(request, 404, "text/plain", "not found");
     return;
   }
-  // Decompression runs on a worker; the request is finished back on the main thread.
+  // The page and the small files it asks for first are decoded at once: that takes microseconds,
+  // where a trip through a worker and back waits for both threads to be scheduled.
+  if (file->size <= kServedAtOnceLimit) {
+    finish_file(request, *file, decompress_embedded(*file));
+    return;
+  }
+  // Larger files are decompressed on a worker; the request is finished back on the main thread.
   pool_.submit([request = hold(request), file] {
     run_on_main_thread([request, file, bytes = decompress_embedded(*file)]() mutable {
-      if (!bytes) {
-        finish(request.get(), 500, "text/plain", bytes.error().text());
-        return;
-      }
-      const std::string type = content_type_for(file->path);
-      finish(request.get(), 200, type.c_str(), std::move(bytes).value(), file->path == "/index.html");
+      finish_file(request.get(), *file, std::move(bytes));
     });
   });
 }

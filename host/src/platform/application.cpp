@@ -119,6 +119,9 @@ void run_application() {
   // Before any other thread exists (setenv is not thread-safe) and long before the web context.
   choose_web_renderer();
   auto* app = new Application;
+  // The pool's threads start with its first task: started now, they are ready when the page's
+  // script is asked for, instead of being made while the page waits.
+  app->pool.submit([] {});
 
   const std::vector<std::string> arguments = read_process_arguments();
   const bool automation =
@@ -183,8 +186,8 @@ void run_application() {
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 
-  use_application_icon();
   app->main = create_main_window(*app->context, web_context, content, app->automation);
+  use_application_icon_after_first_load(GTK_WINDOW(app->main.window), app->main.view);
   app->dialogs.set_parent(GTK_WINDOW(app->main.window));
   app->bulk->attach(app->main.view);
   // The first load starts only once the loop runs, so nothing is missed.

@@ -40,7 +40,6 @@ MainWindow create_main_window(const ApplicationContext& context, WebKitWebContex
   gtk_window_set_title(GTK_WINDOW(window), context.window.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), context.window.width, context.window.height);
   gtk_window_set_resizable(GTK_WINDOW(window), context.window.resizable);
-  gtk_window_set_icon_name(GTK_WINDOW(window), kApplicationId);
   // A size hint for window managers, and a size request on the child, which holds even without one.
   GdkGeometry geometry{};
   geometry.min_width = context.window.min_width;

@@ -172,6 +172,49 @@ describe("where the stored mask lands", () => {
   });
 });
 
+describe("the stage's overlay", () => {
+  const drawnOn = (context: RecordingContext) =>
+    context.log.filter((entry) => entry.kind === "call").map((c) => c.name);
+
+  it("is only sized on a page with nothing painted, is drawn once a stroke is, and is emptied on the next page", () => {
+    const contexts = recordingCanvases();
+    const painter = new MosaicPainter({ commit: () => {}, decode: () => Promise.reject(new Error("none")) });
+    const overlay = document.createElement("canvas");
+    painter.setOverlayCanvas(overlay);
+    painter.enterPage("page-1", 1225, 1718);
+    void painter.load("mask", null, 1225, 1718);
+    void painter.load("nori", null, 1225, 1718);
+    painter.ground = document.createElement("canvas");
+    painter.redraw();
+    expect([overlay.width, overlay.height]).toEqual([1225, 1718]);
+    expect(drawnOn(contexts.get(overlay)!)).toEqual([]);
+
+    painter.beginStroke({ x: 10, y: 10 });
+    painter.endStroke({ x: 40, y: 10 });
+    expect(drawnOn(contexts.get(overlay)!)).toContain("drawImage");
+
+    contexts.get(overlay)!.log.length = 0;
+    painter.enterPage("page-2", 1225, 1718);
+    painter.redraw();
+    expect(drawnOn(contexts.get(overlay)!)).toEqual(["clearRect"]);
+  });
+
+  it.each([
+    ["a bar being drawn", (painter: MosaicPainter) => painter.beginStroke({ x: 5, y: 5 })],
+    ["a stored bitmap loaded", (painter: MosaicPainter) => painter.load("nori", "blob:nori", 100, 100)],
+  ])("is drawn for %s on an empty page", async (_, act) => {
+    const contexts = recordingCanvases();
+    const bitmap = { width: 100, height: 100 } as unknown as HTMLImageElement;
+    const painter = new MosaicPainter({ commit: () => {}, decode: async () => bitmap });
+    const overlay = document.createElement("canvas");
+    painter.setOverlayCanvas(overlay);
+    painter.enterPage("page-1", 100, 100);
+    painter.setTool("nori");
+    await act(painter);
+    expect(drawnOn(contexts.get(overlay)!)).toContain("drawImage");
+  });
+});
+
 describe("the tool on a locked page", () => {
   it("offers no undo, redo or clear, and leaves its canvases as the page keeps them", () => {
     const editor: Editor = createEditor({ commands: [...MOSAIC_COMMANDS, ...PAGE_COMMANDS] });

@@ -113,6 +113,11 @@ export class MosaicPainter {
   ground: HTMLCanvasElement | ImageBitmap | null = null;
 
   private overlay: HTMLCanvasElement | null = null;
+  // Whether the mask or the bars may hold paint, and whether the overlay may show any: while
+  // neither does, a redraw only sizes the overlay. Drawing a page-size overlay from empty canvases
+  // costs the first screen hundreds of milliseconds for nothing to see.
+  private painted = false;
+  private overlayShown = false;
   private stroke: { last: PagePoint } | null = null;
   private bar: Bar | null = null;
   private readonly lastCommitted: Record<MosaicBitmap, Blob | null> = { mask: null, nori: null };
@@ -160,6 +165,7 @@ export class MosaicPainter {
     this.ground = null;
     resizeEmpty(this.mask, width, height);
     resizeEmpty(this.nori, width, height);
+    this.painted = false;
     this.redraw();
   }
 
@@ -185,6 +191,7 @@ export class MosaicPainter {
     if (sequence !== this.loadSequence[bitmap]) return;
     resizeEmpty(canvas, width, height);
     drawStretched(canvas, picture);
+    this.painted = true;
     this.redraw();
   }
 
@@ -248,6 +255,7 @@ export class MosaicPainter {
 
   private paintSegment(from: PagePoint, to: PagePoint): void {
     const erase = this.tool === "eraser";
+    if (!erase) this.painted = true;
     for (const canvas of erase ? [this.mask, this.nori] : [this.mask]) {
       const context = context2d(canvas);
       if (!context) continue;
@@ -276,6 +284,7 @@ export class MosaicPainter {
   private strokeBar(bar: Bar): void {
     const context = context2d(this.nori);
     if (!context) return;
+    this.painted = true;
     context.save();
     drawBar(context, bar);
     context.restore();
@@ -304,6 +313,7 @@ export class MosaicPainter {
     this.bar = null;
     resizeEmpty(this.mask, this.mask.width, this.mask.height);
     resizeEmpty(this.nori, this.nori.width, this.nori.height);
+    this.painted = false;
     this.redraw();
     this.commit("mask");
     this.commit("nori");
@@ -313,6 +323,7 @@ export class MosaicPainter {
   private restore(snapshot: MosaicSnapshot): void {
     writeAlpha(this.mask, snapshot.mask);
     writeAlpha(this.nori, snapshot.nori);
+    this.painted = true;
     this.stroke = null;
     this.bar = null;
     this.redraw();
@@ -349,10 +360,21 @@ export class MosaicPainter {
     const overlay = this.overlay;
     if (!overlay) return;
     const { width, height } = this.mask;
-    if (overlay.width !== width || overlay.height !== height) {
+    const resized = overlay.width !== width || overlay.height !== height;
+    if (resized) {
+      // Setting the size empties the overlay.
       overlay.width = width;
       overlay.height = height;
+      this.overlayShown = false;
     }
+    const bar = this.bar;
+    if (!this.painted && !bar) {
+      // Nothing to show: the ground shows only where the mask is painted.
+      if (this.overlayShown) context2d(overlay)?.clearRect(0, 0, width, height);
+      this.overlayShown = false;
+      return;
+    }
+    this.overlayShown = true;
     const context = context2d(overlay);
     if (!context) return;
     context.save();
@@ -366,7 +388,6 @@ export class MosaicPainter {
       context.globalCompositeOperation = "source-over";
     }
     drawNoriBars(context, this.nori, width, height);
-    const bar = this.bar;
     if (bar) drawBar(context, bar);
     context.restore();
   }
