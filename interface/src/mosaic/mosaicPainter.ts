@@ -118,11 +118,6 @@ export class MosaicPainter {
   private readonly lastCommitted: Record<MosaicBitmap, Blob | null> = { mask: null, nori: null };
   private readonly commitSequence: Record<MosaicBitmap, number> = { mask: 0, nori: 0 };
   private readonly loadSequence: Record<MosaicBitmap, number> = { mask: 0, nori: 0 };
-  /**
-   * False while the bar canvas is known to hold nothing: the overlay then leaves out compositing it,
-   * which costs a page-size canvas and three whole-page draws on every redraw.
-   */
-  private barsDrawn = false;
 
   constructor(private readonly host: MosaicPainterHost) {
     resizeEmpty(this.mask, 0, 0);
@@ -165,7 +160,6 @@ export class MosaicPainter {
     this.ground = null;
     resizeEmpty(this.mask, width, height);
     resizeEmpty(this.nori, width, height);
-    this.barsDrawn = false;
     this.redraw();
   }
 
@@ -179,7 +173,6 @@ export class MosaicPainter {
     const canvas = this[bitmap];
     const sequence = ++this.loadSequence[bitmap];
     resizeEmpty(canvas, width, height);
-    if (bitmap === "nori") this.barsDrawn = false;
     this.redraw();
     if (!src) return;
     let picture: CanvasImageSource;
@@ -192,7 +185,6 @@ export class MosaicPainter {
     if (sequence !== this.loadSequence[bitmap]) return;
     resizeEmpty(canvas, width, height);
     drawStretched(canvas, picture);
-    if (bitmap === "nori") this.barsDrawn = true;
     this.redraw();
   }
 
@@ -284,7 +276,6 @@ export class MosaicPainter {
   private strokeBar(bar: Bar): void {
     const context = context2d(this.nori);
     if (!context) return;
-    this.barsDrawn = true;
     context.save();
     drawBar(context, bar);
     context.restore();
@@ -313,7 +304,6 @@ export class MosaicPainter {
     this.bar = null;
     resizeEmpty(this.mask, this.mask.width, this.mask.height);
     resizeEmpty(this.nori, this.nori.width, this.nori.height);
-    this.barsDrawn = false;
     this.redraw();
     this.commit("mask");
     this.commit("nori");
@@ -323,7 +313,6 @@ export class MosaicPainter {
   private restore(snapshot: MosaicSnapshot): void {
     writeAlpha(this.mask, snapshot.mask);
     writeAlpha(this.nori, snapshot.nori);
-    this.barsDrawn = true;
     this.stroke = null;
     this.bar = null;
     this.redraw();
@@ -376,7 +365,7 @@ export class MosaicPainter {
       context.drawImage(this.mask, 0, 0);
       context.globalCompositeOperation = "source-over";
     }
-    if (this.barsDrawn) drawNoriBars(context, this.nori, width, height);
+    drawNoriBars(context, this.nori, width, height);
     const bar = this.bar;
     if (bar) drawBar(context, bar);
     context.restore();
