@@ -11,10 +11,7 @@ import { TUTORIAL_COMPLETED_KEY } from "../tour";
 import { EditorApp } from "./EditorApp";
 import { EDITOR_FEATURES } from "./editorFeatures";
 
-vi.mock("../shared/loading/lottiePlayer", () => ({
-  prepareLoadingAnimation: () => Promise.resolve(),
-  playLoadingAnimation: () => () => {},
-}));
+vi.mock("../shared/loading/lottiePlayer", () => ({ playLoadingAnimation: () => () => {} }));
 
 beforeAll(async () => {
   initI18n();
