@@ -15,4 +15,9 @@ export { MosaicOverlay } from "./MosaicOverlay";
 // are the stage's and load with it.
 const MosaicToolPanel = deferredComponent(() => import("./MosaicToolPanel").then((module) => module.MosaicToolPanel));
 
-export const mosaicFeature: EditorFeature = { name: "mosaic", toolPanels: { mosaic: MosaicToolPanel } };
+export const mosaicFeature: EditorFeature = {
+  name: "mosaic",
+  toolPanels: { mosaic: MosaicToolPanel },
+  // The brush paints only where no other drag holds the pointer.
+  stageStates: [{ name: "mosaicBrush", rank: 70 }],
+};

@@ -22,4 +22,6 @@ export const layoutFeature: EditorFeature = {
     panelMenu: PanelMenuBinding,
   },
   commands: PANEL_MENU_COMMANDS,
+  // Dragging a panel's corner, edge or gutter is offered every move before anything else.
+  stageStates: [{ name: "panelEdit", rank: 10 }],
 };

@@ -5,4 +5,12 @@ import type { EditorFeature } from "../editor/assembly/editorFeatures";
 // Loaded after the first screen, which shows another tool.
 const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));
 
-export const picturesFeature: EditorFeature = { name: "pictures", toolPanels: { upload: UploadGallery } };
+export const picturesFeature: EditorFeature = {
+  name: "pictures",
+  toolPanels: { upload: UploadGallery },
+  // Cropping a panel's picture comes after a layer's crop; moving it before the bubble tails'.
+  stageStates: [
+    { name: "panelCrop", rank: 30 },
+    { name: "panelGesture", rank: 40 },
+  ],
+};

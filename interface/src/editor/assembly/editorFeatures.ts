@@ -13,6 +13,7 @@ import type { AnyContextCommand } from "../commands/contextCommand";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
+import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
 
 export type CategoryTool = "bubble" | "effect";
 export type PanelTool = Exclude<ToolId, CategoryTool>;
@@ -63,6 +64,8 @@ export interface EditorFeature {
   readonly frame?: FramePieces;
   /** Commands of its menus, buttons and keys, beside the editor's own. */
   readonly commands?: readonly AnyContextCommand[];
+  /** Its gesture states on the stage, each with its rank in the order the stage offers a pointer move. */
+  readonly stageStates?: readonly StageStateRank[];
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -72,6 +75,8 @@ export interface EditorAssembly {
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
   readonly commands: FrameCommands;
+  /** The stage's gesture states, in the order they are offered a pointer move. */
+  readonly stageStates: readonly ClaimantName[];
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -110,6 +115,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
     commands: frameCommands(features.flatMap((feature) => feature.commands ?? [])),
+    stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
   };
 }
 

@@ -15,4 +15,6 @@ export * from "./TailHandles";
 export const tailsFeature: EditorFeature = {
   name: "bubble tails",
   layerViews: { asset: BubbleArtworkView, handleExtras: TailHandles },
+  // A tail's handle lies over its layer: it is asked before the layer's own drag.
+  stageStates: [{ name: "tailHandle", rank: 50 }],
 };

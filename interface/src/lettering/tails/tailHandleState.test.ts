@@ -39,10 +39,13 @@ function setup() {
   const editor = createEditor();
   editor.setZoom(1);
   editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [bubble] }));
-  const tool = new StageTool({
-    endGesture: () => editor.history.endGesture(),
-    cancelGesture: () => editor.history.cancelGesture(),
-  });
+  const tool = new StageTool(
+    {
+      endGesture: () => editor.history.endGesture(),
+      cancelGesture: () => editor.history.cancelGesture(),
+    },
+    ["tailHandle"],
+  );
   const context: TailHandleContext = {
     tool,
     zoom: () => 1,

@@ -11,10 +11,13 @@ async function onTemplate(id: string, zoom = 1) {
   const editor = createEditor();
   await editor.applyTemplate(id, null, "B5");
   editor.setZoom(zoom);
-  const tool = new StageTool({
-    endGesture: () => editor.history.endGesture(),
-    cancelGesture: () => editor.history.cancelGesture(),
-  });
+  const tool = new StageTool(
+    {
+      endGesture: () => editor.history.endGesture(),
+      cancelGesture: () => editor.history.cancelGesture(),
+    },
+    ["panelEdit"],
+  );
   let marks = 0;
   const context: PanelEditContext = {
     tool,

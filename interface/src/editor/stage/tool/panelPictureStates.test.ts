@@ -82,10 +82,13 @@ describe("the panel picture states on the editor", () => {
       canvas: { width: 1000, height: 1400 },
       template: { id: "custom", panels: [panel()] },
     }));
-    const tool = new StageTool({
-      endGesture: () => editor.history.endGesture(),
-      cancelGesture: () => editor.history.cancelGesture(),
-    });
+    const tool = new StageTool(
+      {
+        endGesture: () => editor.history.endGesture(),
+        cancelGesture: () => editor.history.cancelGesture(),
+      },
+      ["panelCrop", "panelGesture"],
+    );
     const context: PanelPictureContext = {
       tool,
       zoom: () => 1,

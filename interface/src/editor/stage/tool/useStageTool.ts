@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type PointerEvent } from "react";
 import { printRects } from "../../../document/paper";
 import type { ImageLayer, Layer, PageTemplate } from "../../../document/schema";
+import { useEditorAssembly } from "../../assembly/editorFeatures";
 import type { EditorRefs } from "../../context/EditorContext";
 import type { EditorStoreView } from "../../store/editorStore";
 import type { CropHandle } from "../../store/layerGeometry";
@@ -84,12 +85,18 @@ export function useStageTool({
   // Handlers read the store, never a render's copy, so that fast moves build on the last write.
   const store = useRef(editor);
   store.current = editor;
+  // The features are the editor's for its life; so is the order of their states.
+  const { stageStates } = useEditorAssembly();
   const tool = useMemo(
     () =>
-      new StageTool({
-        endGesture: () => store.current.history.endGesture(),
-        cancelGesture: () => store.current.history.cancelGesture(),
-      }),
+      new StageTool(
+        {
+          endGesture: () => store.current.history.endGesture(),
+          cancelGesture: () => store.current.history.cancelGesture(),
+        },
+        stageStates,
+      ),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- made once, with the order of the first render
     [],
   );
   const view = useSyncExternalStore(tool.subscribe, tool.getView);
