@@ -1,6 +1,7 @@
 // The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { MOSAIC_PAINT_OVERLAY, MOSAIC_STAGE_LAYER } from "./mosaicOnStage";
 
 export * from "./mosaicLimits";
 export * from "./mosaicSnapshot";
@@ -20,4 +21,6 @@ export const mosaicFeature: EditorFeature = {
   toolPanels: { mosaic: MosaicToolPanel },
   // The brush paints only where no other drag holds the pointer.
   stageStates: [{ name: "mosaicBrush", rank: 70 }],
+  stageLayers: [MOSAIC_STAGE_LAYER],
+  stageOverlays: [MOSAIC_PAINT_OVERLAY],
 };

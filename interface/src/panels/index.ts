@@ -4,6 +4,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
+import { PANELS_STAGE_LAYER } from "./PanelsOnStage";
 
 // Loaded after the first screen, which shows neither.
 const LayoutToolPanel = deferredComponent(() =>
@@ -24,4 +25,5 @@ export const layoutFeature: EditorFeature = {
   commands: PANEL_MENU_COMMANDS,
   // Dragging a panel's corner, edge or gutter is offered every move before anything else.
   stageStates: [{ name: "panelEdit", rank: 10 }],
+  stageLayers: [PANELS_STAGE_LAYER],
 };

@@ -1,6 +1,7 @@
 // Pictures: image import, the upload gallery, panel pictures and the page background.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { PICTURES_STAGE_LAYERS, PICTURES_STAGE_OVERLAYS } from "./stage/picturesOnStage";
 
 // Loaded after the first screen, which shows another tool.
 const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));
@@ -13,4 +14,6 @@ export const picturesFeature: EditorFeature = {
     { name: "panelCrop", rank: 30 },
     { name: "panelGesture", rank: 40 },
   ],
+  stageLayers: PICTURES_STAGE_LAYERS,
+  stageOverlays: PICTURES_STAGE_OVERLAYS,
 };

@@ -13,6 +13,7 @@ import type { AnyContextCommand } from "../commands/contextCommand";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
+import { orderStagePieces, type StagePiece } from "../stage/stagePieces";
 import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
 
 export type CategoryTool = "bubble" | "effect";
@@ -66,6 +67,10 @@ export interface EditorFeature {
   readonly commands?: readonly AnyContextCommand[];
   /** Its gesture states on the stage, each with its rank in the order the stage offers a pointer move. */
   readonly stageStates?: readonly StageStateRank[];
+  /** What it draws on the stage under the page's layers (the page's ground, for one), at their ranks. */
+  readonly stageLayers?: readonly StagePiece[];
+  /** What it draws over the page's layers, at their ranks among the stage's own (../stage/stagePieces.ts). */
+  readonly stageOverlays?: readonly StagePiece[];
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -77,6 +82,9 @@ export interface EditorAssembly {
   readonly commands: FrameCommands;
   /** The stage's gesture states, in the order they are offered a pointer move. */
   readonly stageStates: readonly ClaimantName[];
+  /** The features' stage layers and overlays, each in drawing order (the stage adds its own overlays). */
+  readonly stageLayers: readonly StagePiece[];
+  readonly stageOverlays: readonly StagePiece[];
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -115,6 +123,14 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
     commands: frameCommands(features.flatMap((feature) => feature.commands ?? [])),
+    stageLayers: orderStagePieces(
+      "layers",
+      features.flatMap((feature) => feature.stageLayers ?? []),
+    ),
+    stageOverlays: orderStagePieces(
+      "overlays",
+      features.flatMap((feature) => feature.stageOverlays ?? []),
+    ),
     stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
   };
 }

@@ -153,7 +153,6 @@ export function useEditorController(props: EditorProps): EditorContext {
     selectPanel,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
-    backgroundTemplate: background.backgroundTemplate,
     resolveLayerSrc,
     registry,
   });

@@ -1,5 +1,6 @@
 // Text layers and the text tool: the text view on the stage and the text tool's panel.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
+import { TEXT_GHOST_OVERLAY } from "./TextGhost";
 import { TextLayerView } from "./TextLayerView";
 import { TextToolPanelBinding } from "./TextToolPanelBinding";
 
@@ -14,4 +15,5 @@ export const textFeature: EditorFeature = {
   name: "text",
   layerViews: { text: TextLayerView },
   toolPanels: { text: TextToolPanelBinding },
+  stageOverlays: [TEXT_GHOST_OVERLAY],
 };

@@ -6,6 +6,7 @@
 // back what it changed and forgets the step. A move with no button held ends a state as a release
 // does (the release happened where the page could not see it).
 
+import type { PointerEvent as ElementPointerEvent } from "react";
 import type { Guide } from "../snapping";
 
 /** The parts of a pointer event the states read. Shift and Alt are read per event. */
@@ -50,8 +51,10 @@ export function stageStateOrder(ranks: readonly StageStateRank[]): ClaimantName[
 /** One running drag: entered at a press, fed every move of its pointer, left at the release. */
 export interface ToolState {
   readonly claimant: ClaimantName;
-  /** What the stage shows while it runs (the handles' buttons hide during a tail drag, for instance). */
+  /** What the stage shows while it runs. */
   readonly kind: string;
+  /** The selected layers' buttons hide while it runs (a drag of a point on the layer, for one). */
+  readonly hidesLayerButtons?: boolean;
   readonly pointerId: number;
   move(event: ToolPointer): void;
   /**
@@ -69,6 +72,8 @@ export interface StageToolView {
   /** The running state's kind, or null. */
   gesture: string | null;
   claimant: ClaimantName | null;
+  /** The running state hides the selected layers' buttons. */
+  layerButtonsHidden: boolean;
   guides: readonly Guide[];
   uniformStretch: boolean;
   croppingLayerId: string | null;
@@ -103,17 +108,29 @@ function sameGuides(a: readonly Guide[], b: readonly Guide[]): boolean {
 const IDLE_VIEW: StageToolView = {
   gesture: null,
   claimant: null,
+  layerButtonsHidden: false,
   guides: [],
   uniformStretch: false,
   croppingLayerId: null,
   croppingPanelId: null,
 };
 
-/** Holds the running states (at most one per claimant) and what they show; React reads it through `subscribe`. */
+/** A press inside the page's ground (its panels or its background), seen before the ground's own. */
+export type GroundPressHandler = (event: ElementPointerEvent<HTMLElement>) => void;
+/** A wheel turn without Ctrl over the stage (Ctrl+wheel zooms it). */
+export type StageWheelHandler = (event: WheelEvent) => void;
+
+/**
+ * Holds the running states (at most one per claimant) and what they show; React reads it through
+ * `subscribe`. Features that start a drag from a press on the page's ground or turn something with
+ * the wheel hand their handlers to it.
+ */
 export class StageTool {
   private readonly running = new Map<ClaimantName, ToolState>();
   private view: StageToolView = IDLE_VIEW;
   private readonly listeners = new Set<() => void>();
+  private readonly groundPresses = new Set<GroundPressHandler>();
+  private readonly wheels = new Set<StageWheelHandler>();
 
   /** `order`: the states' names, first asked first. */
   constructor(
@@ -141,6 +158,26 @@ export class StageTool {
     for (const listener of [...this.listeners]) listener();
   }
 
+  /** Adds a handler of presses on the page's ground; the returned function takes it away. */
+  onGroundPress(handler: GroundPressHandler): () => void {
+    this.groundPresses.add(handler);
+    return () => this.groundPresses.delete(handler);
+  }
+
+  readonly groundPress = (event: ElementPointerEvent<HTMLElement>): void => {
+    for (const handler of [...this.groundPresses]) handler(event);
+  };
+
+  /** Adds a handler of wheel turns over the stage; the returned function takes it away. */
+  onWheel(handler: StageWheelHandler): () => void {
+    this.wheels.add(handler);
+    return () => this.wheels.delete(handler);
+  }
+
+  readonly wheel = (event: WheelEvent): void => {
+    for (const handler of [...this.wheels]) handler(event);
+  };
+
   isRunning(claimant?: ClaimantName): boolean {
     return claimant ? this.running.has(claimant) : this.running.size > 0;
   }
@@ -151,7 +188,11 @@ export class StageTool {
     const previous = this.running.get(state.claimant);
     if (previous) this.finish(previous);
     this.running.set(state.claimant, state);
-    this.show({ gesture: state.kind, claimant: state.claimant });
+    this.show({
+      gesture: state.kind,
+      claimant: state.claimant,
+      layerButtonsHidden: state.hidesLayerButtons === true,
+    });
   }
 
   /** The state that takes an event of this pointer, in the order of precedence. */
@@ -216,6 +257,7 @@ export class StageTool {
     this.show({
       gesture: next?.kind ?? null,
       claimant: next?.claimant ?? null,
+      layerButtonsHidden: next?.hidesLayerButtons === true,
       guides: next ? this.view.guides : [],
       uniformStretch: next ? this.view.uniformStretch : false,
     });

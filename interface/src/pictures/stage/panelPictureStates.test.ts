@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Panel } from "../../../document/schema";
-import { buildSnapLines } from "../snapping";
-import { createEditor } from "../../commands/editor";
+import type { Panel } from "../../document/schema";
+import { buildSnapLines } from "../../editor/stage/snapping";
+import { createEditor } from "../../editor/commands/editor";
 import {
   movedPicture,
   pictureOutlineBounds,
@@ -9,7 +9,7 @@ import {
   wheelPanelPicture,
   type PanelPictureContext,
 } from "./panelPictureStates";
-import { StageTool, type ToolPointer } from "./stageTool";
+import { StageTool, type ToolPointer } from "../../editor/stage/tool/stageTool";
 
 const panel = (over: Partial<Panel> = {}): Panel => ({
   id: "panel-1",

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { printRects } from "../../../document/paper";
-import { detectGutters } from "../../../panels/editing/gutters";
-import { projectGutterPx } from "../../../panels/commands/panelEditing";
-import { createEditor } from "../../commands/editor";
+import { printRects } from "../../document/paper";
+import { detectGutters } from "./gutters";
+import { projectGutterPx } from "../commands/panelEditing";
+import { createEditor } from "../../editor/commands/editor";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "./panelEditStates";
-import { StageTool, type ToolPointer } from "./stageTool";
+import { StageTool, type ToolPointer } from "../../editor/stage/tool/stageTool";
 
 /** An editor on a built-in layout, with the stage tool and the edit context wired to it at a zoom. */
 async function onTemplate(id: string, zoom = 1) {
