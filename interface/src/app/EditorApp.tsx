@@ -1,5 +1,10 @@
 import { useEffect, useMemo } from "react";
-import { assembleEditor, EditorAssemblyProvider, type EditorFeature } from "../editor/assembly/editorFeatures";
+import {
+  assembleEditor,
+  EditorAssemblyProvider,
+  useEditorAssembly,
+  type EditorFeature,
+} from "../editor/assembly/editorFeatures";
 import { useHtmlFileDropGuard } from "../editor/canvas/htmlFileDropGuard";
 import { EditorProvider } from "../editor/context/EditorContext";
 import { useEditorController, type EditorProps } from "../editor/context/useEditorController";
@@ -22,6 +27,16 @@ export interface EditorAppProps extends EditorProps {
 /** The editor view: builds the editor context from the root's props and lays out the frame. */
 export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppProps) {
   const assembly = useMemo(() => assembleEditor(features), [features]);
+  // The controller reads the assembly too (the stage's states, for one).
+  return (
+    <EditorAssemblyProvider value={assembly}>
+      <EditorRoot {...props} />
+    </EditorAssemblyProvider>
+  );
+}
+
+function EditorRoot(props: EditorProps) {
+  const assembly = useEditorAssembly();
   const context = useEditorController(props, assembly.documentCommands);
   // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
   useEffect(
@@ -46,17 +61,15 @@ export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppPro
     [],
   );
   return (
-    <EditorAssemblyProvider value={assembly}>
-      <EditorProvider value={context}>
-        <div
-          className={classes}
-          data-canvas-bg={settings.canvasBackground}
-          data-canvas-grid={settings.canvasGrid ? "" : undefined}
-        >
-          {frame}
-        </div>
-        <CommandKeys />
-      </EditorProvider>
-    </EditorAssemblyProvider>
+    <EditorProvider value={context}>
+      <div
+        className={classes}
+        data-canvas-bg={settings.canvasBackground}
+        data-canvas-grid={settings.canvasGrid ? "" : undefined}
+      >
+        {frame}
+      </div>
+      <CommandKeys />
+    </EditorProvider>
   );
 }

@@ -23,6 +23,12 @@ export interface Rect {
 }
 
 export type Point = [number, number];
+
+/** A point on the page, in page pixels. */
+export interface PagePoint {
+  x: number;
+  y: number;
+}
 export type Segment = [Point, Point];
 
 export const BLEED_MM = 3;

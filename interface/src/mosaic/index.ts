@@ -2,6 +2,7 @@
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { MOSAIC_COMMANDS } from "./mosaicCommands";
+import { MOSAIC_PAINT_OVERLAY, MOSAIC_STAGE_LAYER } from "./mosaicOnStage";
 
 export * from "./mosaicLimits";
 export * from "./mosaicSnapshot";
@@ -20,4 +21,8 @@ export const mosaicFeature = {
   name: "mosaic",
   toolPanels: { mosaic: MosaicToolPanel },
   documentCommands: MOSAIC_COMMANDS,
+  // The brush paints only where no other drag holds the pointer.
+  stageStates: [{ name: "mosaicBrush", rank: 70 }],
+  stageLayers: [MOSAIC_STAGE_LAYER],
+  stageOverlays: [MOSAIC_PAINT_OVERLAY],
 } satisfies EditorFeature;

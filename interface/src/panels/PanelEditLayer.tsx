@@ -8,7 +8,7 @@ import { useTranslation } from "react-i18next";
 import type { Size } from "../document/paper";
 import { bleedSizeMm } from "../document/paper";
 import type { PageTemplate } from "../document/schema";
-import type { EditHandleTarget } from "../editor/stage/tool/panelEditStates";
+import type { EditHandleTarget } from "./editing/panelEditStates";
 import type { Gutter } from "./editing/gutters";
 import { polygonBounds } from "./geometry";
 

@@ -6,6 +6,7 @@ import { PANEL_COMMANDS } from "./commands";
 import { nudgeSelectedPanel } from "./editing/nudgeSelectedPanel";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
+import { PANELS_STAGE_LAYER } from "./PanelsOnStage";
 
 // Loaded after the first screen, which shows neither.
 const LayoutToolPanel = deferredComponent(() =>
@@ -25,4 +26,7 @@ export const layoutFeature = {
   },
   commands: [...PANEL_MENU_COMMANDS, nudgeSelectedPanel],
   documentCommands: PANEL_COMMANDS,
+  // Dragging a panel's corner, edge or gutter is offered every move before anything else.
+  stageStates: [{ name: "panelEdit", rank: 10 }],
+  stageLayers: [PANELS_STAGE_LAYER],
 } satisfies EditorFeature;

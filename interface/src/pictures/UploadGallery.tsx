@@ -7,7 +7,7 @@ import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
 import { ImagePlus, Plus, Trash2 } from "lucide-react";
 import { MAX_UPLOADS, type Upload } from "../document/schema";
-import type { PagePoint } from "../editor/canvas/panelHitTest";
+import type { PagePoint } from "../document/paper";
 import { useEditor, type EditorContext } from "../editor/context/EditorContext";
 import { confirmAction } from "../shared/confirmAction";
 import "../styles/uploads.css";

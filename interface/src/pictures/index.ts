@@ -2,6 +2,7 @@
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PICTURE_COMMANDS } from "./commands";
+import { PICTURES_STAGE_LAYERS, PICTURES_STAGE_OVERLAYS } from "./stage/picturesOnStage";
 
 // Loaded after the first screen, which shows another tool.
 const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));
@@ -10,4 +11,11 @@ export const picturesFeature = {
   name: "pictures",
   toolPanels: { upload: UploadGallery },
   documentCommands: PICTURE_COMMANDS,
+  // Cropping a panel's picture comes after a layer's crop; moving it before the bubble tails'.
+  stageStates: [
+    { name: "panelCrop", rank: 30 },
+    { name: "panelGesture", rank: 40 },
+  ],
+  stageLayers: PICTURES_STAGE_LAYERS,
+  stageOverlays: PICTURES_STAGE_OVERLAYS,
 } satisfies EditorFeature;

@@ -16,6 +16,8 @@ import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { KeyOverlay } from "../commands/keys/modalOverlays";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
+import { orderStagePieces, type StagePiece } from "../stage/stagePieces";
+import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
 
 export type CategoryTool = "bubble" | "effect";
 export type PanelTool = Exclude<ToolId, CategoryTool>;
@@ -72,6 +74,12 @@ export interface EditorFeature {
   /** Its overlays that claim the keys while they are up; their commands' keys name them. */
   readonly keyOverlays?: readonly KeyOverlay[];
   // keys: end
+  /** Its gesture states on the stage, each with its rank in the order the stage offers a pointer move. */
+  readonly stageStates?: readonly StageStateRank[];
+  /** What it draws on the stage under the page's layers (the page's ground, for one), at their ranks. */
+  readonly stageLayers?: readonly StagePiece[];
+  /** What it draws over the page's layers, at their ranks among the stage's own (../stage/stagePieces.ts). */
+  readonly stageOverlays?: readonly StagePiece[];
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -87,6 +95,11 @@ export interface EditorAssembly {
   /** The overlays that claim the keys, in the features' order: the first one up takes them. */
   readonly keyOverlays: readonly KeyOverlay[];
   // keys: end
+  /** The stage's gesture states, in the order they are offered a pointer move. */
+  readonly stageStates: readonly ClaimantName[];
+  /** The features' stage layers and overlays, each in drawing order (the stage adds its own overlays). */
+  readonly stageLayers: readonly StagePiece[];
+  readonly stageOverlays: readonly StagePiece[];
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -146,6 +159,15 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     // keys: begin
     keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
     // keys: end
+    stageLayers: orderStagePieces(
+      "layers",
+      features.flatMap((feature) => feature.stageLayers ?? []),
+    ),
+    stageOverlays: orderStagePieces(
+      "overlays",
+      features.flatMap((feature) => feature.stageOverlays ?? []),
+    ),
+    stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
   };
 }
 

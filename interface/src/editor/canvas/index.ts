@@ -4,7 +4,6 @@ export * from "./useToolState";
 export * from "./selectionSummary";
 export * from "./useSelection";
 export * from "./useDialogState";
-export * from "./panelHitTest";
 export * from "./importablePath";
 export * from "./useWindowImageDrop";
 export * from "./htmlFileDropGuard";

@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { PageTemplate, TextForm, TextLayer } from "../../document/schema";
+import type { TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
-import { findPanelAt, type PagePoint } from "./panelHitTest";
+import type { PagePoint } from "../../document/paper";
+import { findPanelAt } from "../../panels/panelHitTest";
 import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
@@ -57,8 +58,6 @@ export interface CanvasControllerInputs {
   selectPanel: (panelId: string) => void;
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
-  /** The page background as a one-panel template, whose picture moves like a panel's. */
-  backgroundTemplate?: PageTemplate | null;
   /** The pictures of layers and the installed packs, for the mosaic's preview of the page. */
   resolveLayerSrc?: ResolveLayerSrc;
   registry?: Pick<PackRegistry, "ids" | "assetCategories">;
@@ -72,7 +71,6 @@ export function useCanvasController({
   selectPanel,
   selectedTextLayer,
   dropRoutes,
-  backgroundTemplate = null,
   resolveLayerSrc,
   registry,
 }: CanvasControllerInputs): CanvasController {
@@ -82,13 +80,7 @@ export function useCanvasController({
   const panels = page.template?.panels;
 
   const mosaicActive = tool.tool === "mosaic";
-  const stageTool = useStageTool({
-    editor,
-    refs,
-    cropSuspended: tool.tool === "mosaic",
-    backgroundTemplate,
-    selectedPanelId,
-  });
+  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic" });
   const panelEdit = usePanelEdit({
     editor,
     refs,

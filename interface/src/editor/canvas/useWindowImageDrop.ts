@@ -2,7 +2,7 @@ import { useRef, useState, type RefObject } from "react";
 import type { DragDropEvent } from "../../bridge/plugins";
 import { useDragDropEvents } from "../../bridge/useDragDropEvents";
 import { isImportablePath } from "./importablePath";
-import type { PagePoint } from "./panelHitTest";
+import type { PagePoint } from "../../document/paper";
 
 export type DropImageHandler = (path: string, point: PagePoint) => void;
 

@@ -57,14 +57,17 @@ export function renderInEditor(
     const context = useEditorController(props, assembly.documentCommands);
     seen.context = context;
     return (
-      <EditorAssemblyProvider value={assembly}>
-        <EditorProvider value={context}>
-          {children}
-          <CommandKeys />
-        </EditorProvider>
-      </EditorAssemblyProvider>
+      <EditorProvider value={context}>
+        {children}
+        <CommandKeys />
+      </EditorProvider>
     );
   }
-  render(<Editor />);
+  // Outside the editor's controller, which reads it too.
+  render(
+    <EditorAssemblyProvider value={assembly}>
+      <Editor />
+    </EditorAssemblyProvider>,
+  );
   return () => seen.context!;
 }

@@ -154,7 +154,6 @@ export function useEditorController(props: EditorProps, documentCommands?: Comma
     selectPanel,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes,
-    backgroundTemplate: background.backgroundTemplate,
     resolveLayerSrc,
     registry,
   });

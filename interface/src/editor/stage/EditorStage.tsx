@@ -16,7 +16,6 @@ export type EditorStageProps = Partial<
     | "pointer"
     | "croppingLayerId"
     | "slots"
-    | "dragPanelId"
     | "onLayerContextMenu"
     | "onChooseBackground"
     | "layerViews"
@@ -70,7 +69,6 @@ export function EditorStage(props: EditorStageProps) {
       onChooseBackground={props.onChooseBackground}
       pointer={props.pointer}
       croppingLayerId={props.croppingLayerId}
-      dragPanelId={props.dragPanelId}
       slots={props.slots}
       layerViews={props.layerViews ?? layerViews}
     />

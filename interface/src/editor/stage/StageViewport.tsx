@@ -23,7 +23,6 @@ import "../../styles/stage.css";
 import { isBubbleLayer } from "../../lettering/artwork/bubbleOpacity";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "./layerViews";
 import { StageLayerList, type StageLayerEntry } from "./stageLayerList";
-import { PanelShapes } from "./PanelShapes";
 import { Pasteboard, PrintGuides } from "./PrintOverlays";
 import { usePanReady } from "./spacePan";
 import { NO_PAN, wheelZoom, type PanOffset } from "./zoom";
@@ -42,19 +41,17 @@ export interface StagePointerInput {
   wheel?(event: WheelEvent): void;
 }
 
-/** What later features draw on the stage, each at its own place in the drawing order. */
+/** What features draw on the stage (stagePieces.ts), at three places of the drawing order. */
 export interface StageSlots {
-  /** The template view; without it the panels show as plain shapes. */
-  panels?: ReactNode;
-  /** The background as a one-panel slot, on a page without a template. */
-  backgroundPanel?: ReactNode;
-  mosaicOverlay?: ReactNode;
-  handles?: ReactNode;
-  /** The layer in crop mode, drawn in place of its plain view. */
-  layerCrop?: ReactNode;
-  textGhost?: ReactNode;
-  snapGuides?: ReactNode;
-  mosaicSurface?: ReactNode;
+  /**
+   * Under the page's layers: the page's ground (its panels, or its background) and what lies on it.
+   * Without it, a background on a page without template shows as a plain picture.
+   */
+  underLayers?: ReactNode;
+  /** Over the page's layers, under the print guides (handles, the layer in crop mode). */
+  overLayers?: ReactNode;
+  /** Over the print guides. */
+  overGuides?: ReactNode;
 }
 
 export interface StageViewportProps {
@@ -80,10 +77,8 @@ export interface StageViewportProps {
   /** The empty-page button: choose a background illustration. */
   onChooseBackground?: () => void;
   pointer?: StagePointerInput;
-  /** The layer in crop mode: its plain view is left out, `slots.layerCrop` draws it. */
+  /** The layer in crop mode: its plain view is left out, a crop view in `slots.overLayers` draws it. */
   croppingLayerId?: string | null;
-  /** The panel under a file or gallery tile being dragged over the stage. */
-  dragPanelId?: string | null;
   slots?: StageSlots;
   layerViews?: Partial<LayerViews>;
 }
@@ -103,6 +98,12 @@ export function recentreStage(viewport: HTMLElement | null | undefined): void {
   viewport?.dispatchEvent(new Event(STAGE_RECENTRE_EVENT));
 }
 
+/** The page's background as a plain picture. */
+export function StageIllustration({ src }: { src: string }) {
+  const { t } = useTranslation();
+  return <img className="tvk-stage-illustration" src={src} alt={t("editor.canvas.backgroundAlt")} draggable={false} />;
+}
+
 export function StageViewport(props: StageViewportProps) {
   const { t } = useTranslation();
   const {
@@ -117,7 +118,6 @@ export function StageViewport(props: StageViewportProps) {
     resolveLayerSrc,
     assetCategories,
     slots = {},
-    dragPanelId = null,
   } = props;
 
   const ownViewportRef = useRef<HTMLDivElement>(null);
@@ -324,18 +324,7 @@ export function StageViewport(props: StageViewportProps) {
           {paper ? (
             <Pasteboard paper={paper} canvas={canvas} zoom={zoom} ground={backgroundColor || undefined} />
           ) : null}
-          {template ? (
-            (slots.panels ?? <PanelShapes template={template} canvas={canvas} zoom={zoom} dropTargetId={dragPanelId} />)
-          ) : backgroundUrl ? (
-            (slots.backgroundPanel ?? (
-              <img
-                className="tvk-stage-illustration"
-                src={backgroundUrl}
-                alt={t("editor.canvas.backgroundAlt")}
-                draggable={false}
-              />
-            ))
-          ) : (
+          {template || backgroundUrl ? null : (
             <button
               type="button"
               className="tvk-stage-empty"
@@ -347,7 +336,7 @@ export function StageViewport(props: StageViewportProps) {
               <span className="tvk-stage-empty-hint">{t("editor.canvas.emptyHint")}</span>
             </button>
           )}
-          {slots.mosaicOverlay}
+          {slots.underLayers ?? (!template && backgroundUrl ? <StageIllustration src={backgroundUrl} /> : null)}
           <StageLayerList
             entries={layerEntries}
             zoom={zoom}
@@ -355,12 +344,9 @@ export function StageViewport(props: StageViewportProps) {
             onPointerDown={onLayerPointerDown}
             onContextMenu={onLayerContextMenu}
           />
-          {slots.layerCrop}
-          {slots.handles}
-          {slots.textGhost}
+          {slots.overLayers}
           {paper ? <PrintGuides paper={paper} canvas={canvas} zoom={zoom} /> : null}
-          {slots.snapGuides}
-          {slots.mosaicSurface}
+          {slots.overGuides}
           {locked ? (
             <div className="tvk-stage-lock" role="status">
               <Lock aria-hidden="true" />

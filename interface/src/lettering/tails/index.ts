@@ -17,4 +17,6 @@ export const tailsFeature = {
   name: "bubble tails",
   layerViews: { asset: BubbleArtworkView, handleExtras: TailHandles },
   documentCommands: TAIL_COMMANDS,
+  // A tail's handle lies over its layer: it is asked before the layer's own drag.
+  stageStates: [{ name: "tailHandle", rank: 50 }],
 } satisfies EditorFeature;

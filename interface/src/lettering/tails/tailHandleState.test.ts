@@ -41,10 +41,13 @@ function setup() {
   const editor = createEditor({ commands: [...TAIL_COMMANDS, ...LAYER_COMMANDS] });
   editor.setZoom(1);
   editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [bubble] }));
-  const tool = new StageTool({
-    endGesture: () => editor.history.endGesture(),
-    cancelGesture: () => editor.history.cancelGesture(),
-  });
+  const tool = new StageTool(
+    {
+      endGesture: () => editor.history.endGesture(),
+      cancelGesture: () => editor.history.cancelGesture(),
+    },
+    ["tailHandle"],
+  );
   const context: TailHandleContext = {
     tool,
     zoom: () => 1,

@@ -29,6 +29,7 @@ export function pressTailHandle(
   context.tool.enter({
     claimant: "tailHandle",
     kind: "tail",
+    hidesLayerButtons: true,
     pointerId: event.pointerId,
     move(move) {
       const now = context.layer(layer.id);

@@ -3,6 +3,8 @@
 import { useCallback, useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import type { TextForm } from "../../document/schema";
+import { shallowEqual, useEditorValue } from "../../editor/context/EditorContext";
+import type { StagePiece } from "../../editor/stage/stagePieces";
 import { TextLayerView, type TextBoxSize } from "./TextLayerView";
 
 export const TEXT_GHOST_OPACITY = 0.55;
@@ -32,3 +34,18 @@ export function TextGhost({ form, canvas, zoom }: TextGhostProps) {
     </div>
   );
 }
+
+function TextGhostOnStage() {
+  const { textGhost, canvas, zoom } = useEditorValue(
+    ({ editor, canvas }) => ({
+      textGhost: canvas.textGhost,
+      canvas: editor.page.canvas,
+      zoom: editor.project.editor.zoom,
+    }),
+    shallowEqual,
+  );
+  return textGhost ? <TextGhost form={textGhost} canvas={canvas} zoom={zoom} /> : null;
+}
+
+/** The text tool's ghost of the text about to be placed, over the page's layers. */
+export const TEXT_GHOST_OVERLAY: StagePiece = { name: "text ghost", rank: 400, component: TextGhostOnStage };

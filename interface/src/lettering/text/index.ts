@@ -1,6 +1,7 @@
 // Text layers and the text tool: the text view on the stage and the text tool's panel.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { insertText, updateForm } from "./textOperations";
+import { TEXT_GHOST_OVERLAY } from "./TextGhost";
 import { TextLayerView } from "./TextLayerView";
 import { TextToolPanelBinding } from "./TextToolPanelBinding";
 
@@ -16,4 +17,5 @@ export const textFeature = {
   layerViews: { text: TextLayerView },
   toolPanels: { text: TextToolPanelBinding },
   documentCommands: [insertText, updateForm],
+  stageOverlays: [TEXT_GHOST_OVERLAY],
 } satisfies EditorFeature;

@@ -10,7 +10,7 @@ import { printRects } from "../../document/paper";
 import type { Panel } from "../../document/schema";
 import { createPanelDeleter } from "../../editor/canvas/panelDeleter";
 import type { EditorRefs } from "../../editor/context/EditorContext";
-import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "../../editor/stage/tool/panelEditStates";
+import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "./panelEditStates";
 import type { StageTool, ToolPointer } from "../../editor/stage/tool/stageTool";
 import type { Guide } from "../../editor/stage/snapping";
 import type { EditorStoreView } from "../../editor/store/editorStore";

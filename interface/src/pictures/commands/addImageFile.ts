@@ -1,7 +1,7 @@
 import { layerImageEntryPath } from "../../document/entryPaths";
 import { MAX_LAYERS, MAX_NAME_LENGTH, type ImageLayer } from "../../document/schema";
 import { cutToUtf16Length } from "../../document/textLimits";
-import type { PagePoint } from "../../editor/canvas/panelHitTest";
+import type { PagePoint } from "../../document/paper";
 import { defineCommand } from "../../editor/commands/command";
 import { releaseAssetFile, withPageImage } from "../../editor/store/projectAssets";
 import { clampImageScale } from "../../panels/coverFit";

@@ -3,7 +3,7 @@ import type { TextLayer } from "../../../document/schema";
 import { createEditor, type Editor } from "../../commands/editor";
 import { buildSnapLines } from "../snapping";
 import { pressLayer, type LayerToolContext } from "./layerStates";
-import { StageTool, type ClaimantName, type ToolPointer, type ToolState } from "./stageTool";
+import { StageTool, stageStateOrder, type ClaimantName, type ToolPointer, type ToolState } from "./stageTool";
 import { LAYER_COMMANDS } from "../../../layers/commands";
 import { PICTURE_COMMANDS } from "../../../pictures/commands";
 import { MOSAIC_COMMANDS } from "../../../mosaic/mosaicCommands";
@@ -41,12 +41,17 @@ describe("the stage tool", () => {
     };
   }
 
+  const ORDER = ["layerCrop", "tailHandle", "layerGesture"];
+
   it("hands a move to the running state first in the order of precedence, and closes the history gesture on release", () => {
     const log: string[] = [];
-    const tool = new StageTool({
-      endGesture: () => log.push("endGesture"),
-      cancelGesture: () => log.push("cancelGesture"),
-    });
+    const tool = new StageTool(
+      {
+        endGesture: () => log.push("endGesture"),
+        cancelGesture: () => log.push("cancelGesture"),
+      },
+      ORDER,
+    );
     tool.enter(fakeState("layerGesture", log));
     tool.enter(fakeState("layerCrop", log));
     expect(tool.pointerMove(pointer())).toBe(true);
@@ -58,10 +63,13 @@ describe("the stage tool", () => {
 
   it("ends a state at a move with no button held, and calls it off at a cancel", () => {
     const log: string[] = [];
-    const tool = new StageTool({
-      endGesture: () => log.push("endGesture"),
-      cancelGesture: () => log.push("cancelGesture"),
-    });
+    const tool = new StageTool(
+      {
+        endGesture: () => log.push("endGesture"),
+        cancelGesture: () => log.push("cancelGesture"),
+      },
+      ORDER,
+    );
     tool.enter(fakeState("layerGesture", log));
     tool.pointerMove(pointer({ buttons: 0 }));
     tool.enter(fakeState("tailHandle", log));
@@ -70,11 +78,50 @@ describe("the stage tool", () => {
     expect(tool.getView().gesture).toBeNull();
     expect(tool.pointerUp(pointer())).toBe(false);
   });
+
+  it("refuses a state that has no place in its order", () => {
+    const tool = new StageTool({ endGesture: () => {}, cancelGesture: () => {} }, ORDER);
+    expect(() => tool.enter(fakeState("panelEdit", []))).toThrow("the stage tool has no place for panelEdit");
+    expect(tool.isRunning()).toBe(false);
+  });
+});
+
+describe("the order of the stage's states", () => {
+  it("runs by rank, whatever order the ranks come in", () => {
+    expect(
+      stageStateOrder([
+        { name: "c", rank: 30 },
+        { name: "a", rank: -5 },
+        { name: "b", rank: 20 },
+      ]),
+    ).toEqual(["a", "b", "c"]);
+  });
+
+  it.each([
+    [
+      "a name twice",
+      [
+        { name: "a", rank: 1 },
+        { name: "a", rank: 2 },
+      ],
+      "the stage state a is registered twice",
+    ],
+    [
+      "a rank twice",
+      [
+        { name: "a", rank: 1 },
+        { name: "b", rank: 1 },
+      ],
+      "the stage states a and b both take rank 1",
+    ],
+  ])("says which states clash when given %s", (_case, ranks, message) => {
+    expect(() => stageStateOrder(ranks)).toThrow(message);
+  });
 });
 
 describe("what the stage tool shows", () => {
   it("tells its readers only of real changes: guides equal by value count as unchanged", () => {
-    const tool = new StageTool({ endGesture: () => {}, cancelGesture: () => {} });
+    const tool = new StageTool({ endGesture: () => {}, cancelGesture: () => {} }, []);
     let told = 0;
     tool.subscribe(() => (told += 1));
     const guide = () => ({ axis: "x" as const, position: 0, extent: [0, 100] as const });
@@ -110,10 +157,13 @@ describe("moving a layer", () => {
     const editor = createEditor({ commands: COMMANDS });
     editor.setZoom(1);
     editor.replacePage(editor.getState().page.id, (page) => ({ ...page, layers: [layer] }));
-    const tool = new StageTool({
-      endGesture: () => editor.history.endGesture(),
-      cancelGesture: () => editor.history.cancelGesture(),
-    });
+    const tool = new StageTool(
+      {
+        endGesture: () => editor.history.endGesture(),
+        cancelGesture: () => editor.history.cancelGesture(),
+      },
+      ["layerGesture"],
+    );
     const context: LayerToolContext = {
       tool,
       stageElement: () => null,

@@ -3,10 +3,17 @@
 // picture's box to the page's lines; the handles of the panel controls scale, rotate and stretch it,
 // and the crop frame crops it. No threshold: the first move applies. The wheel scales it a notch.
 
-import type { Panel } from "../../../document/schema";
-import { hasPanelImage, type PanelWithImage } from "../../../panels/coverFit";
-import { axisScale, clampCrop, rotatePoint, type CropHandle, type Vector } from "../../store/layerGeometry";
-import { pointerSnap, snapBoxCenter, snapCropPoint, type Guide, type SnapContext, type SnapLines } from "../snapping";
+import type { Panel } from "../../document/schema";
+import { hasPanelImage, type PanelWithImage } from "../../panels/coverFit";
+import { axisScale, clampCrop, rotatePoint, type CropHandle, type Vector } from "../../editor/store/layerGeometry";
+import {
+  pointerSnap,
+  snapBoxCenter,
+  snapCropPoint,
+  type Guide,
+  type SnapContext,
+  type SnapLines,
+} from "../../editor/stage/snapping";
 import {
   anchorBox,
   croppedPicture,
@@ -22,7 +29,7 @@ import {
   type PanelHandle,
   type PlacementPatch,
 } from "./panelPictureTransforms";
-import type { StageTool, ToolPointer, ToolState } from "./stageTool";
+import type { StageTool, ToolPointer, ToolState } from "../../editor/stage/tool/stageTool";
 
 export interface PanelPicturePatch {
   offsetX: number;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Panel } from "../../../document/schema";
-import { buildSnapLines } from "../snapping";
+import type { Panel } from "../../document/schema";
+import { buildSnapLines } from "../../editor/stage/snapping";
 import {
   croppedPicture,
   pictureCropStart,

@@ -9,10 +9,16 @@ import { Copy, Crop, Maximize2, RotateCw, Trash2 } from "lucide-react";
 import type { Size } from "../../document/paper";
 import type { PanelWithImage } from "../../panels/coverFit";
 import "../../styles/panelControls.css";
-import { rotationLabel, showsRotationLabel } from "../store/layerGeometry";
-import { BUTTON_GAP_PX, BUTTON_PX, READOUT_GAP_PX, RatioLockDiagonal, STRETCH_LABELS } from "./LayerHandles";
-import { pictureOutline } from "./tool/panelPictureStates";
-import { anchorBox, type HandleAnchor, type PanelHandle } from "./tool/panelPictureTransforms";
+import { rotationLabel, showsRotationLabel } from "../../editor/store/layerGeometry";
+import {
+  BUTTON_GAP_PX,
+  BUTTON_PX,
+  READOUT_GAP_PX,
+  RatioLockDiagonal,
+  STRETCH_LABELS,
+} from "../../editor/stage/LayerHandles";
+import { pictureOutline } from "./panelPictureStates";
+import { anchorBox, type HandleAnchor, type PanelHandle } from "./panelPictureTransforms";
 
 export interface PanelControlsProps {
   panel: PanelWithImage;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Panel } from "../../../document/schema";
-import { buildSnapLines } from "../snapping";
-import { createEditor } from "../../commands/editor";
+import type { Panel } from "../../document/schema";
+import { buildSnapLines } from "../../editor/stage/snapping";
+import { createEditor } from "../../editor/commands/editor";
 import {
   movedPicture,
   pictureOutlineBounds,
@@ -9,9 +9,9 @@ import {
   wheelPanelPicture,
   type PanelPictureContext,
 } from "./panelPictureStates";
-import { StageTool, type ToolPointer } from "./stageTool";
-import { PANEL_COMMANDS } from "../../../panels/commands";
-import { PICTURE_COMMANDS } from "../../../pictures/commands";
+import { StageTool, type ToolPointer } from "../../editor/stage/tool/stageTool";
+import { PANEL_COMMANDS } from "../../panels/commands";
+import { PICTURE_COMMANDS } from "../commands";
 
 const panel = (over: Partial<Panel> = {}): Panel => ({
   id: "panel-1",
@@ -84,10 +84,13 @@ describe("the panel picture states on the editor", () => {
       canvas: { width: 1000, height: 1400 },
       template: { id: "custom", panels: [panel()] },
     }));
-    const tool = new StageTool({
-      endGesture: () => editor.history.endGesture(),
-      cancelGesture: () => editor.history.cancelGesture(),
-    });
+    const tool = new StageTool(
+      {
+        endGesture: () => editor.history.endGesture(),
+        cancelGesture: () => editor.history.cancelGesture(),
+      },
+      ["panelCrop", "panelGesture"],
+    );
     const context: PanelPictureContext = {
       tool,
       zoom: () => 1,

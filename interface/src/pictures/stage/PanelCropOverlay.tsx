@@ -3,7 +3,7 @@
 
 import type { PointerEvent } from "react";
 import type { PanelWithImage } from "../../panels/coverFit";
-import { clampCrop, type CropHandle } from "../store/layerGeometry";
+import { clampCrop, type CropHandle } from "../../editor/store/layerGeometry";
 import { CroppedPicture } from "./CropFrame";
 
 export interface PanelCropOverlayProps {

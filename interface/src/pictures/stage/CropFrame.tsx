@@ -4,8 +4,8 @@
 import type { PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { CropRect } from "../../document/schema";
-import type { CropHandle } from "../store/layerGeometry";
-import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../../pictures/previews";
+import type { CropHandle } from "../../editor/store/layerGeometry";
+import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../previews";
 
 const HANDLE_LABELS: Record<CropHandle, string> = {
   tl: "editor.canvas.cropCornerTl",

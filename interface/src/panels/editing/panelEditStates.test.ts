@@ -1,21 +1,24 @@
 import { describe, expect, it } from "vitest";
-import { printRects } from "../../../document/paper";
-import { detectGutters } from "../../../panels/editing/gutters";
-import { projectGutterPx } from "../../../panels/commands/panelEditing";
-import { createEditor } from "../../commands/editor";
+import { printRects } from "../../document/paper";
+import { detectGutters } from "./gutters";
+import { projectGutterPx } from "../commands/panelEditing";
+import { createEditor } from "../../editor/commands/editor";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "./panelEditStates";
-import { StageTool, type ToolPointer } from "./stageTool";
-import { PANEL_COMMANDS } from "../../../panels/commands";
+import { StageTool, type ToolPointer } from "../../editor/stage/tool/stageTool";
+import { PANEL_COMMANDS } from "../commands";
 
 /** An editor on a built-in layout, with the stage tool and the edit context wired to it at a zoom. */
 async function onTemplate(id: string, zoom = 1) {
   const editor = createEditor({ commands: PANEL_COMMANDS });
   await editor.applyTemplate(id, null, "B5");
   editor.setZoom(zoom);
-  const tool = new StageTool({
-    endGesture: () => editor.history.endGesture(),
-    cancelGesture: () => editor.history.cancelGesture(),
-  });
+  const tool = new StageTool(
+    {
+      endGesture: () => editor.history.endGesture(),
+      cancelGesture: () => editor.history.cancelGesture(),
+    },
+    ["panelEdit"],
+  );
   let marks = 0;
   const context: PanelEditContext = {
     tool,

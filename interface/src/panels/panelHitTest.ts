@@ -1,10 +1,6 @@
-import type { Panel } from "../../document/schema";
-import { findPanelAt as panelAt } from "../../panels/geometry";
-
-export interface PagePoint {
-  x: number;
-  y: number;
-}
+import type { PagePoint } from "../document/paper";
+import type { Panel } from "../document/schema";
+import { findPanelAt as panelAt } from "./geometry";
 
 /** The last panel in template order whose polygon holds the point: the one drawn on top. */
 export function findPanelAt(panels: readonly Panel[], point: PagePoint): Panel | null {

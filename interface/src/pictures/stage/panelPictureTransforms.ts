@@ -2,10 +2,10 @@
 // as pure functions of what the press recorded and where the pointer is now. A placement is the
 // picture's top-left offset, its scales and its rotation about the centre of the scaled picture.
 
-import type { Rect, Size } from "../../../document/paper";
-import type { CropRect, ImageTransform, Panel } from "../../../document/schema";
-import { clampImageScale } from "../../../panels/coverFit";
-import { polygonBounds } from "../../../panels/geometry";
+import type { Rect, Size } from "../../document/paper";
+import type { CropRect, ImageTransform, Panel } from "../../document/schema";
+import { clampImageScale } from "../../panels/coverFit";
+import { polygonBounds } from "../../panels/geometry";
 import {
   clampCrop,
   dominantScreenAxis,
@@ -17,7 +17,7 @@ import {
   type Axis,
   type CropHandle,
   type Vector,
-} from "../../store/layerGeometry";
+} from "../../editor/store/layerGeometry";
 import {
   snapScaleRatioAbout,
   snapStretchFactor,
@@ -25,7 +25,7 @@ import {
   type Guide,
   type SnapContext,
   type StretchEdge,
-} from "../snapping";
+} from "../../editor/stage/snapping";
 
 /** A wheel notch up or down multiplies the scale by these. */
 export const WHEEL_SCALE_UP = 1.05;

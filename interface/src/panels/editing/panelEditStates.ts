@@ -3,7 +3,7 @@
 // has travelled 4 screen pixels; from then on every move recomputes the shapes from the ones the
 // drag started with, so that a refused shape leaves the last accepted one on the page.
 
-import type { Polygon, Vec } from "../../../panels/geometry";
+import type { Polygon, Vec } from "../geometry";
 import {
   constrainToAdjacentEdge,
   dragArmed,
@@ -18,11 +18,11 @@ import {
   type AxisLine,
   type Canvas,
   type Guide as EditGuide,
-} from "../../../panels/editing/editDrags";
-import type { Gutter } from "../../../panels/editing/gutters";
-import type { Points } from "../../../panels/editing/shapes";
-import type { Guide } from "../snapping";
-import type { StageTool, ToolPointer } from "./stageTool";
+} from "./editDrags";
+import type { Gutter } from "./gutters";
+import type { Points } from "./shapes";
+import type { Guide } from "../../editor/stage/snapping";
+import type { StageTool, ToolPointer } from "../../editor/stage/tool/stageTool";
 
 /** What a handle of the edit layer stands for. */
 export type EditHandleTarget =
