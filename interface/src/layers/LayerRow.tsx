@@ -116,7 +116,7 @@ export function LayerRow(props: LayerRowProps) {
         <IconActionButton
           className={classNames("tvk-layer-action", hidden && "is-on")}
           pressed={hidden}
-          label={t(hidden ? "editor.layers.show" : "editor.layers.hide")}
+          label={t(commandLabelKey("setLayerHidden", layer.id, !hidden) ?? "")}
           iconClass={hidden ? "tvk-icon-layer-hidden" : "tvk-icon-layer-visible"}
           icon={hidden ? EyeOff : Eye}
           onClick={() => onHiddenChange(layer.id, !hidden)}
@@ -124,15 +124,15 @@ export function LayerRow(props: LayerRowProps) {
         <IconActionButton
           className={classNames("tvk-layer-action", locked && "is-on")}
           pressed={locked}
-          label={t(locked ? "editor.layers.unlock" : "editor.layers.lock")}
+          label={t(commandLabelKey("setLayerLocked", layer.id, !locked) ?? "")}
           iconClass="tvk-icon-layer-lock"
           icon={Lock}
           onClick={() => onLockedChange(layer.id, !locked)}
         />
         <IconActionButton
           className="tvk-layer-action is-danger"
-          label={t("editor.layers.remove")}
-          title={t(locked ? "editor.layers.locked" : "editor.layers.remove")}
+          label={t(commandLabelKey("removeLayer", layer.id) ?? "")}
+          title={t(locked ? "editor.layers.locked" : (commandLabelKey("removeLayer", layer.id) ?? ""))}
           iconClass="tvk-icon-layer-trash"
           icon={Trash2}
           disabled={locked}

@@ -7,7 +7,7 @@ import { i18n, initI18n } from "../../i18n";
 import { layoutFeature } from "..";
 import { PanelContextMenu } from "../PanelContextMenu";
 import { PANEL_MENU } from "./panelMenu";
-import { markPanel, marked } from "./panelMenuTesting";
+import { markPanel, marked } from "../../test/samplePanelCommand";
 
 beforeAll(async () => {
   await initI18n();

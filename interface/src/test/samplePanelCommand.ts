@@ -1,8 +1,9 @@
-// A sample panel-menu command for tests, written as a new command's module is: its text, when it is
-// offered and its key. Its runs are recorded in `marked`.
+// A sample panel-menu command for tests, written as a new command's module in panels/menu/ is: its
+// text, when it is offered and its key. It lives with the test helpers, whose texts are not the
+// editor's own. Its runs are recorded in `marked`.
 
-import { defineContextCommand } from "../../editor/commands/contextCommand";
-import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
+import { defineContextCommand } from "../editor/commands/contextCommand";
+import { isCtrlChord, onTheDocument } from "../editor/commands/keys/keyBinding";
 
 export const marked: string[] = [];
 
