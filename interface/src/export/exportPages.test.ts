@@ -4,12 +4,17 @@ import { EMPTY_PAGE_ASSETS, emptyProjectAssets } from "../editor/store/projectAs
 import { stubHost, type HostStub } from "../project-files/hostStub";
 import { openEncoderPool, type EncoderPool } from "./encoderPool";
 import { exportPagesAsZip, heldPages } from "./exportPages";
-import { renderPageBitmap, renderPageBytes } from "./renderPage";
+import { canvasBitmap, renderPageBytes, renderPageCanvas } from "./renderPage";
 
-vi.mock("./renderPage", () => ({ renderPageBytes: vi.fn(), renderPageBitmap: vi.fn() }));
+vi.mock("./renderPage", async (original) => ({
+  ...(await original<typeof import("./renderPage")>()),
+  renderPageBytes: vi.fn(),
+  renderPageCanvas: vi.fn(),
+  canvasBitmap: vi.fn(async (canvas: unknown) => canvas),
+}));
 vi.mock("./encoderPool", () => ({ encoderCount: () => 3, openEncoderPool: vi.fn(async () => null) }));
 const render = vi.mocked(renderPageBytes);
-const renderBitmap = vi.mocked(renderPageBitmap);
+const renderBitmap = vi.mocked(renderPageCanvas);
 const openPool = vi.mocked(openEncoderPool);
 
 let host: HostStub | undefined;
@@ -17,6 +22,7 @@ afterEach(() => {
   host?.remove();
   render.mockReset();
   renderBitmap.mockReset();
+  vi.mocked(canvasBitmap).mockClear();
   openPool.mockReset();
   openPool.mockResolvedValue(null);
 });
@@ -82,8 +88,9 @@ describe("exporting every page as a zip", () => {
   });
 });
 
-// A stand-in for a drawn page: the bitmap of page n is the number n.
-const bitmapOf = (n: number) => n as unknown as ImageBitmap;
+// A stand-in for a drawn page: the canvas, and the bitmap made of it, of page n.
+const bitmapOf = (n: number) => ({ n, close() {} }) as unknown as HTMLCanvasElement;
+const pageOf = (bitmap: ImageBitmap) => (bitmap as unknown as { n: number }).n;
 const tick = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe("exporting every page with a pool of encoders", () => {
@@ -106,7 +113,7 @@ describe("exporting every page with a pool of encoders", () => {
     });
     // Earlier pages take longer to encode, so they finish out of order.
     const pool = poolOf(async (bitmap) => {
-      const n = bitmap as unknown as number;
+      const n = pageOf(bitmap);
       mostEncoding = Math.max(mostEncoding, ++encoding);
       await tick((6 - n) * 5);
       encoding -= 1;
@@ -128,7 +135,7 @@ describe("exporting every page with a pool of encoders", () => {
     host = stubHost((name) => (name === "begin_export_zip" ? 4 : null));
     renderBitmap.mockImplementation(async ({ page }) => bitmapOf(Number(page.id.slice(1))));
     const pool = poolOf(async (bitmap, _format, signal) => {
-      if ((bitmap as unknown as number) === 2) throw new Error("canvas export failed");
+      if (pageOf(bitmap) === 2) throw new Error("canvas export failed");
       // The others wait until the run is cancelled.
       return new Promise((_, reject) => signal?.addEventListener("abort", () => reject(signal.reason)));
     });

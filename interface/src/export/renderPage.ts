@@ -36,6 +36,8 @@ import {
 export type ExportFormat = "png" | "jpeg";
 export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;
 export type ResolveBubblePart = (layer: Layer, part: BubblePart) => Promise<string | null | undefined>;
+/** Loads a picture for drawing; the renderer's own loads each picture afresh. */
+export type LoadPicture = (src: string) => Promise<HTMLImageElement>;
 
 /** Where a picture sits: its top-left corner, scales, a clockwise rotation about its centre and a crop. */
 export type Placement = ImageTransform & { crop?: CropRect };
@@ -61,6 +63,7 @@ export interface PageCanvasInput {
   resolvePanelImageSrc?: (panelId: string) => string | null | undefined;
   mosaic?: MosaicSources;
   pixelScale?: number;
+  loadPicture?: LoadPicture;
 }
 
 interface Size {
@@ -69,9 +72,9 @@ interface Size {
 }
 
 /** A picture that cannot be decoded fails the render with an error that names it. */
-async function decode(src: string): Promise<HTMLImageElement> {
+async function decode(src: string, load: LoadPicture = loadImage): Promise<HTMLImageElement> {
   try {
-    return await loadImage(src);
+    return await load(src);
   } catch {
     throw new Error(`image could not be decoded: ${src}`);
   }
@@ -116,11 +119,12 @@ export async function drawTemplatePanels(
   template: PageTemplate,
   resolvePanelImageSrc: (panelId: string) => string | null | undefined,
   canvas: Size,
+  loadPicture?: LoadPicture,
 ): Promise<void> {
   for (const panel of template.panels) {
     const src = panelHasPicture(panel) ? resolvePanelImageSrc(panel.id) : null;
     // Decoded before the panel is drawn, so nothing is drawn out of order while it loads.
-    const image = src ? await decode(src) : null;
+    const image = src ? await decode(src, loadPicture) : null;
     context.save();
     tracePolygon(context, panel.points);
     context.fillStyle = PANEL_FILL;
@@ -180,6 +184,7 @@ export interface DrawLayerOptions {
   categories: AssetCategories;
   resolveBubblePartSrc?: ResolveBubblePart;
   pixelScale: number;
+  loadPicture?: LoadPicture;
 }
 
 export async function drawLayer(
@@ -200,7 +205,8 @@ export async function drawLayer(
       return;
     }
     if (!src) return;
-    const image = await decode(src);
+    const load = options.loadPicture;
+    const image = await decode(src, load);
     const opacity = layer.opacity ?? 1;
     const translucentBubble = isBubbleLayer(layer, options.categories) && opacity < 1;
     if (translucentBubble && layer.bubbleTail && options.resolveBubblePartSrc) {
@@ -212,9 +218,9 @@ export async function drawLayer(
       ]);
       if (fillSrc && outlineSrc) {
         const [fill, outline, mask] = await Promise.all([
-          decode(fillSrc),
-          decode(outlineSrc),
-          maskSrc ? decode(maskSrc) : undefined,
+          decode(fillSrc, load),
+          decode(outlineSrc, load),
+          maskSrc ? decode(maskSrc, load) : undefined,
         ]);
         drawTranslucentBubble(
           context,
@@ -246,7 +252,7 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
   if (!context) throw new Error(CONTEXT_UNAVAILABLE);
   context.scale(pixelScale, pixelScale);
   context.imageSmoothingQuality = "high";
-  const { canvasWidth: width, canvasHeight: height } = input;
+  const { canvasWidth: width, canvasHeight: height, loadPicture } = input;
 
   if (input.format === "jpeg") {
     context.fillStyle = "#ffffff";
@@ -257,13 +263,14 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
     context.fillRect(0, 0, width, height);
   }
   if (input.backgroundSrc) {
-    const background = await decode(input.backgroundSrc);
+    const background = await decode(input.backgroundSrc, loadPicture);
     if (input.backgroundTransform)
       drawPlacedImage(context, background, input.backgroundTransform, naturalSize(background));
     else context.drawImage(background, 0, 0, width, height);
   }
   if (input.template) {
-    await drawTemplatePanels(context, input.template, input.resolvePanelImageSrc ?? (() => null), { width, height });
+    const panelSrc = input.resolvePanelImageSrc ?? (() => null);
+    await drawTemplatePanels(context, input.template, panelSrc, { width, height }, loadPicture);
   }
   // A canvas draws with a font face only once it has loaded: vertical text waits for its faces.
   await Promise.all(
@@ -278,19 +285,20 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
       categories: input.assetCategories,
       resolveBubblePartSrc: input.resolveBubblePartSrc,
       pixelScale,
+      loadPicture,
     });
   }
   if (input.mosaic) {
     const { maskSrc, noriSrc, settings } = input.mosaic;
     if (maskSrc) {
-      const mask = await decode(maskSrc);
+      const mask = await decode(maskSrc, loadPicture);
       applyMaskedMosaic(context, mask, {
         ...settings,
         blockSize: Math.max(1, Math.round(settings.blockSize * pixelScale)),
       });
     }
     if (noriSrc) {
-      const bars = await decode(noriSrc);
+      const bars = await decode(noriSrc, loadPicture);
       context.save();
       context.setTransform(1, 0, 0, 1, 0, 0);
       drawNoriBars(context, bars, canvas.width, canvas.height);
@@ -315,6 +323,7 @@ export interface PageRenderRequest {
   resolveImageSrc: ResolveImageSrc;
   assetCategories: AssetCategories;
   resolveBubblePartSrc?: ResolveBubblePart;
+  loadPicture?: LoadPicture;
 }
 
 type PageSurface = Pick<
@@ -352,6 +361,7 @@ export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Pr
     resolveBubblePartSrc: request.resolveBubblePartSrc,
     mosaic: pageMosaicSources(page, assets),
     pixelScale,
+    loadPicture: request.loadPicture,
   });
 }
 
@@ -380,9 +390,8 @@ export async function renderPageBytes(request: PageRenderRequest): Promise<Uint8
   return new Uint8Array(await (await renderPageBlob(request)).arrayBuffer());
 }
 
-/** The page drawn at pixel scale 1 as a bitmap to hand to an encoder elsewhere; the canvas is let go at once. */
-export async function renderPageBitmap(request: PageRenderRequest): Promise<ImageBitmap> {
-  const canvas = await renderPageCanvas(request);
+/** The drawn canvas as a bitmap to hand to an encoder elsewhere; the canvas is let go once it is copied. */
+export async function canvasBitmap(canvas: HTMLCanvasElement): Promise<ImageBitmap> {
   try {
     return await createImageBitmap(canvas);
   } finally {
