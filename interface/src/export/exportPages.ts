@@ -11,13 +11,7 @@ import { writeExportZip } from "./exportFiles";
 import { exportEntryNames } from "./exportNames";
 import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
 import { pagePictures } from "./pagePictures";
-import {
-  canvasBitmap,
-  renderPageBytes,
-  renderPageCanvas,
-  type ExportFormat,
-  type PageRenderRequest,
-} from "./renderPage";
+import { renderPageBitmap, renderPageBytes, type ExportFormat, type PageRenderRequest } from "./renderPage";
 
 export interface ZipExportRun {
   path: string;
@@ -73,33 +67,52 @@ export async function exportPagesAsZip(run: ZipExportRun): Promise<void> {
     }
   };
 
+  const drawBitmap = (index: number) => {
+    run.onPage?.(index);
+    return drawingPage(index, renderPageBitmap);
+  };
+
+  // The first page draws while the workers start, where they are likely to (a window without offscreen
+  // canvases has none in its workers); without them it is drawn again the other way.
+  const early = pages.length > 0 && typeof OffscreenCanvas !== "undefined";
+  let first: Promise<ImageBitmap> | null = early ? drawBitmap(0) : null;
+  first?.catch(() => {});
+  const takeFirst = () => {
+    const taken = first;
+    first = null;
+    return taken;
+  };
   try {
-    // The first page's pictures load while the workers start.
-    if (pages.length > 0) pictures.prefetch(0, requestOf(0));
     const encoders = encoderCount();
     const pool = await openEncoderPool(encoders);
     if (!pool) {
+      void takeFirst()?.then(
+        (bitmap) => bitmap.close(),
+        () => {},
+      );
       return await writeExportZip(run.path, names, (index) => {
         run.onPage?.(index);
         return drawingPage(index, renderPageBytes);
       });
     }
     try {
-      const renderEntry = drawnInTurn(pool, format, (index) => {
-        run.onPage?.(index);
-        return drawingPage(index, renderPageCanvas);
-      });
+      const renderEntry = drawnInTurn(pool, format, (index) => (index === 0 && takeFirst()) || drawBitmap(index));
       await writeExportZip(run.path, names, renderEntry, heldPages(encoders, pages));
     } finally {
       pool.close();
     }
   } finally {
+    // The first page is let go when the run failed before it was sent.
+    void takeFirst()?.then(
+      (bitmap) => bitmap.close(),
+      () => {},
+    );
     pictures.clear();
   }
 }
 
 /** The entry renderer of the pool: pages drawn one at a time, in the order asked, each then encoded by a worker. */
-function drawnInTurn(pool: EncoderPool, format: ExportFormat, draw: (index: number) => Promise<HTMLCanvasElement>) {
+function drawnInTurn(pool: EncoderPool, format: ExportFormat, draw: (index: number) => Promise<ImageBitmap>) {
   let drawing: Promise<unknown> = Promise.resolve();
   return async (index: number, signal: AbortSignal) => {
     // Drawing is script-thread work: two pages drawn at once would only hold more pixels sooner.
@@ -107,13 +120,7 @@ function drawnInTurn(pool: EncoderPool, format: ExportFormat, draw: (index: numb
       signal.throwIfAborted();
       return draw(index);
     });
-    // The next page draws while this one's pixels are copied out for its encoder.
     drawing = drawn.catch(() => {});
-    const bitmap = await canvasBitmap(await drawn);
-    if (signal.aborted) {
-      bitmap.close();
-      throw signal.reason;
-    }
-    return pool.encode(bitmap, format, signal);
+    return pool.encode(await drawn, format, signal);
   };
 }

@@ -15,6 +15,7 @@ import {
   drawTextLayer,
   drawTranslucentBubble,
   loadVerticalFontFaces,
+  type Drawing2D,
 } from "../lettering/raster";
 import {
   FRAME_LINE_COLOR,
@@ -92,7 +93,7 @@ function placedCrop(placement: Placement, natural: Size) {
 }
 
 export function drawPlacedImage(
-  context: CanvasRenderingContext2D,
+  context: Drawing2D,
   image: CanvasImageSource,
   placement: Placement,
   natural: Size,
@@ -115,7 +116,7 @@ function panelHasPicture(panel: Panel): boolean {
 }
 
 export async function drawTemplatePanels(
-  context: CanvasRenderingContext2D,
+  context: Drawing2D,
   template: PageTemplate,
   resolvePanelImageSrc: (panelId: string) => string | null | undefined,
   canvas: Size,
@@ -154,11 +155,7 @@ export async function drawTemplatePanels(
 }
 
 /** Draws a layer picture into the layer's visible box, centred on the layer's origin. */
-function drawLayerPicture(
-  context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D,
-  layer: ImageLayer,
-  image: CanvasImageSource,
-): void {
+function drawLayerPicture(context: Drawing2D, layer: ImageLayer, image: CanvasImageSource): void {
   const crop = effectiveCrop(layer);
   if (!crop) {
     context.drawImage(image, -layer.width / 2, -layer.height / 2, layer.width, layer.height);
@@ -188,7 +185,7 @@ export interface DrawLayerOptions {
 }
 
 export async function drawLayer(
-  context: CanvasRenderingContext2D,
+  context: Drawing2D,
   layer: Layer,
   src: string | null,
   options: DrawLayerOptions,
@@ -242,14 +239,54 @@ export async function drawLayer(
   }
 }
 
-export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvasElement> {
+/** The output's size in pixels. */
+function outputSize(input: PageCanvasInput): Size {
   const pixelScale = input.pixelScale ?? 1;
+  return {
+    width: Math.max(1, Math.round(input.canvasWidth * pixelScale)),
+    height: Math.max(1, Math.round(input.canvasHeight * pixelScale)),
+  };
+}
+
+export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvasElement> {
   const canvas = document.createElement("canvas");
   canvas.lang = LETTERING_LANGUAGE;
-  canvas.width = Math.max(1, Math.round(input.canvasWidth * pixelScale));
-  canvas.height = Math.max(1, Math.round(input.canvasHeight * pixelScale));
+  Object.assign(canvas, outputSize(input));
   const context = canvas.getContext("2d");
   if (!context) throw new Error(CONTEXT_UNAVAILABLE);
+  await drawPage(context, input);
+  return canvas;
+}
+
+/**
+ * The page drawn as `drawPageCanvas` draws it, as a bitmap. Drawn on an offscreen canvas where the
+ * web view has one, whose pixels the bitmap then takes over; copying an element canvas's pixels
+ * into a bitmap costs the script thread about as much as drawing the page.
+ */
+export async function drawPageBitmap(input: PageCanvasInput): Promise<ImageBitmap> {
+  if (typeof OffscreenCanvas === "undefined") {
+    const canvas = await drawPageCanvas(input);
+    try {
+      return await createImageBitmap(canvas);
+    } finally {
+      canvas.width = canvas.height = 0;
+    }
+  }
+  const { width, height } = outputSize(input);
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext("2d");
+  if (!context) throw new Error(CONTEXT_UNAVAILABLE);
+  try {
+    await drawPage(context, input);
+    return canvas.transferToImageBitmap();
+  } finally {
+    canvas.width = canvas.height = 0;
+  }
+}
+
+async function drawPage(context: Drawing2D, input: PageCanvasInput): Promise<void> {
+  const pixelScale = input.pixelScale ?? 1;
+  const { canvas } = context;
   context.scale(pixelScale, pixelScale);
   context.imageSmoothingQuality = "high";
   const { canvasWidth: width, canvasHeight: height, loadPicture } = input;
@@ -305,7 +342,6 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
       context.restore();
     }
   }
-  return canvas;
 }
 
 /** The page's mosaic input; absent when it has neither a mask nor a bar bitmap. */
@@ -350,9 +386,9 @@ export function pageSurface(page: Page, assets: PageAssets): PageSurface {
   };
 }
 
-export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
+function pageCanvasInput(request: PageRenderRequest, pixelScale: number): PageCanvasInput {
   const { page, assets } = request;
-  return drawPageCanvas({
+  return {
     ...pageSurface(page, assets),
     layers: page.layers,
     format: request.format,
@@ -362,7 +398,11 @@ export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Pr
     mosaic: pageMosaicSources(page, assets),
     pixelScale,
     loadPicture: request.loadPicture,
-  });
+  };
+}
+
+export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
+  return drawPageCanvas(pageCanvasInput(request, pixelScale));
 }
 
 export function encodeCanvasBlob(canvas: HTMLCanvasElement, format: ExportFormat, quality = 0.94): Promise<Blob> {
@@ -390,11 +430,7 @@ export async function renderPageBytes(request: PageRenderRequest): Promise<Uint8
   return new Uint8Array(await (await renderPageBlob(request)).arrayBuffer());
 }
 
-/** The drawn canvas as a bitmap to hand to an encoder elsewhere; the canvas is let go once it is copied. */
-export async function canvasBitmap(canvas: HTMLCanvasElement): Promise<ImageBitmap> {
-  try {
-    return await createImageBitmap(canvas);
-  } finally {
-    canvas.width = canvas.height = 0;
-  }
+/** The page drawn at pixel scale 1 as a bitmap to hand to an encoder elsewhere. */
+export function renderPageBitmap(request: PageRenderRequest): Promise<ImageBitmap> {
+  return drawPageBitmap(pageCanvasInput(request, 1));
 }
