@@ -229,6 +229,29 @@ function webProcessCpu(session) {
   return ticks * 10;
 }
 
+// The CPU time of the web processes' main threads (the script thread), in ms: the part of the
+// export that one core must carry however many the machine has.
+function scriptThreadCpu(session) {
+  return descendantPids(session.driver.pid)
+    .map((pid) => {
+      try {
+        if (
+          !readFileSync(`/proc/${pid}/comm`, "utf8").startsWith(
+            "WebKitWebProces",
+          )
+        )
+          return 0;
+        const fields = readFileSync(`/proc/${pid}/task/${pid}/stat`, "utf8")
+          .replace(/^.*\) /, "")
+          .split(" ");
+        return (Number(fields[11]) + Number(fields[12])) * 10;
+      } catch {
+        return 0;
+      }
+    })
+    .reduce((a, b) => a + b, 0);
+}
+
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 const ms = (value) => `${value.toFixed(1)} ms`;
 
@@ -258,8 +281,10 @@ try {
   for (let round = 1; round <= ROUNDS; round++) {
     const target = path.join(session.folders.home, `pages-${round}.zip`);
     const cpuBefore = webProcessCpu(session);
+    const scriptBefore = scriptThreadCpu(session);
     const exported = await session.evaluate(EXPORT, target);
     const cpuExport = webProcessCpu(session) - cpuBefore;
+    const scriptExport = scriptThreadCpu(session) - scriptBefore;
     const alone = await session.evaluate(ENCODE_ALONE, PAGES);
     const cpuAlone = webProcessCpu(session) - cpuBefore - cpuExport;
     const first = mean(exported.pages.slice(0, 10));
@@ -276,6 +301,9 @@ try {
     );
     console.log(
       `  (the web process used ${ms(cpuExport)} of CPU time during the export: ${(cpuExport / exported.total).toFixed(2)} cores on average; ${ms(cpuAlone)} to draw and encode the pages one after another)`,
+    );
+    console.log(
+      `  (the script thread's CPU time during the export: ${ms(scriptExport / PAGES)} per page)`,
     );
     console.log(
       `  (drawing the pages alone, for reference: ${ms(alone.drawing / PAGES)} per page; load average now ${loadavg()[0].toFixed(2)})`,

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Page } from "../document/schema";
 import { EMPTY_PAGE_ASSETS, emptyProjectAssets } from "../editor/store/projectAssets";
 import { stubHost, type HostStub } from "../project-files/hostStub";
@@ -6,7 +6,11 @@ import { openEncoderPool, type EncoderPool } from "./encoderPool";
 import { exportPagesAsZip, heldPages } from "./exportPages";
 import { renderPageBitmap, renderPageBytes } from "./renderPage";
 
-vi.mock("./renderPage", () => ({ renderPageBytes: vi.fn(), renderPageBitmap: vi.fn() }));
+vi.mock("./renderPage", async (original) => ({
+  ...(await original<typeof import("./renderPage")>()),
+  renderPageBytes: vi.fn(),
+  renderPageBitmap: vi.fn(),
+}));
 vi.mock("./encoderPool", () => ({ encoderCount: () => 3, openEncoderPool: vi.fn(async () => null) }));
 const render = vi.mocked(renderPageBytes);
 const renderBitmap = vi.mocked(renderPageBitmap);
@@ -82,11 +86,16 @@ describe("exporting every page as a zip", () => {
   });
 });
 
-// A stand-in for a drawn page: the bitmap of page n is the number n.
-const bitmapOf = (n: number) => n as unknown as ImageBitmap;
+// A stand-in for a drawn page: the bitmap of page n.
+const bitmapOf = (n: number) => ({ n, close() {} }) as unknown as ImageBitmap;
+const pageOf = (bitmap: ImageBitmap) => (bitmap as unknown as { n: number }).n;
 const tick = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe("exporting every page with a pool of encoders", () => {
+  // Where the window has offscreen canvases, the first page draws while the pool starts.
+  beforeEach(() => vi.stubGlobal("OffscreenCanvas", class {}));
+  afterEach(() => vi.unstubAllGlobals());
+
   function poolOf(encode: EncoderPool["encode"]) {
     const pool = { encode: vi.fn(encode), close: vi.fn() };
     openPool.mockResolvedValue(pool);
@@ -106,7 +115,7 @@ describe("exporting every page with a pool of encoders", () => {
     });
     // Earlier pages take longer to encode, so they finish out of order.
     const pool = poolOf(async (bitmap) => {
-      const n = bitmap as unknown as number;
+      const n = pageOf(bitmap);
       mostEncoding = Math.max(mostEncoding, ++encoding);
       await tick((6 - n) * 5);
       encoding -= 1;
@@ -128,7 +137,7 @@ describe("exporting every page with a pool of encoders", () => {
     host = stubHost((name) => (name === "begin_export_zip" ? 4 : null));
     renderBitmap.mockImplementation(async ({ page }) => bitmapOf(Number(page.id.slice(1))));
     const pool = poolOf(async (bitmap, _format, signal) => {
-      if ((bitmap as unknown as number) === 2) throw new Error("canvas export failed");
+      if (pageOf(bitmap) === 2) throw new Error("canvas export failed");
       // The others wait until the run is cancelled.
       return new Promise((_, reject) => signal?.addEventListener("abort", () => reject(signal.reason)));
     });
@@ -137,6 +146,26 @@ describe("exporting every page with a pool of encoders", () => {
     // Pages 1 to 5 fit the bound (3 encoders + 2), so none after them was drawn.
     expect(renderBitmap.mock.calls.length).toBeLessThanOrEqual(5);
     expect(pool.close).toHaveBeenCalled();
+  });
+
+  it("draws the first page while the pool starts, and lets it go when the session cannot begin", async () => {
+    host = stubHost((name) => {
+      if (name === "begin_export_zip") throw "invalid input: export path must end with .zip";
+      return null;
+    });
+    const first = { n: 1, close: vi.fn() };
+    renderBitmap.mockImplementation(async () => first as unknown as ImageBitmap);
+    let started!: (pool: EncoderPool) => void;
+    openPool.mockReturnValue(new Promise((resolve) => (started = resolve)));
+    const exporting = run();
+    await tick(0);
+    expect(renderBitmap).toHaveBeenCalledTimes(1);
+
+    started({ encode: vi.fn(), close: vi.fn() });
+    await expect(exporting).rejects.toBe("invalid input: export path must end with .zip");
+    await tick(0);
+    expect(first.close).toHaveBeenCalled();
+    expect(renderBitmap).toHaveBeenCalledTimes(1);
   });
 
   it.each([

@@ -1,7 +1,7 @@
 // Every page of a document into one zip of page pictures: one run of resolvers shared by all pages,
 // the entry names computed once, and the pages sent in order. The script thread draws one page at a
-// time while a pool of workers encodes the pages drawn before it; without the pool, each page is
-// drawn, encoded and sent before the next.
+// time, with the next pages' pictures loading meanwhile, while a pool of workers encodes the pages
+// drawn before it; without the pool, each page is drawn, encoded and sent before the next.
 
 import type { Page } from "../document/schema";
 import type { PageAssets, ProjectAssets } from "../editor/store/projectAssets";
@@ -10,6 +10,7 @@ import { encoderCount, openEncoderPool, type EncoderPool } from "./encoderPool";
 import { writeExportZip } from "./exportFiles";
 import { exportEntryNames } from "./exportNames";
 import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
+import { pagePictures } from "./pagePictures";
 import { renderPageBitmap, renderPageBytes, type ExportFormat, type PageRenderRequest } from "./renderPage";
 
 export interface ZipExportRun {
@@ -33,11 +34,16 @@ export function heldPages(encoders: number, pages: readonly Page[]): number {
   return Math.max(1, Math.min(encoders + 2, Math.floor(HELD_PIXELS / largest)));
 }
 
+// Pages whose pictures are loaded while the one before them draws: enough to cover the host's
+// serving and the decoders' latency, few enough that print-size pictures are not all held at once.
+const PICTURES_AHEAD = 2;
+
 export async function exportPagesAsZip(run: ZipExportRun): Promise<void> {
   const { pages, format, registry } = run;
   const images = rasterImageSource(run.assets, registry.ids, registry.assetCategories);
   const parts = rasterBubblePartSource(registry.ids);
   const names = exportEntryNames(pages, format);
+  const pictures = pagePictures();
   const requestOf = (index: number): PageRenderRequest => {
     const page = pages[index];
     return {
@@ -47,38 +53,72 @@ export async function exportPagesAsZip(run: ZipExportRun): Promise<void> {
       resolveImageSrc: images(page.id),
       assetCategories: registry.assetCategories,
       resolveBubblePartSrc: parts,
+      loadPicture: pictures.load,
     };
   };
+  /** Starts loading the pictures of the pages after `index`, then runs `draw` and lets its page's pictures go. */
+  const drawingPage = async <T>(index: number, draw: (request: PageRenderRequest) => Promise<T>): Promise<T> => {
+    for (let next = index + 1; next <= index + PICTURES_AHEAD && next < pages.length; next++)
+      pictures.prefetch(next, requestOf(next));
+    try {
+      return await draw(requestOf(index));
+    } finally {
+      pictures.release(index);
+    }
+  };
 
-  const encoders = encoderCount();
-  const pool = await openEncoderPool(encoders);
-  if (!pool) {
-    return writeExportZip(run.path, names, (index) => {
-      run.onPage?.(index);
-      return renderPageBytes(requestOf(index));
-    });
-  }
+  const drawBitmap = (index: number) => {
+    run.onPage?.(index);
+    return drawingPage(index, renderPageBitmap);
+  };
+
+  // The first page draws while the workers start, where they are likely to (a window without offscreen
+  // canvases has none in its workers); without them it is drawn again the other way.
+  const early = pages.length > 0 && typeof OffscreenCanvas !== "undefined";
+  let first: Promise<ImageBitmap> | null = early ? drawBitmap(0) : null;
+  first?.catch(() => {});
+  const takeFirst = () => {
+    const taken = first;
+    first = null;
+    return taken;
+  };
   try {
-    await writeExportZip(run.path, names, drawnInTurn(pool, format, requestOf, run.onPage), heldPages(encoders, pages));
+    const encoders = encoderCount();
+    const pool = await openEncoderPool(encoders);
+    if (!pool) {
+      void takeFirst()?.then(
+        (bitmap) => bitmap.close(),
+        () => {},
+      );
+      return await writeExportZip(run.path, names, (index) => {
+        run.onPage?.(index);
+        return drawingPage(index, renderPageBytes);
+      });
+    }
+    try {
+      const renderEntry = drawnInTurn(pool, format, (index) => (index === 0 && takeFirst()) || drawBitmap(index));
+      await writeExportZip(run.path, names, renderEntry, heldPages(encoders, pages));
+    } finally {
+      pool.close();
+    }
   } finally {
-    pool.close();
+    // The first page is let go when the run failed before it was sent.
+    void takeFirst()?.then(
+      (bitmap) => bitmap.close(),
+      () => {},
+    );
+    pictures.clear();
   }
 }
 
 /** The entry renderer of the pool: pages drawn one at a time, in the order asked, each then encoded by a worker. */
-function drawnInTurn(
-  pool: EncoderPool,
-  format: ExportFormat,
-  requestOf: (index: number) => PageRenderRequest,
-  onPage: ((index: number) => void) | undefined,
-) {
+function drawnInTurn(pool: EncoderPool, format: ExportFormat, draw: (index: number) => Promise<ImageBitmap>) {
   let drawing: Promise<unknown> = Promise.resolve();
   return async (index: number, signal: AbortSignal) => {
     // Drawing is script-thread work: two pages drawn at once would only hold more pixels sooner.
     const drawn = drawing.then(() => {
       signal.throwIfAborted();
-      onPage?.(index);
-      return renderPageBitmap(requestOf(index));
+      return draw(index);
     });
     drawing = drawn.catch(() => {});
     return pool.encode(await drawn, format, signal);

@@ -15,6 +15,7 @@ import {
   drawTextLayer,
   drawTranslucentBubble,
   loadVerticalFontFaces,
+  type Drawing2D,
 } from "../lettering/raster";
 import {
   FRAME_LINE_COLOR,
@@ -36,6 +37,8 @@ import {
 export type ExportFormat = "png" | "jpeg";
 export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;
 export type ResolveBubblePart = (layer: Layer, part: BubblePart) => Promise<string | null | undefined>;
+/** Loads a picture for drawing; the renderer's own loads each picture afresh. */
+export type LoadPicture = (src: string) => Promise<HTMLImageElement>;
 
 /** Where a picture sits: its top-left corner, scales, a clockwise rotation about its centre and a crop. */
 export type Placement = ImageTransform & { crop?: CropRect };
@@ -61,6 +64,7 @@ export interface PageCanvasInput {
   resolvePanelImageSrc?: (panelId: string) => string | null | undefined;
   mosaic?: MosaicSources;
   pixelScale?: number;
+  loadPicture?: LoadPicture;
 }
 
 interface Size {
@@ -69,9 +73,9 @@ interface Size {
 }
 
 /** A picture that cannot be decoded fails the render with an error that names it. */
-async function decode(src: string): Promise<HTMLImageElement> {
+async function decode(src: string, load: LoadPicture = loadImage): Promise<HTMLImageElement> {
   try {
-    return await loadImage(src);
+    return await load(src);
   } catch {
     throw new Error(`image could not be decoded: ${src}`);
   }
@@ -89,7 +93,7 @@ function placedCrop(placement: Placement, natural: Size) {
 }
 
 export function drawPlacedImage(
-  context: CanvasRenderingContext2D,
+  context: Drawing2D,
   image: CanvasImageSource,
   placement: Placement,
   natural: Size,
@@ -112,15 +116,16 @@ function panelHasPicture(panel: Panel): boolean {
 }
 
 export async function drawTemplatePanels(
-  context: CanvasRenderingContext2D,
+  context: Drawing2D,
   template: PageTemplate,
   resolvePanelImageSrc: (panelId: string) => string | null | undefined,
   canvas: Size,
+  loadPicture?: LoadPicture,
 ): Promise<void> {
   for (const panel of template.panels) {
     const src = panelHasPicture(panel) ? resolvePanelImageSrc(panel.id) : null;
     // Decoded before the panel is drawn, so nothing is drawn out of order while it loads.
-    const image = src ? await decode(src) : null;
+    const image = src ? await decode(src, loadPicture) : null;
     context.save();
     tracePolygon(context, panel.points);
     context.fillStyle = PANEL_FILL;
@@ -150,11 +155,7 @@ export async function drawTemplatePanels(
 }
 
 /** Draws a layer picture into the layer's visible box, centred on the layer's origin. */
-function drawLayerPicture(
-  context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D,
-  layer: ImageLayer,
-  image: CanvasImageSource,
-): void {
+function drawLayerPicture(context: Drawing2D, layer: ImageLayer, image: CanvasImageSource): void {
   const crop = effectiveCrop(layer);
   if (!crop) {
     context.drawImage(image, -layer.width / 2, -layer.height / 2, layer.width, layer.height);
@@ -180,10 +181,11 @@ export interface DrawLayerOptions {
   categories: AssetCategories;
   resolveBubblePartSrc?: ResolveBubblePart;
   pixelScale: number;
+  loadPicture?: LoadPicture;
 }
 
 export async function drawLayer(
-  context: CanvasRenderingContext2D,
+  context: Drawing2D,
   layer: Layer,
   src: string | null,
   options: DrawLayerOptions,
@@ -200,7 +202,8 @@ export async function drawLayer(
       return;
     }
     if (!src) return;
-    const image = await decode(src);
+    const load = options.loadPicture;
+    const image = await decode(src, load);
     const opacity = layer.opacity ?? 1;
     const translucentBubble = isBubbleLayer(layer, options.categories) && opacity < 1;
     if (translucentBubble && layer.bubbleTail && options.resolveBubblePartSrc) {
@@ -212,9 +215,9 @@ export async function drawLayer(
       ]);
       if (fillSrc && outlineSrc) {
         const [fill, outline, mask] = await Promise.all([
-          decode(fillSrc),
-          decode(outlineSrc),
-          maskSrc ? decode(maskSrc) : undefined,
+          decode(fillSrc, load),
+          decode(outlineSrc, load),
+          maskSrc ? decode(maskSrc, load) : undefined,
         ]);
         drawTranslucentBubble(
           context,
@@ -236,17 +239,57 @@ export async function drawLayer(
   }
 }
 
-export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvasElement> {
+/** The output's size in pixels. */
+function outputSize(input: PageCanvasInput): Size {
   const pixelScale = input.pixelScale ?? 1;
+  return {
+    width: Math.max(1, Math.round(input.canvasWidth * pixelScale)),
+    height: Math.max(1, Math.round(input.canvasHeight * pixelScale)),
+  };
+}
+
+export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvasElement> {
   const canvas = document.createElement("canvas");
   canvas.lang = LETTERING_LANGUAGE;
-  canvas.width = Math.max(1, Math.round(input.canvasWidth * pixelScale));
-  canvas.height = Math.max(1, Math.round(input.canvasHeight * pixelScale));
+  Object.assign(canvas, outputSize(input));
   const context = canvas.getContext("2d");
   if (!context) throw new Error(CONTEXT_UNAVAILABLE);
+  await drawPage(context, input);
+  return canvas;
+}
+
+/**
+ * The page drawn as `drawPageCanvas` draws it, as a bitmap. Drawn on an offscreen canvas where the
+ * web view has one, whose pixels the bitmap then takes over; copying an element canvas's pixels
+ * into a bitmap costs the script thread about as much as drawing the page.
+ */
+export async function drawPageBitmap(input: PageCanvasInput): Promise<ImageBitmap> {
+  if (typeof OffscreenCanvas === "undefined") {
+    const canvas = await drawPageCanvas(input);
+    try {
+      return await createImageBitmap(canvas);
+    } finally {
+      canvas.width = canvas.height = 0;
+    }
+  }
+  const { width, height } = outputSize(input);
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext("2d");
+  if (!context) throw new Error(CONTEXT_UNAVAILABLE);
+  try {
+    await drawPage(context, input);
+    return canvas.transferToImageBitmap();
+  } finally {
+    canvas.width = canvas.height = 0;
+  }
+}
+
+async function drawPage(context: Drawing2D, input: PageCanvasInput): Promise<void> {
+  const pixelScale = input.pixelScale ?? 1;
+  const { canvas } = context;
   context.scale(pixelScale, pixelScale);
   context.imageSmoothingQuality = "high";
-  const { canvasWidth: width, canvasHeight: height } = input;
+  const { canvasWidth: width, canvasHeight: height, loadPicture } = input;
 
   if (input.format === "jpeg") {
     context.fillStyle = "#ffffff";
@@ -257,13 +300,14 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
     context.fillRect(0, 0, width, height);
   }
   if (input.backgroundSrc) {
-    const background = await decode(input.backgroundSrc);
+    const background = await decode(input.backgroundSrc, loadPicture);
     if (input.backgroundTransform)
       drawPlacedImage(context, background, input.backgroundTransform, naturalSize(background));
     else context.drawImage(background, 0, 0, width, height);
   }
   if (input.template) {
-    await drawTemplatePanels(context, input.template, input.resolvePanelImageSrc ?? (() => null), { width, height });
+    const panelSrc = input.resolvePanelImageSrc ?? (() => null);
+    await drawTemplatePanels(context, input.template, panelSrc, { width, height }, loadPicture);
   }
   // A canvas draws with a font face only once it has loaded: vertical text waits for its faces.
   await Promise.all(
@@ -278,26 +322,26 @@ export async function drawPageCanvas(input: PageCanvasInput): Promise<HTMLCanvas
       categories: input.assetCategories,
       resolveBubblePartSrc: input.resolveBubblePartSrc,
       pixelScale,
+      loadPicture,
     });
   }
   if (input.mosaic) {
     const { maskSrc, noriSrc, settings } = input.mosaic;
     if (maskSrc) {
-      const mask = await decode(maskSrc);
+      const mask = await decode(maskSrc, loadPicture);
       applyMaskedMosaic(context, mask, {
         ...settings,
         blockSize: Math.max(1, Math.round(settings.blockSize * pixelScale)),
       });
     }
     if (noriSrc) {
-      const bars = await decode(noriSrc);
+      const bars = await decode(noriSrc, loadPicture);
       context.save();
       context.setTransform(1, 0, 0, 1, 0, 0);
       drawNoriBars(context, bars, canvas.width, canvas.height);
       context.restore();
     }
   }
-  return canvas;
 }
 
 /** The page's mosaic input; absent when it has neither a mask nor a bar bitmap. */
@@ -315,6 +359,7 @@ export interface PageRenderRequest {
   resolveImageSrc: ResolveImageSrc;
   assetCategories: AssetCategories;
   resolveBubblePartSrc?: ResolveBubblePart;
+  loadPicture?: LoadPicture;
 }
 
 type PageSurface = Pick<
@@ -341,9 +386,9 @@ export function pageSurface(page: Page, assets: PageAssets): PageSurface {
   };
 }
 
-export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
+function pageCanvasInput(request: PageRenderRequest, pixelScale: number): PageCanvasInput {
   const { page, assets } = request;
-  return drawPageCanvas({
+  return {
     ...pageSurface(page, assets),
     layers: page.layers,
     format: request.format,
@@ -352,7 +397,12 @@ export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Pr
     resolveBubblePartSrc: request.resolveBubblePartSrc,
     mosaic: pageMosaicSources(page, assets),
     pixelScale,
-  });
+    loadPicture: request.loadPicture,
+  };
+}
+
+export function renderPageCanvas(request: PageRenderRequest, pixelScale = 1): Promise<HTMLCanvasElement> {
+  return drawPageCanvas(pageCanvasInput(request, pixelScale));
 }
 
 export function encodeCanvasBlob(canvas: HTMLCanvasElement, format: ExportFormat, quality = 0.94): Promise<Blob> {
@@ -380,12 +430,7 @@ export async function renderPageBytes(request: PageRenderRequest): Promise<Uint8
   return new Uint8Array(await (await renderPageBlob(request)).arrayBuffer());
 }
 
-/** The page drawn at pixel scale 1 as a bitmap to hand to an encoder elsewhere; the canvas is let go at once. */
-export async function renderPageBitmap(request: PageRenderRequest): Promise<ImageBitmap> {
-  const canvas = await renderPageCanvas(request);
-  try {
-    return await createImageBitmap(canvas);
-  } finally {
-    canvas.width = canvas.height = 0;
-  }
+/** The page drawn at pixel scale 1 as a bitmap to hand to an encoder elsewhere. */
+export function renderPageBitmap(request: PageRenderRequest): Promise<ImageBitmap> {
+  return drawPageBitmap(pageCanvasInput(request, 1));
 }

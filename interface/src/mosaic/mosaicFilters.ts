@@ -212,7 +212,7 @@ export function filterWholeCanvas(canvas: HTMLCanvasElement, settings: MosaicFil
 
 /** Filters the context's whole canvas where the mask, stretched to the canvas, marks it; the transform does not apply. */
 export function applyMaskedMosaic(
-  context: CanvasRenderingContext2D,
+  context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D,
   mask: CanvasImageSource,
   settings: MosaicFilterSettings,
 ): void {
@@ -228,7 +228,7 @@ export function applyMaskedMosaic(
 
 /** The bar bitmap stretched over (0, 0, width, height) in solid black, keeping its alpha. */
 export function drawNoriBars(
-  context: CanvasRenderingContext2D,
+  context: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D,
   bars: CanvasImageSource,
   width: number,
   height: number,
