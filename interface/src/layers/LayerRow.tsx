@@ -19,6 +19,8 @@ import { useTranslation } from "react-i18next";
 import type { Layer } from "../document/schema";
 import { moveLayerOrder, type LayerMove } from "./commands/moveLayerOrder";
 import { commandLabelKey } from "../editor/commands/registry";
+import { removeLayer } from "./commands/removeLayer";
+import { setLayerHidden, setLayerLocked } from "./commands/layerFlags";
 import { classNames } from "../shared/classNames";
 import { IconActionButton } from "../shared/IconActionButton";
 import { sortableRowTransform } from "../shared/sortableList";
@@ -116,7 +118,7 @@ export function LayerRow(props: LayerRowProps) {
         <IconActionButton
           className={classNames("tvk-layer-action", hidden && "is-on")}
           pressed={hidden}
-          label={t(commandLabelKey("setLayerHidden", layer.id, !hidden) ?? "")}
+          label={t(commandLabelKey(setLayerHidden, layer.id, !hidden) ?? "")}
           iconClass={hidden ? "tvk-icon-layer-hidden" : "tvk-icon-layer-visible"}
           icon={hidden ? EyeOff : Eye}
           onClick={() => onHiddenChange(layer.id, !hidden)}
@@ -124,15 +126,15 @@ export function LayerRow(props: LayerRowProps) {
         <IconActionButton
           className={classNames("tvk-layer-action", locked && "is-on")}
           pressed={locked}
-          label={t(commandLabelKey("setLayerLocked", layer.id, !locked) ?? "")}
+          label={t(commandLabelKey(setLayerLocked, layer.id, !locked) ?? "")}
           iconClass="tvk-icon-layer-lock"
           icon={Lock}
           onClick={() => onLockedChange(layer.id, !locked)}
         />
         <IconActionButton
           className="tvk-layer-action is-danger"
-          label={t(commandLabelKey("removeLayer", layer.id) ?? "")}
-          title={t(locked ? "editor.layers.locked" : (commandLabelKey("removeLayer", layer.id) ?? ""))}
+          label={t(commandLabelKey(removeLayer, layer.id) ?? "")}
+          title={t(locked ? "editor.layers.locked" : (commandLabelKey(removeLayer, layer.id) ?? ""))}
           iconClass="tvk-icon-layer-trash"
           icon={Trash2}
           disabled={locked}

@@ -7,6 +7,9 @@ import { useRef, useState, type CSSProperties, type KeyboardEvent } from "react"
 import { useTranslation } from "react-i18next";
 import type { Page } from "../document/schema";
 import { commandLabelKey } from "../editor/commands/registry";
+import { duplicatePage } from "./commands/duplicatePage";
+import { removePage } from "./commands/removePage";
+import { setPageLocked } from "./commands/setPageLocked";
 import type { PageAssets } from "../editor/store/projectAssets";
 import { classNames } from "../shared/classNames";
 import { IconActionButton } from "../shared/IconActionButton";
@@ -198,7 +201,7 @@ export function PageCard(props: PageCardProps) {
       <span className="tvk-page-actions">
         <IconActionButton
           className="tvk-page-action"
-          label={t(commandLabelKey("duplicatePage", page.id) ?? "")}
+          label={t(commandLabelKey(duplicatePage, page.id) ?? "")}
           iconClass="tvk-icon-page-copy"
           icon={Copy}
           disabled={!canAddPage}
@@ -207,15 +210,15 @@ export function PageCard(props: PageCardProps) {
         <IconActionButton
           className={classNames("tvk-page-action", locked && "is-on")}
           pressed={locked}
-          label={t(commandLabelKey("setPageLocked", page.id, !locked) ?? "")}
+          label={t(commandLabelKey(setPageLocked, page.id, !locked) ?? "")}
           iconClass="tvk-icon-page-lock"
           icon={Lock}
           onClick={() => props.onLockedChange(page.id, !locked)}
         />
         <IconActionButton
           className="tvk-page-action is-danger"
-          label={t(commandLabelKey("removePage", page.id) ?? "")}
-          title={t(locked ? "editor.pages.locked" : (commandLabelKey("removePage", page.id) ?? ""))}
+          label={t(commandLabelKey(removePage, page.id) ?? "")}
+          title={t(locked ? "editor.pages.locked" : (commandLabelKey(removePage, page.id) ?? ""))}
           iconClass="tvk-icon-page-trash"
           icon={Trash2}
           disabled={locked || count === 1}
