@@ -8,7 +8,7 @@ import { CommandKeys } from "../editor/frame/CommandKeys";
 import { EditorHeaderBinding } from "../editor/frame/EditorHeaderBinding";
 import { EditorOverlays } from "../editor/frame/EditorOverlays";
 import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
-import { EDITOR_FEATURES } from "./editorFeatures";
+import { EDITOR_FEATURES, EDITOR_MEMBER_ORDER } from "./editorFeatures";
 import { afterNextPaint, preloadDeferred } from "../shared/deferredComponent";
 // The frame's rules refine the base sheet, so the base must come first in the bundle.
 import "../styles/app.css";
@@ -21,8 +21,11 @@ export interface EditorAppProps extends EditorProps {
 
 /** The editor view: builds the editor context from the root's props and lays out the frame. */
 export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppProps) {
-  const context = useEditorController(props);
   const assembly = useMemo(() => assembleEditor(features), [features]);
+  const context = useEditorController(props, {
+    contextMembers: assembly.contextMembers,
+    memberOrder: EDITOR_MEMBER_ORDER,
+  });
   // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
   useEffect(
     () =>

@@ -12,6 +12,7 @@ import { layoutFeature } from "../panels";
 import { settingsFeature } from "../settings";
 import { mosaicFeature } from "../mosaic";
 import { spreadPreviewFeature } from "../spread";
+import { exportFeature } from "../export";
 
 export const EDITOR_FEATURES: readonly EditorFeature[] = [
   textFeature,
@@ -26,4 +27,32 @@ export const EDITOR_FEATURES: readonly EditorFeature[] = [
   spreadPreviewFeature,
   picturesFeature,
   tourFeature,
+  exportFeature,
+];
+
+/** The members of the editor context in the order the editor lists them. */
+export const EDITOR_MEMBER_ORDER: readonly string[] = [
+  "registry",
+  "startupError",
+  "onOpenPacks",
+  "editor",
+  "effectStyle",
+  "tutorial",
+  "flash",
+  "userPresets",
+  "customTemplates",
+  "appSettings",
+  "refs",
+  "loading",
+  "pageAssetsFor",
+  "resolveLayerSrc",
+  "session",
+  "selection",
+  "background",
+  "tool",
+  "canvas",
+  "sfx",
+  "template",
+  "exporting",
+  "dialogs",
 ];

@@ -2,7 +2,8 @@ import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { i18n, initI18n } from "../i18n";
 import { pictureLayer } from "../editor/canvas/testLayers";
-import { editorTestProps, renderInEditor } from "../editor/context/editorTesting";
+import { editorTestProps } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { MosaicToolPanel } from "./MosaicToolPanel";
 
 beforeAll(async () => {

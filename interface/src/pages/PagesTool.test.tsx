@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, screen, within } from "@testing-library/react"
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
-import { renderInEditor } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { PagesTool } from "./PagesTool";
 
 vi.mock("../shared/confirmAction", () => ({ confirmAction: vi.fn() }));

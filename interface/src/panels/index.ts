@@ -2,6 +2,7 @@
 // editing's toolbar and context menu with the menu's commands.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { layoutContextMembers } from "./layoutMembers";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 
@@ -22,4 +23,5 @@ export const layoutFeature: EditorFeature = {
     panelMenu: PanelMenuBinding,
   },
   commands: PANEL_MENU_COMMANDS,
+  contextMembers: layoutContextMembers,
 };

@@ -1,6 +1,7 @@
 // The guided tour, one of the editor's overlays.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { tourContextMembers } from "./tourMembers";
 import "../styles/tour.css";
 
 export * from "./tutorialSteps";
@@ -10,4 +11,8 @@ export * from "./useTutorialState";
 // Loaded after the first screen: the tour comes up over the stage once it is shown.
 const TutorialTour = deferredComponent(() => import("./TutorialTour").then((module) => module.TutorialTour));
 
-export const tourFeature: EditorFeature = { name: "tour", frame: { tour: TutorialTour } };
+export const tourFeature: EditorFeature = {
+  name: "tour",
+  frame: { tour: TutorialTour },
+  contextMembers: tourContextMembers,
+};

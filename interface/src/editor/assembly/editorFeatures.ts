@@ -13,6 +13,7 @@ import type { AnyContextCommand } from "../commands/contextCommand";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
+import { contextMemberNames, type ContextMemberHooks } from "../context/contextMembers";
 
 export type CategoryTool = "bubble" | "effect";
 export type PanelTool = Exclude<ToolId, CategoryTool>;
@@ -63,6 +64,10 @@ export interface EditorFeature {
   readonly frame?: FramePieces;
   /** Commands of its menus, buttons and keys, beside the editor's own. */
   readonly commands?: readonly AnyContextCommand[];
+  // --- context members ---
+  /** The feature's members of the editor context, built by its hooks (../context/contextMembers.ts). */
+  readonly contextMembers?: ContextMemberHooks;
+  // --- end context members ---
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -72,6 +77,10 @@ export interface EditorAssembly {
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
   readonly commands: FrameCommands;
+  // --- context members ---
+  /** The features' member hooks, in the features' order. */
+  readonly contextMembers: readonly ContextMemberHooks[];
+  // --- end context members ---
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -99,6 +108,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       claim(`the frame's ${piece}`, feature);
       frame[piece] = component;
     }
+    // --- context members ---
+    for (const member of contextMemberNames(feature.contextMembers)) claim(`the context member ${member}`, feature);
+    // --- end context members ---
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
@@ -110,6 +122,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
     commands: frameCommands(features.flatMap((feature) => feature.commands ?? [])),
+    // --- context members ---
+    contextMembers: features.flatMap((feature) => (feature.contextMembers ? [feature.contextMembers] : [])),
+    // --- end context members ---
   };
 }
 

@@ -1,4 +1,5 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { afterEach, describe, expect, it } from "vitest";
 import type { Layer, ProjectDocument, RequiredPack } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
@@ -19,7 +20,7 @@ const ARTWORK: [string, AssetKind][] = [
 
 function setup(registry: PackRegistry = registryWith(ARTWORK)) {
   const props = editorTestProps({ registry });
-  return renderHook((p: EditorProps) => useEditorController(p), { initialProps: props });
+  return renderHook((p: EditorProps) => useEditorController(p, APP_COMPOSITION), { initialProps: props });
 }
 
 type Setup = ReturnType<typeof setup>;

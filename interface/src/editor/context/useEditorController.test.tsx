@@ -1,4 +1,5 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { stubHost, type HostStub } from "../../project-files/hostStub";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
@@ -13,7 +14,7 @@ afterEach(() => {
 
 function setup() {
   const props = editorTestProps();
-  return renderHook(() => useEditorController(props));
+  return renderHook(() => useEditorController(props, APP_COMPOSITION));
 }
 
 describe("the editor context", () => {
@@ -128,7 +129,7 @@ describe("the editor context", () => {
         update: () => {},
       },
     });
-    const { result } = renderHook(() => useEditorController(props));
+    const { result } = renderHook(() => useEditorController(props, APP_COMPOSITION));
     await waitFor(() => expect(result.current.customTemplates.notice).toBeNull());
     await waitFor(() => expect(reads.get("read_custom_templates")).toBe(2));
     await act(async () => {});

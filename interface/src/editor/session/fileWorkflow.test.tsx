@@ -1,6 +1,7 @@
 // Open, save and new as the editor runs them: the store's operations behind the session's dialogs,
 // flags, flashes and errors, against a host that keeps archives in memory.
 import { act, renderHook, waitFor } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { StrictMode, type ReactNode } from "react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { CommandArgs } from "../../bridge/transport";
@@ -139,7 +140,7 @@ function renderEditor(overrides: Partial<EditorProps> = {}) {
     onRequestedPathHandled: () => handled.push("handled"),
     ...overrides,
   });
-  const rendered = renderHook((current: EditorProps) => useEditorController(current), {
+  const rendered = renderHook((current: EditorProps) => useEditorController(current, APP_COMPOSITION), {
     initialProps: props,
     wrapper: ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>,
   });

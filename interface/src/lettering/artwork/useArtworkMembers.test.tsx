@@ -1,4 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { afterEach, describe, expect, it } from "vitest";
 import type { ImageLayer } from "../../document/schema";
 import { EMPTY_STORE_HANDLERS, editorTestProps } from "../../editor/context/editorTesting";
@@ -24,7 +25,7 @@ function setup() {
     read_pack_asset: () => ARTWORK,
   });
   const props = editorTestProps();
-  return renderHook(() => useEditorController(props));
+  return renderHook(() => useEditorController(props, APP_COMPOSITION));
 }
 
 afterEach(removeFakeHost);

@@ -1,5 +1,6 @@
 // The properties bar and its pickers: fill, opacity, outline, presets and fonts.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
+import { letteringContextMembers } from "../letteringMembers";
 import { PropertiesBar } from "./PropertiesBar";
 
 export * from "./propsStyle";
@@ -10,4 +11,8 @@ export * from "./PresetPopover";
 export * from "./PresetsRow";
 export * from "./PropertiesBar";
 
-export const propertiesBarFeature: EditorFeature = { name: "properties bar", frame: { propertiesBar: PropertiesBar } };
+export const propertiesBarFeature: EditorFeature = {
+  name: "properties bar",
+  frame: { propertiesBar: PropertiesBar },
+  contextMembers: letteringContextMembers,
+};

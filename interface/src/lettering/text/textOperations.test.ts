@@ -1,4 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { describe, expect, it } from "vitest";
 import type { Layer, TextForm, TextLayer } from "../../document/schema";
 import { useEditorController } from "../../editor/context/useEditorController";
@@ -222,7 +223,7 @@ describe("form and selection", () => {
 describe("the text-required outcome in the editor", () => {
   it("flashes every time it is reported", () => {
     const props = editorTestProps();
-    const { result } = renderHook(() => useEditorController(props));
+    const { result } = renderHook(() => useEditorController(props, APP_COMPOSITION));
     const text = () => result.current.editor;
     act(() => text().insertText(form({ text: "  " }), false));
     expect(result.current.flash.flash?.messageKey).toBe("editor.status.textRequired");

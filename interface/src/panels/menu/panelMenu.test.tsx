@@ -3,7 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { isCtrlChord, onTheDocument } from "../../editor/commands/keys/keyBinding";
 import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
-import { renderInEditor } from "../../editor/context/editorTesting";
+import { renderInEditor } from "../../app/appTesting";
 import { TUTORIAL_COMPLETED_KEY } from "../../tour";
 import { i18n, initI18n } from "../../i18n";
 import { layoutFeature } from "..";
