@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { withAppMembers } from "./appTesting";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useEditor } from "../editor/context/EditorContext";
 import type { CategoryBrowserProps, EditorFeature, LayerMenuProps } from "../editor/assembly/editorFeatures";
@@ -348,7 +349,10 @@ describe("the tool panel's places", () => {
     const categoryBrowser = ({ category, tutorialTarget }: CategoryBrowserProps) => (
       <section aria-label={`browser of ${category}`} data-tutorial-target={tutorialTarget} />
     );
-    renderEditor({ features: [{ name: "probe", toolPanels: { pages: () => <p>page list</p> }, categoryBrowser }] });
+    // The probe fills the places; the context keeps the members of the application's features.
+    renderEditor({
+      features: withAppMembers([{ name: "probe", toolPanels: { pages: () => <p>page list</p> }, categoryBrowser }]),
+    });
     act(() => screen.getByRole("tab", { name: "Pages" }).click());
     expect(document.querySelector(".tvk-tool-panel-body")!.textContent).toBe("page list");
 

@@ -13,7 +13,7 @@ import { CommandKeys } from "../editor/frame/CommandKeys";
 import { EditorHeaderBinding } from "../editor/frame/EditorHeaderBinding";
 import { EditorOverlays } from "../editor/frame/EditorOverlays";
 import { EditorWorkspace } from "../editor/frame/EditorWorkspace";
-import { EDITOR_FEATURES } from "./editorFeatures";
+import { EDITOR_FEATURES, EDITOR_MEMBER_ORDER } from "./editorFeatures";
 import { afterNextPaint, preloadDeferred } from "../shared/deferredComponent";
 // The frame's rules refine the base sheet, so the base must come first in the bundle.
 import "../styles/app.css";
@@ -37,7 +37,11 @@ export function EditorApp({ features = EDITOR_FEATURES, ...props }: EditorAppPro
 
 function EditorRoot(props: EditorProps) {
   const assembly = useEditorAssembly();
-  const context = useEditorController(props, assembly.documentCommands);
+  const context = useEditorController(props, {
+    contextMembers: assembly.contextMembers,
+    memberOrder: EDITOR_MEMBER_ORDER,
+    documentCommands: assembly.documentCommands,
+  });
   // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
   useEffect(
     () =>

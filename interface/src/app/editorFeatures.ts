@@ -16,6 +16,7 @@ import { settingsFeature } from "../settings";
 import { mosaicFeature } from "../mosaic";
 import { projectFilesFeature } from "../project-files";
 import { spreadPreviewFeature } from "../spread";
+import { exportFeature } from "../export";
 
 export const EDITOR_FEATURES = [
   textFeature,
@@ -32,6 +33,7 @@ export const EDITOR_FEATURES = [
   spreadPreviewFeature,
   picturesFeature,
   tourFeature,
+  exportFeature,
 ] as const satisfies readonly EditorFeature[];
 
 /** The document commands a list of features brings, as one union. */
@@ -47,3 +49,30 @@ declare module "../editor/commands/command" {
   // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the commands are its inherited members
   interface RegisteredCommands extends CommandsByName<CommandsOf<typeof EDITOR_FEATURES>> {}
 }
+
+/** The members of the editor context in the order the editor lists them. */
+export const EDITOR_MEMBER_ORDER: readonly string[] = [
+  "registry",
+  "startupError",
+  "onOpenPacks",
+  "editor",
+  "effectStyle",
+  "tutorial",
+  "flash",
+  "userPresets",
+  "customTemplates",
+  "appSettings",
+  "refs",
+  "loading",
+  "pageAssetsFor",
+  "resolveLayerSrc",
+  "session",
+  "selection",
+  "background",
+  "tool",
+  "canvas",
+  "sfx",
+  "template",
+  "exporting",
+  "dialogs",
+];

@@ -5,7 +5,7 @@ import { i18n, initI18n } from "../i18n";
 import { EditorAssemblyProvider } from "../editor/assembly/editorFeatures";
 import { textLayer } from "../editor/canvas/testLayers";
 import { recordingAssembly } from "../editor/commands/menus/menuTesting";
-import { renderInEditor } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { LayerMenuOverlay } from "./LayerContextMenu";
 import { layersFeature } from ".";
 

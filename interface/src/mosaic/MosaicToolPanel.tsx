@@ -5,7 +5,7 @@ import { Brush, Eraser, RectangleHorizontal, type LucideIcon } from "lucide-reac
 import { useId } from "react";
 import { useTranslation } from "react-i18next";
 import "../styles/mosaic.css";
-import { useEditor } from "../editor/context/EditorContext";
+import { shallowEqual, useEditorValue } from "../editor/context/EditorContext";
 import type { MosaicType } from "./mosaicFilters";
 import { classNames } from "../shared/classNames";
 import {
@@ -55,9 +55,16 @@ function Slider({ label, value, min, max, readout, onChange }: SliderProps) {
 
 export function MosaicToolPanel() {
   const { t } = useTranslation();
-  const { canvas, tool: toolState, editor } = useEditor();
-  const { mosaic, mosaicPainting } = canvas;
-  const { mosaicSelectMode: selectMode, setMosaicMode } = toolState;
+  const { mosaic, mosaicPainting, selectMode, setMosaicMode, pageLocked } = useEditorValue(
+    ({ canvas, tool, editor }) => ({
+      mosaic: canvas.mosaic,
+      mosaicPainting: canvas.mosaicPainting,
+      selectMode: tool.mosaicSelectMode,
+      setMosaicMode: tool.setMosaicMode,
+      pageLocked: editor.page.locked === true,
+    }),
+    shallowEqual,
+  );
   const toolLabelId = useId();
   const typeLabelId = useId();
 
@@ -73,7 +80,7 @@ export function MosaicToolPanel() {
   const { settings } = mosaic;
   const hint = selectMode
     ? "editor.mosaic.selectHint"
-    : !mosaicPainting || editor.page.locked
+    : !mosaicPainting || pageLocked
       ? "editor.mosaic.paused"
       : mosaic.groundPending
         ? "editor.mosaic.rendering"

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, screen, within } from "@testing-library/react"
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
-import { renderInEditor } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { PagesTool } from "./PagesTool";
 import { pagesFeature } from ".";
 

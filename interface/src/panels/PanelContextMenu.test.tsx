@@ -4,7 +4,7 @@ import { panelImageEntryPath } from "../document/entryPaths";
 import type { Panel } from "../document/schema";
 import { EditorAssemblyProvider } from "../editor/assembly/editorFeatures";
 import { recordingAssembly } from "../editor/commands/menus/menuTesting";
-import { renderInEditor } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
 import { layoutFeature } from ".";

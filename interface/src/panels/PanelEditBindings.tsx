@@ -4,7 +4,7 @@
 
 import { useMemo } from "react";
 import type { PanelMenuState } from "./editing/usePanelEdit";
-import { shallowEqual, useEditor, useEditorValue } from "../editor/context/EditorContext";
+import { shallowEqual, useEditorValue } from "../editor/context/EditorContext";
 import { PanelContextMenu } from "./PanelContextMenu";
 import { PanelEditToolbar } from "./PanelEditToolbar";
 
@@ -32,12 +32,15 @@ export function PanelMenuBinding() {
 }
 
 function OpenPanelMenu({ menu }: { menu: PanelMenuState }) {
-  const { canvas, editor } = useEditor();
-  const { closeMenu } = canvas.panelEdit;
-  const template = editor.page.template;
-  const panel = template?.panels.find((entry) => entry.id === menu.panelId);
+  const { closeMenu, panel } = useEditorValue(
+    ({ canvas, editor }) => ({
+      closeMenu: canvas.panelEdit.closeMenu,
+      panel: editor.page.template?.panels.find((entry) => entry.id === menu.panelId),
+    }),
+    shallowEqual,
+  );
   const at = useMemo(() => ({ x: menu.clientX, y: menu.clientY }), [menu]);
   // A menu left open for a panel of another page (or a deleted one) is not shown.
-  if (!panel || !template) return null;
+  if (!panel) return null;
   return <PanelContextMenu at={at} panelId={panel.id} onClose={closeMenu} />;
 }

@@ -4,6 +4,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PANEL_COMMANDS } from "./commands";
 import { nudgeSelectedPanel } from "./editing/nudgeSelectedPanel";
+import { layoutContextMembers } from "./layoutMembers";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 import { PANELS_STAGE_LAYER } from "./PanelsOnStage";
@@ -29,4 +30,5 @@ export const layoutFeature = {
   // Dragging a panel's corner, edge or gutter is offered every move before anything else.
   stageStates: [{ name: "panelEdit", rank: 10 }],
   stageLayers: [PANELS_STAGE_LAYER],
+  contextMembers: layoutContextMembers,
 } satisfies EditorFeature;

@@ -1,6 +1,7 @@
 import { act, cleanup } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { renderInEditor, editorTestProps } from "../editor/context/editorTesting";
+import { editorTestProps } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry, type RegistryTemplate } from "../packs/registry";
 import { confirmAction } from "../shared/confirmAction";

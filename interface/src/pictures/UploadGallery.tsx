@@ -8,7 +8,7 @@ import { useTranslation } from "react-i18next";
 import { ImagePlus, Plus, Trash2 } from "lucide-react";
 import { MAX_UPLOADS, type Upload } from "../document/schema";
 import type { PagePoint } from "../document/paper";
-import { useEditor, type EditorContext } from "../editor/context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue, type EditorContext } from "../editor/context/EditorContext";
 import { confirmAction } from "../shared/confirmAction";
 import "../styles/uploads.css";
 import { uploadFile } from "./commands/uploads";
@@ -20,6 +20,8 @@ import { BACKGROUND_PANEL_ID } from "./useBackgroundTemplate";
 const DRAG_THRESHOLD_PX = 6;
 
 /** Places a picture into the selected panel, or else as a new layer at the canvas centre. */
+const NO_UPLOADS: readonly Upload[] = [];
+
 function placeAtSelection(context: EditorContext, file: File): Promise<void> {
   const { editor, selection } = context;
   const panelId = selection.selectedPanelId;
@@ -71,50 +73,53 @@ interface TileDrag {
 
 export function UploadGallery() {
   const { t } = useTranslation();
-  const context = useEditor();
-  const { editor, session, canvas } = context;
-  const uploads: readonly Upload[] = editor.project.uploads ?? [];
-  const previews = editor.assets.uploads;
-  const locked = editor.page.locked === true;
+  const { uploads, previews, locked } = useEditorValue(
+    ({ editor }) => ({
+      uploads: (editor.project.uploads ?? NO_UPLOADS) as readonly Upload[],
+      previews: editor.assets.uploads,
+      locked: editor.page.locked === true,
+    }),
+    shallowEqual,
+  );
   const full = uploads.length >= MAX_UPLOADS;
   const { ref: listRef, width } = useMeasuredWidth();
-  const latest = useRef(context);
-  latest.current = context;
+  // Handlers act on the editor as it is when they run.
+  const currentEditor = useCurrentEditor();
 
   const [ghost, setGhost] = useState<{ uploadId: string; x: number; y: number } | null>(null);
   const drag = useRef<TileDrag | null>(null);
 
   // A drag never outlives the gallery: its drop point would stay highlighted.
-  useEffect(() => () => latest.current.canvas.setExternalDragPoint(null), []);
+  useEffect(() => () => currentEditor().canvas.setExternalDragPoint(null), [currentEditor]);
 
   const upload = async () => {
     const path = await chooseImagePath();
     if (path === null) return;
-    await session.run(() =>
-      latest.current.editor.trackImport(async () => {
+    await currentEditor().session.run(() =>
+      currentEditor().editor.trackImport(async () => {
         const file = await readImageAsFile(path);
-        const added = await latest.current.editor.addUpload(file);
-        if (added) await placeAtSelection(latest.current, file);
+        const added = await currentEditor().editor.addUpload(file);
+        if (added) await placeAtSelection(currentEditor(), file);
       }),
     );
   };
 
   const place = (uploadId: string) =>
-    session.run(() =>
-      latest.current.editor.trackImport(async () => {
-        const file = await uploadFile(editor.getState(), uploadId);
-        if (file) await placeAtSelection(latest.current, file);
+    currentEditor().session.run(() =>
+      currentEditor().editor.trackImport(async () => {
+        const file = await uploadFile(currentEditor().editor.getState(), uploadId);
+        if (file) await placeAtSelection(currentEditor(), file);
       }),
     );
 
   const remove = (item: Upload) =>
-    session.run(async () => {
+    currentEditor().session.run(async () => {
       if (!(await confirmAction(t("editor.upload.removeConfirm", { name: item.name })))) return;
-      latest.current.editor.removeUpload(item.id);
+      currentEditor().editor.removeUpload(item.id);
     });
 
   const pointerDown = (event: PointerEvent<HTMLElement>, uploadId: string) => {
-    if (event.button !== 0 || latest.current.editor.getState().page.locked === true) return;
+    if (event.button !== 0 || currentEditor().editor.getState().page.locked === true) return;
     event.currentTarget.setPointerCapture?.(event.pointerId);
     drag.current = {
       uploadId,
@@ -135,8 +140,8 @@ export function UploadGallery() {
     current.dragging = true;
     setGhost({ uploadId: current.uploadId, x: event.clientX, y: event.clientY });
     // Only a mouse reports where it is over the stage; other pointers drop nowhere.
-    canvas.setExternalDragPoint(
-      event.pointerType === "mouse" ? pagePointAt(latest.current, event.clientX, event.clientY) : null,
+    currentEditor().canvas.setExternalDragPoint(
+      event.pointerType === "mouse" ? pagePointAt(currentEditor(), event.clientX, event.clientY) : null,
     );
   };
   const pointerEnd = (event: PointerEvent<HTMLElement>, dropped: boolean) => {
@@ -144,10 +149,10 @@ export function UploadGallery() {
     if (!current || current.pointerId !== event.pointerId) return;
     drag.current = null;
     setGhost(null);
-    const { canvas: controller, editor: store, session: runner } = latest.current;
+    const { canvas: controller, editor: store, session: runner } = currentEditor();
     controller.setExternalDragPoint(null);
     if (!current.dragging || !dropped || event.pointerType !== "mouse") return;
-    const point = pagePointAt(latest.current, event.clientX, event.clientY);
+    const point = pagePointAt(currentEditor(), event.clientX, event.clientY);
     if (!point || store.getState().page.locked === true) return;
     const panelId = controller.panelAtPoint(point);
     void runner.run(() =>

@@ -1,6 +1,7 @@
 import { act, cleanup } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { EMPTY_STORE_HANDLERS, renderInEditor } from "../editor/context/editorTesting";
+import { EMPTY_STORE_HANDLERS } from "../editor/context/editorTesting";
+import { renderInEditor } from "../app/appTesting";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
 import { createAssetFile } from "../editor/store/projectAssets";
 import { i18n, initI18n } from "../i18n";

@@ -3,6 +3,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PICTURE_COMMANDS } from "./commands";
 import { PICTURES_STAGE_LAYERS, PICTURES_STAGE_OVERLAYS } from "./stage/picturesOnStage";
+import { picturesContextMembers } from "./picturesMembers";
 
 // Loaded after the first screen, which shows another tool.
 const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));
@@ -18,4 +19,5 @@ export const picturesFeature = {
   ],
   stageLayers: PICTURES_STAGE_LAYERS,
   stageOverlays: PICTURES_STAGE_OVERLAYS,
+  contextMembers: picturesContextMembers,
 } satisfies EditorFeature;

@@ -1,16 +1,24 @@
 // The settings panel fed from the editor context.
 
-import { useEditor } from "../editor/context/EditorContext";
+import { shallowEqual, useEditorValue } from "../editor/context/EditorContext";
 import { SettingsPanel } from "./SettingsPanel";
 
 export function SettingsPanelBinding() {
-  const { appSettings, userPresets } = useEditor();
+  const { settings, update, hiddenPackPresetCount, restorePackPresets } = useEditorValue(
+    ({ appSettings, userPresets }) => ({
+      settings: appSettings.settings,
+      update: appSettings.update,
+      hiddenPackPresetCount: userPresets.hiddenPackPresetKeys.length,
+      restorePackPresets: userPresets.restorePackPresets,
+    }),
+    shallowEqual,
+  );
   return (
     <SettingsPanel
-      settings={appSettings.settings}
-      onChange={appSettings.update}
-      hiddenPackPresetCount={userPresets.hiddenPackPresetKeys.length}
-      onRestorePackPresets={userPresets.restorePackPresets}
+      settings={settings}
+      onChange={update}
+      hiddenPackPresetCount={hiddenPackPresetCount}
+      onRestorePackPresets={restorePackPresets}
     />
   );
 }

@@ -1,6 +1,7 @@
 // The guided tour, one of the editor's overlays.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { tourContextMembers } from "./tourMembers";
 import "../styles/tour.css";
 import { finishTutorial, TOUR_OVERLAY } from "./tourKeys";
 
@@ -16,4 +17,5 @@ export const tourFeature: EditorFeature = {
   frame: { tour: TutorialTour },
   commands: [finishTutorial],
   keyOverlays: [TOUR_OVERLAY],
+  contextMembers: tourContextMembers,
 };

@@ -18,6 +18,7 @@ import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 import { orderStagePieces, type StagePiece } from "../stage/stagePieces";
 import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
+import { contextMemberNames, type ContextMemberHooks } from "../context/contextMembers";
 
 export type CategoryTool = "bubble" | "effect";
 export type PanelTool = Exclude<ToolId, CategoryTool>;
@@ -80,6 +81,10 @@ export interface EditorFeature {
   readonly stageLayers?: readonly StagePiece[];
   /** What it draws over the page's layers, at their ranks among the stage's own (../stage/stagePieces.ts). */
   readonly stageOverlays?: readonly StagePiece[];
+  // --- context members ---
+  /** The feature's members of the editor context, built by its hooks (../context/contextMembers.ts). */
+  readonly contextMembers?: ContextMemberHooks;
+  // --- end context members ---
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -100,6 +105,10 @@ export interface EditorAssembly {
   /** The features' stage layers and overlays, each in drawing order (the stage adds its own overlays). */
   readonly stageLayers: readonly StagePiece[];
   readonly stageOverlays: readonly StagePiece[];
+  // --- context members ---
+  /** The features' member hooks, in the features' order. */
+  readonly contextMembers: readonly ContextMemberHooks[];
+  // --- end context members ---
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -132,6 +141,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     // keys: begin
     for (const overlay of feature.keyOverlays ?? []) claim(`the keys of the ${overlay.name} overlay`, feature);
     // keys: end
+    // --- context members ---
+    for (const member of contextMemberNames(feature.contextMembers)) claim(`the context member ${member}`, feature);
+    // --- end context members ---
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
@@ -168,6 +180,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       features.flatMap((feature) => feature.stageOverlays ?? []),
     ),
     stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
+    // --- context members ---
+    contextMembers: features.flatMap((feature) => (feature.contextMembers ? [feature.contextMembers] : [])),
+    // --- end context members ---
   };
 }
 

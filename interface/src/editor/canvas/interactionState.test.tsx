@@ -1,4 +1,5 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { afterEach, describe, expect, it } from "vitest";
 import type { Layer, ProjectDocument, RequiredPack } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
@@ -6,8 +7,6 @@ import { buildPackRegistry, type PackRegistry } from "../../packs/registry";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
 import { artworkLayer, textLayer } from "./testLayers";
 import { editorTestProps } from "../context/editorTesting";
-import { commandRegistry } from "../commands/registry";
-import { PAGE_COMMANDS } from "../../pages/commands";
 
 function registryWith(categories: [string, AssetKind][] = [], installed: string[] = []): PackRegistry {
   return { ...buildPackRegistry([], "en"), assetCategories: new Map(categories), ids: new Set(installed) };
@@ -21,9 +20,7 @@ const ARTWORK: [string, AssetKind][] = [
 
 function setup(registry: PackRegistry = registryWith(ARTWORK)) {
   const props = editorTestProps({ registry });
-  return renderHook((p: EditorProps) => useEditorController(p, commandRegistry(PAGE_COMMANDS)), {
-    initialProps: props,
-  });
+  return renderHook((p: EditorProps) => useEditorController(p, APP_COMPOSITION), { initialProps: props });
 }
 
 type Setup = ReturnType<typeof setup>;

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { TextForm, TextLayer } from "../../document/schema";
+import type { Layer, TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
 import type { PagePoint } from "../../document/paper";
@@ -8,7 +8,6 @@ import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
 import { usePanelEdit, type PanelEditController } from "../../panels/editing/usePanelEdit";
-import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
 import type { PackRegistry } from "../../packs/registry";
 import { useMosaicController, type MosaicController } from "../../mosaic/useMosaicController";
 
@@ -59,7 +58,7 @@ export interface CanvasControllerInputs {
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
   /** The pictures of layers and the installed packs, for the mosaic's preview of the page. */
-  resolveLayerSrc?: ResolveLayerSrc;
+  resolveLayerSrc?: (layer: Layer) => string | undefined;
   registry?: Pick<PackRegistry, "ids" | "assetCategories">;
 }
 

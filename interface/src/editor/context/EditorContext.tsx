@@ -12,22 +12,13 @@ import {
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import type { FlashController } from "../../shared/flash/useFlash";
-import type { EffectStyleMember, SfxMember } from "../../lettering/artwork/useArtworkMembers";
-import type { ResolveLayerSrc } from "../../lettering/artwork/useLayerSources";
-import type { UserPresetsStore } from "../../lettering/presets/useUserPresets";
 import type { CanvasController } from "../canvas/useCanvasController";
 import type { DialogState } from "../canvas/useDialogState";
 import type { SelectionController } from "../canvas/useSelection";
 import type { ToolState } from "../canvas/useToolState";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
-import type { TutorialState } from "../../tour/useTutorialState";
-import type { TemplateCommands } from "../../panels/useTemplateCommands";
-import type { ExportingMember } from "../../export/useExportController";
-import type { BackgroundTemplate } from "../../pictures/useBackgroundTemplate";
-import type { PictureCommands } from "../../pictures/usePictureCommands";
 import type { PageAssets } from "../store/projectAssets";
-import type { CustomTemplatesStore } from "../../panels/custom/useCustomTemplates";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */
@@ -36,51 +27,43 @@ export interface EditorRefs {
   viewportRef: RefObject<HTMLDivElement | null>;
 }
 
-/**
- * The one object that the editor's components share, rebuilt at every render of the editor; each
- * component reads the part it shows through `useEditorValue`. The
- * members keep this order; the controllers of the features take their places as they are built:
- * `effectStyle` and `tutorial` before `flash`, `userPresets` and `customTemplates` before
- * `appSettings`, and after `loading`: `pageAssetsFor`, `resolveLayerSrc`, `session`, `selection`,
- * `background`, `tool`, `canvas`, `sfx`, `template`, `exporting`, `dialogs`.
- */
-export interface EditorContext {
+/** The members the editor itself builds first; the features build theirs from these. */
+export interface EditorBaseMembers {
   registry: PackRegistry;
   startupError: string | null;
   onOpenPacks: () => void;
   /** The editor store, its `setStatus` and `setPageStatus` flashing the keys that must be seen. */
   editor: EditorStoreView;
-  /** The effect style of the selected pack artwork, and the defaults of new assets. */
-  effectStyle: EffectStyleMember;
-  /** The guided tour; its `setStep` also switches to the tool that a step shows. */
-  tutorial: TutorialState;
   flash: FlashController;
-  /** The user's colour and gradient presets, favourite fonts and hidden pack presets. */
-  userPresets: UserPresetsStore;
-  /** The author's own templates ("My templates"), kept outside projects. */
-  customTemplates: CustomTemplatesStore;
   appSettings: AppSettingsStore;
   refs: EditorRefs;
-  loading: boolean;
   /** Any page's images; an empty set for a page without any. */
   pageAssetsFor: (pageId: string) => PageAssets;
-  /** Layer to the image source that shows it: recoloured pack artwork or a stored picture. */
-  resolveLayerSrc: ResolveLayerSrc;
   /** Open, save and new, the action runner and its error, the font list. */
   session: SessionController;
   selection: SelectionController;
-  /** The page background as a one-panel template. */
-  background: BackgroundTemplate;
   tool: ToolState;
+}
+
+/** The members the editor builds once the stage's controllers can be made. */
+export interface EditorStageMembers {
+  loading: boolean;
   canvas: CanvasController;
-  /** Commands on placed pack artwork. */
-  sfx: SfxMember;
-  /** Choosing the page's panel layout, clearing the page, and choosing its pictures. */
-  template: TemplateCommands & PictureCommands;
-  /** Exporting the active page as a picture, or every page as a zip of pictures. */
-  exporting: ExportingMember;
   dialogs: DialogState;
 }
+
+/**
+ * The members the features bring (`contextMembers` of their `EditorFeature` record): each feature
+ * adds its own to this interface where it builds them.
+ */
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- filled by the features' declarations
+export interface FeatureContextMembers {}
+
+/**
+ * The one object that the editor's components share; each component reads the part it shows
+ * through `useEditorValue`. The members keep the order the application gives (`EditorApp`).
+ */
+export interface EditorContext extends EditorBaseMembers, FeatureContextMembers, EditorStageMembers {}
 
 /**
  * Where the provider keeps the context of the editor's latest render. Components subscribe to the

@@ -43,8 +43,8 @@ export function editorTestProps(overrides: Partial<EditorProps> = {}): EditorPro
 }
 
 /**
- * Renders `children` inside a real editor with its keys, assembled from `features`; answers the
- * context of the latest render.
+ * Renders `children` inside a real editor with its keys, assembled from `features`, whose members
+ * the context holds; answers the context of the latest render.
  */
 export function renderInEditor(
   children: ReactNode,
@@ -54,7 +54,7 @@ export function renderInEditor(
   const seen: { context: EditorContext | null } = { context: null };
   const assembly = assembleEditor(features);
   function Editor() {
-    const context = useEditorController(props, assembly.documentCommands);
+    const context = useEditorController(props, assembly);
     seen.context = context;
     return (
       <EditorProvider value={context}>

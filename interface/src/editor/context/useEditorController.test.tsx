@@ -1,13 +1,10 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { stubHost, type HostStub } from "../../project-files/hostStub";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { useEditorController } from "./useEditorController";
 import { editorTestProps } from "./editorTesting";
-import { commandRegistry } from "../commands/registry";
-import { PAGE_COMMANDS } from "../../pages/commands";
-
-const COMMANDS = commandRegistry(PAGE_COMMANDS);
 
 let host: HostStub | undefined;
 afterEach(() => {
@@ -17,7 +14,7 @@ afterEach(() => {
 
 function setup() {
   const props = editorTestProps();
-  return renderHook(() => useEditorController(props, COMMANDS));
+  return renderHook(() => useEditorController(props, APP_COMPOSITION));
 }
 
 describe("the editor context", () => {
@@ -132,7 +129,7 @@ describe("the editor context", () => {
         update: () => {},
       },
     });
-    const { result } = renderHook(() => useEditorController(props, COMMANDS));
+    const { result } = renderHook(() => useEditorController(props, APP_COMPOSITION));
     await waitFor(() => expect(result.current.customTemplates.notice).toBeNull());
     await waitFor(() => expect(reads.get("read_custom_templates")).toBe(2));
     await act(async () => {});

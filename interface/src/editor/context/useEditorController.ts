@@ -1,7 +1,5 @@
 import type { CommandRegistry } from "../commands/registry";
-import { useCallback, useEffect, useMemo, useRef } from "react";
-import { useArtworkMembers } from "../../lettering/artwork/useArtworkMembers";
-import { PRESETS_SAVE_FAILED_STATUS, useUserPresets } from "../../lettering/presets/useUserPresets";
+import { useCallback, useMemo, useRef } from "react";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
@@ -13,27 +11,17 @@ import { useToolState } from "../canvas/useToolState";
 import { useSessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
 import { useEditorStore } from "../store/useEditorStore";
-import { tutorialStepId } from "../../tour/tutorialSteps";
-import { useTutorialState } from "../../tour/useTutorialState";
-import { useTemplateCommands } from "../../panels/useTemplateCommands";
-import { useExportController } from "../../export/useExportController";
-import { readImageAsFile } from "../../pictures/readImageAsFile";
-import { useBackgroundTemplate } from "../../pictures/useBackgroundTemplate";
-import { usePictureCommands } from "../../pictures/usePictureCommands";
-import type { FileDropRoutes } from "../canvas/useCanvasController";
-import { useCustomTemplates } from "../../panels/custom/useCustomTemplates";
-import type { EditorContext, EditorRefs } from "./EditorContext";
-import type { StoreNotice } from "../../shared/usePersistedRecord";
+import type { EditorAssembly } from "../assembly/editorFeatures";
 import {
-  PRESETS_DAMAGED_STATUS,
-  PRESETS_UNREADABLE_STATUS,
-  SETTINGS_DAMAGED_STATUS,
-  SETTINGS_UNREADABLE_STATUS,
-  TEMPLATES_DAMAGED_STATUS,
-  TEMPLATES_UNREADABLE_STATUS,
-  useStatusFlashing,
-  withToolForStep,
-} from "./statusFlashing";
+  featureStageInputs,
+  inMemberOrder,
+  useFeatureMembers,
+  type ContextSoFar,
+  type StageContextSoFar,
+} from "./contextMembers";
+import type { EditorBaseMembers, EditorContext, EditorRefs } from "./EditorContext";
+import { SETTINGS_DAMAGED_STATUS, SETTINGS_UNREADABLE_STATUS, useStatusFlashing } from "./statusFlashing";
+import { useStoreNotice } from "./storeNotice";
 
 /** What the root hands to the editor. */
 export interface EditorProps {
@@ -47,44 +35,29 @@ export interface EditorProps {
   onOpenPacks: () => void;
 }
 
-interface NoticedStore {
-  notice: StoreNotice | null;
-  acknowledgeNotice: () => void;
+/** How the features take part in the context: their member hooks, and the order of the members. */
+export interface ContextComposition {
+  readonly contextMembers: EditorAssembly["contextMembers"];
+  /** The members' order in the context; members it does not name follow. */
+  readonly memberOrder?: readonly string[];
+  /** The runner's commands (the core's own when absent). */
+  readonly documentCommands?: CommandRegistry;
 }
 
-/**
- * What a store has to tell about its host file is told once: in the status line, and as a notice
- * that waits its turn behind the others, so that several stores in trouble at once are each seen.
- */
-function useStoreNotice(
-  store: NoticedStore,
-  statuses: Readonly<Record<StoreNotice, string>>,
-  setStatus: (key: string) => void,
-  announce: (key: string) => void,
-): void {
-  useEffect(() => {
-    if (store.notice === null) return;
-    setStatus(statuses[store.notice]);
-    announce(statuses[store.notice]);
-    store.acknowledgeNotice();
-  }, [store, statuses, setStatus, announce]);
-}
+const NO_FEATURES: ContextComposition = { contextMembers: [] };
 
 const SETTINGS_NOTICES = { damaged: SETTINGS_DAMAGED_STATUS, unreadable: SETTINGS_UNREADABLE_STATUS } as const;
-const PRESETS_NOTICES = { damaged: PRESETS_DAMAGED_STATUS, unreadable: PRESETS_UNREADABLE_STATUS } as const;
-const TEMPLATES_NOTICES = { damaged: TEMPLATES_DAMAGED_STATUS, unreadable: TEMPLATES_UNREADABLE_STATUS } as const;
 
 /**
  * Builds the editor's context. Each controller is made from what the earlier ones produced, so the
- * order below is the order of their dependencies.
+ * order below is the order of their dependencies; the features' members are built where their
+ * hooks' stage says, in the features' order.
  */
-export function useEditorController(props: EditorProps, documentCommands?: CommandRegistry): EditorContext {
+export function useEditorController(props: EditorProps, composition: ContextComposition = NO_FEATURES): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
+  const { contextMembers, memberOrder, documentCommands } = composition;
 
   const flash = useFlash();
-  const tutorialState = useTutorialState();
-  const userPresets = useUserPresets({ onSaveFailed: () => flash.show(PRESETS_SAVE_FAILED_STATUS) });
-  const customTemplates = useCustomTemplates();
   const statusFlashing = useStatusFlashing(flash.show);
 
   const store = useEditorStore(
@@ -105,9 +78,6 @@ export function useEditorController(props: EditorProps, documentCommands?: Comma
 
   // The store's own setter: these notices are announced in turn, not flashed over one another.
   useStoreNotice(appSettings, SETTINGS_NOTICES, store.setStatus, flash.announce);
-  useStoreNotice(userPresets, PRESETS_NOTICES, store.setStatus, flash.announce);
-  useStoreNotice(customTemplates, TEMPLATES_NOTICES, store.setStatus, flash.announce);
-  const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
 
   const stageRef = useRef<HTMLDivElement>(null);
   const viewportRef = useRef<HTMLDivElement>(null);
@@ -118,24 +88,27 @@ export function useEditorController(props: EditorProps, documentCommands?: Comma
   const session = useSessionController({ editor, registry, flash, requestedPath, onRequestedPathHandled });
 
   const selection = useSelection(editor, registry);
-  const background = useBackgroundTemplate(editor.page, editor.pageAssets.background?.previewUrl ?? null);
   const tool = useToolState({
     clearLayerSelection: () => editor.setSelectedId(null),
     setSelectedPanelId: selection.setSelectedPanelId,
     selectedAssetCategory: selection.selectedAssetCategory,
   });
 
-  const tutorial = useMemo(
-    () => ({ ...tutorialState, setStep: withToolForStep(tutorialState.setStep, tutorialStepId, tool.setTool) }),
-    [tutorialState, tool.setTool],
-  );
-
-  const { run } = session;
-  const { setPanelImage, addImageFile, trackImport } = editor;
-  const dropRoutes = useMemo<FileDropRoutes>(
-    () => ({ run, readImageAsFile, setPanelImage, addImageFile, trackImport }),
-    [run, setPanelImage, addImageFile, trackImport],
-  );
+  const base: EditorBaseMembers = {
+    registry,
+    startupError,
+    onOpenPacks,
+    editor,
+    flash,
+    appSettings,
+    refs,
+    pageAssetsFor,
+    session,
+    selection,
+    tool,
+  };
+  const early: ContextSoFar = useFeatureMembers(contextMembers, "beforeStage", base);
+  const stageInputs = featureStageInputs(contextMembers, early);
 
   const { setSelectedPanelId } = selection;
   const { setSelectedId } = editor;
@@ -153,55 +126,24 @@ export function useEditorController(props: EditorProps, documentCommands?: Comma
     selectedPanelId: selection.selectedPanelId,
     selectPanel,
     selectedTextLayer: selection.selectedTextLayer,
-    dropRoutes,
-    resolveLayerSrc,
+    dropRoutes: stageInputs.dropRoutes,
+    resolveLayerSrc: stageInputs.resolveLayerSrc,
     registry,
   });
-
-  const layoutCommands = useTemplateCommands({
-    editor,
-    registry,
-    customTemplates,
-    refs,
-    setSelectedPanelId: selection.setSelectedPanelId,
-    panelEdit: canvas.panelEdit,
-  });
-  const pictureCommands = usePictureCommands({ editor, run, refs, selectedPanelId: selection.selectedPanelId });
-  const template = useMemo(() => ({ ...layoutCommands, ...pictureCommands }), [layoutCommands, pictureCommands]);
-
-  const exporting = useExportController({ editor, registry, flash, resolveLayerSrc, pageAssetsFor });
 
   const dialogs = useDialogState(editor, registry);
 
   const loading = useLoadingVisibility({
     opening: session.opening,
     pageId: editor.page.id,
-    pending: background.measuringBackground || editor.importing,
+    pending: stageInputs.pending === true || editor.importing,
   });
 
-  return {
-    registry,
-    startupError,
-    onOpenPacks,
-    editor,
-    effectStyle,
-    tutorial,
-    flash,
-    userPresets,
-    customTemplates,
-    appSettings,
-    refs,
+  const built = useFeatureMembers<StageContextSoFar>(contextMembers, "afterStage", {
+    ...early,
     loading,
-    pageAssetsFor,
-    resolveLayerSrc,
-    session,
-    selection,
-    background,
-    tool,
     canvas,
-    sfx,
-    template,
-    exporting,
     dialogs,
-  };
+  });
+  return inMemberOrder(built as EditorContext, memberOrder);
 }

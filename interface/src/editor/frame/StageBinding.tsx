@@ -16,7 +16,8 @@ export function StageBinding() {
     ({ canvas, dialogs, selection, template }) => ({
       openLayerMenu: dialogs.openLayerMenu,
       setSelectedPanelId: selection.setSelectedPanelId,
-      chooseImage: template.chooseImage,
+      // The layout's member: an editor assembled without it has no background to choose.
+      chooseImage: (template as typeof template | undefined)?.chooseImage,
       stageTool: canvas.stageTool,
     }),
     shallowEqual,

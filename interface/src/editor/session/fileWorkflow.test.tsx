@@ -1,6 +1,7 @@
 // Open, save and new as the editor runs them: the store's operations behind the session's dialogs,
 // flags, flashes and errors, against a host that keeps archives in memory.
 import { act, renderHook, waitFor } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { StrictMode, type ReactNode } from "react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { CommandArgs } from "../../bridge/transport";
@@ -15,12 +16,6 @@ import { hostPictures } from "../../project-files/pictureTransfer";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
 import { createAssetFile, setPictureHost } from "../store/projectAssets";
 import { actionErrorMessage } from "./actionErrors";
-import { commandRegistry } from "../commands/registry";
-import { PAGE_COMMANDS } from "../../pages/commands";
-import { PROJECT_FILE_COMMANDS } from "../../project-files/commands";
-import { PICTURE_COMMANDS } from "../../pictures/commands";
-
-const COMMANDS = commandRegistry([...PAGE_COMMANDS, ...PROJECT_FILE_COMMANDS, ...PICTURE_COMMANDS]);
 
 // The web view decodes pictures; here a picture is 320 x 240 whatever its bytes.
 vi.mock("../../pictures/pngConversion", async (original) => ({
@@ -145,7 +140,7 @@ function renderEditor(overrides: Partial<EditorProps> = {}) {
     onRequestedPathHandled: () => handled.push("handled"),
     ...overrides,
   });
-  const rendered = renderHook((current: EditorProps) => useEditorController(current, COMMANDS), {
+  const rendered = renderHook((current: EditorProps) => useEditorController(current, APP_COMPOSITION), {
     initialProps: props,
     wrapper: ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>,
   });

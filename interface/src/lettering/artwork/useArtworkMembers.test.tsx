@@ -1,13 +1,11 @@
 import { act, renderHook } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { afterEach, describe, expect, it } from "vitest";
 import type { ImageLayer } from "../../document/schema";
 import { EMPTY_STORE_HANDLERS, editorTestProps } from "../../editor/context/editorTesting";
 import { useEditorController } from "../../editor/context/useEditorController";
 import type { RegistryAsset } from "../../packs/registry";
 import { installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
-import { commandRegistry } from "../../editor/commands/registry";
-import { addSfx, updateStyle } from "./assetCommands";
-import { PAGE_COMMANDS } from "../../pages/commands";
 
 const ARTWORK = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><path d="M0 0"/></svg>';
 const asset = (assetId: string): RegistryAsset => ({
@@ -27,7 +25,7 @@ function setup() {
     read_pack_asset: () => ARTWORK,
   });
   const props = editorTestProps();
-  return renderHook(() => useEditorController(props, commandRegistry([addSfx, updateStyle, ...PAGE_COMMANDS])));
+  return renderHook(() => useEditorController(props, APP_COMPOSITION));
 }
 
 afterEach(removeFakeHost);

@@ -2,7 +2,8 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Layer } from "../../document/schema";
 import type { EditorContext } from "../../editor/context/EditorContext";
-import { editorTestProps, renderInEditor } from "../../editor/context/editorTesting";
+import { editorTestProps } from "../../editor/context/editorTesting";
+import { renderInEditor } from "../../app/appTesting";
 import { i18n, initI18n } from "../../i18n";
 import { buildPackRegistry } from "../../packs/registry";
 import { stubHost, type HostStub } from "../../project-files/hostStub";

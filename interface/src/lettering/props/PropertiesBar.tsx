@@ -11,7 +11,7 @@ import {
   AlignVerticalJustifyStart,
   type LucideIcon,
 } from "lucide-react";
-import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { sameGradient } from "../../document/gradient";
 import type { Gradient, TextForm } from "../../document/schema";
@@ -113,13 +113,11 @@ function MenuButton({
  */
 function useBubbleGradientCleanup(signature: string, clear: () => void) {
   const cleaned = useRef("");
-  const clearRef = useRef(clear);
-  clearRef.current = clear;
   useEffect(() => {
     if (signature === "" || signature === cleaned.current) return;
     cleaned.current = signature;
-    clearRef.current();
-  }, [signature]);
+    clear();
+  }, [signature, clear]);
 }
 
 export function PropertiesBar() {
@@ -147,7 +145,8 @@ export function PropertiesBar() {
     !isText && !mode.disabled && mode.bubbles && !pageLocked
       ? bubbleGradientSignature(layers, selectedIds, editorState)
       : "";
-  useBubbleGradientCleanup(signature, () => current().editor.run("clearBubbleGradients"));
+  const clearBubbleGradients = useCallback(() => current().editor.run("clearBubbleGradients"), [current]);
+  useBubbleGradientCleanup(signature, clearBubbleGradients);
 
   // The bar's actions act on the latest context, so they keep their identity.
   const actions = useMemo<BarActions>(

@@ -1,6 +1,7 @@
 // The properties bar and its pickers: fill, opacity, outline, presets and fonts.
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { clearBubbleGradients } from "./bubbleGradients";
+import { letteringContextMembers } from "../letteringMembers";
 import { PropertiesBar } from "./PropertiesBar";
 
 export * from "./propsStyle";
@@ -15,4 +16,5 @@ export const propertiesBarFeature = {
   name: "properties bar",
   frame: { propertiesBar: PropertiesBar },
   documentCommands: [clearBubbleGradients],
+  contextMembers: letteringContextMembers,
 } satisfies EditorFeature;

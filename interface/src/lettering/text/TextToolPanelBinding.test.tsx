@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { TextLayer } from "../../document/schema";
-import { renderInEditor } from "../../editor/context/editorTesting";
+import { renderInEditor } from "../../app/appTesting";
 import { i18n, initI18n } from "../../i18n";
 import { TextToolPanelBinding } from "./TextToolPanelBinding";
 import { textFeature } from ".";

@@ -1,11 +1,11 @@
 import { act, renderHook } from "@testing-library/react";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { describe, expect, it } from "vitest";
 import type { Layer, TextForm, TextLayer } from "../../document/schema";
 import { useEditorController } from "../../editor/context/useEditorController";
 import { createEditor as createEditorStore } from "../../editor/commands/editor";
 import { DEFAULT_TEXT_FORM } from "./textConstants";
 import { editorTestProps } from "../../editor/context/editorTesting";
-import { commandRegistry } from "../../editor/commands/registry";
 import { insertText, updateForm } from "./textOperations";
 import { PAGE_COMMANDS } from "../../pages/commands";
 
@@ -225,9 +225,7 @@ describe("form and selection", () => {
 describe("the text-required outcome in the editor", () => {
   it("flashes every time it is reported", () => {
     const props = editorTestProps();
-    const { result } = renderHook(() =>
-      useEditorController(props, commandRegistry([insertText, updateForm, ...PAGE_COMMANDS])),
-    );
+    const { result } = renderHook(() => useEditorController(props, APP_COMPOSITION));
     const text = () => result.current.editor;
     act(() => text().insertText(form({ text: "  " }), false));
     expect(result.current.flash.flash?.messageKey).toBe("editor.status.textRequired");

@@ -4,7 +4,7 @@
 import { useCallback, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { CategoryBrowserProps as FrameBrowserProps } from "../../editor/assembly/editorFeatures";
-import { useCurrentEditor, useEditor, useEditorValue } from "../../editor/context/EditorContext";
+import { useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { TailPickerRow } from "../../lettering/tails/TailPickerRow";
 import { CategoryBrowser, SearchableAssetPanel } from "./AssetPanels";
 import type { PlaceAsset } from "./useAssetPicking";
@@ -29,15 +29,18 @@ export function SfxToolPanel() {
 }
 
 function BubbleTailRow() {
-  const { selection, sfx } = useEditor();
-  const bubble = selection.selection.kind === "asset" ? selection.selectedBubbleLayer : null;
+  const bubble = useEditorValue(({ selection }) =>
+    selection.selection.kind === "asset" ? selection.selectedBubbleLayer : null,
+  );
+  const currentEditor = useCurrentEditor();
+  const sfx = () => currentEditor().sfx;
   const tail = bubble?.bubbleTail;
   return (
     <TailPickerRow
       bubble={bubble ? { hasTail: tail !== undefined, shape: tail?.shape ?? "triangle" } : null}
-      onShapeChange={(shape) => sfx.changeSelectedBubbleTailShape(shape)}
-      onAdd={() => sfx.addSelectedBubbleTail()}
-      onRemove={() => sfx.removeSelectedBubbleTail()}
+      onShapeChange={(shape) => sfx().changeSelectedBubbleTailShape(shape)}
+      onAdd={() => sfx().addSelectedBubbleTail()}
+      onRemove={() => sfx().removeSelectedBubbleTail()}
     />
   );
 }

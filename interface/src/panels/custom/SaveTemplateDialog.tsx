@@ -2,14 +2,14 @@
 
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { useEditor } from "../../editor/context/EditorContext";
+import { useCurrentEditor } from "../../editor/context/EditorContext";
 import { Button } from "../../shared/Button";
 import { Dialog, DialogContent, DialogTitle, dialogClasses } from "../../shared/dialog";
 import { MAX_TEMPLATE_NAME, cutTemplateName } from "./customTemplates";
 import "../../styles/layout.css";
 
 export function SaveTemplateDialog({ onClose }: { onClose: () => void }) {
-  const { template } = useEditor();
+  const currentEditor = useCurrentEditor();
   const { t } = useTranslation();
   const [name, setName] = useState("");
   const [busy, setBusy] = useState(false);
@@ -21,7 +21,7 @@ export function SaveTemplateDialog({ onClose }: { onClose: () => void }) {
     setBusy(true);
     try {
       // A full list or an unread file keeps the dialog open; the status says why.
-      if (await template.saveCustomTemplate(cutTemplateName(trimmed))) onClose();
+      if (await currentEditor().template.saveCustomTemplate(cutTemplateName(trimmed))) onClose();
     } finally {
       setBusy(false);
     }

@@ -1,6 +1,7 @@
 import { act, cleanup, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
-import { editorTestProps, renderInEditor } from "../../editor/context/editorTesting";
+import { editorTestProps } from "../../editor/context/editorTesting";
+import { renderInEditor } from "../../app/appTesting";
 import { i18n, initI18n } from "../../i18n";
 import { buildPackRegistry } from "../../packs/registry";
 import { stubHost, type HostStub } from "../../project-files/hostStub";

@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { panelImageEntryPath } from "../../document/entryPaths";
-import { editorTestProps, renderInEditor } from "../../editor/context/editorTesting";
+import { editorTestProps } from "../../editor/context/editorTesting";
+import { renderInEditor } from "../../app/appTesting";
 import { i18n, initI18n } from "../../i18n";
 import { confirmAction } from "../../shared/confirmAction";
 import { layoutFeature } from "..";

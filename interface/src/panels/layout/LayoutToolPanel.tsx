@@ -4,7 +4,7 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { PrintPreset } from "../../document/paper";
-import { useEditor } from "../../editor/context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { TEMPLATES_SAVE_FAILED_STATUS } from "../../editor/context/statusFlashing";
 import { ILLUSTRATION_CHOICE } from "../../pictures/illustrationChoice";
 import { confirmAction } from "../../shared/confirmAction";
@@ -13,9 +13,18 @@ import { LayoutTool } from "./LayoutTool";
 export const CUSTOM_TEMPLATE_DELETED = "editor.status.customTemplateDeleted";
 
 export function LayoutToolPanel() {
-  const { editor, registry, customTemplates, session, template } = useEditor();
+  const { page, project, packTemplates, customTemplateList } = useEditorValue(
+    ({ editor, registry, customTemplates }) => ({
+      page: editor.page,
+      project: editor.project,
+      packTemplates: registry.templates,
+      customTemplateList: customTemplates.templates,
+    }),
+    shallowEqual,
+  );
+  // The actions run on the editor as it is when they happen.
+  const currentEditor = useCurrentEditor();
   const { t } = useTranslation();
-  const { page, project } = editor;
 
   const usedPapers = useMemo(
     () =>
@@ -27,7 +36,8 @@ export function LayoutToolPanel() {
   );
 
   const deleteCustom = (id: string) =>
-    session.run(async () => {
+    currentEditor().session.run(async () => {
+      const { customTemplates, editor } = currentEditor();
       const name = customTemplates.find(id)?.name ?? "";
       if (!(await confirmAction(t("editor.template.deleteTemplateConfirm", { name })))) return;
       editor.setStatus((await customTemplates.remove(id)) ? CUSTOM_TEMPLATE_DELETED : TEMPLATES_SAVE_FAILED_STATUS);
@@ -40,16 +50,16 @@ export function LayoutToolPanel() {
       initialGutterMm={project.editor.standardGutterMm}
       usedPapers={usedPapers}
       locked={page.locked === true}
-      customTemplates={customTemplates.templates}
-      packTemplates={registry.templates}
+      customTemplates={customTemplateList}
+      packTemplates={packTemplates}
       onSelect={(templateId, paper, gutterMm) =>
-        void session.run(() => template.applyTemplate(templateId, paper, gutterMm))
+        void currentEditor().session.run(() => currentEditor().template.applyTemplate(templateId, paper, gutterMm))
       }
       onDeleteCustom={(id) => void deleteCustom(id)}
       illustration={{
         current: ILLUSTRATION_CHOICE.current(page),
         enabled: ILLUSTRATION_CHOICE.enabled(page),
-        onChoose: () => void template.chooseIllustration(),
+        onChoose: () => void currentEditor().template.chooseIllustration(),
       }}
     />
   );

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { MenuLayout } from "../../editor/commands/menus/menuLayout";
-import { renderInEditor } from "../../editor/context/editorTesting";
+import { renderInEditor } from "../../app/appTesting";
 import { TUTORIAL_COMPLETED_KEY } from "../../tour";
 import { i18n, initI18n } from "../../i18n";
 import { layoutFeature } from "..";
