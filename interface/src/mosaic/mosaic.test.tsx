@@ -184,7 +184,7 @@ describe("the stage's overlay", () => {
     painter.enterPage("page-1", 1225, 1718);
     void painter.load("mask", null, 1225, 1718);
     void painter.load("nori", null, 1225, 1718);
-    painter.ground = document.createElement("canvas");
+    painter.ground = Object.assign(document.createElement("canvas"), { width: 1225, height: 1718 });
     painter.redraw();
     expect([overlay.width, overlay.height]).toEqual([1225, 1718]);
     expect(drawnOn(contexts.get(overlay)!)).toEqual([]);
@@ -200,9 +200,9 @@ describe("the stage's overlay", () => {
   });
 
   it.each([
-    ["a bar being drawn", (painter: MosaicPainter) => painter.beginStroke({ x: 5, y: 5 })],
-    ["a stored bitmap loaded", (painter: MosaicPainter) => painter.load("nori", "blob:nori", 100, 100)],
-  ])("is drawn for %s on an empty page", async (_, act) => {
+    ["a bar being drawn", (painter: MosaicPainter) => painter.beginStroke({ x: 5, y: 5 }), "stroke"],
+    ["a stored bitmap loaded", (painter: MosaicPainter) => painter.load("nori", "blob:nori", 100, 100), "drawImage"],
+  ])("is drawn for %s on an empty page", async (_, act, drawing) => {
     const contexts = recordingCanvases();
     const bitmap = { width: 100, height: 100 } as unknown as HTMLImageElement;
     const painter = new MosaicPainter({ commit: () => {}, decode: async () => bitmap });
@@ -211,7 +211,7 @@ describe("the stage's overlay", () => {
     painter.enterPage("page-1", 100, 100);
     painter.setTool("nori");
     await act(painter);
-    expect(drawnOn(contexts.get(overlay)!)).toContain("drawImage");
+    expect(drawnOn(contexts.get(overlay)!)).toContain(drawing);
   });
 });
 
