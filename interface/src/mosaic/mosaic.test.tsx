@@ -215,6 +215,50 @@ describe("the stage's overlay", () => {
   });
 });
 
+describe("the overlay", () => {
+  it("composites the bar canvas once something may be on it, and not while it is known empty", async () => {
+    const contexts = recordingCanvases();
+    const storedBars = { width: 400, height: 600 } as unknown as HTMLImageElement;
+    vi.stubGlobal("ImageData", class {});
+    const painter = new MosaicPainter({ commit: () => {}, decode: async () => storedBars });
+    const overlay = document.createElement("canvas");
+    painter.setOverlayCanvas(overlay);
+    const barDraws = () =>
+      [...contexts.values()]
+        .flatMap((context) => context.calls("drawImage"))
+        .filter(([source]) => source === painter.nori).length;
+    const composites = (step: () => void | Promise<void>) => async () => {
+      const before = barDraws();
+      await step();
+      painter.redraw();
+      return barDraws() > before;
+    };
+    const steps: [string, () => Promise<boolean>, boolean][] = [
+      ["a page entered", composites(() => painter.enterPage("page-1", 400, 600)), false],
+      [
+        "a brush stroke",
+        composites(() => (painter.beginStroke({ x: 5, y: 5 }), painter.endStroke({ x: 50, y: 5 }))),
+        false,
+      ],
+      [
+        "a bar drawn",
+        composites(
+          () => (painter.setTool("nori"), painter.beginStroke({ x: 5, y: 5 }), painter.endStroke({ x: 50, y: 5 })),
+        ),
+        true,
+      ],
+      ["a step undone", composites(() => void painter.undo()), true],
+      ["another page entered", composites(() => painter.enterPage("page-2", 400, 600)), false],
+      ["a stored bar bitmap loaded", composites(() => painter.load("nori", "blob:nori", 400, 600)), true],
+      ["no bar bitmap loaded", composites(() => painter.load("nori", null, 400, 600)), false],
+    ];
+    const seen = [];
+    for (const [name, step] of steps) seen.push([name, await step()]);
+    expect(seen).toEqual(steps.map(([name, , expected]) => [name, expected]));
+    vi.unstubAllGlobals();
+  });
+});
+
 describe("the tool on a locked page", () => {
   it("offers no undo, redo or clear, and leaves its canvases as the page keeps them", () => {
     const editor: Editor = createEditor({ commands: [...MOSAIC_COMMANDS, ...PAGE_COMMANDS] });
