@@ -37,6 +37,9 @@ vi.mock("@lottiefiles/dotlottie-web", () => ({
     pause() {
       this.record.calls.push("pause");
     }
+    freeze() {
+      this.record.calls.push("freeze");
+    }
     destroy() {}
   },
 }));
@@ -62,7 +65,7 @@ describe("the loading animation", () => {
       expect(made[0].canvas).toBe(shown);
       expect(made[0].calls.slice(-3)).toEqual(["setCanvas", "stop", "play"]);
       stop();
-      expect(made[0].calls.at(-1)).toBe("pause");
+      expect(made[0].calls.slice(-2)).toEqual(["pause", "freeze"]);
     }
     expect(made).toHaveLength(1);
   });

@@ -59,7 +59,9 @@ export function prepareLoadingAnimation(): Promise<void> {
     await whenQuiet();
     const canvas = document.createElement("canvas");
     canvas.width = canvas.height = 96;
-    spare.push(await makeAnimation(canvas));
+    const animation = await makeAnimation(canvas);
+    animation.freeze();
+    spare.push(animation);
   })().catch(() => {
     // The animation is decoration: an overlay that shows sets one up itself.
   });
@@ -90,7 +92,9 @@ export function playLoadingAnimation(canvas: HTMLCanvasElement): () => void {
   return () => {
     stopped = true;
     if (!playing) return;
+    // Frozen, a kept animation draws nothing and asks for no frames until it plays again.
     playing.pause();
+    playing.freeze();
     spare.push(playing);
     playing = null;
   };
