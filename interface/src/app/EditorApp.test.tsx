@@ -12,7 +12,10 @@ import { TUTORIAL_COMPLETED_KEY } from "../tour";
 import { EditorApp } from "./EditorApp";
 import { EDITOR_FEATURES } from "./editorFeatures";
 
-vi.mock("../shared/loading/lottiePlayer", () => ({ playLoadingAnimation: () => () => {} }));
+vi.mock("../shared/loading/lottiePlayer", () => ({
+  prepareLoadingAnimation: () => Promise.resolve(),
+  playLoadingAnimation: () => () => {},
+}));
 
 beforeAll(async () => {
   initI18n();

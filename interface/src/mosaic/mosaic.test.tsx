@@ -184,7 +184,7 @@ describe("the stage's overlay", () => {
     painter.enterPage("page-1", 1225, 1718);
     void painter.load("mask", null, 1225, 1718);
     void painter.load("nori", null, 1225, 1718);
-    painter.ground = document.createElement("canvas");
+    painter.ground = Object.assign(document.createElement("canvas"), { width: 1225, height: 1718 });
     painter.redraw();
     expect([overlay.width, overlay.height]).toEqual([1225, 1718]);
     expect(drawnOn(contexts.get(overlay)!)).toEqual([]);
@@ -200,9 +200,9 @@ describe("the stage's overlay", () => {
   });
 
   it.each([
-    ["a bar being drawn", (painter: MosaicPainter) => painter.beginStroke({ x: 5, y: 5 })],
-    ["a stored bitmap loaded", (painter: MosaicPainter) => painter.load("nori", "blob:nori", 100, 100)],
-  ])("is drawn for %s on an empty page", async (_, act) => {
+    ["a bar being drawn", (painter: MosaicPainter) => painter.beginStroke({ x: 5, y: 5 }), "stroke"],
+    ["a stored bitmap loaded", (painter: MosaicPainter) => painter.load("nori", "blob:nori", 100, 100), "drawImage"],
+  ])("is drawn for %s on an empty page", async (_, act, drawing) => {
     const contexts = recordingCanvases();
     const bitmap = { width: 100, height: 100 } as unknown as HTMLImageElement;
     const painter = new MosaicPainter({ commit: () => {}, decode: async () => bitmap });
@@ -211,7 +211,51 @@ describe("the stage's overlay", () => {
     painter.enterPage("page-1", 100, 100);
     painter.setTool("nori");
     await act(painter);
-    expect(drawnOn(contexts.get(overlay)!)).toContain("drawImage");
+    expect(drawnOn(contexts.get(overlay)!)).toContain(drawing);
+  });
+});
+
+describe("the overlay", () => {
+  it("composites the bar canvas once something may be on it, and not while it is known empty", async () => {
+    const contexts = recordingCanvases();
+    const storedBars = { width: 400, height: 600 } as unknown as HTMLImageElement;
+    vi.stubGlobal("ImageData", class {});
+    const painter = new MosaicPainter({ commit: () => {}, decode: async () => storedBars });
+    const overlay = document.createElement("canvas");
+    painter.setOverlayCanvas(overlay);
+    const barDraws = () =>
+      [...contexts.values()]
+        .flatMap((context) => context.calls("drawImage"))
+        .filter(([source]) => source === painter.nori).length;
+    const composites = (step: () => void | Promise<void>) => async () => {
+      const before = barDraws();
+      await step();
+      painter.redraw();
+      return barDraws() > before;
+    };
+    const steps: [string, () => Promise<boolean>, boolean][] = [
+      ["a page entered", composites(() => painter.enterPage("page-1", 400, 600)), false],
+      [
+        "a brush stroke",
+        composites(() => (painter.beginStroke({ x: 5, y: 5 }), painter.endStroke({ x: 50, y: 5 }))),
+        false,
+      ],
+      [
+        "a bar drawn",
+        composites(
+          () => (painter.setTool("nori"), painter.beginStroke({ x: 5, y: 5 }), painter.endStroke({ x: 50, y: 5 })),
+        ),
+        true,
+      ],
+      ["a step undone", composites(() => void painter.undo()), true],
+      ["another page entered", composites(() => painter.enterPage("page-2", 400, 600)), false],
+      ["a stored bar bitmap loaded", composites(() => painter.load("nori", "blob:nori", 400, 600)), true],
+      ["no bar bitmap loaded", composites(() => painter.load("nori", null, 400, 600)), false],
+    ];
+    const seen = [];
+    for (const [name, step] of steps) seen.push([name, await step()]);
+    expect(seen).toEqual(steps.map(([name, , expected]) => [name, expected]));
+    vi.unstubAllGlobals();
   });
 });
 

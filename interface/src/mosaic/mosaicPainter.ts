@@ -123,6 +123,11 @@ export class MosaicPainter {
   private readonly lastCommitted: Record<MosaicBitmap, Blob | null> = { mask: null, nori: null };
   private readonly commitSequence: Record<MosaicBitmap, number> = { mask: 0, nori: 0 };
   private readonly loadSequence: Record<MosaicBitmap, number> = { mask: 0, nori: 0 };
+  /**
+   * False while the bar canvas is known to hold nothing: the overlay then leaves out compositing it,
+   * which costs a page-size canvas and three whole-page draws on every redraw.
+   */
+  private barsDrawn = false;
 
   constructor(private readonly host: MosaicPainterHost) {
     resizeEmpty(this.mask, 0, 0);
@@ -166,6 +171,7 @@ export class MosaicPainter {
     resizeEmpty(this.mask, width, height);
     resizeEmpty(this.nori, width, height);
     this.painted = false;
+    this.barsDrawn = false;
     this.redraw();
   }
 
@@ -179,6 +185,7 @@ export class MosaicPainter {
     const canvas = this[bitmap];
     const sequence = ++this.loadSequence[bitmap];
     resizeEmpty(canvas, width, height);
+    if (bitmap === "nori") this.barsDrawn = false;
     this.redraw();
     if (!src) return;
     let picture: CanvasImageSource;
@@ -192,6 +199,7 @@ export class MosaicPainter {
     resizeEmpty(canvas, width, height);
     drawStretched(canvas, picture);
     this.painted = true;
+    if (bitmap === "nori") this.barsDrawn = true;
     this.redraw();
   }
 
@@ -285,6 +293,7 @@ export class MosaicPainter {
     const context = context2d(this.nori);
     if (!context) return;
     this.painted = true;
+    this.barsDrawn = true;
     context.save();
     drawBar(context, bar);
     context.restore();
@@ -314,6 +323,7 @@ export class MosaicPainter {
     resizeEmpty(this.mask, this.mask.width, this.mask.height);
     resizeEmpty(this.nori, this.nori.width, this.nori.height);
     this.painted = false;
+    this.barsDrawn = false;
     this.redraw();
     this.commit("mask");
     this.commit("nori");
@@ -324,6 +334,7 @@ export class MosaicPainter {
     writeAlpha(this.mask, snapshot.mask);
     writeAlpha(this.nori, snapshot.nori);
     this.painted = true;
+    this.barsDrawn = true;
     this.stroke = null;
     this.bar = null;
     this.redraw();
@@ -387,7 +398,7 @@ export class MosaicPainter {
       context.drawImage(this.mask, 0, 0);
       context.globalCompositeOperation = "source-over";
     }
-    drawNoriBars(context, this.nori, width, height);
+    if (this.barsDrawn) drawNoriBars(context, this.nori, width, height);
     if (bar) drawBar(context, bar);
     context.restore();
   }

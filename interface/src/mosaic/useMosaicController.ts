@@ -48,6 +48,17 @@ export interface MosaicControllerInputs {
   registry?: Pick<PackRegistry, "ids" | "assetCategories">;
 }
 
+/**
+ * The stored bitmap, decoded before it is drawn: an image drawn undecoded is decoded in the drawing
+ * call, which for a page-size bitmap holds the script thread far longer than a frame.
+ */
+async function decodedImage(src: string): Promise<HTMLImageElement> {
+  const image = await loadImage(src);
+  // A web view that cannot decode ahead still draws it, decoding as it draws.
+  await image.decode?.().catch(() => undefined);
+  return image;
+}
+
 const NO_CATEGORIES = new Map();
 const NO_PACKS = new Set<string>();
 
@@ -62,7 +73,7 @@ export function useMosaicController({
   const painter = useMemo(
     () =>
       new MosaicPainter({
-        decode: (src) => loadImage(src),
+        decode: decodedImage,
         commit: (bitmap: MosaicBitmap, png: Blob | null, pageId: string | null) => {
           const view = store.current;
           // A commit that finished after another page became active belongs to no page now.

@@ -8,7 +8,10 @@ import { installFakeHost, removeFakeHost } from "../shared/testing/fakeHost";
 import { DEFAULT_APP_SETTINGS } from "./appSettings";
 import { useAppSettingsStore } from "./useAppSettingsStore";
 
-vi.mock("../shared/loading/lottiePlayer", () => ({ playLoadingAnimation: () => () => {} }));
+vi.mock("../shared/loading/lottiePlayer", () => ({
+  prepareLoadingAnimation: () => Promise.resolve(),
+  playLoadingAnimation: () => () => {},
+}));
 
 // The context as the frame sees it, for reading the editor store.
 let context: EditorContext;

@@ -4,6 +4,7 @@ import { LoadingOverlay } from "./LoadingOverlay";
 
 const player = vi.hoisted(() => ({ stop: vi.fn(), play: vi.fn() }));
 vi.mock("./lottiePlayer", () => ({
+  prepareLoadingAnimation: () => Promise.resolve(),
   playLoadingAnimation: (canvas: HTMLCanvasElement) => {
     player.play(canvas);
     return player.stop;

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { playLoadingAnimation } from "./lottiePlayer";
+import { playLoadingAnimation, prepareLoadingAnimation } from "./lottiePlayer";
 
 export interface LoadingOverlayProps {
   visible: boolean;
@@ -9,6 +9,10 @@ export interface LoadingOverlayProps {
 }
 
 export function LoadingOverlay({ visible, label, note, scope = "parent" }: LoadingOverlayProps) {
+  // Ready before it is first shown: an overlay that appears finds the animation set up.
+  useEffect(() => {
+    void prepareLoadingAnimation();
+  }, []);
   if (!visible) return null;
   return (
     <div

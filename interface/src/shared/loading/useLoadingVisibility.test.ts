@@ -62,6 +62,26 @@ describe("useLoadingVisibility", () => {
     expect(at(1000)).toBe(false);
   });
 
+  it("never shows for a page switch on a busy main thread", () => {
+    // The page's content takes the thread past the show delay: the switch's end and the show
+    // timer then fire back to back, before any render in between.
+    const { at, visible } = setup();
+    at(0, { pageId: "page-2" });
+    act(() => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(visible()).toBe(false);
+  });
+
+  it("still shows for work that outlasts a page switch on a busy main thread", () => {
+    const { at, visible } = setup();
+    at(0, { pageId: "page-2", pending: true });
+    act(() => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(visible()).toBe(true);
+  });
+
   it("keeps showing when work starts again before the hide", () => {
     const { at } = setup();
     at(0, { opening: true });
