@@ -4,4 +4,5 @@ export * from "./schema";
 export * from "./ids";
 export * from "./entryPaths";
 export * from "./project";
+export * from "./projectErrors";
 export * from "./textLimits";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { ZodError } from "zod";
-import { createProject } from "../document";
+import { createProject, ProjectFileTooNewError } from "../document";
 import projectV2 from "./fixtures/project-v2.json";
-import { migrateProjectV2, parseProjectDocument, ProjectFileTooNewError, ProjectV2Schema } from "./projectVersions";
+import { migrateProjectV2, parseProjectDocument, ProjectV2Schema } from "./projectVersions";
 
 // fixtures/project-v2.json: a hand-written one-page version 2 document with a background, a panel
 // picture, a raster layer, pack artwork, a text layer, and keys that version 2 does not have.

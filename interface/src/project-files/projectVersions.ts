@@ -14,6 +14,7 @@ import {
   PageTemplateSchema,
   PROJECT_FORMAT,
   PROJECT_VERSION,
+  ProjectFileTooNewError,
   RequiredPackSchema,
   backgroundEntryPath,
   layerImageEntryPath,
@@ -51,17 +52,6 @@ export interface ParsedProject {
   project: ProjectDocument;
   /** Empty unless the document was migrated. */
   entryPaths: EntryRenames;
-}
-
-export class ProjectFileTooNewError extends Error {
-  readonly fileVersion: number;
-  readonly supportedVersion = PROJECT_VERSION;
-
-  constructor(fileVersion: number) {
-    super(`project file version ${fileVersion} is newer than the supported version ${PROJECT_VERSION}`);
-    this.name = "ProjectFileTooNewError";
-    this.fileVersion = fileVersion;
-  }
 }
 
 /** Moves the single page of a version 2 document to "page-1" and its pictures to that page's paths. */

@@ -2,7 +2,7 @@
 
 import type { TFunction } from "i18next";
 import { errorText } from "../../bridge/callCommand";
-import { ProjectFileTooNewError } from "../../project-files/projectVersions";
+import { ProjectFileTooNewError } from "../../document";
 
 /** Host failures that name a size limit, in the order they are looked for; the entry name is not shown. */
 const LIMIT_ERRORS: ReadonlyArray<readonly [key: string, hostText: string]> = [

@@ -8,7 +8,7 @@ import type { CommandArgs } from "../../bridge/transport";
 import { createPage, createProject, type ProjectDocument } from "../../document";
 import { i18n, initI18n } from "../../i18n";
 import { stubHost, type HostStub } from "../../project-files/hostStub";
-import { ProjectFileTooNewError } from "../../project-files/projectVersions";
+import { ProjectFileTooNewError } from "../../document";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { EMPTY_STORE_ANSWERS, editorTestProps } from "../context/editorTesting";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
