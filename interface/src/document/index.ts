@@ -5,4 +5,5 @@ export * from "./ids";
 export * from "./entryPaths";
 export * from "./project";
 export * from "./projectErrors";
+export * from "./requiredPacks";
 export * from "./textLimits";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createProject, type Layer, type LocalizedText, type RequiredPack } from "../document";
-import { collectRequiredPacks, documentLayers, missingRequiredPacks } from "./requiredPacks";
+import { collectRequiredPacks, documentLayers } from "./requiredPacks";
 
 const artwork = (id: string, svgSource: string): Layer => ({
   id,
@@ -69,14 +69,5 @@ describe("collectRequiredPacks", () => {
       "gone",
       "abc",
     ]);
-  });
-});
-
-describe("missingRequiredPacks", () => {
-  it("names the listed packs that are not installed, in list order", () => {
-    const project = createProject();
-    project.requiredPacks = [{ id: "zeta", name: { ja: "ゼータ" } }, listed, { id: "alpha", name: { ja: "アルファ" } }];
-    expect(missingRequiredPacks(project, new Set(["core"])).map((pack) => pack.id)).toEqual(["zeta", "alpha"]);
-    expect(missingRequiredPacks(project, new Set(["zeta", "core", "alpha"]))).toEqual([]);
   });
 });

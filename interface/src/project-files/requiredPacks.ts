@@ -34,8 +34,3 @@ export function collectRequiredPacks(
 export function documentLayers(project: ProjectDocument): Layer[] {
   return project.pages.flatMap((page) => page.layers);
 }
-
-/** The required packs that are not installed, in list order. */
-export function missingRequiredPacks(project: ProjectDocument, installed: ReadonlySet<string>): RequiredPack[] {
-  return project.requiredPacks.filter((pack) => !installed.has(pack.id));
-}

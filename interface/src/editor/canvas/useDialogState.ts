@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { Layer, RequiredPack } from "../../document/schema";
+import { missingRequiredPacks, type Layer, type RequiredPack } from "../../document";
 import type { PackRegistry } from "../../packs/registry";
-import { missingRequiredPacks } from "../../project-files/requiredPacks";
 import type { EditorStoreView } from "../store/editorStore";
 
 export interface LayerMenuRequest {
