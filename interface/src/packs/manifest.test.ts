@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { z } from "zod";
 
-import { isSafeAssetPath, parsePackManifest, pickLocalized } from "./manifest";
+import { isSafeAssetPath, parsePackManifest } from "./manifest";
 
 function asset(id: string, extra: Record<string, unknown> = {}) {
   return { id, file: `art/${id}.svg`, name: { ja: id }, ...extra };
@@ -73,14 +73,6 @@ describe("isSafeAssetPath", () => {
     ["C:/a.svg", true],
   ])("%j -> %s", (path, safe) => {
     expect(isSafeAssetPath(path)).toBe(safe);
-  });
-});
-
-describe("pickLocalized", () => {
-  it("uses the language's entry, else the Japanese text", () => {
-    expect(pickLocalized({ ja: "雲", en: "Cloud" }, "en")).toBe("Cloud");
-    expect(pickLocalized({ ja: "雲", en: "Cloud" }, "zh")).toBe("雲");
-    expect(pickLocalized({ ja: "雲" }, "ja")).toBe("雲");
   });
 });
 

@@ -29,10 +29,6 @@ export function isSafeAssetPath(path: string): boolean {
   return path.split("/").every((part) => part.length > 0 && part !== "." && part !== "..");
 }
 
-export function pickLocalized(text: LocalizedText, language: Language): string {
-  return text[language] ?? text.ja;
-}
-
 const identifier = z.string().regex(/^[a-z0-9-]{1,64}$/, "must be 1-64 characters of a-z, 0-9 and -");
 
 // Three dot-separated whole numbers without leading zeros, then an optional pre-release and build part.

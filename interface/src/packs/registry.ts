@@ -1,6 +1,5 @@
 import {
   CORE_PACK_ID,
-  pickLocalized,
   type AssetKind,
   type CategoryGroup,
   type Language,
@@ -8,6 +7,7 @@ import {
   type PackManifest,
   type PackTemplatePanel,
 } from "./manifest";
+import { pickLocalized } from "../shared/localizedText";
 
 export interface RegistryCategory {
   key: string;

@@ -1,8 +1,8 @@
 import { useTranslation } from "react-i18next";
 import type { RequiredPack } from "../../document/schema";
 import { currentLanguage } from "../../i18n";
-import { pickLocalized } from "../../packs/manifest";
 import { Button } from "../../shared/Button";
+import { pickLocalized } from "../../shared/localizedText";
 
 export interface MissingPacksNoticeProps {
   packs: readonly RequiredPack[];

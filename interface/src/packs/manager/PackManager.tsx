@@ -6,7 +6,8 @@ import { useDragDropEvents } from "../../bridge/useDragDropEvents";
 import { currentLanguage } from "../../i18n";
 import { confirmAction } from "../../shared/confirmAction";
 import { Button } from "../../shared/Button";
-import { pickLocalized, type PackManifest } from "../manifest";
+import { pickLocalized } from "../../shared/localizedText";
+import type { PackManifest } from "../manifest";
 import {
   choosePackZip,
   installPackFromZip,
