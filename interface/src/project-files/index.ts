@@ -17,7 +17,6 @@ export * from "./writeProjectArchive";
 export * from "./readProjectArchive";
 export * from "./projectVersions";
 export * from "./requiredPacks";
-export * from "./projectDialogs";
 
 export const projectFilesFeature = {
   name: "project files",

@@ -4,9 +4,9 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { listSystemFonts } from "../../lettering/systemFonts";
+import { listSystemFonts } from "../../bridge/systemFonts";
 import type { PackRegistry } from "../../packs/registry";
-import { chooseProjectToOpen } from "../../project-files/projectDialogs";
+import { chooseProjectToOpen } from "../../bridge/projectDialogs";
 import { confirmAction } from "../../shared/confirmAction";
 import type { FlashController } from "../../shared/flash/useFlash";
 import type { EditorStoreView } from "../store/editorStore";

@@ -1,6 +1,6 @@
 import type { LocalizedText } from "../../document/schema";
 import { entriesFromAssets } from "../archiveLayout";
-import { chooseProjectSavePath } from "../projectDialogs";
+import { chooseProjectSavePath } from "../../bridge/projectDialogs";
 import { collectRequiredPacks, documentLayers } from "../requiredPacks";
 import { writeProjectArchive } from "../writeProjectArchive";
 import { STATUS } from "../../editor/store/statusKeys";

@@ -1,4 +1,6 @@
-import { callCommand } from "../bridge/callCommand";
+// The host's font list, which the text pickers offer.
+
+import { callCommand } from "./callCommand";
 
 const japaneseOrder = new Intl.Collator("ja");
 

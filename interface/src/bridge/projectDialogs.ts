@@ -1,6 +1,6 @@
 // The native dialogs that pick a project file to open or a place to save one.
 
-import { openFileDialog, saveFileDialog, type DialogFilter } from "../bridge/plugins";
+import { openFileDialog, saveFileDialog, type DialogFilter } from "./plugins";
 
 export const PROJECT_FILE_FILTER: DialogFilter = { name: "Tavrinok Project", extensions: ["tvk"] };
 
