@@ -7,3 +7,4 @@ export * from "./project";
 export * from "./projectErrors";
 export * from "./requiredPacks";
 export * from "./textLimits";
+export * from "./bubbleOpacity";

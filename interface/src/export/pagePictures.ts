@@ -7,7 +7,7 @@
 
 import type { Layer } from "../document/schema";
 import { isPackAssetLayer } from "../lettering/artwork/assetKey";
-import { isBubbleLayer } from "../lettering/artwork/bubbleOpacity";
+import { isBubbleLayer } from "../document/bubbleOpacity";
 import { loadImage } from "../shared/loadImage";
 import { pageMosaicSources, pageSurface, type LoadPicture, type PageRenderRequest } from "./renderPage";
 

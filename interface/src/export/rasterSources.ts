@@ -6,7 +6,7 @@ import type { ImageLayer, Layer } from "../document/schema";
 import type { ProjectAssets } from "../editor/store/projectAssets";
 import { pageAssetsOf } from "../editor/store/projectAssets";
 import { artworkOf, isPackAssetLayer, type PackAssetLayer } from "../lettering/artwork/assetKey";
-import { bubbleFillOpacity, type AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import { bubbleFillOpacity, type AssetCategories } from "../document/bubbleOpacity";
 import type { BubblePart } from "../lettering/artwork/bubbleParts";
 import { layerStyleKey } from "../lettering/artwork/layerSources";
 import { assetSilhouetteMask, recolorAssetSvg } from "../lettering/artwork/recolorAssetSvg";

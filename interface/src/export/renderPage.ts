@@ -7,7 +7,7 @@ import type { CropRect, ImageLayer, ImageTransform, Layer, Page, PageTemplate, P
 import type { PageAssets } from "../editor/store/projectAssets";
 import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../editor/store/layerGeometry";
 import type { BubblePart } from "../lettering/artwork/bubbleParts";
-import { isBubbleLayer, layerAlpha, type AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import { isBubbleLayer, layerAlpha, type AssetCategories } from "../document/bubbleOpacity";
 import { LETTERING_LANGUAGE } from "../lettering/fontFamily";
 import {
   drawBubbleTailFill,

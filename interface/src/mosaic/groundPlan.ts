@@ -9,7 +9,7 @@ import { effectiveCrop, layerScale } from "../editor/store/layerGeometry";
 import type { MosaicFilterSettings } from "./mosaicFilters";
 import { drawLayer, type Placement } from "../export/renderPage";
 import { isPackAssetLayer } from "../lettering/artwork/assetKey";
-import { layerAlpha } from "../lettering/artwork/bubbleOpacity";
+import { layerAlpha } from "../document/bubbleOpacity";
 import { LETTERING_LANGUAGE } from "../lettering/fontFamily";
 import { loadVerticalFontFaces } from "../lettering/raster";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth } from "../panels/templates/templates";

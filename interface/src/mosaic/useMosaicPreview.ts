@@ -10,7 +10,7 @@ import type { ImageLayer, Layer, Page } from "../document/schema";
 import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
 import type { PageAssets } from "../editor/store/projectAssets";
-import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import type { AssetCategories } from "../document/bubbleOpacity";
 import { picturePreviews } from "../pictures/previews";
 import { planMosaicGround, surfaceSteps } from "./groundPlan";
 import { requestGroundPreviews, withGroundPreviews, type GroundPreviewSource } from "./groundPreviews";

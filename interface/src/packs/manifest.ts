@@ -1,12 +1,13 @@
 import { z } from "zod";
+import type { AssetKind } from "../document/bubbleOpacity";
 import { utf16String } from "../document/textLimits";
+
+export type { AssetKind };
 
 /** The pack shipped with the program: first in every pack order, and the stem of the fallback preset keys. */
 export const CORE_PACK_ID = "quorvel-core-v1";
 
 export type Language = "ja" | "en" | "zh";
-/** What an asset is: drawn lettering ("sfx", shown as tavrinok), an effect or a speech bubble. */
-export type AssetKind = "sfx" | "effect" | "bubble";
 /** The category groups, one per asset kind. */
 export type CategoryGroup = "written" | "effect" | "bubble";
 

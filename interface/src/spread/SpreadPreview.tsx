@@ -7,7 +7,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { useTranslation } from "react-i18next";
 import type { Size } from "../document/paper";
 import type { Page } from "../document/schema";
-import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import type { AssetCategories } from "../document/bubbleOpacity";
 import "../styles/spread.css";
 import type { ProjectAssets } from "../editor/store/projectAssets";
 import {

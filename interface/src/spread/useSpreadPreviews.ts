@@ -6,7 +6,7 @@ import { useEffect, useRef, useState } from "react";
 import type { Page } from "../document/schema";
 import { rasterBubblePartSource, rasterImageSource } from "../export/rasterSources";
 import { renderPageBlob } from "../export/renderPage";
-import type { AssetCategories } from "../lettering/artwork/bubbleOpacity";
+import type { AssetCategories } from "../document/bubbleOpacity";
 import { axisScale } from "../editor/store/layerGeometry";
 import { pageAssetsOf, withPageAssets, type AssetFile, type ProjectAssets } from "../editor/store/projectAssets";
 import { coveredDevicePixels, picturePreviews } from "../pictures/previews";

@@ -18,9 +18,8 @@ import { useTranslation } from "react-i18next";
 import { ImagePlus, Lock } from "lucide-react";
 import type { Size } from "../../document/paper";
 import type { Layer, PageTemplate } from "../../document/schema";
-import type { AssetKind } from "../../packs/manifest";
+import { isBubbleLayer, type AssetCategories } from "../../document/bubbleOpacity";
 import "../../styles/stage.css";
-import { isBubbleLayer } from "../../lettering/artwork/bubbleOpacity";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "./layerViews";
 import { StageLayerList, type StageLayerEntry } from "./stageLayerList";
 import { Pasteboard, PrintGuides } from "./PrintOverlays";
@@ -66,7 +65,7 @@ export interface StageViewportProps {
   selectedIds: readonly string[];
   /** A layer's picture; nothing while it is not available. Keep it stable between renders. */
   resolveLayerSrc: (layer: Layer) => string | null | undefined;
-  assetCategories: ReadonlyMap<string, AssetKind>;
+  assetCategories: AssetCategories;
   stageRef?: RefObject<HTMLDivElement | null>;
   viewportRef?: RefObject<HTMLDivElement | null>;
   /** A press on the empty stage or around it: empty the layer and panel selection. */

@@ -5,7 +5,7 @@ import { createAssetFile, type AssetFile } from "../../editor/store/projectAsset
 import type { AssetKind } from "../../packs/manifest";
 import { deferred, installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import type { ArtworkRef } from "./assetKey";
-import { bubbleFillOpacity, layerAlpha } from "./bubbleOpacity";
+import { bubbleFillOpacity, layerAlpha } from "../../document/bubbleOpacity";
 import { artworkToLoad, computeLayerSources, layerSourceResolver, type LayerSourceInputs } from "./layerSources";
 import { useLayerSources } from "./useLayerSources";
 

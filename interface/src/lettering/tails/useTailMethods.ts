@@ -5,7 +5,7 @@ import type { BubbleTail, ImageLayer } from "../../document/schema";
 import type { Editor } from "../../editor/commands/editor";
 import type { EditorStoreState } from "../../editor/store/editorStore";
 import type { AssetKind } from "../../packs/manifest";
-import { isBubbleLayer } from "../artwork/bubbleOpacity";
+import { isBubbleLayer } from "../../document/bubbleOpacity";
 import type { TailShape } from "./tailGeometry";
 
 export interface TailMethods {

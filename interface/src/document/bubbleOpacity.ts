@@ -1,9 +1,10 @@
 // A speech bubble's opacity applies to its fill only: its outline stays opaque, so the text inside
 // a translucent bubble keeps a clear edge. Every other layer is drawn whole at its opacity.
 
-import type { Layer } from "../../document/schema";
-import type { AssetKind } from "../../packs/manifest";
-
+import type { Layer } from "./schema";
+/** What an asset is: drawn lettering ("sfx", shown as tavrinok), an effect or a speech bubble. */
+export type AssetKind = "sfx" | "effect" | "bubble";
+/** The kind of each installed asset, by its key. */
 export type AssetCategories = ReadonlyMap<string, AssetKind>;
 
 /** An image layer showing pack artwork that the registry files under "bubble". */
