@@ -3,6 +3,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PICTURE_COMMANDS } from "./commands";
 import { PICTURES_STAGE_LAYERS, PICTURES_STAGE_OVERLAYS } from "./stage/picturesOnStage";
+import { PreviewedPicture } from "./stage/PreviewedPicture";
 import { picturesContextMembers } from "./picturesMembers";
 
 // Loaded after the first screen, which shows another tool.
@@ -17,6 +18,8 @@ export const picturesFeature = {
     { name: "panelCrop", rank: 30 },
     { name: "panelGesture", rank: 40 },
   ],
+  // Raster pictures show from their previews.
+  layerViews: { image: PreviewedPicture },
   stageLayers: PICTURES_STAGE_LAYERS,
   stageOverlays: PICTURES_STAGE_OVERLAYS,
   contextMembers: picturesContextMembers,

@@ -7,7 +7,7 @@
  *   - "text":  a text layer; props `{ layer, form }` (the same object under both names, so a view
  *              that lays out any text form can be registered as it is). The stage scales the
  *              content's natural box by the layer's scale times the zoom and centres it.
- *   - "asset": pack artwork (`svgSource`); props `{ layer, src, isBubble }`, drawn at the artwork's
+ *   - "asset": pack artwork (`svgSource`); props `{ layer, src, isBubble, zoom }`, drawn at the artwork's
  *              full size in artwork pixels. A bubble's tail belongs in this slot too.
  *   - "image": a raster picture (`imageFile`); same props as "asset".
  *
@@ -21,7 +21,6 @@
 import { memo, type ComponentType, type CSSProperties, type MouseEvent, type PointerEvent } from "react";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
 import { axisScale, effectiveCrop } from "../store/layerGeometry";
-import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../../pictures/previews";
 
 export type LayerViewKind = "text" | "asset" | "image";
 
@@ -35,6 +34,8 @@ export interface ImageLayerContentProps {
   /** The picture to show: a preview URL or recoloured artwork. */
   src: string;
   isBubble: boolean;
+  /** The stage's zoom, for a view that picks its picture by the size it covers on screen. */
+  zoom: number;
 }
 
 /** What a feature draws inside a selected layer's handle frame, in the frame's own pixels. */
@@ -72,7 +73,7 @@ function PlainTextContent({ layer }: TextLayerContentProps) {
   );
 }
 
-function PictureContent({ layer, src }: ImageLayerContentProps) {
+export function PictureContent({ layer, src }: ImageLayerContentProps) {
   return (
     <img
       className="tvk-layer-picture"
@@ -128,19 +129,6 @@ export const LayerView = memo(function LayerView({
   // Placed by its transform, not by left and top: a move then restyles this layer alone and lays
   // nothing out again.
   const at = `translate(${layer.x * zoom}px, ${layer.y * zoom}px) `;
-  // A raster picture is drawn from its preview at the size the whole picture covers on screen.
-  const picture = layer.type === "image" && layerViewKind(layer) === "image" ? src : null;
-  const pictureScale = layer.type === "image" ? axisScale(layer) : { x: 1, y: 1 };
-  const shownPicture = usePreviewSrc(
-    picture,
-    layer.type === "image"
-      ? coveredDevicePixels(
-          layer.width * pictureScale.x * zoom,
-          layer.height * pictureScale.y * zoom,
-          devicePixelRatio(),
-        )
-      : 0,
-  );
 
   if (layer.type === "text") {
     const Text = views.text;
@@ -188,11 +176,7 @@ export const LayerView = memo(function LayerView({
       >
         {src ? (
           <div className="tvk-layer-artwork" style={{ left: `${-visible.x}px`, top: `${-visible.y}px` }}>
-            {kind === "asset" ? (
-              <Picture layer={layer} src={src} isBubble={isBubble} />
-            ) : shownPicture ? (
-              <Picture layer={layer} src={shownPicture} isBubble={isBubble} />
-            ) : null}
+            <Picture layer={layer} src={src} isBubble={isBubble} zoom={zoom} />
           </div>
         ) : null}
       </div>

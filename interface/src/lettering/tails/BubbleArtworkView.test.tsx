@@ -25,7 +25,7 @@ const shown = (container: HTMLElement) => [...container.children].map((child) =>
 
 describe("BubbleArtworkView", () => {
   it("stacks an opaque bubble's tail outline under its image and its tail fill over it", () => {
-    const { container } = render(<BubbleArtworkView layer={tailed} src="data:image/svg+xml,art" isBubble />);
+    const { container } = render(<BubbleArtworkView layer={tailed} src="data:image/svg+xml,art" isBubble zoom={1} />);
     expect(shown(container)).toEqual([
       "tvk-bubble-tail tvk-bubble-tail-under",
       "tvk-layer-picture tvk-bubble-body",
@@ -39,7 +39,7 @@ describe("BubbleArtworkView", () => {
       [plain, true],
     ] as const) {
       const { container } = render(
-        <BubbleArtworkView layer={layer} src="data:image/svg+xml,art" isBubble={isBubble} />,
+        <BubbleArtworkView layer={layer} src="data:image/svg+xml,art" isBubble={isBubble} zoom={1} />,
       );
       expect(shown(container)).toEqual(["tvk-layer-picture"]);
       cleanup();
@@ -48,7 +48,7 @@ describe("BubbleArtworkView", () => {
 
   it("composes a translucent bubble with a tail in its two groups", () => {
     const { container } = render(
-      <BubbleArtworkView layer={{ ...tailed, opacity: 0.4 }} src="data:image/svg+xml,art" isBubble />,
+      <BubbleArtworkView layer={{ ...tailed, opacity: 0.4 }} src="data:image/svg+xml,art" isBubble zoom={1} />,
     );
     expect(shown(container)).toEqual(["tvk-bubble-group is-fill", "tvk-bubble-group is-outline"]);
     expect(container.querySelector<HTMLElement>(".is-fill")!.style.opacity).toBe("0.4");
