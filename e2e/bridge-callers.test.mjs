@@ -17,7 +17,10 @@ const TAKE_KEY = `
   const plain = window.fetch;
   let key = null;
   window.fetch = (url, init) => {
-    key = init && init.headers ? init.headers["X-Brindlework-Key"] : null;
+    // Other fetches of the page (its animation, its pictures) may run meanwhile: only the bridge's
+    // call carries the key.
+    const sent = init && init.headers ? init.headers["X-Brindlework-Key"] : undefined;
+    if (sent) key = sent;
     return plain(url, init);
   };
   try {
