@@ -112,23 +112,6 @@ const click = async (session, selector) =>
 const undo = (session) =>
   click(session, ".tvk-header-icon-btn:has(.tvk-icon-undo)");
 
-/** Keys typed into whatever has the focus. */
-async function pressKeys(session, keys) {
-  await session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "key",
-        id: "keyboard",
-        actions: keys.flatMap((value) => [
-          { type: "keyDown", value },
-          { type: "keyUp", value },
-        ]),
-      },
-    ],
-  });
-  await session.command("DELETE", "/actions");
-}
-
 /** Counts of red, dark outline and other pixels of the screenshot inside the text layer. */
 const TEXT_PIXELS = `${SCREENSHOT_PIXELS}
   const box = document.querySelector('.tvk-layer[data-layer-id="' + arguments[1] + '"]').getBoundingClientRect();
@@ -293,7 +276,7 @@ describe("asset browsers and the properties bar", () => {
       `document.querySelector(".tvk-props-outline-width").focus(); return null;`,
     );
     for (const key of ["\uE011", "\uE014", "\uE014", "\uE014", "\uE014"]) {
-      await pressKeys(session, [key]);
+      await session.pressKeys([key]);
       const expected = steps.length === 1 ? 0 : steps.at(-1).strokeWidth + 1;
       steps.push(
         await session.waitFor(

@@ -196,24 +196,6 @@ describe("the pages manager", () => {
   });
 });
 
-/** Presses keys one after another, a short pause after each, as a person types. */
-async function pressKeys(session, keys) {
-  await session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "key",
-        id: "keyboard",
-        actions: keys.flatMap((value) => [
-          { type: "keyDown", value },
-          { type: "keyUp", value },
-          { type: "pause", duration: 60 },
-        ]),
-      },
-    ],
-  });
-  await session.command("DELETE", "/actions");
-}
-
 describe("the pages manager of a long project", () => {
   const PAGES = 200;
   let session;
@@ -416,12 +398,12 @@ describe("the pages manager of a long project", () => {
       }
       return null;`;
     const STEPS = 25;
-    await pressKeys(session, [" "]);
+    await session.pressKeys([" "], { pauseMs: 60 });
     for (let i = 0; i < STEPS; i++) {
-      await pressKeys(session, ["\uE015"]);
+      await session.pressKeys(["\uE015"], { pauseMs: 60 });
       await session.evaluate(settled);
     }
-    await pressKeys(session, [" "]);
+    await session.pressKeys([" "], { pauseMs: 60 });
     const after = await session.waitFor(
       `${EDITOR} const pages = editor.getState().project.pages.map((page) => page.id);
        return pages.indexOf(${JSON.stringify(moved)}) !== 2 && pages;`,

@@ -205,33 +205,9 @@ const ENCODE_ALONE = `
   }
   return { total: pages.reduce((a, b) => a + b, 0), pages, bytes, drawing };`;
 
-// The CPU time of the program's web processes, in ms: beside the wall time it shows how many cores
-// the run had, which on a shared machine can be far fewer than it has.
-function webProcessCpu(session) {
-  const ticks = descendantPids(session.driver.pid)
-    .map((pid) => {
-      try {
-        if (
-          !readFileSync(`/proc/${pid}/comm`, "utf8").startsWith(
-            "WebKitWebProces",
-          )
-        )
-          return 0;
-        const fields = readFileSync(`/proc/${pid}/stat`, "utf8")
-          .replace(/^.*\) /, "")
-          .split(" ");
-        return Number(fields[11]) + Number(fields[12]);
-      } catch {
-        return 0;
-      }
-    })
-    .reduce((a, b) => a + b, 0);
-  return ticks * 10;
-}
-
-// The CPU time of the web processes' main threads (the script thread), in ms: the part of the
-// export that one core must carry however many the machine has.
-function scriptThreadCpu(session) {
+// The CPU time of the program's web processes in ms, read from each one's `statOf(pid)` file
+// (utime + stime, in 10 ms ticks).
+function webCpu(session, statOf) {
   return descendantPids(session.driver.pid)
     .map((pid) => {
       try {
@@ -241,7 +217,7 @@ function scriptThreadCpu(session) {
           )
         )
           return 0;
-        const fields = readFileSync(`/proc/${pid}/task/${pid}/stat`, "utf8")
+        const fields = readFileSync(statOf(pid), "utf8")
           .replace(/^.*\) /, "")
           .split(" ");
         return (Number(fields[11]) + Number(fields[12])) * 10;
@@ -251,6 +227,16 @@ function scriptThreadCpu(session) {
     })
     .reduce((a, b) => a + b, 0);
 }
+
+// The whole web processes: beside the wall time it shows how many cores the run had, which on a
+// shared machine can be far fewer than it has.
+const webProcessCpu = (session) =>
+  webCpu(session, (pid) => `/proc/${pid}/stat`);
+
+// Their main threads (the script thread): the part of the export that one core must carry however
+// many the machine has.
+const scriptThreadCpu = (session) =>
+  webCpu(session, (pid) => `/proc/${pid}/task/${pid}/stat`);
 
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 const ms = (value) => `${value.toFixed(1)} ms`;

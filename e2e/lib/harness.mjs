@@ -274,6 +274,28 @@ export class Session {
     await this.command("DELETE", "/actions");
   }
 
+  /**
+   * Presses and lets go of each key in turn, into whatever has the focus; `pauseMs` after each key
+   * paces them as a person types.
+   */
+  async pressKeys(keys, { pauseMs = 0 } = {}) {
+    const pause = pauseMs > 0 ? [{ type: "pause", duration: pauseMs }] : [];
+    await this.command("POST", "/actions", {
+      actions: [
+        {
+          type: "key",
+          id: "keyboard",
+          actions: keys.flatMap((value) => [
+            { type: "keyDown", value },
+            { type: "keyUp", value },
+            ...pause,
+          ]),
+        },
+      ],
+    });
+    await this.command("DELETE", "/actions");
+  }
+
   /** Presses the left button on one element, moves down or up in small steps and lets go over another. */
   async dragOnto(from, to) {
     const start = await this.elementRef(from);
