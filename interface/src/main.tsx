@@ -5,7 +5,7 @@ import { App } from "./app/App";
 import { publishExportTestHandle } from "./export/testHandle";
 import { initI18n } from "./i18n";
 import { publishRasterTestHandle } from "./lettering/raster/testHandle";
-import { setPictureHost } from "./editor/store/projectAssets";
+import { setPictureHost } from "./document/projectAssets";
 import { hostPictures } from "./project-files/pictureTransfer";
 import "./styles/app.css";
 

@@ -6,7 +6,7 @@ import { createPage } from "../document/project";
 import type { Layer, TextLayer } from "../document/schema";
 import { installFakeHost, removeFakeHost } from "../shared/testing/fakeHost";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
-import { createAssetFile, withPageImage } from "../editor/store/projectAssets";
+import { createAssetFile, withPageImage } from "../document/projectAssets";
 import { imageLayer, textLayer } from "../editor/commands/commandTesting";
 import { createEditor, type Editor } from "../editor/commands/editor";
 import type { HistoryMode } from "../editor/commands/command";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Page } from "../document/schema";
-import { EMPTY_PAGE_ASSETS, emptyProjectAssets } from "../editor/store/projectAssets";
+import { EMPTY_PAGE_ASSETS, emptyProjectAssets } from "../document/projectAssets";
 import { stubHost, type HostStub } from "../project-files/hostStub";
 import { openEncoderPool, type EncoderPool } from "./encoderPool";
 import { exportPagesAsZip, heldPages } from "./exportPages";

@@ -4,7 +4,7 @@
 // drawn before it; without the pool, each page is drawn, encoded and sent before the next.
 
 import type { Page } from "../document/schema";
-import type { PageAssets, ProjectAssets } from "../editor/store/projectAssets";
+import type { PageAssets, ProjectAssets } from "../document/projectAssets";
 import type { PackRegistry } from "../packs/registry";
 import { encoderCount, openEncoderPool, type EncoderPool } from "./encoderPool";
 import { writeExportZip } from "./exportFiles";

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Layer, Page } from "../document/schema";
-import type { PageAssets } from "../editor/store/projectAssets";
-import { EMPTY_PAGE_ASSETS } from "../editor/store/projectAssets";
+import type { PageAssets } from "../document/projectAssets";
+import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { pagePictures } from "./pagePictures";
 import type { PageRenderRequest } from "./renderPage";
 

@@ -3,8 +3,8 @@
 // asks, and await the artwork instead of drawing only what happens to be loaded.
 
 import type { ImageLayer, Layer } from "../document/schema";
-import type { ProjectAssets } from "../editor/store/projectAssets";
-import { pageAssetsOf } from "../editor/store/projectAssets";
+import type { ProjectAssets } from "../document/projectAssets";
+import { pageAssetsOf } from "../document/projectAssets";
 import { artworkOf, isPackAssetLayer, type PackAssetLayer } from "../lettering/artwork/assetKey";
 import { bubbleFillOpacity, type AssetCategories } from "../document/bubbleOpacity";
 import type { BubblePart } from "../lettering/artwork/bubbleParts";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ImageLayer, Layer, Page, PageTemplate } from "../document/schema";
-import { EMPTY_PAGE_ASSETS } from "../editor/store/projectAssets";
+import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { recordingContext, type RecordingContext } from "../lettering/raster/recordingContext";
 import { frameLineWidth } from "../panels/templates/templates";
 import { drawNoriBars } from "../mosaic/mosaicFilters";

@@ -4,8 +4,8 @@
 // and its assets.
 
 import type { CropRect, ImageLayer, ImageTransform, Layer, Page, PageTemplate, Panel } from "../document/schema";
-import type { PageAssets } from "../editor/store/projectAssets";
-import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../editor/store/layerGeometry";
+import type { PageAssets } from "../document/projectAssets";
+import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../document/layerGeometry";
 import type { BubblePart } from "../lettering/artwork/bubbleParts";
 import { isBubbleLayer, layerAlpha, type AssetCategories } from "../document/bubbleOpacity";
 import { LETTERING_LANGUAGE } from "../lettering/fontFamily";

@@ -4,7 +4,7 @@
 import { useMemo, useRef } from "react";
 import type { ImageLayer, Layer } from "../document/schema";
 import type { EditorStoreView } from "../editor/store/editorStore";
-import type { PageAssets } from "../editor/store/projectAssets";
+import type { PageAssets } from "../document/projectAssets";
 import type { ResolveLayerSrc } from "../lettering/artwork/useLayerSources";
 import type { PackRegistry } from "../packs/registry";
 import type { FlashController } from "../shared/flash/useFlash";

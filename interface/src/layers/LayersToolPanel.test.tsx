@@ -8,7 +8,7 @@ import { pictureLayer, textLayer } from "../editor/canvas/testLayers";
 import { editorTestProps } from "../editor/context/editorTesting";
 import { renderInEditor } from "../app/appTesting";
 import { stubPreviewUrls } from "../editor/store/previewUrlStub";
-import { createAssetFile, withPageImage } from "../editor/store/projectAssets";
+import { createAssetFile, withPageImage } from "../document/projectAssets";
 import { STATUS } from "../editor/store/statusKeys";
 import { keyboardDrag, layOutRows } from "./layerDragTesting";
 import { LayersToolPanel } from "./LayersToolPanel";

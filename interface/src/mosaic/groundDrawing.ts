@@ -2,7 +2,7 @@
 // drawn: the same placements as the page renderer, scaled from the picture's own pixels to the
 // decoded bitmap's. Uses nothing of the document, so it runs in a worker.
 
-import { clampCrop, isWholeArtwork } from "../editor/store/layerGeometry";
+import { clampCrop, isWholeArtwork } from "../document/layerGeometry";
 import { drawPlacedPicture } from "../export/placedPictureDrawing";
 import type { GroundPlacement, GroundStep } from "./groundProtocol";
 import type { PixelSize } from "./groundSize";

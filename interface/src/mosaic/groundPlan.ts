@@ -4,8 +4,8 @@
 // the stacking order stays the page's.
 
 import type { ImageLayer, Layer, Page, Panel } from "../document/schema";
-import type { PageAssets } from "../editor/store/projectAssets";
-import { effectiveCrop, layerScale } from "../editor/store/layerGeometry";
+import type { PageAssets } from "../document/projectAssets";
+import { effectiveCrop, layerScale } from "../document/layerGeometry";
 import type { MosaicFilterSettings } from "./mosaicFilters";
 import { drawLayer, type Placement } from "../export/renderPage";
 import { isPackAssetLayer } from "../lettering/artwork/assetKey";

@@ -4,7 +4,7 @@
 
 import type { CropRect } from "../document/schema";
 import type { MosaicFilterSettings } from "./mosaicFilters";
-import type { Polygon, Vec } from "../panels/geometry";
+import type { Polygon, Vec } from "../document/polygons";
 import type { PixelSize } from "./groundSize";
 
 /** Where a picture sits on the canvas, in its own pixels' terms, as the page renderer places it. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "../document/schema";
-import type { AssetFile, PageAssets } from "../editor/store/projectAssets";
+import type { AssetFile, PageAssets } from "../document/projectAssets";
 import { surfaceSteps } from "./groundPlan";
 import { groundSize, pictureDecodeSize, pngHeaderSize } from "./groundSize";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Page } from "../document/schema";
-import { EMPTY_PAGE_ASSETS } from "../editor/store/projectAssets";
+import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { CONTEXT_UNAVAILABLE } from "./mosaicFilters";
 import { GroundSuperseded, GroundWorkerUnavailable, type GroundWorkerClient } from "./groundWorkerClient";
 import { makeMosaicGround } from "./useMosaicPreview";

@@ -5,7 +5,7 @@ import { mosaicMaskEntryPath, mosaicNoriEntryPath } from "../document/entryPaths
 import type { MosaicSettings, Page } from "../document/schema";
 import { defineCommand } from "../editor/commands/command";
 import type { EditorStore } from "../editor/store/editorStore";
-import { createAssetFile, releaseAssetFile } from "../editor/store/projectAssets";
+import { createAssetFile, releaseAssetFile } from "../document/projectAssets";
 
 export type MosaicSettingsPatch = Partial<Pick<MosaicSettings, "type" | "blockSize" | "blurStrength">>;
 

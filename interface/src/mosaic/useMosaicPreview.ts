@@ -9,7 +9,7 @@ import { useEffect, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
 import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
-import type { PageAssets } from "../editor/store/projectAssets";
+import type { PageAssets } from "../document/projectAssets";
 import type { AssetCategories } from "../document/bubbleOpacity";
 import { picturePreviews } from "../pictures/previews";
 import { planMosaicGround, surfaceSteps } from "./groundPlan";

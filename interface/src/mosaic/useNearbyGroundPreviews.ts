@@ -4,7 +4,7 @@
 
 import { useEffect } from "react";
 import type { Page } from "../document/schema";
-import { pageAssetsOf, type ProjectAssets } from "../editor/store/projectAssets";
+import { pageAssetsOf, type ProjectAssets } from "../document/projectAssets";
 import { requestSurfacePreviews } from "./useMosaicPreview";
 
 /** The pages next to the active one whose ground is shown when they are: those with a mask. */

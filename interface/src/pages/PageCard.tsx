@@ -10,7 +10,7 @@ import { commandLabelKey } from "../editor/commands/registry";
 import { duplicatePage } from "./commands/duplicatePage";
 import { removePage } from "./commands/removePage";
 import { setPageLocked } from "./commands/setPageLocked";
-import type { PageAssets } from "../editor/store/projectAssets";
+import type { PageAssets } from "../document/projectAssets";
 import { classNames } from "../shared/classNames";
 import { IconActionButton } from "../shared/IconActionButton";
 import { sortableRowTransform } from "../shared/sortableList";

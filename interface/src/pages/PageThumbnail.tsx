@@ -6,8 +6,8 @@ import { useRef, type CSSProperties } from "react";
 import type { Panel, Page } from "../document/schema";
 import { polygonClipPath } from "../panels/templates/templates";
 import { cropInset } from "../panels/pictureClip";
-import { axisScale } from "../editor/store/layerGeometry";
-import type { PageAssets } from "../editor/store/projectAssets";
+import { axisScale } from "../document/layerGeometry";
+import type { PageAssets } from "../document/projectAssets";
 import { PreviewImage, useInSight } from "../pictures/previews";
 
 export const THUMB_WIDTH_PX = 86;

@@ -5,7 +5,7 @@ import { createPage } from "../document/project";
 import type { Page } from "../document/schema";
 import { i18n, initI18n } from "../i18n";
 import { defaultPageTemplate } from "../panels/templates/templates";
-import { EMPTY_PAGE_ASSETS } from "../editor/store/projectAssets";
+import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { PagesManager, type PagesManagerProps } from "./PagesManager";
 import { PAGE_CARD_GAP_PX, PAGE_CARD_HEIGHT_PX } from "./usePageListWindow";
 

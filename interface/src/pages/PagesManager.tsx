@@ -8,7 +8,7 @@ import { useMemo, useState, type FocusEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { VERTICAL_LIST_MODIFIERS, useListSortSensors } from "../shared/sortableList";
 import type { Page, ReadingDirection } from "../document/schema";
-import type { PageAssets } from "../editor/store/projectAssets";
+import type { PageAssets } from "../document/projectAssets";
 import { PageCard, type PageCardCallbacks } from "./PageCard";
 import { coverMarks } from "./pageMarks";
 import { usePageListWindow } from "./usePageListWindow";

@@ -10,7 +10,7 @@ import { bleedSizeMm } from "../document/paper";
 import type { PageTemplate } from "../document/schema";
 import type { EditHandleTarget } from "./editing/panelEditStates";
 import type { Gutter } from "./editing/gutters";
-import { polygonBounds } from "./geometry";
+import { polygonBounds } from "../document/polygons";
 
 export interface PanelEditLayerProps {
   template: PageTemplate;

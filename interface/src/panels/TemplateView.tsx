@@ -9,9 +9,9 @@ import type { PageTemplate, Panel } from "../document/schema";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, polygonClipPath } from "./templates/templates";
 import "../styles/panels.css";
 import { PreviewImage } from "../pictures/previews";
-import { hasPanelImage } from "./coverFit";
+import { hasPanelImage } from "../document/panelPictureFit";
 import { cropInset } from "./pictureClip";
-import { panelLabelPoint, polygonBounds, type Polygon } from "./geometry";
+import { panelLabelPoint, polygonBounds, type Polygon } from "../document/polygons";
 
 export interface TemplateViewProps {
   template: PageTemplate;

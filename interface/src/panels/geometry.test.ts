@@ -15,7 +15,7 @@ import {
   widestScanlineMidpoint,
   type Polygon,
   type Vec,
-} from "./geometry";
+} from "../document/polygons";
 
 const square = (x: number, y: number, size: number): [number, number][] => [
   [x, y],

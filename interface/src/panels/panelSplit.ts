@@ -3,8 +3,8 @@
 import { MAX_PANELS, type PageTemplate, type Panel } from "../document/schema";
 import { sortByReadingOrder } from "./templates/readingOrder";
 import { DEFAULT_IMAGE_TRANSFORM } from "./templates/templates";
-import { coverFit, hasPanelImage } from "./coverFit";
-import { nextPanelId, polygonBounds } from "./geometry";
+import { coverFit, hasPanelImage } from "../document/panelPictureFit";
+import { nextPanelId, polygonBounds } from "../document/polygons";
 import { centralCut, splitPolygon, type SplitDirection } from "./splitting";
 
 export type PanelSplitOutcome =

@@ -1,7 +1,7 @@
 // The on-screen clip of a cropped panel picture.
 
 import type { Panel } from "../document/schema";
-import { axisScale, clampCrop, isWholeArtwork } from "../editor/store/layerGeometry";
+import { axisScale, clampCrop, isWholeArtwork } from "../document/layerGeometry";
 
 /**
  * The style-sheet inset clip of a cropped panel picture shown at `zoom`: each side's distance from

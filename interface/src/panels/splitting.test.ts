@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { PageTemplate, Panel } from "../document/schema";
 import { defaultPageTemplate, gutterPx } from "./templates/templates";
-import { polygonBounds } from "./geometry";
+import { polygonBounds } from "../document/polygons";
 import { splitTemplatePanel } from "./panelSplit";
 import { splitPolygon } from "./splitting";
 

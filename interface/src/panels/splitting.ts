@@ -1,7 +1,7 @@
 // Cutting one panel into two with a gutter between them.
 
 import { sortByReadingOrder } from "./templates/readingOrder";
-import { clipPolygon, isValidSplitPiece, polygonBounds, type Polygon, type Vec } from "./geometry";
+import { clipPolygon, isValidSplitPiece, polygonBounds, type Polygon, type Vec } from "../document/polygons";
 
 export type SplitDirection = "vertical" | "horizontal";
 

@@ -14,8 +14,8 @@ import type { Page, PageTemplate, Panel } from "../document/schema";
 import type { RegistryTemplate } from "../packs/registry";
 import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById, copyTemplatePanels } from "./templates/templates";
 import type { PanelTemplate, TemplatePanel } from "./templates/templateTypes";
-import { coverFit, hasPanelImage } from "./coverFit";
-import { polygonBounds } from "./geometry";
+import { coverFit, hasPanelImage } from "../document/panelPictureFit";
+import { polygonBounds } from "../document/polygons";
 
 /** What applying needs of a template: its own coordinate space and its panels. */
 export interface TemplateGeometry {

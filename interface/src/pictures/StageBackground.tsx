@@ -3,7 +3,7 @@
 import { memo, type CSSProperties, type PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { PageTemplate } from "../document/schema";
-import { hasPanelImage } from "../panels/coverFit";
+import { hasPanelImage } from "../document/panelPictureFit";
 import { PreviewImage } from "./previews";
 import { BACKGROUND_PANEL_ID } from "./useBackgroundTemplate";
 

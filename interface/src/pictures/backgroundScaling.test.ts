@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
-import { createAssetFile } from "../editor/store/projectAssets";
+import { createAssetFile } from "../document/projectAssets";
 import { convertIllustration } from "./backgroundScaling";
 
 // Here there is no worker, so the script thread scales. The web view's decoding and drawing are

@@ -5,7 +5,7 @@
 
 import type { Size } from "../document/paper";
 import { MAX_CANVAS_SIDE } from "../document/schema";
-import { createAssetFile, releaseAssetFile } from "../editor/store/projectAssets";
+import { createAssetFile, releaseAssetFile } from "../document/projectAssets";
 import { askWorkerOnce } from "../shared/askWorkerOnce";
 import { loadImage } from "../shared/loadImage";
 import { fitsWithin, scaledToFit } from "./backgroundSize";

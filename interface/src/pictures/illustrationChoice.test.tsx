@@ -3,7 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { EMPTY_STORE_HANDLERS } from "../editor/context/editorTesting";
 import { renderInEditor } from "../app/appTesting";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
-import { createAssetFile } from "../editor/store/projectAssets";
+import { createAssetFile } from "../document/projectAssets";
 import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
 import { installFakeHost, removeFakeHost } from "../shared/testing/fakeHost";

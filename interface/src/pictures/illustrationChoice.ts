@@ -3,7 +3,7 @@
 // when choosing it must ask first.
 
 import type { Page } from "../document/schema";
-import type { PageAssets } from "../editor/store/projectAssets";
+import type { PageAssets } from "../document/projectAssets";
 
 export const ILLUSTRATION_CHOICE = {
   labelKey: "editor.template.illustration",

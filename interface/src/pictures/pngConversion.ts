@@ -7,7 +7,7 @@ import type { Size } from "../document/paper";
 import { askWorkerOnce } from "../shared/askWorkerOnce";
 import { loadImage } from "../shared/loadImage";
 import { isParsableSvgText, parseSvgText } from "../shared/svgText";
-import { createAssetFile, type AssetFile } from "../editor/store/projectAssets";
+import { createAssetFile, type AssetFile } from "../document/projectAssets";
 import type { ConverterReply, ConverterRequest } from "./pictureConverter.worker";
 import { keptPngFileSize } from "./plainPng";
 

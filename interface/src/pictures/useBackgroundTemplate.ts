@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useState } from "react";
 import type { Size } from "../document/paper";
 import type { Page, PageTemplate } from "../document/schema";
-import { DEFAULT_IMAGE_TRANSFORM } from "../panels/templates/templates";
+import { DEFAULT_IMAGE_TRANSFORM } from "../document/defaultPageTemplate";
 import { loadImage } from "../shared/loadImage";
 
 export const BACKGROUND_PANEL_ID = "background";

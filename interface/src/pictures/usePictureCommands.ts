@@ -8,7 +8,7 @@ import { backgroundEntryPath } from "../document/entryPaths";
 import type { EditorRefs } from "../editor/context/EditorContext";
 import { viewportSize } from "../editor/stage/zoom";
 import type { EditorStoreView } from "../editor/store/editorStore";
-import { releaseAssetFile } from "../editor/store/projectAssets";
+import { releaseAssetFile } from "../document/projectAssets";
 import { confirmAction } from "../shared/confirmAction";
 import { convertIllustration } from "./backgroundScaling";
 import { BACKGROUND_SCALED } from "./commands/background";

@@ -22,7 +22,7 @@ import {
   withUploadAsset,
   type AssetFile,
   type ProjectAssets,
-} from "../editor/store/projectAssets";
+} from "../document/projectAssets";
 import { assetsFromEntries, entriesFromAssets, type SavedEntry } from "./archiveLayout";
 
 const readEntries = (entries: SavedEntry[]) =>

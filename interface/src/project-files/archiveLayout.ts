@@ -10,7 +10,7 @@ import {
   type AssetFile,
   type PageAssets,
   type ProjectAssets,
-} from "../editor/store/projectAssets";
+} from "../document/projectAssets";
 import type { ArchiveEntry } from "./binaryFrame";
 import { hostPictures } from "./pictureTransfer";
 import type { OpenedEntry } from "./readProjectArchive";

@@ -2,7 +2,7 @@
 
 import { z } from "zod";
 import { callCommand } from "../bridge/callCommand";
-import { readBlobBytes, type HeldPicture, type PictureHost } from "../editor/store/projectAssets";
+import { readBlobBytes, type HeldPicture, type PictureHost } from "../document/projectAssets";
 import { buildBinaryFrame } from "./binaryFrame";
 
 export const HeldPictureSchema = z.object({ picture: z.number(), url: z.string() });

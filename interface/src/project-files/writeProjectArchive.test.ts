@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { createProject } from "../document";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
-import { createAssetFile, hostAssetFile, setPictureHost } from "../editor/store/projectAssets";
+import { createAssetFile, hostAssetFile, setPictureHost } from "../document/projectAssets";
 import { stubHost, type HostStub } from "./hostStub";
 import { hostPictures } from "./pictureTransfer";
 import { writeProjectArchive } from "./writeProjectArchive";

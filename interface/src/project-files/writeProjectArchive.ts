@@ -2,7 +2,7 @@
 
 import { callCommand } from "../bridge/callCommand";
 import { parseProject, type ProjectDocument } from "../document";
-import { heldPicture } from "../editor/store/projectAssets";
+import { heldPicture } from "../document/projectAssets";
 import type { SavedEntry } from "./archiveLayout";
 
 export interface ProjectArchiveContent {

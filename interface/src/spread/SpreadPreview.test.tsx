@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createPage } from "../document/project";
 import { i18n, initI18n } from "../i18n";
 import { editorTestProps, renderInEditor } from "../editor/context/editorTesting";
-import { emptyProjectAssets } from "../editor/store/projectAssets";
+import { emptyProjectAssets } from "../document/projectAssets";
 import { removeFakeHost } from "../shared/testing/fakeHost";
 import { spreadPreviewFeature } from ".";
 import { SpreadPreview, type SpreadPreviewProps } from "./SpreadPreview";

@@ -9,7 +9,7 @@ import type { Size } from "../document/paper";
 import type { Page } from "../document/schema";
 import type { AssetCategories } from "../document/bubbleOpacity";
 import "../styles/spread.css";
-import type { ProjectAssets } from "../editor/store/projectAssets";
+import type { ProjectAssets } from "../document/projectAssets";
 import {
   TURN_LOCKOUT_MS,
   readerUnits,

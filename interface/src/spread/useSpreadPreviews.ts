@@ -7,8 +7,8 @@ import type { Page } from "../document/schema";
 import { rasterBubblePartSource, rasterImageSource } from "../export/rasterSources";
 import { renderPageBlob } from "../export/renderPage";
 import type { AssetCategories } from "../document/bubbleOpacity";
-import { axisScale } from "../editor/store/layerGeometry";
-import { pageAssetsOf, withPageAssets, type AssetFile, type ProjectAssets } from "../editor/store/projectAssets";
+import { axisScale } from "../document/layerGeometry";
+import { pageAssetsOf, withPageAssets, type AssetFile, type ProjectAssets } from "../document/projectAssets";
 import { coveredDevicePixels, picturePreviews } from "../pictures/previews";
 import { nextPageToRender, pagesToEvict } from "./readerRules";
 

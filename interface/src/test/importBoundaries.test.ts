@@ -18,7 +18,7 @@ describe("import boundaries between source folders", () => {
   it.each([
     ["document/probe.ts", "../app/EditorApp", "the rest of the interface must not reach back into it"],
     ["document/probe.ts", "../editor/store/editorStore", "The document model stands alone"],
-    ["document/probe.ts", "../panels/geometry", "The document model stands alone"],
+    ["document/probe.ts", "../panels/templates/templates", "The document model stands alone"],
     ["panels/probe.ts", "../app/EditorApp", "the rest of the interface must not reach back into it"],
     ["editor/frame/probe.tsx", "../../app/startup", "the rest of the interface must not reach back into it"],
   ])("%s may not import %s", async (file, specifier, why) => {

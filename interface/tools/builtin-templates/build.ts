@@ -4,7 +4,7 @@
 
 import { sortByReadingOrder } from "../../src/panels/templates/readingOrder";
 import type { BuiltinTemplate, TemplatePanel } from "../../src/panels/templates/templateTypes";
-import { isSimplePolygon, nextPanelId, polygonBounds, polygonCentroid, type Vec } from "../../src/panels/geometry";
+import { isSimplePolygon, nextPanelId, polygonBounds, polygonCentroid, type Vec } from "../../src/document/polygons";
 import { splitPolygon } from "../../src/panels/splitting";
 
 /** The B5 page canvas every built-in is drawn on. */

@@ -5,7 +5,7 @@
 import { crc32, deflateSync } from "node:zlib";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges } from "../../src/panels/templates/templates";
 import type { PanelTemplate } from "../../src/panels/templates/templateTypes";
-import { panelLabelPoint, pointInPolygon, polygonBounds, type Vec } from "../../src/panels/geometry";
+import { panelLabelPoint, pointInPolygon, polygonBounds, type Vec } from "../../src/document/polygons";
 
 export const THUMB_WIDTH = 150;
 const COLUMNS = 10;

@@ -2,7 +2,7 @@
 // an empty band, the band's width. Used to check the mix of gutter widths in the built-in set.
 
 import type { TemplatePanel } from "../../src/panels/templates/templateTypes";
-import { pointInPolygon, type Vec } from "../../src/panels/geometry";
+import { pointInPolygon, type Vec } from "../../src/document/polygons";
 
 export interface Gap {
   between: [string, string];

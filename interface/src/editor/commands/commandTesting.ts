@@ -4,7 +4,7 @@ import { layerImageEntryPath } from "../../document/entryPaths";
 import { createPage } from "../../document/project";
 import type { ImageLayer, TextLayer } from "../../document/schema";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
-import { createAssetFile, withPageImage, type AssetFile } from "../store/projectAssets";
+import { createAssetFile, withPageImage, type AssetFile } from "../../document/projectAssets";
 import type { AnyCommand } from "./command";
 import { createEditor, type Editor } from "./editor";
 

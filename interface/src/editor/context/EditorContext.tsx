@@ -18,7 +18,7 @@ import type { SelectionController } from "../canvas/useSelection";
 import type { ToolState } from "../canvas/useToolState";
 import type { SessionController } from "../session/useSessionController";
 import type { EditorStoreView } from "../store/editorStore";
-import type { PageAssets } from "../store/projectAssets";
+import type { PageAssets } from "../../document/projectAssets";
 
 export interface EditorRefs {
   /** The stage element: the origin of page coordinates. */

@@ -14,7 +14,7 @@ import { EMPTY_STORE_ANSWERS, editorTestProps } from "../context/editorTesting";
 import { useEditorController, type EditorProps } from "../context/useEditorController";
 import { hostPictures } from "../../project-files/pictureTransfer";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../store/previewUrlStub";
-import { createAssetFile, setPictureHost } from "../store/projectAssets";
+import { createAssetFile, setPictureHost } from "../../document/projectAssets";
 import { actionErrorMessage } from "./actionErrors";
 
 // The web view decodes pictures; here a picture is 320 x 240 whatever its bytes.

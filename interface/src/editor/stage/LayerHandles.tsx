@@ -6,7 +6,7 @@ import type { CSSProperties, ComponentType, PointerEvent, ReactNode } from "reac
 import { useTranslation } from "react-i18next";
 import { Copy, Crop, Maximize2, RotateCw, Trash2 } from "lucide-react";
 import type { Layer, TextLayer } from "../../document/schema";
-import { axisScale, effectiveCrop, rotationLabel, showsRotationLabel } from "../store/layerGeometry";
+import { axisScale, effectiveCrop, rotationLabel, showsRotationLabel } from "../../document/layerGeometry";
 import type { TextLayerContentProps } from "./layerViews";
 import type { HandleMode } from "./tool/layerStates";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ImageLayer, TextLayer } from "../../document/schema";
-import { localAxisVector } from "../store/layerGeometry";
+import { localAxisVector } from "../../document/layerGeometry";
 import {
   rebakeText,
   rotatedLayer,

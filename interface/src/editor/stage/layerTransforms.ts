@@ -3,7 +3,7 @@
 
 import type { Size } from "../../document/paper";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
-import { snapRotation, type Axis, type Vector } from "../store/layerGeometry";
+import { snapRotation, type Axis, type Vector } from "../../document/layerGeometry";
 import {
   snapBoxCenter,
   snapScaleRatio,

@@ -20,7 +20,7 @@
 
 import { memo, type ComponentType, type CSSProperties, type MouseEvent, type PointerEvent } from "react";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
-import { axisScale, effectiveCrop } from "../store/layerGeometry";
+import { axisScale, effectiveCrop } from "../../document/layerGeometry";
 
 export type LayerViewKind = "text" | "asset" | "image";
 

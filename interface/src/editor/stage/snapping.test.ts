@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { printRects } from "../../document/paper";
-import { resizeCrop } from "../store/layerGeometry";
+import { resizeCrop } from "../../document/layerGeometry";
 import {
   buildSnapLines,
   snapBoxCenter,

@@ -11,7 +11,7 @@ import {
   type Axis,
   type CropHandle,
   type Vector,
-} from "../store/layerGeometry";
+} from "../../document/layerGeometry";
 import type { CropRect } from "../../document/schema";
 
 /** Snap tolerance in screen pixels; divide by the zoom for canvas pixels. */

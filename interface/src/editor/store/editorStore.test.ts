@@ -5,7 +5,7 @@ import { parseProject, type Page } from "../../document/schema";
 import { createEditor as createEditorStore, type Editor as EditorStore } from "../commands/editor";
 import { addPicture, imageLayer, makeStore, png, s, textLayer, threePages } from "../commands/commandTesting";
 import { stubPreviewUrls, type PreviewUrlLedger } from "./previewUrlStub";
-import { withPageImage, withoutPageImages, withUploadAsset } from "./projectAssets";
+import { withPageImage, withoutPageImages, withUploadAsset } from "../../document/projectAssets";
 import { LAYER_COMMANDS } from "../../layers/commands";
 import { PAGE_COMMANDS } from "../../pages/commands";
 

@@ -31,7 +31,7 @@ import {
   type AssetFile,
   type PageAssets,
   type ProjectAssets,
-} from "./projectAssets";
+} from "../../document/projectAssets";
 import { STATUS } from "./statusKeys";
 
 export type PageChange = (page: Page) => Page;

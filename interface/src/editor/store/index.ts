@@ -1,8 +1,8 @@
 // The editor store with its asset store, undo history and layer geometry.
 export * from "./editorStore";
 export * from "./useEditorStore";
-export * from "./projectAssets";
+export * from "../../document/projectAssets";
 export * from "./undoStack";
 export * from "./pageHistory";
-export * from "./layerGeometry";
+export * from "../../document/layerGeometry";
 export * from "./statusKeys";

@@ -2,7 +2,13 @@
 // Snapshots are references to immutable values, so a step costs a few references.
 
 import type { Page } from "../../document/schema";
-import { pagePreviewUrls, releaseAssetFile, pageAssetFiles, type AssetFile, type ProjectAssets } from "./projectAssets";
+import {
+  pagePreviewUrls,
+  releaseAssetFile,
+  pageAssetFiles,
+  type AssetFile,
+  type ProjectAssets,
+} from "../../document/projectAssets";
 import { UndoStack } from "./undoStack";
 
 export const HISTORY_DEPTH = 50;

@@ -1,7 +1,7 @@
 import { layerImageEntryPath } from "../../document/entryPaths";
 import { MAX_LAYERS, MAX_NAME_LENGTH, type Layer } from "../../document/schema";
 import { cutToUtf16Length } from "../../document/textLimits";
-import { copyAssetFile, withPageImage } from "../../editor/store/projectAssets";
+import { copyAssetFile, withPageImage } from "../../document/projectAssets";
 import { defineCommand } from "../../editor/commands/command";
 
 const DUPLICATE_OFFSET_SCREEN_PX = 28;

@@ -1,5 +1,5 @@
 import { STATUS } from "../../editor/store/statusKeys";
-import { withoutPageImages } from "../../editor/store/projectAssets";
+import { withoutPageImages } from "../../document/projectAssets";
 import { defineCommand } from "../../editor/commands/command";
 import { pageHoldingLayer } from "../../editor/commands/pageLookup";
 

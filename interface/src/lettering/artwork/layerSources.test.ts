@@ -1,7 +1,7 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ImageLayer, Layer, TextLayer } from "../../document/schema";
-import { createAssetFile, type AssetFile } from "../../editor/store/projectAssets";
+import { createAssetFile, type AssetFile } from "../../document/projectAssets";
 import type { AssetKind } from "../../packs/manifest";
 import { deferred, installFakeHost, removeFakeHost } from "../../shared/testing/fakeHost";
 import type { ArtworkRef } from "./assetKey";

@@ -5,7 +5,7 @@
 
 import type { Layer } from "../../document/schema";
 import { peekPackAssetSvg } from "../../packs/assetLoading";
-import type { AssetFile } from "../../editor/store/projectAssets";
+import type { AssetFile } from "../../document/projectAssets";
 import { artworkOf, gradientKey, isPackAssetLayer, type ArtworkRef, type PackAssetLayer } from "./assetKey";
 import { bubbleFillOpacity, type AssetCategories } from "../../document/bubbleOpacity";
 import { recolorAssetSvg } from "./recolorAssetSvg";

@@ -2,7 +2,7 @@
 // at P minus the centre of the layer's visible box.
 
 import type { ImageLayer } from "../../document/schema";
-import { cropCenter, type Vector } from "../../editor/store/layerGeometry";
+import { cropCenter, type Vector } from "../../document/layerGeometry";
 import {
   insetTailBase,
   tailControls,

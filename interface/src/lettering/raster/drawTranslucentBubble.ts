@@ -3,7 +3,7 @@
 // runs neither across the tail's opening nor inside the tail.
 
 import type { ImageLayer } from "../../document/schema";
-import { cropCenter, effectiveCrop } from "../../editor/store/layerGeometry";
+import { cropCenter, effectiveCrop } from "../../document/layerGeometry";
 import { tailExtremes, type TailBox } from "../tails/tailGeometry";
 import { drawBubbleTailFill, drawBubbleTailOutline, traceClosedBubbleTail } from "./drawBubbleTail";
 import type { DrawLayerImage, Drawing2D } from "./drawing";

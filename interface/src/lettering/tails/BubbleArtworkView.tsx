@@ -3,7 +3,7 @@
 // composed from its part images instead, so that body and tail share one even translucency.
 
 import type { ImageLayerContentProps } from "../../editor/stage/layerViews";
-import { effectiveCrop } from "../../editor/store/layerGeometry";
+import { effectiveCrop } from "../../document/layerGeometry";
 import { bubbleMaskImage, bubblePartImage } from "../artwork/bubbleParts";
 import { BubbleGroups } from "./BubbleGroups";
 import { BubbleTailSvg } from "./BubbleTailSvg";

@@ -7,7 +7,7 @@ import { useTranslation } from "react-i18next";
 import type { ImageLayer } from "../../document/schema";
 import { shallowEqual, useEditorValue } from "../../editor/context/EditorContext";
 import type { LayerHandleExtrasProps } from "../../editor/stage/layerViews";
-import { axisScale, effectiveCrop } from "../../editor/store/layerGeometry";
+import { axisScale, effectiveCrop } from "../../document/layerGeometry";
 import { pressTailHandle, type TailHandleContext } from "./tailHandleState";
 import "../../styles/tails.css";
 import { tailControls, tailShape, type TailCurveKey, type TailPointKey } from "./tailGeometry";

@@ -6,7 +6,7 @@
 // left, before crop, scale and rotation.
 
 import type { BubbleTail, ImageLayer } from "../../document/schema";
-import { cropCenter, effectiveCrop, layerScale, rotatePoint, type Vector } from "../../editor/store/layerGeometry";
+import { cropCenter, effectiveCrop, layerScale, rotatePoint, type Vector } from "../../document/layerGeometry";
 
 export type TailShape = "triangle" | "thought";
 export type TailPoint = Vector;

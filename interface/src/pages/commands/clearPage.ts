@@ -1,5 +1,5 @@
 import { defaultPageTemplate } from "../../panels/templates/templates";
-import { EMPTY_PAGE_ASSETS } from "../../editor/store/projectAssets";
+import { EMPTY_PAGE_ASSETS } from "../../document/projectAssets";
 import { STATUS } from "../../editor/store/statusKeys";
 import { defineCommand } from "../../editor/commands/command";
 import { paperOf } from "../../editor/commands/pageLookup";

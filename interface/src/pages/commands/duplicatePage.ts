@@ -8,7 +8,7 @@ import {
   withPageAssets,
   type AssetFile,
   type PageAssets,
-} from "../../editor/store/projectAssets";
+} from "../../document/projectAssets";
 import { STATUS } from "../../editor/store/statusKeys";
 import { defineCommand } from "../../editor/commands/command";
 import { insertPage } from "./insertPage";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { backgroundEntryPath, layerImageEntryPath, panelImageEntryPath } from "../../document/entryPaths";
 import { parseProject, type ImageLayer } from "../../document/schema";
-import { withPageImage } from "../../editor/store/projectAssets";
+import { withPageImage } from "../../document/projectAssets";
 import {
   imageLayer,
   makeStore,

@@ -1,4 +1,4 @@
-import { withoutPageAssets } from "../../editor/store/projectAssets";
+import { withoutPageAssets } from "../../document/projectAssets";
 import { STATUS } from "../../editor/store/statusKeys";
 import { defineCommand } from "../../editor/commands/command";
 import { pageById } from "../../editor/commands/pageLookup";

@@ -4,7 +4,7 @@ import type { Panel } from "../../document/schema";
 import { createEditor, type Editor } from "../../editor/commands/editor";
 import { fitZoom } from "../../editor/stage/zoom";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../../editor/store/previewUrlStub";
-import { createAssetFile, withPageImage } from "../../editor/store/projectAssets";
+import { createAssetFile, withPageImage } from "../../document/projectAssets";
 import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "../templates/templates";
 import { PANEL_COMMANDS } from ".";
 

@@ -1,7 +1,7 @@
 import type { PrintPreset, Size } from "../../document/paper";
 import { defineCommand } from "../../editor/commands/command";
 import { fitZoom } from "../../editor/stage/zoom";
-import { withoutPageImages } from "../../editor/store/projectAssets";
+import { withoutPageImages } from "../../document/projectAssets";
 import { loadTemplate, templatePaper } from "../templates/templates";
 import type { PanelTemplate } from "../templates/templateTypes";
 import { builtinTemplatePaper, pageWithLayout, templateLayout, type TemplateGeometry } from "../templateLayout";

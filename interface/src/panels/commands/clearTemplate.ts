@@ -1,5 +1,5 @@
 import { defineCommand } from "../../editor/commands/command";
-import { withoutPageImages } from "../../editor/store/projectAssets";
+import { withoutPageImages } from "../../document/projectAssets";
 
 export const TEMPLATE_CLEARED = "editor.status.templateCleared";
 /** The free canvas a page takes while a background illustration replaces its panels. */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { panelImageEntryPath } from "../../document/entryPaths";
 import { createEditor } from "../../editor/commands/editor";
-import { createAssetFile } from "../../editor/store/projectAssets";
+import { createAssetFile } from "../../document/projectAssets";
 import { PANEL_COMMANDS } from ".";
 
 async function onTemplate(id: string) {

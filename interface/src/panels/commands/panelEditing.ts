@@ -10,7 +10,7 @@ import { DEFAULT_GUTTER_MM, gutterPx, pxPerMm } from "../templates/templates";
 import { detectGutters, respaceGutterPairs } from "../editing/gutters";
 import { deleteTemplatePanel } from "../editing/panelDeletion";
 import { fitPanelToRect, insertMidpoint, nudgeSide, removeVertexAt, type Points, type Side } from "../editing/shapes";
-import { isValidReshape } from "../geometry";
+import { isValidReshape } from "../../document/polygons";
 import { withPoints } from "../panelSplit";
 
 export const PANEL_EDIT_STATUS = {

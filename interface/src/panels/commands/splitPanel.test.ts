@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createEditor } from "../../editor/commands/editor";
-import { polygonBounds } from "../geometry";
+import { polygonBounds } from "../../document/polygons";
 import { PANEL_COMMANDS } from ".";
 
 describe("splitPanel", () => {

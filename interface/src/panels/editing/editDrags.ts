@@ -2,7 +2,7 @@
 // they snap to (axis-aligned and slanted, one gutter away, and the extensions of the dragged
 // vertex's own edges), and the snapping rules with Shift and Alt.
 
-import { isValidReshape, type Polygon, type Vec } from "../geometry";
+import { isValidReshape, type Polygon, type Vec } from "../../document/polygons";
 import type { Points } from "./shapes";
 
 export const SNAP_TOLERANCE_PX = 6;

@@ -1,7 +1,7 @@
 // Gutters between panels: finding the pairs of edges that face each other across a gap, and
 // moving those edges so that every gap gets one width.
 
-import { signedArea, type Polygon, type Vec } from "../geometry";
+import { signedArea, type Polygon, type Vec } from "../../document/polygons";
 
 export interface GutterEdge {
   readonly panelId: string;

@@ -3,7 +3,7 @@
 
 import { panelImageEntryPath } from "../../document/entryPaths";
 import type { PageTemplate } from "../../document/schema";
-import { copyAssetFile, type AssetFile, type PageAssets } from "../../editor/store/projectAssets";
+import { copyAssetFile, type AssetFile, type PageAssets } from "../../document/projectAssets";
 
 export interface PanelDeletion {
   template: PageTemplate;

@@ -3,7 +3,7 @@
 // has travelled 4 screen pixels; from then on every move recomputes the shapes from the ones the
 // drag started with, so that a refused shape leaves the last accepted one on the page.
 
-import type { Polygon, Vec } from "../geometry";
+import type { Polygon, Vec } from "../../document/polygons";
 import {
   constrainToAdjacentEdge,
   dragArmed,

@@ -1,7 +1,14 @@
 // Shape operations of panel editing: moving the edges that face one side, fitting a panel to a
 // rectangle, and adding or removing vertices. Pure; each returns the new points or null.
 
-import { isValidReshape, MAX_PANEL_POINTS, polygonBounds, signedArea, type Polygon, type Vec } from "../geometry";
+import {
+  isValidReshape,
+  MAX_PANEL_POINTS,
+  polygonBounds,
+  signedArea,
+  type Polygon,
+  type Vec,
+} from "../../document/polygons";
 
 export type Side = "top" | "right" | "bottom" | "left";
 export type Points = [number, number][];

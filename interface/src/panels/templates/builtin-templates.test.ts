@@ -7,7 +7,7 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { createProject } from "../../document/project";
 import { parseProject } from "../../document/schema";
-import { isSimplePolygon, pointInPolygon, segmentsIntersect, signedArea } from "../geometry";
+import { isSimplePolygon, pointInPolygon, segmentsIntersect, signedArea } from "../../document/polygons";
 import { panelGaps } from "../../../tools/builtin-templates/gaps";
 import { generateBuiltinTemplatesSource } from "../../../tools/builtin-templates/index";
 import { GIVEN_TEMPLATES } from "../../../tools/builtin-templates/layouts";

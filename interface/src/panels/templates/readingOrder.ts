@@ -1,7 +1,7 @@
 // Manga reading order of panels: rows from the top, each row from right to left. The project's
 // reading direction does not change it; it is the order the panels of a page are numbered in.
 
-import { GEOMETRY_EPSILON, polygonBounds, type Polygon } from "../geometry";
+import { GEOMETRY_EPSILON, polygonBounds, type Polygon } from "../../document/polygons";
 
 /**
  * Ascending order of two coordinates, equal within the geometry's tolerance: pieces of one cut

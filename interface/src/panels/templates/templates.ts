@@ -9,7 +9,7 @@ import {
   type Rect,
   type Size,
 } from "../../document/paper";
-import type { Polygon, Vec } from "../geometry";
+import type { Polygon, Vec } from "../../document/polygons";
 import { BUILTIN_TEMPLATES } from "./builtin-templates.data";
 import type { BuiltinTemplate, PanelTemplate, TemplatePanel } from "./templateTypes";
 

@@ -3,8 +3,8 @@ import { MAX_LAYERS, MAX_NAME_LENGTH, type ImageLayer } from "../../document/sch
 import { cutToUtf16Length } from "../../document/textLimits";
 import type { PagePoint } from "../../document/paper";
 import { defineCommand } from "../../editor/commands/command";
-import { releaseAssetFile, withPageImage } from "../../editor/store/projectAssets";
-import { clampImageScale } from "../../panels/coverFit";
+import { releaseAssetFile, withPageImage } from "../../document/projectAssets";
+import { clampImageScale } from "../../document/panelPictureFit";
 import { convertToPng } from "../pngConversion";
 
 export const IMAGE_INSERTED = "editor.status.imageInserted";

@@ -4,7 +4,7 @@ import type { Size } from "../../document/paper";
 import { MAX_CANVAS_SIDE, type ImageTransform } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
 import { fitZoom } from "../../editor/stage/zoom";
-import { DEFAULT_IMAGE_TRANSFORM, defaultPageTemplate } from "../../panels/templates/templates";
+import { DEFAULT_IMAGE_TRANSFORM, defaultPageTemplate } from "../../document/defaultPageTemplate";
 import { fitsWithin } from "../backgroundSize";
 import type { ConvertedPicture } from "../pngConversion";
 

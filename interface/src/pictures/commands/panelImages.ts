@@ -3,10 +3,10 @@
 import { panelImageEntryPath } from "../../document/entryPaths";
 import type { Page, Panel } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
-import { copyAssetFile, releaseAssetFile, withPageImage, withoutPageImages } from "../../editor/store/projectAssets";
-import { coverFit } from "../../panels/coverFit";
-import { polygonBounds } from "../../panels/geometry";
-import { DEFAULT_IMAGE_TRANSFORM } from "../../panels/templates/templates";
+import { copyAssetFile, releaseAssetFile, withPageImage, withoutPageImages } from "../../document/projectAssets";
+import { coverFit } from "../../document/panelPictureFit";
+import { polygonBounds } from "../../document/polygons";
+import { DEFAULT_IMAGE_TRANSFORM } from "../../document/defaultPageTemplate";
 import { convertToPng } from "../pngConversion";
 
 export const PANEL_IMAGE_SET = "editor.status.panelImageSet";

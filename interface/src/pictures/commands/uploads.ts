@@ -7,7 +7,7 @@ import { MAX_NAME_LENGTH, MAX_UPLOADS, type Upload } from "../../document/schema
 import { cutToUtf16Length } from "../../document/textLimits";
 import { defineCommand } from "../../editor/commands/command";
 import type { EditorStoreState } from "../../editor/store/editorStore";
-import { releaseAssetFile, withUploadAsset, withoutUploadAsset } from "../../editor/store/projectAssets";
+import { releaseAssetFile, withUploadAsset, withoutUploadAsset } from "../../document/projectAssets";
 import { convertToPng } from "../pngConversion";
 
 export const addUpload = defineCommand({

@@ -3,9 +3,9 @@
 
 import { useEffect } from "react";
 import type { Page } from "../../document/schema";
-import type { PageAssets } from "../../editor/store/projectAssets";
-import { axisScale } from "../../editor/store/layerGeometry";
-import { hasPanelImage } from "../../panels/coverFit";
+import type { PageAssets } from "../../document/projectAssets";
+import { axisScale } from "../../document/layerGeometry";
+import { hasPanelImage } from "../../document/panelPictureFit";
 import { picturePreviews } from "./picturePreviews";
 import { coveredDevicePixels } from "./previewSteps";
 import { devicePixelRatio } from "./PreviewImage";

@@ -4,7 +4,7 @@
 import type { PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { CropRect } from "../../document/schema";
-import type { CropHandle } from "../../editor/store/layerGeometry";
+import type { CropHandle } from "../../document/layerGeometry";
 import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../previews";
 
 const HANDLE_LABELS: Record<CropHandle, string> = {

@@ -3,7 +3,7 @@
 
 import type { PointerEvent } from "react";
 import type { ImageLayer } from "../../document/schema";
-import { axisScale, clampCrop, cropViewCenter, type CropHandle } from "../../editor/store/layerGeometry";
+import { axisScale, clampCrop, cropViewCenter, type CropHandle } from "../../document/layerGeometry";
 import { CroppedPicture } from "./CropFrame";
 
 export interface LayerCropViewProps {

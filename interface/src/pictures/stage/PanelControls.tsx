@@ -7,9 +7,9 @@ import type { CSSProperties, PointerEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Copy, Crop, Maximize2, RotateCw, Trash2 } from "lucide-react";
 import type { Size } from "../../document/paper";
-import type { PanelWithImage } from "../../panels/coverFit";
+import type { PanelWithImage } from "../../document/panelPictureFit";
 import "../../styles/panelControls.css";
-import { rotationLabel, showsRotationLabel } from "../../editor/store/layerGeometry";
+import { rotationLabel, showsRotationLabel } from "../../document/layerGeometry";
 import {
   BUTTON_GAP_PX,
   BUTTON_PX,

@@ -2,8 +2,8 @@
 // cropped part over it in full, and the crop frame on the crop rectangle.
 
 import type { PointerEvent } from "react";
-import type { PanelWithImage } from "../../panels/coverFit";
-import { clampCrop, type CropHandle } from "../../editor/store/layerGeometry";
+import type { PanelWithImage } from "../../document/panelPictureFit";
+import { clampCrop, type CropHandle } from "../../document/layerGeometry";
 import { CroppedPicture } from "./CropFrame";
 
 export interface PanelCropOverlayProps {

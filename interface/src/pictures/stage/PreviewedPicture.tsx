@@ -1,7 +1,7 @@
 // A raster picture layer on the stage, drawn from its preview at the size the whole picture covers
 // on screen; nothing until a large picture has one.
 
-import { axisScale } from "../../editor/store/layerGeometry";
+import { axisScale } from "../../document/layerGeometry";
 import { PictureContent, type ImageLayerContentProps } from "../../editor/stage/layerViews";
 import { coveredDevicePixels, devicePixelRatio, usePreviewSrc } from "../previews";
 

@@ -4,8 +4,8 @@
 // and the crop frame crops it. No threshold: the first move applies. The wheel scales it a notch.
 
 import type { Panel } from "../../document/schema";
-import { hasPanelImage, type PanelWithImage } from "../../panels/coverFit";
-import { axisScale, clampCrop, rotatePoint, type CropHandle, type Vector } from "../../editor/store/layerGeometry";
+import { hasPanelImage, type PanelWithImage } from "../../document/panelPictureFit";
+import { axisScale, clampCrop, rotatePoint, type CropHandle, type Vector } from "../../document/layerGeometry";
 import {
   pointerSnap,
   snapBoxCenter,

@@ -4,8 +4,8 @@
 
 import type { Rect, Size } from "../../document/paper";
 import type { CropRect, ImageTransform, Panel } from "../../document/schema";
-import { clampImageScale } from "../../panels/coverFit";
-import { polygonBounds } from "../../panels/geometry";
+import { clampImageScale } from "../../document/panelPictureFit";
+import { polygonBounds } from "../../document/polygons";
 import {
   clampCrop,
   dominantScreenAxis,
@@ -17,7 +17,7 @@ import {
   type Axis,
   type CropHandle,
   type Vector,
-} from "../../editor/store/layerGeometry";
+} from "../../document/layerGeometry";
 import {
   snapScaleRatioAbout,
   snapStretchFactor,

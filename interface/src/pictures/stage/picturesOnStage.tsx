@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo } from "react";
 import { shallowEqual, useEditorValue } from "../../editor/context/EditorContext";
 import { StageIllustration } from "../../editor/stage/StageViewport";
 import type { StagePiece } from "../../editor/stage/stagePieces";
-import { hasPanelImage } from "../../panels/coverFit";
+import { hasPanelImage } from "../../document/panelPictureFit";
 import { useNearbyPreviews } from "../previews";
 import { StageBackground } from "../StageBackground";
 import { LayerCropView } from "./LayerCropView";

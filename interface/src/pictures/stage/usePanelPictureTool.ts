@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, type PointerEvent } from "reac
 import type { PageTemplate } from "../../document/schema";
 import type { EditorRefs } from "../../editor/context/EditorContext";
 import type { EditorStoreView } from "../../editor/store/editorStore";
-import type { CropHandle } from "../../editor/store/layerGeometry";
+import type { CropHandle } from "../../document/layerGeometry";
 import type { SnapLines } from "../../editor/stage/snapping";
 import type { StageTool } from "../../editor/stage/tool/stageTool";
 import {

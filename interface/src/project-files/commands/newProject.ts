@@ -1,5 +1,5 @@
 import { createProject } from "../../document/project";
-import { emptyProjectAssets } from "../../editor/store/projectAssets";
+import { emptyProjectAssets } from "../../document/projectAssets";
 import { STATUS } from "../../editor/store/statusKeys";
 import { defineCommand } from "../../editor/commands/command";
 

@@ -13,7 +13,7 @@ import {
   rotatePoint,
   type CropHandle,
   type Vector,
-} from "../../store/layerGeometry";
+} from "../../../document/layerGeometry";
 import {
   MOVE_THRESHOLD_SCREEN_PX,
   movedCentre,

@@ -7,7 +7,7 @@ import type { ImageLayer, Layer } from "../../../document/schema";
 import { useEditorAssembly } from "../../assembly/editorFeatures";
 import type { EditorRefs } from "../../context/EditorContext";
 import type { EditorStoreView } from "../../store/editorStore";
-import type { CropHandle } from "../../store/layerGeometry";
+import type { CropHandle } from "../../../document/layerGeometry";
 import { buildSnapLines, type SnapLines } from "../snapping";
 import { pressCropHandle, pressHandle, pressLayer, type HandleMode, type LayerToolContext } from "./layerStates";
 import { StageTool, type StageToolView, type ToolPointer } from "./stageTool";

@@ -1,7 +1,7 @@
 // Fitting a panel's picture so that it covers a box, centred on it.
 
-import type { Rect, Size } from "../document/paper";
-import type { Panel } from "../document/schema";
+import type { Rect, Size } from "./paper";
+import type { Panel } from "./schema";
 
 /** The scales a placed picture may take: the document refuses any other. */
 export const MIN_IMAGE_SCALE = 0.05;

@@ -1,7 +1,7 @@
 // Polygon geometry of panels: simple polygons of 3 to 64 points in canvas pixels, origin top left,
 // y downwards, closed implicitly. Every function here is pure and leaves its input unchanged.
 
-import type { Rect } from "../document/paper";
+import type { Rect } from "./paper";
 
 export type Vec = readonly [number, number];
 export type Polygon = readonly Vec[];

@@ -2,7 +2,7 @@
 // axes, and rotation normalising and snapping. The stage, the gestures, the lettering drawers and
 // the raster renderer all place things through this one module so that they agree to the pixel.
 
-import type { CropRect, ImageLayer, Layer } from "../../document/schema";
+import type { CropRect, ImageLayer, Layer } from "./schema";
 
 export const MIN_CROP_SIDE = 8;
 export const CROP_EPSILON = 1e-6;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { stubPreviewUrls, type PreviewUrlLedger } from "./previewUrlStub";
+import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
 import {
   EMPTY_PAGE_ASSETS,
   copyAssetFile,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ImageLayer, TextLayer } from "../../document/schema";
+import type { ImageLayer, TextLayer } from "./schema";
 import {
   applyCropDrag,
   axisScale,
