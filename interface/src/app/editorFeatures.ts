@@ -8,7 +8,7 @@ import { picturesFeature } from "../pictures";
 import { tourFeature } from "../tour";
 import { tailsFeature } from "../lettering/tails";
 import { packArtworkFeature } from "../lettering/artwork";
-import { assetBrowsersFeature } from "../packs/browsers";
+import { assetBrowsersFeature } from "../lettering/browsers";
 import { propertiesBarFeature } from "../lettering/props";
 import { textFeature } from "../lettering/text";
 import { layoutFeature } from "../panels";

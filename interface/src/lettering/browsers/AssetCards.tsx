@@ -3,8 +3,8 @@
 
 import * as PopoverPrimitive from "@radix-ui/react-popover";
 import { useTranslation } from "react-i18next";
-import type { AssetOrientation } from "../assetLoading";
-import type { RegistryAsset } from "../registry";
+import type { AssetOrientation } from "../../packs/assetLoading";
+import type { RegistryAsset } from "../../packs/registry";
 import { useHorizontalPreview } from "./thumbnails";
 import type { CardSection, PickedCard } from "./useAssetPicking";
 

@@ -1,5 +1,5 @@
 // Registry entries for the browsers' tests.
-import type { RegistryAsset, RegistryCategory } from "../registry";
+import type { RegistryAsset, RegistryCategory } from "../../packs/registry";
 
 export function asset(
   packId: string,

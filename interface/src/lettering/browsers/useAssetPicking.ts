@@ -2,8 +2,8 @@
 // variant opens its orientation popover first.
 
 import { useCallback, useState } from "react";
-import type { AssetOrientation } from "../assetLoading";
-import type { RegistryAsset } from "../registry";
+import type { AssetOrientation } from "../../packs/assetLoading";
+import type { RegistryAsset } from "../../packs/registry";
 import { useRecentAssets } from "./recentAssets";
 
 export type CardSection = "list" | "recent";

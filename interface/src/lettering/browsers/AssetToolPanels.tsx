@@ -5,7 +5,7 @@ import { useCallback, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { CategoryBrowserProps as FrameBrowserProps } from "../../editor/assembly/editorFeatures";
 import { useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
-import { TailPickerRow } from "../../lettering/tails/TailPickerRow";
+import { TailPickerRow } from "../tails/TailPickerRow";
 import { CategoryBrowser, SearchableAssetPanel } from "./AssetPanels";
 import type { PlaceAsset } from "./useAssetPicking";
 

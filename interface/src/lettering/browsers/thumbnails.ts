@@ -2,9 +2,9 @@
 // made at most six at a time, shown in batches and kept for the page's life.
 
 import { useEffect, useState } from "react";
-import { recolorAssetSvg } from "../../lettering/artwork/recolorAssetSvg";
-import { readPackAsset, type AssetOrientation } from "../assetLoading";
-import type { RegistryAsset } from "../registry";
+import { recolorAssetSvg } from "../artwork/recolorAssetSvg";
+import { readPackAsset, type AssetOrientation } from "../../packs/assetLoading";
+import type { RegistryAsset } from "../../packs/registry";
 
 const THUMBNAIL_FILL = "#161616";
 const THUMBNAIL_OUTLINE = "#ffffff";
