@@ -1,5 +1,4 @@
 import { expect, test } from "vitest";
-import type { MadePreviews } from "./previewJobs";
 import { PicturePreviews } from "./picturePreviews";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -13,20 +12,25 @@ function previewsOf(natural = { width: 6000, height: 8000 }) {
     maxBytes: 1 << 20,
     createUrl: () => `blob:preview/${++serial}`,
     revokeUrl: () => undefined,
-    make: (_url, steps) =>
-      new Promise<MadePreviews>((resolve, reject) => {
-        calls.push({
-          steps,
-          finish: () =>
-            resolve({
-              ...natural,
-              previews: steps
-                .filter((step) => step < Math.max(natural.width, natural.height))
-                .map((step) => ({ step, blob: new Blob([String(step)]) })),
-            }),
-          fail: () => reject(new Error("cannot decode")),
-        });
-      }),
+    make: (_url, steps, deliver) => {
+      let end!: () => void;
+      let stop!: (error: Error) => void;
+      const done = new Promise<void>((resolve, reject) => ((end = resolve), (stop = reject)));
+      calls.push({
+        steps,
+        finish: () => {
+          deliver({
+            ...natural,
+            previews: steps
+              .filter((step) => step < Math.max(natural.width, natural.height))
+              .map((step) => ({ step, blob: new Blob([String(step)]) })),
+          });
+          end();
+        },
+        fail: () => stop(new Error("cannot decode")),
+      });
+      return { done, add: () => undefined };
+    },
   });
   return { previews, calls };
 }

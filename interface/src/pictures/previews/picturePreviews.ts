@@ -38,7 +38,7 @@ export class PicturePreviews {
     this.createUrl = options.createUrl ?? ((blob) => URL.createObjectURL(blob));
     this.cache = new PreviewCache(options.maxBytes, options.revokeUrl);
     this.jobs = new PreviewJobs(options.make, options.concurrency, {
-      done: (picture, made) => this.receive(picture, made),
+      made: (picture, made) => this.receive(picture, made),
       failed: (picture, error) => {
         console.warn(`no preview of ${picture}`, error);
         // Shown from its original from now on.
@@ -127,10 +127,10 @@ export class PicturePreviews {
   }
 }
 
-// Print-size pictures take seconds each to decode, so a page's pictures are decoded side by side; but
-// each decode holds the whole picture's pixels meanwhile (192 MB at 6000 × 8000) and each worker its
-// own script heap, so two at most: with four, a volume's open peaked a fifth higher in memory.
-const WORKERS = Math.max(1, Math.min(2, Math.floor((globalThis.navigator?.hardwareConcurrency ?? 2) / 2)));
+// Print-size pictures take a second or more each to decode, so a page's pictures (four panels, say)
+// are decoded side by side, on half the cores; each decode holds the whole picture's pixels meanwhile
+// (192 MB at 6000 × 8000) and each worker its own script heap, hence four at most.
+const WORKERS = Math.max(1, Math.min(4, Math.floor((globalThis.navigator?.hardwareConcurrency ?? 2) / 2)));
 // Encoded previews kept: the pictures of several pages at screen size, and every page's thumbnails.
 const MAX_BYTES = 256 * 1024 * 1024;
 

@@ -1,30 +1,54 @@
 import { expect, test } from "vitest";
-import { PreviewJobs, type MadePreviews } from "./previewJobs";
+import { PreviewJobs, type MadePreviews, type MakePreviews } from "./previewJobs";
 
-/** A maker that records each decode and finishes it when told. */
+/**
+ * A maker that records each decode, the steps added to it while it runs, and finishes it when told:
+ * `finish` makes the steps it holds by then, `finishBefore` ends it without those added last.
+ */
 function recordingMaker() {
-  const calls: { url: string; steps: readonly number[]; finish: () => void }[] = [];
-  const make = (url: string, steps: readonly number[]) =>
-    new Promise<MadePreviews>((resolve) => {
-      calls.push({
-        url,
-        steps,
-        finish: () =>
-          resolve({ width: 8000, height: 6000, previews: steps.map((step) => ({ step, blob: new Blob() })) }),
-      });
-    });
+  const calls: { url: string; steps: number[]; added: number[]; finish: () => void; finishBefore: () => void }[] = [];
+  const make: MakePreviews = (url, steps, deliver) => {
+    let end!: () => void;
+    const done = new Promise<void>((resolve) => (end = resolve));
+    const call = {
+      url,
+      steps: [...steps],
+      added: [] as number[],
+      finish: () => {
+        deliver({ width: 8000, height: 6000, previews: call.steps.map((step) => ({ step, blob: new Blob() })) });
+        end();
+      },
+      finishBefore: () => {
+        deliver({ width: 8000, height: 6000, previews: steps.map((step) => ({ step, blob: new Blob() })) });
+        end();
+      },
+    };
+    calls.push(call);
+    return {
+      done,
+      add: (more) => {
+        call.added.push(...more);
+        call.steps.push(...more);
+      },
+    };
+  };
   return { calls, make };
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-test("the sizes asked for one picture together are made from one decode", async () => {
+function recordedJobs(concurrency = 1) {
   const { calls, make } = recordingMaker();
-  const done: [string, number[]][] = [];
-  const jobs = new PreviewJobs(make, 1, {
-    done: (picture, made) => done.push([picture, made.previews.map((preview) => preview.step)]),
+  const made: [string, number[]][] = [];
+  const jobs = new PreviewJobs(make, concurrency, {
+    made: (picture, previews: MadePreviews) => made.push([picture, previews.previews.map((preview) => preview.step)]),
     failed: () => undefined,
   });
+  return { calls, made, jobs };
+}
+
+test("the sizes asked for one picture together are made from one decode", async () => {
+  const { calls, made, jobs } = recordedJobs();
   jobs.want("a", "app://pictures/a", 256, "stage");
   jobs.want("a", "app://pictures/a", 1024, "thumbnail");
   jobs.want("a", "app://pictures/a", 256, "stage");
@@ -41,12 +65,41 @@ test("the sizes asked for one picture together are made from one decode", async 
     [1024, 256],
     [2048, 128],
   ]);
-  expect(done).toEqual([["a", [1024, 256]]]);
+  expect(made).toEqual([["a", [1024, 256]]]);
+});
+
+test("a size asked for while the picture is decoded joins that decode, or follows it when too late", async () => {
+  const { calls, made, jobs } = recordedJobs(2);
+  jobs.want("a", "u-a", 512, "nearby");
+  jobs.want("b", "u-b", 512, "nearby");
+  await settle();
+  // The ground asks for a finer step of both while their stage previews are being made.
+  jobs.want("a", "u-a", 2048, "stage");
+  jobs.want("b", "u-b", 2048, "stage");
+  await settle();
+  expect(calls.map(({ url, added }) => [url, added])).toEqual([
+    ["u-a", [2048]],
+    ["u-b", [2048]],
+  ]);
+  expect(jobs.pending("a", 2048)).toBe(true);
+
+  calls[0].finish();
+  // b's decode ended before it took the added step: that step gets a job of its own.
+  calls[1].finishBefore();
+  await settle();
+  expect(made).toEqual([
+    ["a", [512, 2048]],
+    ["b", [512]],
+  ]);
+  expect(calls.map(({ url, steps }) => [url, steps])).toEqual([
+    ["u-a", [512, 2048]],
+    ["u-b", [512, 2048]],
+    ["u-b", [2048]],
+  ]);
 });
 
 test("stage pictures are made before thumbnails asked for earlier", async () => {
-  const { calls, make } = recordingMaker();
-  const jobs = new PreviewJobs(make, 1, { done: () => undefined, failed: () => undefined });
+  const { calls, jobs } = recordedJobs();
   jobs.want("busy", "u0", 128, "stage");
   await settle();
   jobs.want("thumb-1", "u1", 128, "thumbnail");
@@ -63,13 +116,16 @@ test("a failed decode is reported and the next job runs", async () => {
   const failures: string[] = [];
   let calls = 0;
   const jobs = new PreviewJobs(
-    async (url) => {
+    (url, _steps, deliver) => {
       calls += 1;
-      if (url === "bad") throw new Error("cannot decode");
-      return { width: 10, height: 10, previews: [] };
+      const done =
+        url === "bad"
+          ? Promise.reject(new Error("cannot decode"))
+          : Promise.resolve(deliver({ width: 10, height: 10, previews: [] }));
+      return { done, add: () => undefined };
     },
     1,
-    { done: () => undefined, failed: (picture) => failures.push(picture) },
+    { made: () => undefined, failed: (picture) => failures.push(picture) },
   );
   jobs.want("bad", "bad", 128, "stage");
   jobs.want("good", "good", 128, "stage");

@@ -1,6 +1,7 @@
 // The queue of preview work. A picture is decoded once for all the sizes wanted of it: every size
-// asked for while its job waits joins that job. Stage pictures go before thumbnails, and those before
-// the pages next to the shown one; within a priority, first asked is first made.
+// asked for while its job waits joins that job, and one asked for while the job runs is handed to the
+// decode in flight. Stage pictures go before thumbnails, and those before the pages next to the shown
+// one; within a priority, first asked is first made.
 
 export interface MadePreview {
   step: number;
@@ -15,8 +16,19 @@ export interface MadePreviews {
   previews: MadePreview[];
 }
 
-/** Decodes the picture at `url` once and makes a preview for each step. */
-export type MakePreviews = (url: string, steps: readonly number[]) => Promise<MadePreviews>;
+/** A decode in flight: it takes more steps until it ends. */
+export interface PreviewRun {
+  /** Asks the running decode for more steps; those it can no longer make are asked for again after it. */
+  add(steps: readonly number[]): void;
+  /** Settles once the decode is done and every preview it made was delivered. */
+  done: Promise<void>;
+}
+
+/**
+ * Decodes the picture at `url` once and makes a preview for each step, handing each to `deliver` as
+ * soon as it is encoded (the smallest first, so that a view can show the picture early).
+ */
+export type MakePreviews = (url: string, steps: readonly number[], deliver: (made: MadePreviews) => void) => PreviewRun;
 
 /** What a preview is for: the page shown, a thumbnail, or a page the user is likely to turn to next. */
 export type PreviewPriority = "stage" | "thumbnail" | "nearby";
@@ -28,10 +40,12 @@ interface Job {
   url: string;
   steps: Set<number>;
   priority: PreviewPriority;
+  run?: PreviewRun;
 }
 
 export interface PreviewJobsEvents {
-  done(picture: string, made: MadePreviews): void;
+  /** Some of the picture's previews are made; called once or more per decode. */
+  made(picture: string, made: MadePreviews): void;
   failed(picture: string, error: unknown): void;
 }
 
@@ -53,6 +67,13 @@ export class PreviewJobs {
 
   want(picture: string, url: string, step: number, priority: PreviewPriority): void {
     if (this.pending(picture, step)) return;
+    // A decode of the picture in flight makes this step too, rather than a second decode.
+    const inFlight = [...this.running].find((job) => job.picture === picture);
+    if (inFlight?.run) {
+      inFlight.steps.add(step);
+      inFlight.run.add([step]);
+      return;
+    }
     const waiting = this.queued.find((job) => job.picture === picture);
     if (waiting) {
       waiting.steps.add(step);
@@ -76,17 +97,40 @@ export class PreviewJobs {
       for (let index = 1; index < this.queued.length; index++)
         if (RANK[this.queued[index].priority] < RANK[this.queued[next].priority]) next = index;
       const [job] = this.queued.splice(next, 1);
-      this.running.add(job);
-      const steps = [...job.steps].sort((a, b) => b - a);
-      this.make(job.url, steps)
-        .then(
-          (made) => this.events.done(job.picture, made),
-          (error: unknown) => this.events.failed(job.picture, error),
-        )
-        .finally(() => {
-          this.running.delete(job);
-          this.pump();
-        });
+      this.start(job);
     }
+  }
+
+  private start(job: Job): void {
+    this.running.add(job);
+    const delivered = new Set<number>();
+    let longer = Infinity;
+    const deliver = (made: MadePreviews) => {
+      longer = Math.max(made.width, made.height);
+      for (const { step } of made.previews) delivered.add(step);
+      this.events.made(job.picture, made);
+    };
+    let failed = false;
+    const steps = [...job.steps].sort((a, b) => b - a);
+    let run: PreviewRun;
+    try {
+      run = this.make(job.url, steps, deliver);
+    } catch (error) {
+      run = { add: () => undefined, done: Promise.reject(error) };
+    }
+    job.run = run;
+    run.done
+      .catch((error: unknown) => {
+        failed = true;
+        this.events.failed(job.picture, error);
+      })
+      .finally(() => {
+        this.running.delete(job);
+        // Steps that reached the decode too late to be made: asked for again, as one job.
+        if (!failed && longer !== Infinity)
+          for (const step of job.steps)
+            if (!delivered.has(step) && step < longer) this.want(job.picture, job.url, step, job.priority);
+        this.pump();
+      });
   }
 }

@@ -1,19 +1,24 @@
 // The workers that make previews. Each picture's job goes to a free worker, which fetches the
 // picture by its URL; where a worker cannot reach the URL, the page fetches it (off the script
-// thread too) and hands the bytes over.
+// thread too) and hands the bytes over. Steps asked for while the worker decodes are sent after it.
 
-import type { MadePreviews, MakePreviews } from "./previewJobs";
+import type { MadePreviews, MakePreviews, PreviewRun } from "./previewJobs";
 
-export interface MakerRequest {
-  id: number;
-  url: string;
-  /** The picture's bytes, when the page fetched them. */
-  blob?: Blob;
-  steps: readonly number[];
-}
+export type MakerRequest =
+  | {
+      kind: "make";
+      id: number;
+      url: string;
+      /** The picture's bytes, when the page fetched them. */
+      blob?: Blob;
+      steps: readonly number[];
+    }
+  /** More steps of a picture being made; ignored once its job is done. */
+  | { kind: "add"; id: number; steps: readonly number[] };
 
 export type MakerReply =
-  ({ id: number; kind: "made" } & MadePreviews) | { id: number; kind: "unreachable" | "failed"; message: string };
+  | ({ id: number; kind: "made"; last: boolean } & MadePreviews)
+  | { id: number; kind: "unreachable" | "failed"; message: string };
 
 /** Whether this web view can make previews off the script thread. */
 export function canMakePreviews(): boolean {
@@ -23,9 +28,11 @@ export function canMakePreviews(): boolean {
 }
 
 interface Pending {
-  resolve: (made: MadePreviews) => void;
+  resolve: () => void;
   reject: (error: Error) => void;
-  request: MakerRequest;
+  deliver: (made: MadePreviews) => void;
+  request: Extract<MakerRequest, { kind: "make" }>;
+  worker?: Worker;
 }
 
 /** A maker over `count` workers, started when first needed; one job per worker at a time. */
@@ -56,19 +63,21 @@ export function workerPreviewMaker(count: number): MakePreviews {
     return job;
   };
 
-  const send = (request: MakerRequest) => {
+  const send = (job: Pending) => {
     const worker = workers.find((candidate) => !busy.has(candidate)) ?? (workers.length < count ? start() : null);
     // The job queue runs at most `count` jobs at once, so a worker is always free here.
     if (!worker) throw new Error("no preview worker is free");
-    busy.set(worker, request.id);
-    worker.postMessage(request);
+    busy.set(worker, job.request.id);
+    job.worker = worker;
+    worker.postMessage(job.request);
   };
 
   const answer = (worker: Worker, reply: MakerReply) => {
-    busy.delete(worker);
     const job = pending.get(reply.id);
+    if (reply.kind !== "made" || reply.last) busy.delete(worker);
     if (!job) return;
     if (reply.kind === "unreachable" && !job.request.blob) {
+      job.worker = undefined;
       fetch(job.request.url)
         .then((response) => {
           if (!response.ok) throw new Error(`the picture could not be read: ${response.status}`);
@@ -76,21 +85,40 @@ export function workerPreviewMaker(count: number): MakePreviews {
         })
         .then((blob) => {
           job.request = { ...job.request, blob };
-          send(job.request);
+          send(job);
         })
         .catch((error: unknown) => settle(reply.id)?.reject(error instanceof Error ? error : new Error(String(error))));
       return;
     }
-    settle(reply.id);
-    if (reply.kind === "made") job.resolve({ width: reply.width, height: reply.height, previews: reply.previews });
-    else job.reject(new Error(reply.message));
+    if (reply.kind !== "made") {
+      settle(reply.id);
+      job.reject(new Error(reply.message));
+      return;
+    }
+    job.deliver({ width: reply.width, height: reply.height, previews: reply.previews });
+    if (reply.last) {
+      settle(reply.id);
+      job.resolve();
+    }
   };
 
-  return (url, steps) =>
-    new Promise<MadePreviews>((resolve, reject) => {
-      serial += 1;
-      const request: MakerRequest = { id: serial, url, steps };
-      pending.set(serial, { resolve, reject, request });
-      send(request);
+  return (url, steps, deliver): PreviewRun => {
+    serial += 1;
+    const id = serial;
+    let job!: Pending;
+    const done = new Promise<void>((resolve, reject) => {
+      job = { resolve, reject, deliver, request: { kind: "make", id, url, steps: [...steps] } };
     });
+    pending.set(id, job);
+    send(job);
+    return {
+      done,
+      add: (more) => {
+        if (!pending.has(id)) return;
+        // Kept with the request too, for when it has to be sent again with the page's bytes.
+        job.request = { ...job.request, steps: [...job.request.steps, ...more] };
+        job.worker?.postMessage({ kind: "add", id, steps: more } satisfies MakerRequest);
+      },
+    };
+  };
 }

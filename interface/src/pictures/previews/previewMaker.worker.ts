@@ -1,5 +1,8 @@
 // Makes the previews of one picture away from the script thread: fetches it, decodes it once, draws
-// each wanted size from the next larger one (each a halving, which keeps them smooth) and encodes them.
+// each wanted size from the next larger one (each a halving, which keeps them smooth) and encodes
+// them smallest first, handing each over as soon as it is encoded, so that the view that waits for
+// the smallest shows the picture before the larger ones are done. Steps asked for while the picture
+// is decoded or encoded are made from the same decode.
 
 import { ALPHA_ENCODING, mayHaveAlpha, opaqueEncoding, type PreviewEncoding } from "./previewEncoding";
 import { previewSize } from "./previewSteps";
@@ -13,6 +16,9 @@ const scope = self as unknown as MakerScope;
 
 let lossy: Promise<PreviewEncoding> | null = null;
 
+/** The steps wanted of each job in progress, by its id; more arrive while it runs. */
+const wanted = new Map<number, Set<number>>();
+
 function surface(width: number, height: number) {
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext("2d");
@@ -21,14 +27,14 @@ function surface(width: number, height: number) {
   return { canvas, context };
 }
 
-async function source(request: MakerRequest): Promise<Blob> {
+async function source(request: Extract<MakerRequest, { kind: "make" }>): Promise<Blob> {
   if (request.blob) return request.blob;
   const response = await fetch(request.url);
   if (!response.ok) throw new Error(`the picture could not be read: ${response.status}`);
   return response.blob();
 }
 
-async function make(request: MakerRequest): Promise<MakerReply> {
+async function make(request: Extract<MakerRequest, { kind: "make" }>, steps: Set<number>): Promise<MakerReply> {
   let blob: Blob;
   try {
     blob = await source(request);
@@ -39,21 +45,38 @@ async function make(request: MakerRequest): Promise<MakerReply> {
   try {
     const natural = { width: bitmap.width, height: bitmap.height };
     const longer = Math.max(natural.width, natural.height);
-    const steps = [...new Set(request.steps)].filter((step) => step < longer).sort((a, b) => b - a);
-    const previews: { step: number; blob: Blob }[] = [];
-    if (steps.length > 0) {
-      lossy ??= opaqueEncoding(() => surface(1, 1).canvas.convertToBlob({ type: "image/webp" }));
-      const encoding = (await mayHaveAlpha(blob)) ? ALPHA_ENCODING : await lossy;
+    const made = new Set<number>();
+    let encoding: PreviewEncoding | null = null;
+    for (;;) {
+      const round = [...steps].filter((step) => step < longer && !made.has(step)).sort((a, b) => b - a);
+      if (round.length === 0) break;
+      if (!encoding) {
+        lossy ??= opaqueEncoding(() => surface(1, 1).canvas.convertToBlob({ type: "image/webp" }));
+        encoding = (await mayHaveAlpha(blob)) ? ALPHA_ENCODING : await lossy;
+      }
+      // Drawn largest first, each from the one before; encoded smallest first.
+      const drawn: { step: number; canvas: OffscreenCanvas }[] = [];
       let from: CanvasImageSource = bitmap;
-      for (const step of steps) {
+      for (const step of round) {
         const size = previewSize(natural, step);
         const { canvas, context } = surface(size.width, size.height);
         context.drawImage(from, 0, 0, size.width, size.height);
-        previews.push({ step, blob: await canvas.convertToBlob(encoding) });
+        drawn.push({ step, canvas });
         from = canvas;
       }
+      for (const { step, canvas } of drawn.reverse()) {
+        const preview = await canvas.convertToBlob(encoding);
+        made.add(step);
+        scope.postMessage({
+          id: request.id,
+          kind: "made",
+          last: false,
+          ...natural,
+          previews: [{ step, blob: preview }],
+        });
+      }
     }
-    return { id: request.id, kind: "made", ...natural, previews };
+    return { id: request.id, kind: "made", last: true, ...natural, previews: [] };
   } finally {
     bitmap.close();
   }
@@ -61,13 +84,21 @@ async function make(request: MakerRequest): Promise<MakerReply> {
 
 scope.onmessage = (event) => {
   const request = event.data;
-  make(request).then(
-    (reply) => scope.postMessage(reply),
-    (error: unknown) =>
-      scope.postMessage({
-        id: request.id,
-        kind: "failed",
-        message: error instanceof Error ? error.message : String(error),
-      }),
-  );
+  if (request.kind === "add") {
+    for (const step of request.steps) wanted.get(request.id)?.add(step);
+    return;
+  }
+  const steps = new Set(request.steps);
+  wanted.set(request.id, steps);
+  make(request, steps)
+    .then(
+      (reply) => scope.postMessage(reply),
+      (error: unknown) =>
+        scope.postMessage({
+          id: request.id,
+          kind: "failed",
+          message: error instanceof Error ? error.message : String(error),
+        }),
+    )
+    .finally(() => wanted.delete(request.id));
 };
