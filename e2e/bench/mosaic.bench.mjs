@@ -153,14 +153,36 @@ const MONITOR = `
       observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((entry) => entry.duration)));
       observer.observe({ type: "longtask" });
     }
-    let last = performance.now();
+    // The canvas calls on the main thread meanwhile, timed one by one: the longest, and their sum.
+    const canvasCalls = { longest: 0, longestName: "", total: 0 };
+    const proto = CanvasRenderingContext2D.prototype;
+    const wrapped = ["drawImage", "getImageData", "putImageData"].map((name) => {
+      const original = proto[name];
+      proto[name] = function (...args) {
+        const t = performance.now();
+        try {
+          return original.apply(this, args);
+        } finally {
+          const ms = performance.now() - t;
+          canvasCalls.total += ms;
+          if (ms > canvasCalls.longest) Object.assign(canvasCalls, { longest: ms, longestName: name });
+        }
+      };
+      return [name, original];
+    });
+    const started = performance.now();
+    let last = started;
     let worst = 0;
+    let worstAt = 0;
     let over50 = 0;
     let running = true;
     const tick = () => {
       const now = performance.now();
       const gap = now - last - 4;
-      worst = Math.max(worst, gap);
+      if (gap > worst) {
+        worst = gap;
+        worstAt = last - started;
+      }
       if (gap > 50) over50++;
       last = now;
       if (running) setTimeout(tick, 4);
@@ -169,7 +191,8 @@ const MONITOR = `
     return () => {
       running = false;
       observer?.disconnect();
-      return { worst, over50, longTasks: observer ? longTasks : null };
+      for (const [name, original] of wrapped) proto[name] = original;
+      return { worst, worstAt, over50, canvasCalls, longTasks: observer ? longTasks : null };
     };
   };
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
@@ -285,6 +308,15 @@ try {
   rounds.forEach((r, i) => {
     console.log(
       `${String(i + 1).padStart(5)}   ${r.ground.toFixed(0).padStart(9)}   ${r.decode.toFixed(0).padStart(20)}   ${(r.ground / r.decode).toFixed(2).padStart(5)}   ${`${r.groundMain.worst.toFixed(0)} / ${r.decodeMain.worst.toFixed(0)}`.padStart(32)}   ${String(r.groundMain.over50).padStart(13)}   ${`${r.refilter.toFixed(0)} (${r.refilterMain.worst.toFixed(0)})`.padStart(22)}`,
+    );
+  });
+  console.log(
+    "where the longest gap of each round began (ms after the switch), and the main thread's canvas calls meanwhile (longest call, sum):",
+  );
+  rounds.forEach((r, i) => {
+    const calls = r.groundMain.canvasCalls;
+    console.log(
+      `${String(i + 1).padStart(5)}   gap ${r.groundMain.worst.toFixed(0)} ms at +${r.groundMain.worstAt.toFixed(0)} (ground shown at +${r.ground.toFixed(0)})   longest canvas call ${calls.longest.toFixed(0)} ms (${calls.longestName || "none"}), sum ${calls.total.toFixed(0)} ms`,
     );
   });
   const longTasks = rounds[0].groundMain.longTasks;
