@@ -231,6 +231,9 @@ try {
       stop = monitor();
       const switched = performance.now();
       editor.run("selectPage", "heavy");
+      // The part of the switch that runs before the call returns: the store's change and what
+      // renders with it at once.
+      const switchCall = performance.now() - switched;
       await until(() => window.__brindleworkEditor.editor.page.id === "heavy" && overlayPixel()?.[3] > 0 && overlayPixel().join() !== light, "ground");
       const ground = performance.now() - switched;
       const groundMain = stop();
@@ -267,7 +270,7 @@ try {
       const refilterMain = stop();
       editor.run("updateMosaicSettings", { type: "block" });
       await until(() => overlayPixel()?.join() === before, "block ground again");
-      results.push({ ground, groundMain, decode, decodeMain, refilter, refilterMain, pictures: pictures.map((p) => p.width + "×" + p.height) });
+      results.push({ switchCall, ground, groundMain, decode, decodeMain, refilter, refilterMain, pictures: pictures.map((p) => p.width + "×" + p.height) });
     }
     stop = monitor();
     await sleep(2000);
@@ -316,7 +319,7 @@ try {
   rounds.forEach((r, i) => {
     const calls = r.groundMain.canvasCalls;
     console.log(
-      `${String(i + 1).padStart(5)}   gap ${r.groundMain.worst.toFixed(0)} ms at +${r.groundMain.worstAt.toFixed(0)} (ground shown at +${r.ground.toFixed(0)})   longest canvas call ${calls.longest.toFixed(0)} ms (${calls.longestName || "none"}), sum ${calls.total.toFixed(0)} ms`,
+      `${String(i + 1).padStart(5)}   gap ${r.groundMain.worst.toFixed(0)} ms at +${r.groundMain.worstAt.toFixed(0)} (the switch's call ${r.switchCall.toFixed(0)} ms; ground shown at +${r.ground.toFixed(0)})   longest canvas call ${calls.longest.toFixed(0)} ms (${calls.longestName || "none"}), sum ${calls.total.toFixed(0)} ms`,
     );
   });
   const longTasks = rounds[0].groundMain.longTasks;
