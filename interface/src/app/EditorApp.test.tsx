@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { withAppMembers } from "./appTesting";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditor } from "../editor/context/EditorContext";
+import { useWholeEditor } from "../editor/context/editorTesting";
 import type { CategoryBrowserProps, EditorFeature, LayerMenuProps } from "../editor/assembly/editorFeatures";
 import type { EditorContext } from "../editor/context/EditorContext";
 import { i18n, initI18n } from "../i18n";
@@ -41,7 +41,7 @@ vi.mock("../editor/frame/StageBinding", async () => {
   const actual = await vi.importActual<typeof import("../editor/frame/StageBinding")>("../editor/frame/StageBinding");
   return {
     StageBinding: () => {
-      context = useEditor();
+      context = useWholeEditor();
       return <actual.StageBinding />;
     },
   };

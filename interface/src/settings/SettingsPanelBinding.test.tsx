@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { EditorApp } from "../app/EditorApp";
-import { useEditor, type EditorContext } from "../editor/context/EditorContext";
+import type { EditorContext } from "../editor/context/EditorContext";
+import { useWholeEditor } from "../editor/context/editorTesting";
 import { i18n, initI18n } from "../i18n";
 import { buildPackRegistry } from "../packs/registry";
 import { installFakeHost, removeFakeHost } from "../shared/testing/fakeHost";
@@ -19,7 +20,7 @@ vi.mock("../editor/frame/StageBinding", async () => {
   const actual = await vi.importActual<typeof import("../editor/frame/StageBinding")>("../editor/frame/StageBinding");
   return {
     StageBinding: () => {
-      context = useEditor();
+      context = useWholeEditor();
       return <actual.StageBinding />;
     },
   };

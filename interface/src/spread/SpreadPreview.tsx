@@ -3,7 +3,16 @@
 // and with its covers. It only reads the document; the layout choice is an application setting.
 
 import { ChevronLeft, ChevronRight, UnfoldHorizontal, UnfoldVertical, X } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import {
+  useCallback,
+  useEffect,
+  useEffectEvent,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+} from "react";
 import { useTranslation } from "react-i18next";
 import type { Size } from "../document/paper";
 import type { Page } from "../document/schema";
@@ -236,10 +245,6 @@ export function SpreadPreview(props: SpreadPreviewProps) {
   const [focusPageId, setFocusPageId] = useState(props.initialPageId);
   const focusPage = pages.find((page) => page.id === focusPageId);
   const index = focusPage ? unitIndexOf(units, focusPage) : 0;
-  const indexRef = useRef(index);
-  indexRef.current = index;
-  const unitsRef = useRef(units);
-  unitsRef.current = units;
 
   const previews = useSpreadPreviews(
     { pages, assets: props.assets, installedPackIds: props.installedPackIds, assetCategories: props.assetCategories },
@@ -276,10 +281,13 @@ export function SpreadPreview(props: SpreadPreviewProps) {
     };
   }, []);
 
-  const select = useCallback((unitIndex: number) => {
-    const unit = unitsRef.current[unitIndex];
-    if (unit?.[0]) setFocusPageId(unit[0].id);
-  }, []);
+  const select = useCallback(
+    (unitIndex: number) => {
+      const unit = units[unitIndex];
+      if (unit?.[0]) setFocusPageId(unit[0].id);
+    },
+    [units],
+  );
 
   const scrollToSlot = useCallback((unitIndex: number, smooth: boolean) => {
     const body = bodyRef.current;
@@ -297,8 +305,8 @@ export function SpreadPreview(props: SpreadPreviewProps) {
 
   const turn = useCallback(
     (by: Turn) => {
-      const target = indexRef.current + by;
-      if (by === 0 || target < 0 || target >= unitsRef.current.length) return;
+      const target = index + by;
+      if (by === 0 || target < 0 || target >= units.length) return;
       if (layout === "paged") {
         const now = performance.now();
         if (now < lockedUntil.current) return;
@@ -306,16 +314,16 @@ export function SpreadPreview(props: SpreadPreviewProps) {
       } else scrollToSlot(target, true);
       select(target);
     },
-    [layout, scrollToSlot, select],
+    [index, units.length, layout, scrollToSlot, select],
   );
 
   const settle = useCallback(() => {
     const body = bodyRef.current;
     if (!body || body.clientHeight === 0) return;
-    const nearest = Math.max(0, Math.min(unitsRef.current.length - 1, Math.round(body.scrollTop / body.clientHeight)));
+    const nearest = Math.max(0, Math.min(units.length - 1, Math.round(body.scrollTop / body.clientHeight)));
     scrollToSlot(nearest, true);
     select(nearest);
-  }, [scrollToSlot, select]);
+  }, [units.length, scrollToSlot, select]);
 
   const drag = useReaderDrag({ bodyRef, layout, direction, turn, settle });
   useWheelTurn(bodyRef, layout, direction, turn);
@@ -324,10 +332,12 @@ export function SpreadPreview(props: SpreadPreviewProps) {
   // the body's height changes while no pointer is held.
   const [jumpRequest, setJumpRequest] = useState(0);
   const held = drag.held;
+  // The slot of the moment of the jump; a turn scrolls there itself, smoothly.
+  const jumpToCurrent = useEffectEvent(() => scrollToSlot(index, false));
   useLayoutEffect(() => {
     if (layout !== "scroll" || held || inner.height === 0) return;
-    scrollToSlot(indexRef.current, false);
-  }, [layout, inner.height, jumpRequest, held, scrollToSlot]);
+    jumpToCurrent();
+  }, [layout, inner.height, jumpRequest, held]);
 
   const seek = useCallback(
     (unitIndex: number) => {
@@ -341,7 +351,7 @@ export function SpreadPreview(props: SpreadPreviewProps) {
     const body = bodyRef.current;
     if (layout !== "scroll" || !held || !body || body.clientHeight === 0) return;
     const centre = body.scrollTop + body.clientHeight / 2;
-    select(Math.max(0, Math.min(unitsRef.current.length - 1, Math.floor(centre / body.clientHeight))));
+    select(Math.max(0, Math.min(units.length - 1, Math.floor(centre / body.clientHeight))));
   };
 
   // The window's keys turn and close the reader while it is up (`readerKeys.ts`).

@@ -1,6 +1,6 @@
 // The mouse wheel over the reader's body turns the pages once its motion amounts to a turn.
 
-import { useEffect, useRef, type RefObject } from "react";
+import { useEffect, useEffectEvent, type RefObject } from "react";
 import { WheelTurner, type ReaderLayout, type ReadingDirection, type Turn } from "./readerRules";
 
 export function useWheelTurn(
@@ -9,8 +9,8 @@ export function useWheelTurn(
   direction: ReadingDirection,
   turn: (turn: Turn) => void,
 ): void {
-  const latest = useRef(turn);
-  latest.current = turn;
+  // The turn of the moment of the wheel: the turner keeps what it added up across turns.
+  const onTurn = useEffectEvent(turn);
   useEffect(() => {
     const body = bodyRef.current;
     if (!body) return;
@@ -20,7 +20,7 @@ export function useWheelTurn(
       // Not passive: the web view must not scroll or zoom under the reader.
       event.preventDefault();
       const result = turner.wheel(event, body.clientHeight);
-      if (result !== 0) latest.current(result);
+      if (result !== 0) onTurn(result);
     };
     body.addEventListener("wheel", onWheel, { passive: false });
     return () => body.removeEventListener("wheel", onWheel);

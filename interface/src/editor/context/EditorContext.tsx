@@ -146,10 +146,3 @@ export function useCurrentEditor(): () => EditorContext {
   const source = useContextSource("useCurrentEditor()");
   return useCallback(() => source.current, [source]);
 }
-
-/** The whole context; the component renders again at every change of the editor. */
-export function useEditor(): EditorContext {
-  return useSelectedValue("useEditor()", wholeContext, Object.is);
-}
-
-const wholeContext = (context: EditorContext) => context;

@@ -7,7 +7,7 @@ import { buildPackRegistry } from "../../packs/registry";
 import { DEFAULT_APP_SETTINGS } from "../../settings/appSettings";
 import { assembleEditor, EditorAssemblyProvider, type EditorFeature } from "../assembly/editorFeatures";
 import { CommandKeys } from "../frame/CommandKeys";
-import { EditorProvider, type EditorContext } from "./EditorContext";
+import { EditorProvider, useEditorValue, type EditorContext } from "./EditorContext";
 import { useEditorController, type EditorProps } from "./useEditorController";
 
 /**
@@ -70,4 +70,11 @@ export function renderInEditor(
     </EditorAssemblyProvider>,
   );
   return () => seen.context!;
+}
+
+const wholeContext = (context: EditorContext) => context;
+
+/** The whole context, for a test's probe: the component renders again at every change of the editor. */
+export function useWholeEditor(): EditorContext {
+  return useEditorValue(wholeContext);
 }

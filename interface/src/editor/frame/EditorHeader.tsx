@@ -1,41 +1,29 @@
-import { BookOpen, Download, FilePlus, FolderOpen, GraduationCap, Package, Redo2, Save, Undo2 } from "lucide-react";
+import {
+  BookOpen,
+  Download,
+  FilePlus,
+  FolderOpen,
+  GraduationCap,
+  Package,
+  Redo2,
+  Save,
+  Undo2,
+  type LucideIcon,
+} from "lucide-react";
 import { memo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Button } from "../../shared/Button";
 import { Popover, PopoverContent, PopoverTrigger } from "../../shared/popover";
+import { useCommandState } from "../commands/useCommandState";
 
 export type ExportFormat = "png" | "jpeg";
 
-export interface HistoryControls {
-  canUndo: boolean;
-  canRedo: boolean;
-  undo: () => void;
-  redo: () => void;
-}
-
-/**
- * What the header's buttons do. An action that the editor cannot perform yet is left out, and its
- * button is disabled.
- */
-export interface HeaderActions {
-  newProject?: () => void;
-  openProject?: () => void;
-  saveProject?: () => void;
-  restartTutorial?: () => void;
-  exportImage?: () => void;
-  exportAllPages?: () => void;
-}
-
+/** What the header shows besides its commands. */
 export interface EditorHeaderProps {
   currentPath: string | null;
   fileName: string;
   pageCount: number;
-  history: HistoryControls | null;
   exportFormat: ExportFormat;
-  onExportFormatChange: (format: ExportFormat) => void;
-  onOpenPreview: () => void;
-  onOpenPacks: () => void;
-  actions: HeaderActions;
 }
 
 function Label({ children }: { children: ReactNode }) {
@@ -43,26 +31,98 @@ function Label({ children }: { children: ReactNode }) {
   return <span className="tvk-button-label">{children}</span>;
 }
 
+// Each control runs its command by name and shows that command's text and whether it is offered;
+// a command the editor was assembled without leaves its control out.
+
+function CommandButton({ command, icon: Icon, iconClass }: { command: string; icon: LucideIcon; iconClass: string }) {
+  const state = useCommandState(command);
+  if (!state) return null;
+  return (
+    <Button variant="outline" onClick={() => state.run()} disabled={!state.enabled}>
+      <Icon className={`tvk-icon ${iconClass}`} aria-hidden="true" />
+      <Label>{state.label}</Label>
+    </Button>
+  );
+}
+
+function HistoryButton({ command, icon: Icon, iconClass }: { command: string; icon: LucideIcon; iconClass: string }) {
+  const state = useCommandState(command);
+  if (!state) return null;
+  return (
+    <button
+      type="button"
+      className="tvk-header-icon-btn"
+      aria-label={state.label}
+      title={state.label}
+      disabled={!state.enabled}
+      onClick={() => state.run()}
+    >
+      <Icon className={`tvk-icon ${iconClass}`} aria-hidden="true" />
+    </button>
+  );
+}
+
+function ExportFormatChoice({ exportFormat }: { exportFormat: ExportFormat }) {
+  const state = useCommandState("setExportFormat");
+  if (!state) return null;
+  return (
+    <select
+      className="tvk-select"
+      aria-label={state.label}
+      value={exportFormat}
+      disabled={!state.enabled}
+      onChange={(event) => state.run(event.target.value as ExportFormat)}
+    >
+      <option value="png">PNG</option>
+      <option value="jpeg">JPEG</option>
+    </select>
+  );
+}
+
+function ExportMenuItem({ command, onChosen }: { command: string; onChosen: () => void }) {
+  const state = useCommandState(command);
+  if (!state) return null;
+  return (
+    <button
+      type="button"
+      disabled={!state.enabled}
+      onClick={() => {
+        onChosen();
+        state.run();
+      }}
+    >
+      {state.label}
+    </button>
+  );
+}
+
+function ExportMenu({ pageCount }: { pageCount: number }) {
+  const { t } = useTranslation();
+  const [open, setOpen] = useState(false);
+  const close = () => setOpen(false);
+  return (
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <Button>
+          <Download className="tvk-icon tvk-icon-export" aria-hidden="true" />
+          <Label>{t("editor.header.exportMenu")}</Label>
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent className="tvk-header-menu" align="end">
+        <ExportMenuItem command="exportImage" onChosen={close} />
+        {pageCount > 1 ? <ExportMenuItem command="exportAllPages" onChosen={close} /> : null}
+      </PopoverContent>
+    </Popover>
+  );
+}
+
 export const EditorHeader = memo(function EditorHeader({
   currentPath,
   fileName,
   pageCount,
-  history,
   exportFormat,
-  onExportFormatChange,
-  onOpenPreview,
-  onOpenPacks,
-  actions,
 }: EditorHeaderProps) {
   const { t } = useTranslation();
-  const [exportMenuOpen, setExportMenuOpen] = useState(false);
-  const choose = (action: (() => void) | undefined) => () => {
-    setExportMenuOpen(false);
-    action?.();
-  };
-  const undoLabel = t("editor.header.undo");
-  const redoLabel = t("editor.header.redo");
-
   return (
     <header className="tvk-header">
       <div className="tvk-brand" data-tutorial-target="welcome">
@@ -71,47 +131,18 @@ export const EditorHeader = memo(function EditorHeader({
       </div>
 
       <div className="tvk-header-file-actions">
-        <Button variant="outline" onClick={actions.newProject} disabled={!actions.newProject}>
-          <FilePlus className="tvk-icon tvk-icon-new" aria-hidden="true" />
-          <Label>{t("editor.header.newProject")}</Label>
-        </Button>
-        <Button variant="outline" onClick={actions.openProject} disabled={!actions.openProject}>
-          <FolderOpen className="tvk-icon tvk-icon-open" aria-hidden="true" />
-          <Label>{t("editor.header.open")}</Label>
-        </Button>
-        <Button variant="outline" onClick={actions.saveProject} disabled={!actions.saveProject}>
-          <Save className="tvk-icon tvk-icon-save" aria-hidden="true" />
-          <Label>{t("editor.header.save")}</Label>
-        </Button>
+        <CommandButton command="startNewProject" icon={FilePlus} iconClass="tvk-icon-new" />
+        <CommandButton command="open" icon={FolderOpen} iconClass="tvk-icon-open" />
+        <CommandButton command="save" icon={Save} iconClass="tvk-icon-save" />
       </div>
 
       <div className="tvk-header-history">
-        <button
-          type="button"
-          className="tvk-header-icon-btn"
-          aria-label={undoLabel}
-          title={undoLabel}
-          disabled={!history?.canUndo}
-          onClick={history?.undo}
-        >
-          <Undo2 className="tvk-icon tvk-icon-undo" aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="tvk-header-icon-btn"
-          aria-label={redoLabel}
-          title={redoLabel}
-          disabled={!history?.canRedo}
-          onClick={history?.redo}
-        >
-          <Redo2 className="tvk-icon tvk-icon-redo" aria-hidden="true" />
-        </button>
+        {/* The mosaic tool's own history while it is chosen, the page history otherwise. */}
+        <HistoryButton command="undoInTool" icon={Undo2} iconClass="tvk-icon-undo" />
+        <HistoryButton command="redoInTool" icon={Redo2} iconClass="tvk-icon-redo" />
       </div>
 
-      <Button variant="outline" onClick={onOpenPreview}>
-        <BookOpen className="tvk-icon tvk-icon-preview" aria-hidden="true" />
-        <Label>{t("editor.header.preview")}</Label>
-      </Button>
+      <CommandButton command="openSpreadPreview" icon={BookOpen} iconClass="tvk-icon-preview" />
 
       <div
         className="tvk-current-file"
@@ -123,41 +154,10 @@ export const EditorHeader = memo(function EditorHeader({
       </div>
 
       <div className="tvk-header-actions" data-tutorial-target="save-export">
-        <Button variant="outline" onClick={actions.restartTutorial} disabled={!actions.restartTutorial}>
-          <GraduationCap className="tvk-icon tvk-icon-tutorial" aria-hidden="true" />
-          <Label>{t("editor.header.tutorial")}</Label>
-        </Button>
-        <Button variant="outline" onClick={onOpenPacks}>
-          <Package className="tvk-icon tvk-icon-packs" aria-hidden="true" />
-          <Label>{t("navigation.packs")}</Label>
-        </Button>
-        <select
-          className="tvk-select"
-          aria-label={t("editor.header.format")}
-          value={exportFormat}
-          onChange={(event) => onExportFormatChange(event.target.value as ExportFormat)}
-        >
-          <option value="png">PNG</option>
-          <option value="jpeg">JPEG</option>
-        </select>
-        <Popover open={exportMenuOpen} onOpenChange={setExportMenuOpen}>
-          <PopoverTrigger asChild>
-            <Button>
-              <Download className="tvk-icon tvk-icon-export" aria-hidden="true" />
-              <Label>{t("editor.header.exportMenu")}</Label>
-            </Button>
-          </PopoverTrigger>
-          <PopoverContent className="tvk-header-menu" align="end">
-            <button type="button" disabled={!actions.exportImage} onClick={choose(actions.exportImage)}>
-              {t("editor.header.export")}
-            </button>
-            {pageCount > 1 ? (
-              <button type="button" disabled={!actions.exportAllPages} onClick={choose(actions.exportAllPages)}>
-                {t("editor.header.exportAll")}
-              </button>
-            ) : null}
-          </PopoverContent>
-        </Popover>
+        <CommandButton command="restartTutorial" icon={GraduationCap} iconClass="tvk-icon-tutorial" />
+        <CommandButton command="openPackManager" icon={Package} iconClass="tvk-icon-packs" />
+        <ExportFormatChoice exportFormat={exportFormat} />
+        <ExportMenu pageCount={pageCount} />
       </div>
     </header>
   );

@@ -1,28 +1,49 @@
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
+import { useCommandState } from "../commands/useCommandState";
 import { zoomPercent } from "./zoom";
 
 export interface ViewPillProps {
   pageIndex: number;
   pageCount: number;
-  onPreviousPage: () => void;
-  onNextPage: () => void;
   zoom: number;
-  onZoomIn: () => void;
-  onZoomOut: () => void;
-  onFit: () => void;
+}
+
+const PREVIOUS: readonly unknown[] = [-1];
+const NEXT: readonly unknown[] = [1];
+
+/**
+ * A pill button that runs its command and is named by it: by its aria-label where the button shows
+ * a sign, by its text otherwise.
+ */
+function PillButton({
+  command,
+  args,
+  className,
+  sign,
+}: {
+  command: string;
+  args?: readonly unknown[];
+  className: string;
+  sign?: ReactNode;
+}) {
+  const state = useCommandState(command, args);
+  if (!state) return null;
+  return (
+    <button
+      type="button"
+      className={className}
+      aria-label={sign === undefined ? undefined : state.label}
+      disabled={!state.enabled}
+      onClick={() => state.run()}
+    >
+      {sign ?? state.label}
+    </button>
+  );
 }
 
 /** Page stepping and zoom, floating over the stage's bottom right corner. */
-export function ViewPill({
-  pageIndex,
-  pageCount,
-  onPreviousPage,
-  onNextPage,
-  zoom,
-  onZoomIn,
-  onZoomOut,
-  onFit,
-}: ViewPillProps) {
+export function ViewPill({ pageIndex, pageCount, zoom }: ViewPillProps) {
   const { t } = useTranslation();
   return (
     <div className="tvk-view-pill">
@@ -30,50 +51,23 @@ export function ViewPill({
         <>
           <div className="tvk-view-pill-group">
             <span className="tvk-view-pill-label">{t("editor.view.page")}</span>
-            <button
-              type="button"
-              className="tvk-view-pill-prev"
-              aria-label={t("editor.view.previousPage")}
-              disabled={pageIndex <= 0}
-              onClick={onPreviousPage}
-            >
-              ‹
-            </button>
+            <PillButton command="stepPage" args={PREVIOUS} className="tvk-view-pill-prev" sign="‹" />
             <span className="tvk-view-pill-counter" aria-label={t("editor.view.pageCounter")}>
               {pageIndex + 1}/{pageCount}
             </span>
-            <button
-              type="button"
-              className="tvk-view-pill-next"
-              aria-label={t("editor.view.nextPage")}
-              disabled={pageIndex >= pageCount - 1}
-              onClick={onNextPage}
-            >
-              ›
-            </button>
+            <PillButton command="stepPage" args={NEXT} className="tvk-view-pill-next" sign="›" />
           </div>
           <span className="tvk-view-pill-divider" aria-hidden="true" />
         </>
       ) : null}
       <div className="tvk-view-pill-group">
         <span className="tvk-view-pill-label">{t("editor.view.zoom")}</span>
-        <button
-          type="button"
-          className="tvk-view-pill-zoom"
-          aria-label={t("editor.canvas.zoomOut")}
-          onClick={onZoomOut}
-        >
-          {"\u2212"}
-        </button>
+        <PillButton command="zoomOut" className="tvk-view-pill-zoom" sign={"\u2212"} />
         <span className="tvk-view-pill-value" aria-label={t("editor.canvas.zoomLevel")}>
           {zoomPercent(zoom)}
         </span>
-        <button type="button" className="tvk-view-pill-zoom" aria-label={t("editor.canvas.zoomIn")} onClick={onZoomIn}>
-          {"\uFF0B"}
-        </button>
-        <button type="button" className="tvk-view-pill-fit" onClick={onFit}>
-          {t("editor.view.fit")}
-        </button>
+        <PillButton command="zoomIn" className="tvk-view-pill-zoom" sign={"\uFF0B"} />
+        <PillButton command="zoomToFit" className="tvk-view-pill-fit" />
       </div>
     </div>
   );

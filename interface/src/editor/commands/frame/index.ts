@@ -1,7 +1,8 @@
 // The frame's own commands: files, the tool panel, the mosaic tool's mode and history, the tour and
-// the spread preview.
+// the spread preview, the zoom and the pack manager.
 import type { AnyContextCommand } from "../contextCommand";
 import { exportAllPages, exportImage, open, save, startNewProject } from "./fileCommands";
+import { openPackManager } from "./packManager";
 import {
   openSpreadPreview,
   redoInTool,
@@ -12,6 +13,7 @@ import {
   undoInTool,
   undoMosaic,
 } from "./toolCommands";
+import { zoomIn, zoomOut, zoomToFit } from "./viewCommands";
 
 export const CORE_FRAME_COMMANDS: readonly AnyContextCommand[] = [
   save,
@@ -27,4 +29,8 @@ export const CORE_FRAME_COMMANDS: readonly AnyContextCommand[] = [
   redoInTool,
   restartTutorial,
   openSpreadPreview,
+  zoomIn,
+  zoomOut,
+  zoomToFit,
+  openPackManager,
 ];

@@ -4,9 +4,10 @@ import { useTranslation } from "react-i18next";
 import { ContextMenu, MenuGroup, MenuItem } from "../../../shared/menus/Menu";
 import type { MenuPoint } from "../../../shared/menus/menuPosition";
 import { useEditorAssembly } from "../../assembly/editorFeatures";
-import { useEditor } from "../../context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue, type EditorContext } from "../../context/EditorContext";
 import { labelKeyOf, offered } from "../contextCommand";
-import { commandNameOf, type MenuItemLayout, type MenuLayout } from "./menuLayout";
+import type { FrameCommands } from "../frameCommands";
+import { commandNameOf, type MenuLayout } from "./menuLayout";
 
 export interface CommandMenuProps<Subject> {
   at: MenuPoint;
@@ -17,34 +18,102 @@ export interface CommandMenuProps<Subject> {
   onClose: () => void;
 }
 
+/** What the menu shows of one item: its place in the layout, its text, tick and state. */
+interface ItemView {
+  section: number;
+  item: number;
+  labelKey: string | null;
+  labelValues: Record<string, unknown> | undefined;
+  checked: boolean | undefined;
+  enabled: boolean;
+}
+
+/** The sections the menu shows, each with the items it shows. */
+interface SectionView {
+  section: number;
+  items: ItemView[];
+}
+
+function menuView<Subject>(
+  layout: MenuLayout<Subject>,
+  subject: Subject,
+  commands: FrameCommands,
+  context: EditorContext,
+): SectionView[] {
+  return layout.flatMap((section, sectionIndex) => {
+    if (!(section.shown?.(subject, context) ?? true)) return [];
+    const items = section.items.flatMap((item, itemIndex): ItemView[] => {
+      if (!(item.shown?.(subject, context) ?? true)) return [];
+      const command = commands.named(commandNameOf(item));
+      const args = item.args?.(subject) ?? [];
+      return [
+        {
+          section: sectionIndex,
+          item: itemIndex,
+          labelKey: item.labelKey?.(subject) ?? labelKeyOf(command, context, args),
+          labelValues: command.labelValues?.(context, ...args),
+          checked: command.checked?.(context, ...args),
+          enabled: offered(command, context, args),
+        },
+      ];
+    });
+    return [{ section: sectionIndex, items }];
+  });
+}
+
+const sameValues = (a: ItemView["labelValues"], b: ItemView["labelValues"]) =>
+  a === undefined || b === undefined ? a === b : shallowEqual(a, b);
+
+const sameItem = (a: ItemView, b: ItemView) =>
+  a.section === b.section &&
+  a.item === b.item &&
+  a.labelKey === b.labelKey &&
+  a.checked === b.checked &&
+  a.enabled === b.enabled &&
+  sameValues(a.labelValues, b.labelValues);
+
+function sameView(a: SectionView[], b: SectionView[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every(
+      (section, i) =>
+        section.section === b[i].section &&
+        section.items.length === b[i].items.length &&
+        section.items.every((item, j) => sameItem(item, b[i].items[j])),
+    )
+  );
+}
+
 export function CommandMenu<Subject>({ at, labelKey, layout, subject, onClose }: CommandMenuProps<Subject>) {
   const { t } = useTranslation();
-  const context = useEditor();
+  const current = useCurrentEditor();
   const { commands } = useEditorAssembly();
+  // By name, so that the menu runs what the editor was assembled with; the menu renders again only
+  // when an item's text, tick or state changes.
+  const view = useEditorValue((context) => menuView(layout, subject, commands, context), sameView);
 
-  const renderItem = (item: MenuItemLayout<Subject>, index: number) => {
-    // By name, so that the menu runs what the editor was assembled with.
+  const renderItem = (shown: ItemView) => {
+    const item = layout[shown.section].items[shown.item];
     const command = commands.named(commandNameOf(item));
     const args = item.args?.(subject) ?? [];
-    const key = item.labelKey?.(subject) ?? labelKeyOf(command, context, args);
-    const label = key === null ? command.name : t(key, command.labelValues?.(context, ...args));
+    const label = shown.labelKey === null ? command.name : t(shown.labelKey, shown.labelValues);
     const run = () => {
       onClose();
-      command.run(context, ...args);
+      command.run(current(), ...args);
     };
-    if (command.checked) {
-      const checked = command.checked(context, ...args);
+    const key = `${shown.section}.${shown.item}`;
+    if (shown.checked !== undefined) {
       return (
         <button
-          key={index}
+          key={key}
           type="button"
           role="menuitemradio"
-          aria-checked={checked}
+          aria-checked={shown.checked}
           className="tvk-context-menu-item tvk-context-menu-check"
           onClick={run}
         >
           <span className="tvk-context-menu-tick" aria-hidden="true">
-            {checked ? "✓" : ""}
+            {shown.checked ? "✓" : ""}
           </span>
           {label}
         </button>
@@ -53,10 +122,10 @@ export function CommandMenu<Subject>({ at, labelKey, layout, subject, onClose }:
     const reason = item.disabledReasonKey ?? command.disabledReasonKey;
     return (
       <MenuItem
-        key={index}
+        key={key}
         label={label}
         onClick={run}
-        disabled={!offered(command, context, args)}
+        disabled={!shown.enabled}
         disabledReason={reason === undefined ? undefined : t(reason)}
       />
     );
@@ -64,13 +133,11 @@ export function CommandMenu<Subject>({ at, labelKey, layout, subject, onClose }:
 
   return (
     <ContextMenu at={at} label={labelKey === undefined ? undefined : t(labelKey)} onClose={onClose}>
-      {layout
-        .filter((section) => section.shown?.(subject, context) ?? true)
-        .map((section) => (
-          <MenuGroup key={section.titleKey} title={t(section.titleKey)}>
-            {section.items.filter((item) => item.shown?.(subject, context) ?? true).map(renderItem)}
-          </MenuGroup>
-        ))}
+      {view.map(({ section, items }) => (
+        <MenuGroup key={layout[section].titleKey} title={t(layout[section].titleKey)}>
+          {items.map(renderItem)}
+        </MenuGroup>
+      ))}
     </ContextMenu>
   );
 }
