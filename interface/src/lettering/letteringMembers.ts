@@ -1,5 +1,6 @@
 // The lettering's members of the editor context: the effect style, the layers' pictures, the
 // commands on placed artwork and the user's presets.
+import { useCallback } from "react";
 import type { ContextMemberHooks, ContextSoFar } from "../editor/context/contextMembers";
 import { PRESETS_DAMAGED_STATUS, PRESETS_UNREADABLE_STATUS } from "../editor/context/statusFlashing";
 import { useStoreNotice } from "../editor/context/storeNotice";
@@ -23,7 +24,9 @@ declare module "../editor/context/EditorContext" {
 const PRESETS_NOTICES = { damaged: PRESETS_DAMAGED_STATUS, unreadable: PRESETS_UNREADABLE_STATUS } as const;
 
 function useLetteringMembers({ editor, registry, flash }: ContextSoFar) {
-  const userPresets = useUserPresets({ onSaveFailed: () => flash.show(PRESETS_SAVE_FAILED_STATUS) });
+  const { show } = flash;
+  const onSaveFailed = useCallback(() => show(PRESETS_SAVE_FAILED_STATUS), [show]);
+  const userPresets = useUserPresets({ onSaveFailed });
   useStoreNotice(userPresets, PRESETS_NOTICES, editor.setStatus, flash.announce);
   const { effectStyle, resolveLayerSrc, sfx } = useArtworkMembers(editor, registry);
   return { effectStyle, userPresets, resolveLayerSrc, sfx };

@@ -1,11 +1,12 @@
 // The editor without React: the store with every command of its registry bound to it. The context
-// member `editor` is this plus the state of its render.
+// member `editor` is this plus the state of its render, and the editor itself as `store`.
 
 import {
   createEditorStore,
   type EditorStore,
   type EditorStoreOptions,
   type EditorStoreState,
+  type EditorStoreView,
 } from "../store/editorStore";
 import type { AnyCommand, CommandArgs } from "./command";
 import {
@@ -47,7 +48,11 @@ export function createEditor({ commands = [], ...options }: EditorOptions = {}):
   return editorOf(createEditorStore(options), registry);
 }
 
-/** The editor with the state of one moment, as components see it. */
-export function editorView(editor: Editor, state: EditorStoreState = editor.getState()): Editor & EditorStoreState {
-  return { ...editor, ...state };
+/**
+ * The editor with the state of one moment, as components see it. Its `store` is the editor itself,
+ * the same object for the editor's life: callbacks that must act on the state at the moment they
+ * run read `store.getState()` rather than the moment's copy.
+ */
+export function editorView(editor: Editor, state: EditorStoreState = editor.getState()): EditorStoreView {
+  return { ...editor, ...state, store: editor };
 }

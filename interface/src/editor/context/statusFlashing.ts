@@ -56,38 +56,43 @@ export interface StatusFlashing {
 
 /**
  * Status flashing for one editor. A key reported through the wrapped setters flashes once, even
- * though the store also passes it on to `onStatusReported`.
+ * though the store also passes it on to `onStatusReported`. Both keep their identity while `show`
+ * does (the flash's does), so the setters wrapped once stay right.
  */
 export function useStatusFlashing(show: (key: string) => void): StatusFlashing {
   const throughSetter = useRef(false);
-  const showRef = useRef(show);
-  showRef.current = show;
 
-  const onStatusReported = useCallback((key: string) => {
-    if (!throughSetter.current && ALWAYS_FLASHED_STATUSES.has(key)) showRef.current(key);
-  }, []);
+  const onStatusReported = useCallback(
+    (key: string) => {
+      if (!throughSetter.current && ALWAYS_FLASHED_STATUSES.has(key)) show(key);
+    },
+    [show],
+  );
 
-  const wrapSetters = useCallback((source: StatusSource): StatusSetters => {
-    const report = (set: (key: string) => void, key: string) => {
-      throughSetter.current = true;
-      try {
-        set(key);
-      } finally {
-        throughSetter.current = false;
-      }
-    };
-    return {
-      setStatus: (key) => {
-        report(source.setStatus, key);
-        if (FLASHED_STATUSES.has(key)) showRef.current(key);
-      },
-      setPageStatus: (key) => {
-        const shown = source.pageLocked() ? PAGE_LOCKED_STATUS : key;
-        report(source.setPageStatus, key);
-        if (FLASHED_STATUSES.has(shown)) showRef.current(shown);
-      },
-    };
-  }, []);
+  const wrapSetters = useCallback(
+    (source: StatusSource): StatusSetters => {
+      const report = (set: (key: string) => void, key: string) => {
+        throughSetter.current = true;
+        try {
+          set(key);
+        } finally {
+          throughSetter.current = false;
+        }
+      };
+      return {
+        setStatus: (key) => {
+          report(source.setStatus, key);
+          if (FLASHED_STATUSES.has(key)) show(key);
+        },
+        setPageStatus: (key) => {
+          const shown = source.pageLocked() ? PAGE_LOCKED_STATUS : key;
+          report(source.setPageStatus, key);
+          if (FLASHED_STATUSES.has(shown)) show(shown);
+        },
+      };
+    },
+    [show],
+  );
 
   return useMemo(() => ({ onStatusReported, wrapSetters }), [onStatusReported, wrapSetters]);
 }

@@ -96,6 +96,17 @@ describe("the editor context", () => {
     expect(result.current.flash.flash?.messageKey).toBe("editor.status.pageLocked");
   });
 
+  it("hands one store for the editor's life, whose setters flash like the view's", () => {
+    const { result } = setup();
+    const { store } = result.current.editor;
+    act(() => store.setPageLocked(store.getState().page.id, true));
+    expect(result.current.editor.store).toBe(store);
+
+    act(() => store.setPageStatus("editor.status.sfxInserted"));
+    expect(result.current.editor.status).toBe("editor.status.pageLocked");
+    expect(result.current.flash.flash?.messageKey).toBe("editor.status.pageLocked");
+  });
+
   it("changes the status without a flash for keys outside the set", () => {
     const { result } = setup();
     act(() => result.current.editor.setStatus("editor.status.pageAdded"));

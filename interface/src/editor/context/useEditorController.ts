@@ -1,3 +1,4 @@
+import type { Editor } from "../commands/editor";
 import type { CommandRegistry } from "../commands/registry";
 import { useCallback, useMemo, useRef } from "react";
 import type { PackRegistry } from "../../packs/registry";
@@ -60,30 +61,36 @@ export function useEditorController(props: EditorProps, composition: ContextComp
   const flash = useFlash();
   const statusFlashing = useStatusFlashing(flash.show);
 
-  const store = useEditorStore(
+  const view = useEditorStore(
     { paper: appSettings.settings.defaultPaper, gutterMm: appSettings.settings.defaultGutterMm },
     { onStatus: statusFlashing.onStatusReported, commands: documentCommands },
   );
-  const editor = useMemo<EditorStoreView>(
+  // The editor with the flashing setters, made once: its members keep their identity across changes.
+  const bare = view.store;
+  const store = useMemo<Editor>(
     () => ({
-      ...store,
+      ...bare,
       ...statusFlashing.wrapSetters({
-        setStatus: store.setStatus,
-        setPageStatus: store.setPageStatus,
-        pageLocked: () => store.isPageLocked(store.page.id),
+        setStatus: bare.setStatus,
+        setPageStatus: bare.setPageStatus,
+        pageLocked: () => bare.isPageLocked(bare.getState().page.id),
       }),
     }),
-    [store, statusFlashing],
+    [bare, statusFlashing],
+  );
+  const editor = useMemo<EditorStoreView>(
+    () => ({ ...view, setStatus: store.setStatus, setPageStatus: store.setPageStatus, store }),
+    [view, store],
   );
 
   // The store's own setter: these notices are announced in turn, not flashed over one another.
-  useStoreNotice(appSettings, SETTINGS_NOTICES, store.setStatus, flash.announce);
+  useStoreNotice(appSettings, SETTINGS_NOTICES, bare.setStatus, flash.announce);
 
   const stageRef = useRef<HTMLDivElement>(null);
   const viewportRef = useRef<HTMLDivElement>(null);
   const refs = useMemo<EditorRefs>(() => ({ stageRef, viewportRef }), []);
 
-  const { pageAssetsFor } = store;
+  const { pageAssetsFor } = view;
 
   const session = useSessionController({ editor, registry, flash, requestedPath, onRequestedPathHandled });
 

@@ -54,17 +54,19 @@ export function useSessionController(options: SessionOptions): SessionController
   // The operations below read these at call time, so they stay the same functions across renders.
   const latest = useRef(options);
   latest.current = options;
-  const translate = useRef(t);
-  translate.current = t;
 
-  const run = useCallback(async (action: EditorAction) => {
-    setError(null);
-    try {
-      await action();
-    } catch (failure) {
-      setError(actionErrorMessage(failure, translate.current));
-    }
-  }, []);
+  // A new language makes a new `t`, and with it a new runner.
+  const run = useCallback(
+    async (action: EditorAction) => {
+      setError(null);
+      try {
+        await action();
+      } catch (failure) {
+        setError(actionErrorMessage(failure, t));
+      }
+    },
+    [t],
+  );
 
   const openPath = useCallback(async (path: string) => {
     setOpening(true);
@@ -92,9 +94,9 @@ export function useSessionController(options: SessionOptions): SessionController
   }, []);
 
   const newProject = useCallback(async () => {
-    if (!(await confirmAction(translate.current("editor.header.newProjectConfirm")))) return;
+    if (!(await confirmAction(t("editor.header.newProjectConfirm")))) return;
     latest.current.editor.newProject();
-  }, []);
+  }, [t]);
 
   const exportWith = useCallback(async <T>(action: ExportAction<T>): Promise<T> => {
     try {

@@ -5,6 +5,7 @@
 import {
   useCallback,
   useEffect,
+  useEffectEvent,
   useLayoutEffect,
   useRef,
   useState,
@@ -140,9 +141,7 @@ export function StageViewport(props: StageViewportProps) {
     setOffsetState(next);
   }, []);
 
-  // The latest props for the handlers below, which keep their identity so that layers stay memoised.
-  const latest = useRef(props);
-  latest.current = props;
+  const { pointer, onDeselect, onLayerContextMenu: openLayerMenu } = props;
 
   const endPan = useCallback(() => {
     const drag = panDrag.current;
@@ -172,34 +171,36 @@ export function StageViewport(props: StageViewportProps) {
     return () => viewport.removeEventListener(STAGE_RECENTRE_EVENT, recentre);
   }, [viewportRef, setOffset]);
 
+  // A wheel turn with the props of the latest render; the listener stays the same.
+  const onWheel = useEffectEvent((event: WheelEvent, viewport: HTMLElement) => {
+    event.preventDefault();
+    if (!event.ctrlKey) {
+      pointer?.wheel?.(event);
+      return;
+    }
+    const rect = viewport.getBoundingClientRect();
+    const result = wheelZoom({
+      zoom: zoomRef.current,
+      offset: offsetRef.current,
+      deltaY: event.deltaY,
+      fromCentre: {
+        x: event.clientX - (rect.left + rect.width / 2),
+        y: event.clientY - (rect.top + rect.height / 2),
+      },
+    });
+    if (!result) return;
+    zoomRef.current = result.zoom;
+    setOffset(result.offset);
+    props.onZoomChange(result.zoom);
+  });
   // React's wheel listener is passive and could not stop the web view from scrolling.
   useEffect(() => {
     const viewport = viewportRef.current;
     if (!viewport) return;
-    const onWheel = (event: WheelEvent) => {
-      event.preventDefault();
-      if (!event.ctrlKey) {
-        latest.current.pointer?.wheel?.(event);
-        return;
-      }
-      const rect = viewport.getBoundingClientRect();
-      const result = wheelZoom({
-        zoom: zoomRef.current,
-        offset: offsetRef.current,
-        deltaY: event.deltaY,
-        fromCentre: {
-          x: event.clientX - (rect.left + rect.width / 2),
-          y: event.clientY - (rect.top + rect.height / 2),
-        },
-      });
-      if (!result) return;
-      zoomRef.current = result.zoom;
-      setOffset(result.offset);
-      latest.current.onZoomChange(result.zoom);
-    };
-    viewport.addEventListener("wheel", onWheel, { passive: false });
-    return () => viewport.removeEventListener("wheel", onWheel);
-  }, [viewportRef, setOffset]);
+    const listener = (event: WheelEvent) => onWheel(event, viewport);
+    viewport.addEventListener("wheel", listener, { passive: false });
+    return () => viewport.removeEventListener("wheel", listener);
+  }, [viewportRef]);
 
   const onViewportPointerDownCapture = (event: PointerEvent<HTMLDivElement>) => {
     if (!panReady || event.button !== 0) return;
@@ -233,10 +234,10 @@ export function StageViewport(props: StageViewportProps) {
     return true;
   };
   const release = (event: PointerEvent<HTMLDivElement>) => {
-    if (!endsPan(event)) latest.current.pointer?.pointerUp(event);
+    if (!endsPan(event)) pointer?.pointerUp(event);
   };
   const cancel = (event: PointerEvent<HTMLDivElement>) => {
-    if (!endsPan(event)) latest.current.pointer?.pointerCancel(event);
+    if (!endsPan(event)) pointer?.pointerCancel(event);
   };
 
   const onViewportPointerMove = (event: PointerEvent<HTMLDivElement>) => {
@@ -251,18 +252,22 @@ export function StageViewport(props: StageViewportProps) {
         });
       return;
     }
-    latest.current.pointer?.pointerMove(event);
+    pointer?.pointerMove(event);
   };
 
-  const onLayerPointerDown = useCallback((event: PointerEvent<HTMLDivElement>, layer: Layer) => {
-    latest.current.pointer?.pointerDown(event, layer);
-  }, []);
-  const onLayerContextMenu = useCallback((event: MouseEvent<HTMLDivElement>, layer: Layer) => {
-    latest.current.onLayerContextMenu?.(event, layer);
-  }, []);
+  // The layers are memoised: their handlers change only with the tool's press and the menu.
+  const pressLayer = pointer?.pointerDown;
+  const onLayerPointerDown = useCallback(
+    (event: PointerEvent<HTMLDivElement>, layer: Layer) => pressLayer?.(event, layer),
+    [pressLayer],
+  );
+  const onLayerContextMenu = useCallback(
+    (event: MouseEvent<HTMLDivElement>, layer: Layer) => openLayerMenu?.(event, layer),
+    [openLayerMenu],
+  );
 
   const deselect = (event: PointerEvent<HTMLDivElement>) => {
-    if (event.button === 0) latest.current.onDeselect();
+    if (event.button === 0) onDeselect();
   };
 
   // Dropped files arrive once, through the window's own drop events; the web view's drop must not
@@ -328,7 +333,7 @@ export function StageViewport(props: StageViewportProps) {
               type="button"
               className="tvk-stage-empty"
               onPointerDown={(event) => event.stopPropagation()}
-              onClick={() => latest.current.onChooseBackground?.()}
+              onClick={() => props.onChooseBackground?.()}
             >
               <ImagePlus className="tvk-stage-empty-icon" aria-hidden="true" />
               <span className="tvk-stage-empty-title">{t("editor.canvas.emptyTitle")}</span>

@@ -1,6 +1,6 @@
 // Space arms panning, but never while the user is typing: there Space must insert a space.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useState } from "react";
 import { isTypingTarget } from "../commands/keys/typingTargets";
 
 export function isSpaceKey(event: KeyboardEvent): boolean {
@@ -13,8 +13,7 @@ export function isSpaceKey(event: KeyboardEvent): boolean {
  */
 export function usePanReady(onDisarm: () => void): boolean {
   const [ready, setReady] = useState(false);
-  const disarm = useRef(onDisarm);
-  disarm.current = onDisarm;
+  const disarm = useEffectEvent(onDisarm);
 
   useEffect(() => {
     const keyDown = (event: KeyboardEvent) => {
@@ -26,7 +25,7 @@ export function usePanReady(onDisarm: () => void): boolean {
     };
     const release = () => {
       setReady(false);
-      disarm.current();
+      disarm();
     };
     const keyUp = (event: KeyboardEvent) => {
       if (isSpaceKey(event)) release();

@@ -85,8 +85,11 @@ export interface PageScope {
 }
 
 export type EditorStore = ReturnType<typeof createEditorStore>;
-/** What the editor hands out: the state of its render, the store's facilities and every command. */
-export type EditorStoreView = EditorStoreState & Editor;
+/**
+ * What the editor hands out: the state of its render, the store's facilities and every command,
+ * and `store`, the editor that stays the same object while the view is replaced with every change.
+ */
+export type EditorStoreView = EditorStoreState & Editor & { readonly store: Editor };
 
 /**
  * How the changes of one running command enter the history: "step" makes one undo step of all of

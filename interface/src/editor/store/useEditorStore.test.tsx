@@ -18,6 +18,15 @@ describe("useEditorStore", () => {
     expect(result.current.canRedo).toBe(true);
   });
 
+  it("hands the same store with every view, reading the state as it is when called", () => {
+    const { result } = renderHook(() => useEditorStore(null, { commands: PAGE_COMMANDS }));
+    const first = result.current;
+    act(() => first.store.addPage());
+    expect(result.current.store).toBe(first.store);
+    expect(first.project.pages).toHaveLength(1);
+    expect(first.store.getState().project.pages).toHaveLength(2);
+  });
+
   it("replaces an untouched project when the default paper changes, but not after an edit", () => {
     let defaults: ProjectDefaults = { paper: "B5", gutterMm: 5 };
     const { result, rerender } = renderHook(() => useEditorStore(defaults, { commands: PAGE_COMMANDS }));

@@ -1,7 +1,7 @@
 // The editor context's members for pack artwork: the effect style of the selection, the asset
 // commands and the layer sources.
 
-import { useMemo, useRef } from "react";
+import { useMemo } from "react";
 import type { EditorStoreView } from "../../editor/store/editorStore";
 import type { AssetOrientation } from "../../packs/assetLoading";
 import type { PackRegistry, RegistryAsset } from "../../packs/registry";
@@ -30,9 +30,6 @@ export interface ArtworkMembers {
 /** `editor` is the context's store view, whose `setPageStatus` flashes the page lock. */
 export function useArtworkMembers(editor: EditorStoreView, registry: PackRegistry): ArtworkMembers {
   const { run, setPageStatus, project, page, selectedIds } = editor;
-  // The flashing setter changes with the store's state; the member keeps its identity.
-  const reportPage = useRef(setPageStatus);
-  reportPage.current = setPageStatus;
 
   const style = useMemo(
     () => currentEffectStyle(project.editor, page.layers, selectedIds),
@@ -49,10 +46,10 @@ export function useArtworkMembers(editor: EditorStoreView, registry: PackRegistr
       async addSfx(asset, placedStyle, orientation) {
         const outcome = await run("addSfx", asset, placedStyle, orientation);
         // A full page says nothing; on a locked one the status and its flash read the lock.
-        if (outcome !== "full") reportPage.current(SFX_INSERTED_STATUS);
+        if (outcome !== "full") setPageStatus(SFX_INSERTED_STATUS);
       },
     }),
-    [run, tails],
+    [run, setPageStatus, tails],
   );
 
   const resolveLayerSrc = useLayerSources({

@@ -1,6 +1,6 @@
 // The editor's user presets: read once when the editor starts, written whole after every change.
 
-import { useCallback, useMemo, useRef } from "react";
+import { useCallback, useMemo } from "react";
 import { usePersistedRecord, type StoreNotice } from "../../shared/usePersistedRecord";
 import {
   EMPTY_USER_PRESETS,
@@ -64,22 +64,23 @@ async function writeCheckedPresets(presets: UserPresets): Promise<void> {
 }
 
 export interface UserPresetsOptions {
-  /** Told when a change could not be written. */
+  /** Told when a change could not be written; the same function at every render. */
   onSaveFailed?: () => void;
 }
 
 export function useUserPresets({ onSaveFailed }: UserPresetsOptions = {}): UserPresetsStore {
-  const saveFailed = useRef(onSaveFailed);
-  saveFailed.current = onSaveFailed;
-  // The persisted record wants the same writer at every render.
-  const write = useCallback(async (presets: UserPresets) => {
-    try {
-      await writeCheckedPresets(presets);
-    } catch (error) {
-      saveFailed.current?.();
-      throw error;
-    }
-  }, []);
+  // The persisted record wants the same writer at every render: keep `onSaveFailed` stable.
+  const write = useCallback(
+    async (presets: UserPresets) => {
+      try {
+        await writeCheckedPresets(presets);
+      } catch (error) {
+        onSaveFailed?.();
+        throw error;
+      }
+    },
+    [onSaveFailed],
+  );
   // A missing host file answers the empty record; a failed read keeps the empty defaults.
   const {
     record: presets,

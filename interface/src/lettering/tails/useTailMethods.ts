@@ -1,6 +1,6 @@
 // The tail methods of the `sfx` member: the bubble tools' tail commands on the selected bubble.
 
-import { useMemo, useRef } from "react";
+import { useMemo } from "react";
 import type { BubbleTail, ImageLayer } from "../../document/schema";
 import type { Editor } from "../../editor/commands/editor";
 import type { EditorStoreState } from "../../editor/store/editorStore";
@@ -32,12 +32,9 @@ export function useTailMethods(
   categories: ReadonlyMap<string, AssetKind>,
 ): TailMethods {
   const { run, getState } = editor;
-  // The categories change with the pack list; the methods keep their identity.
-  const categoriesRef = useRef(categories);
-  categoriesRef.current = categories;
   return useMemo(() => {
     const onSelected = (act: (id: string) => void) => {
-      const bubble = selectedBubbleOf(getState(), categoriesRef.current);
+      const bubble = selectedBubbleOf(getState(), categories);
       if (bubble) act(bubble.id);
     };
     return {
@@ -46,5 +43,5 @@ export function useTailMethods(
       removeSelectedBubbleTail: () => onSelected((id) => run("removeBubbleTail", id)),
       changeSelectedBubbleTailShape: (shape) => onSelected((id) => run("setBubbleTailShape", id, shape)),
     };
-  }, [run, getState]);
+  }, [run, getState, categories]);
 }

@@ -3,7 +3,7 @@
 // vertical text is placed character by character in the cells the raster uses too, since the web
 // view's own vertical advances differ from font to font and from the fonts' vertical metrics.
 
-import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
+import { useEffectEvent, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import "../../styles/text.css";
 import { LETTERING_LANGUAGE, letteringFamilies, quoteFontFamilies } from "../fontFamily";
 import { verticalFamilies } from "../verticalFontFace";
@@ -149,10 +149,8 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
   const fillRef = useRef<HTMLSpanElement>(null);
   const markerRef = useRef<HTMLSpanElement>(null);
   const [measured, setMeasured] = useState<Measured>({ width: 0, height: 0, baseline: 0 });
-  const onLayoutRef = useRef(onLayout);
-  onLayoutRef.current = onLayout;
-
-  const remeasure = useCallback(() => {
+  // Runs from the layout effects and the resize observer, with the latest onLayout.
+  const remeasure = useEffectEvent(() => {
     const span = spanRef.current;
     const fill = fillRef.current;
     const marker = markerRef.current;
@@ -163,11 +161,11 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
         ? current
         : next,
     );
-    onLayoutRef.current?.({ width: next.width, height: next.height });
-  }, []);
+    onLayout?.({ width: next.width, height: next.height });
+  });
 
   const { text, font, size, orientation, align, strokeWidth } = form;
-  useLayoutEffect(remeasure, [remeasure, text, font, size, orientation, align, strokeWidth]);
+  useLayoutEffect(() => remeasure(), [text, font, size, orientation, align, strokeWidth]);
 
   useLayoutEffect(() => {
     const fill = fillRef.current;
@@ -176,7 +174,7 @@ export function TextLayerView({ form, onLayout }: TextLayerViewProps) {
     const observer = new ResizeObserver(() => remeasure());
     observer.observe(fill);
     return () => observer.disconnect();
-  }, [remeasure]);
+  }, []);
 
   const shown = displayText(form.text);
   const vertical = form.orientation === "vertical" ? layoutVerticalCells(form) : undefined;

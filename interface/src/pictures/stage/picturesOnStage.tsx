@@ -2,7 +2,7 @@
 // crop mode, and the selected panel's picture with its handle box or its crop view.
 
 import { useCallback, useEffect, useMemo } from "react";
-import { shallowEqual, useEditorValue } from "../../editor/context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { StageIllustration } from "../../editor/stage/StageViewport";
 import type { StagePiece } from "../../editor/stage/stagePieces";
 import { hasPanelImage } from "../../document/panelPictureFit";
@@ -139,13 +139,17 @@ function PanelPictureOnStage() {
     () => ({ getState, updatePanel, updateBackgroundTransform, history }),
     [getState, updatePanel, updateBackgroundTransform, history],
   );
+  // The gestures read the background and the selection as they are when they run.
+  const current = useCurrentEditor();
+  const currentBackground = useCallback(() => current().background.backgroundTemplate, [current]);
+  const currentPanelId = useCallback(() => current().selection.selectedPanelId, [current]);
   const picture = usePanelPictureTool({
     store,
     refs,
     tool: stageTool,
     snapLines,
-    backgroundTemplate,
-    selectedPanelId,
+    backgroundTemplate: currentBackground,
+    selectedPanelId: currentPanelId,
     editMode,
   });
 

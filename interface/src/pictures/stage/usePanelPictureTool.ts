@@ -3,7 +3,7 @@
 // selected panel's picture. On a page without template the background is a one-panel template,
 // whose placement is the page's background transform.
 
-import { useCallback, useEffect, useMemo, useRef, type PointerEvent } from "react";
+import { useCallback, useEffect, useMemo, type PointerEvent } from "react";
 import type { PageTemplate } from "../../document/schema";
 import type { EditorRefs } from "../../editor/context/EditorContext";
 import type { EditorStoreView } from "../../editor/store/editorStore";
@@ -27,14 +27,15 @@ export type PanelPictureStore = Pick<
   "getState" | "updatePanel" | "updateBackgroundTransform" | "history"
 >;
 
+/** The inputs are read when a gesture runs, so they keep their identity across the editor's changes. */
 export interface PanelPictureToolInputs {
   store: PanelPictureStore;
   refs: EditorRefs;
   tool: StageTool;
-  snapLines: SnapLines;
+  snapLines: () => SnapLines;
   /** The page background as a one-panel template, on a page without template. */
-  backgroundTemplate: PageTemplate | null;
-  selectedPanelId: string | null;
+  backgroundTemplate: () => PageTemplate | null;
+  selectedPanelId: () => string | null;
   /** Panel editing moves the slots themselves: pressing a panel does not move its picture then. */
   editMode: boolean;
 }
@@ -53,7 +54,7 @@ function capture(event: PointerEvent<HTMLElement>): void {
 }
 
 export function usePanelPictureTool({
-  store: given,
+  store,
   refs,
   tool,
   snapLines,
@@ -62,33 +63,25 @@ export function usePanelPictureTool({
   editMode,
 }: PanelPictureToolInputs): PanelPictureTool {
   // Handlers read the store, never a render's copy, so that fast moves build on the last write.
-  const store = useRef(given);
-  store.current = given;
-  const lines = useRef(snapLines);
-  lines.current = snapLines;
-  const pictureTemplate = useRef(backgroundTemplate);
-  pictureTemplate.current = backgroundTemplate;
-
   const context = useMemo<PanelPictureContext>(
     () => ({
       tool,
-      zoom: () => store.current.getState().project.editor.zoom,
-      snapLines: () => lines.current,
+      zoom: () => store.getState().project.editor.zoom,
+      snapLines,
       stageRect: () => refs.stageRef.current?.getBoundingClientRect() ?? { left: 0, top: 0 },
       panel: (panelId) => {
         // The page's own template as it is now; the background's panel follows its transform.
-        const page = store.current.getState().page;
-        return (page.template ?? pictureTemplate.current)?.panels.find((panel) => panel.id === panelId);
+        const page = store.getState().page;
+        return (page.template ?? backgroundTemplate())?.panels.find((panel) => panel.id === panelId);
       },
-      anchor: () => (store.current.getState().page.template ? "panel" : "image"),
+      anchor: () => (store.getState().page.template ? "panel" : "image"),
       update: (panelId, patch) => {
-        if (panelId === BACKGROUND_PANEL_ID && !store.current.getState().page.template)
-          store.current.updateBackgroundTransform(patch);
-        else store.current.updatePanel(panelId, patch);
+        if (panelId === BACKGROUND_PANEL_ID && !store.getState().page.template) store.updateBackgroundTransform(patch);
+        else store.updatePanel(panelId, patch);
       },
-      endStep: () => store.current.history.endGesture(),
+      endStep: () => store.history.endGesture(),
     }),
-    [tool, refs],
+    [tool, refs, store, snapLines, backgroundTemplate],
   );
 
   // Presses on panel pictures are seen before the slots' own, which select the panel.
@@ -96,49 +89,47 @@ export function usePanelPictureTool({
     if (editMode) return;
     return tool.onGroundPress((event) => {
       // The picture does not move while a panel is being cropped.
-      if (event.button !== 0 || store.current.getState().page.locked || tool.getView().croppingPanelId !== null) return;
+      if (event.button !== 0 || store.getState().page.locked || tool.getView().croppingPanelId !== null) return;
       const slot = (event.target as Element | null)?.closest?.<HTMLElement>("[data-panel-id]");
       // Buttons inside a panel (its empty-panel button, for one) keep their own press.
       if (!slot || (event.target as Element).closest("button")) return;
       if (pressPanelPicture(context, event, slot.dataset.panelId ?? "")) slot.setPointerCapture?.(event.pointerId);
     });
-  }, [tool, context, editMode]);
+  }, [tool, context, editMode, store]);
 
-  const selectedPanel = useRef(selectedPanelId);
-  selectedPanel.current = selectedPanelId;
   // A wheel turn without Ctrl: a notch of the selected panel's picture scale.
   useEffect(
     () =>
       tool.onWheel((event) => {
-        const panelId = selectedPanel.current;
+        const panelId = selectedPanelId();
         if (event.ctrlKey || panelId === null || tool.getView().croppingPanelId !== null || tool.isRunning()) return;
-        if (store.current.getState().page.locked) return;
+        if (store.getState().page.locked) return;
         // Only over the selected panel's slot (or its controls, which lie over it).
         const over = (event.target as Element | null)?.closest?.<HTMLElement>("[data-panel-id], [data-controls-for]");
         const overId = over?.dataset.panelId ?? over?.dataset.controlsFor;
         if (overId !== panelId) return;
         wheelPanelPicture(context, panelId, event.deltaY);
       }),
-    [tool, context],
+    [tool, context, store, selectedPanelId],
   );
 
   const handleDown = useCallback(
     (event: PointerEvent<HTMLElement>, panelId: string, handle: PanelHandle) => {
       if (event.button !== 0) return;
       capture(event);
-      if (store.current.getState().page.locked) return;
+      if (store.getState().page.locked) return;
       pressPanelHandle(context, event, panelId, handle);
     },
-    [context],
+    [context, store],
   );
   const cropHandleDown = useCallback(
     (event: PointerEvent<HTMLElement>, panelId: string, handle: CropHandle) => {
       if (event.button !== 0) return;
       capture(event);
-      if (store.current.getState().page.locked) return;
+      if (store.getState().page.locked) return;
       pressPanelCropHandle(context, event, panelId, handle);
     },
-    [context],
+    [context, store],
   );
   return useMemo(() => ({ handleDown, cropHandleDown }), [handleDown, cropHandleDown]);
 }

@@ -1,22 +1,22 @@
 // The primitives of the editor's context menus: the menu box placed at the pointer and kept inside
 // the window, its dismissal, titled groups and items.
 
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { clampMenuPosition, type MenuPoint } from "./menuPosition";
 import "../../styles/menus.css";
 
 /** While active, a mouse press outside the menu or Escape (with any modifiers) calls onClose. */
 export function useMenuDismiss(active: boolean, menu: RefObject<HTMLElement | null>, onClose: () => void): void {
-  const close = useRef(onClose);
-  close.current = onClose;
+  // The latest onClose, without listening anew whenever the caller makes another.
+  const close = useEffectEvent(onClose);
   useEffect(() => {
     if (!active) return;
     const onPointer = (event: MouseEvent) => {
       if (menu.current && event.target instanceof Node && menu.current.contains(event.target)) return;
-      close.current();
+      close();
     };
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") close.current();
+      if (event.key === "Escape") close();
     };
     document.addEventListener("mousedown", onPointer, true);
     window.addEventListener("keydown", onKey);

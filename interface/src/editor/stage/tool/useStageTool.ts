@@ -1,9 +1,9 @@
 // The stage tool as the canvas controller holds it: one tool for the editor's life, its layer
 // states bound to the editor, the crop mode of a layer and the snap lines of the page.
 
-import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type PointerEvent } from "react";
-import { printRects } from "../../../document/paper";
-import type { ImageLayer, Layer } from "../../../document/schema";
+import { useCallback, useEffect, useMemo, useSyncExternalStore, type PointerEvent } from "react";
+import { printRects, type PrintPreset } from "../../../document/paper";
+import type { ImageLayer, Layer, Page, Panel } from "../../../document/schema";
 import { useEditorAssembly } from "../../assembly/editorFeatures";
 import type { EditorRefs } from "../../context/EditorContext";
 import type { EditorStoreView } from "../../store/editorStore";
@@ -29,7 +29,8 @@ export interface StagePointerTool {
 
 export interface StageToolController extends StagePointerTool {
   view: StageToolView;
-  snapLines: SnapLines;
+  /** The snap lines of the page as it is when called. */
+  snapLines: () => SnapLines;
   enterCrop(layer: Layer): void;
   exitCrop(): void;
   enterPanelCrop(panelId: string): void;
@@ -55,18 +56,38 @@ function capture(event: PointerEvent<HTMLElement>): void {
   event.currentTarget.setPointerCapture?.(event.pointerId);
 }
 
+/**
+ * The snap lines of the page `page()` gives, built again only when its canvas, print rectangles or
+ * panels change.
+ */
+function snapLinesReader(page: () => Page): () => SnapLines {
+  let built: { canvas: Page["canvas"]; preset?: PrintPreset; panels?: Panel[]; lines: SnapLines } | null = null;
+  return () => {
+    const { canvas, template } = page();
+    const preset = template?.printPreset;
+    const panels = template?.panels;
+    if (!built || built.canvas !== canvas || built.preset !== preset || built.panels !== panels)
+      built = {
+        canvas,
+        preset,
+        panels,
+        lines: buildSnapLines(canvas, preset ? printRects(preset, canvas) : null, panels),
+      };
+    return built.lines;
+  };
+}
+
 export function useStageTool({ editor, refs, cropSuspended }: StageToolInputs): StageToolController {
   // Handlers read the store, never a render's copy, so that fast moves build on the last write.
-  const store = useRef(editor);
-  store.current = editor;
+  const { store } = editor;
   // The features are the editor's for its life; so is the order of their states.
   const { stageStates } = useEditorAssembly();
   const tool = useMemo(
     () =>
       new StageTool(
         {
-          endGesture: () => store.current.history.endGesture(),
-          cancelGesture: () => store.current.history.cancelGesture(),
+          endGesture: () => store.history.endGesture(),
+          cancelGesture: () => store.history.cancelGesture(),
         },
         stageStates,
       ),
@@ -76,30 +97,21 @@ export function useStageTool({ editor, refs, cropSuspended }: StageToolInputs): 
   const view = useSyncExternalStore(tool.subscribe, tool.getView);
 
   const { page } = editor;
-  const { canvas, template } = page;
-  const preset = template?.printPreset;
-  const panels = template?.panels;
-  // Rebuilt only when the page's canvas, print rectangles or panels change.
-  const snapLines = useMemo(
-    () => buildSnapLines(canvas, preset ? printRects(preset, canvas) : null, panels),
-    [canvas, preset, panels],
-  );
-  const lines = useRef(snapLines);
-  lines.current = snapLines;
+  const snapLines = useMemo(() => snapLinesReader(() => store.getState().page), [store]);
 
   const context = useMemo<LayerToolContext>(
     () => ({
       tool,
       stageElement: () => refs.stageRef.current,
-      zoom: () => store.current.getState().project.editor.zoom,
-      layers: () => store.current.getState().page.layers,
-      selectedIds: () => store.current.getState().selectedIds,
-      snapLines: () => lines.current,
-      transform: (records) => void store.current.transformLayers(records),
-      selectLayer: (id) => store.current.selectLayer(id),
-      toggleSelectedLayer: (id) => store.current.toggleSelectedLayer(id),
+      zoom: () => store.getState().project.editor.zoom,
+      layers: () => store.getState().page.layers,
+      selectedIds: () => store.getState().selectedIds,
+      snapLines,
+      transform: (records) => void store.transformLayers(records),
+      selectLayer: (id) => store.selectLayer(id),
+      toggleSelectedLayer: (id) => store.toggleSelectedLayer(id),
     }),
-    [tool, refs],
+    [tool, refs, store, snapLines],
   );
 
   const pointerDown = useCallback(
@@ -132,27 +144,27 @@ export function useStageTool({ editor, refs, cropSuspended }: StageToolInputs): 
     (layer: Layer) => {
       if (layer.locked || layer.type !== "image") return;
       tool.show({ croppingLayerId: layer.id });
-      store.current.setPageStatus(CROP_STATUS.on);
+      store.setPageStatus(CROP_STATUS.on);
     },
-    [tool],
+    [tool, store],
   );
   const exitCrop = useCallback(() => {
     tool.show({ croppingLayerId: null, guides: [] });
-    store.current.setPageStatus(CROP_STATUS.off);
-  }, [tool]);
+    store.setPageStatus(CROP_STATUS.off);
+  }, [tool, store]);
 
   const enterPanelCrop = useCallback(
     (panelId: string) => {
-      if (store.current.getState().page.locked) return;
+      if (store.getState().page.locked) return;
       tool.show({ croppingPanelId: panelId, guides: [] });
-      store.current.setPageStatus(CROP_STATUS.on);
+      store.setPageStatus(CROP_STATUS.on);
     },
-    [tool],
+    [tool, store],
   );
   const exitPanelCrop = useCallback(() => {
     tool.show({ croppingPanelId: null, guides: [] });
-    store.current.setPageStatus(CROP_STATUS.off);
-  }, [tool]);
+    store.setPageStatus(CROP_STATUS.off);
+  }, [tool, store]);
 
   // Crop mode ends by itself when its layer goes, stops being a picture or the only selection.
   const croppingId = view.croppingLayerId;
