@@ -106,6 +106,23 @@ async function editorRound(boot) {
       `const entry = performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint");
       return !!document.querySelector(".tvk-viewport .tvk-stage") && entry && performance.timeOrigin + entry.startTime;`,
     );
+    // Where the page's part of it went, on the page's clock: the page's arrival, the entry's modules
+    // evaluated, the first render done (the entry marks both), and the first paint.
+    const [arrived, evaluated, rendered, origin] = await session.evaluate(
+      `const navigation = performance.getEntriesByType("navigation")[0];
+      const mark = (name) => performance.getEntriesByName(name, "mark")[0]?.startTime ?? null;
+      return [navigation.responseEnd, mark("brindlework:modules-evaluated"), mark("brindlework:first-render"), performance.timeOrigin];`,
+    );
+    const painted = paint - origin;
+    phases.push(
+      evaluated === null || rendered === null
+        ? null
+        : {
+            script: evaluated - arrived,
+            render: rendered - evaluated,
+            paint: painted - rendered,
+          },
+    );
     return paint - started;
   } finally {
     await session.close();
@@ -114,10 +131,12 @@ async function editorRound(boot) {
 
 const probe = [];
 const editor = [];
+const phases = [];
 const boot = bootEpochMs();
 // One start of each first, unmeasured, so that both find the libraries in the page cache.
 await probeRound(boot);
 await editorRound(boot);
+phases.length = 0;
 for (let round = 0; round < ROUNDS; round++) {
   probe.push(await probeRound(boot));
   editor.push(await editorRound(boot));
@@ -137,3 +156,10 @@ console.log(
 console.log(
   `  ratio of the medians ${(median(editor) / median(probe)).toFixed(2)}`,
 );
+const timed = phases.filter((phase) => phase !== null);
+if (timed.length > 0) {
+  const phase = (name) => median(timed.map((p) => p[name])).toFixed(0);
+  console.log(
+    `  the editor's page, medians: its arrival to its script evaluated ${phase("script")} ms, first render ${phase("render")} ms, then to the first paint ${phase("paint")} ms`,
+  );
+}

@@ -3,7 +3,15 @@ import i18next from "i18next";
 import { createElement } from "react";
 import { I18nextProvider, useTranslation } from "react-i18next";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { LANGUAGE_STORAGE_KEY, configureTranslations, currentLanguage, i18n, initI18n, storedLanguage } from "./index";
+import {
+  LANGUAGE_STORAGE_KEY,
+  configureTranslations,
+  currentLanguage,
+  i18n,
+  initI18n,
+  languageReady,
+  storedLanguage,
+} from "./index";
 
 beforeEach(() => {
   window.localStorage.clear();
@@ -26,14 +34,26 @@ describe("the starting language", () => {
     ["nothing stored", null, "ja", "保存"],
   ];
 
-  it.each(cases)("with %s stored", (_label, stored, language, saveText) => {
+  it.each(cases)("with %s stored", async (_label, stored, language, saveText) => {
     if (stored !== null) window.localStorage.setItem(LANGUAGE_STORAGE_KEY, stored);
     document.documentElement.lang = "xx";
     const instance = configureTranslations(i18next.createInstance());
+    await languageReady(instance);
     expect(instance.language).toBe(language);
     expect(document.documentElement.lang).toBe(language);
     expect(instance.t("editor.header.save")).toBe(saveText);
     expect(instance.t("editor.rail.bubble")).toBe({ ja: "吹き出し", en: "Balloons", zh: "对话框" }[language]);
+  });
+
+  it("holds only the table of the language shown", async () => {
+    const japanese = configureTranslations(i18next.createInstance());
+    expect(japanese.t("editor.header.open")).toBe("開く");
+    expect(["en", "zh"].filter((other) => japanese.hasResourceBundle(other, "translation"))).toEqual([]);
+
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, "zh");
+    const chinese = configureTranslations(i18next.createInstance());
+    await languageReady(chinese);
+    expect(chinese.hasResourceBundle("en", "translation")).toBe(false);
   });
 
   it("is Japanese when the storage cannot be read", () => {
@@ -53,6 +73,19 @@ describe("the starting language", () => {
 });
 
 describe("a change of language", () => {
+  it("shows the old texts until the new table has arrived, then the new ones all at once", async () => {
+    const instance = configureTranslations(i18next.createInstance());
+    const seen: string[] = [];
+    instance.on("languageChanged", () => seen.push(instance.t("editor.rail.layers")));
+    const switching = instance.changeLanguage("en");
+    expect(instance.language).toBe("ja");
+    expect(instance.t("editor.rail.layers")).toBe("レイヤー");
+    await switching;
+    expect(seen).toEqual(["Layers"]);
+    expect(instance.t("editor.header.save")).toBe("Save");
+    await expect(languageReady(instance)).resolves.toBeUndefined();
+  });
+
   it("updates the document language and the stored preference", async () => {
     const instance = configureTranslations(i18next.createInstance());
     await instance.changeLanguage("zh");
@@ -85,6 +118,7 @@ describe("the shared instance", () => {
     expect(initI18n()).toBe(i18n);
     window.localStorage.setItem(LANGUAGE_STORAGE_KEY, "zh");
     expect(initI18n()).toBe(i18n);
+    await languageReady();
     expect(i18n.isInitialized).toBe(true);
     expect(currentLanguage()).toBe("en");
     expect(i18n.t("editor.header.open")).toBe("Open");

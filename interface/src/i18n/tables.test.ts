@@ -63,8 +63,9 @@ describe.each(["ja", "en", "zh"] as const)("the %s table", (language) => {
 });
 
 describe("texts as shown", () => {
-  beforeAll(() => {
+  beforeAll(async () => {
     initI18n();
+    await i18n.loadLanguages(["en", "zh"]);
   });
 
   const cases: Array<[string, "ja" | "en" | "zh", Record<string, unknown> | undefined, string]> = [
