@@ -33,6 +33,8 @@ export function useFlash(duration: number = FLASH_DURATION_MS): FlashController 
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const showing = useRef<Showing | null>(null);
   const waiting = useRef<string[]>([]);
+  // A message asked for after the editor has gone (an action ending late) starts no timer.
+  const mounted = useRef(true);
 
   const cancelTimer = useCallback(() => {
     if (timer.current !== null) clearTimeout(timer.current);
@@ -46,6 +48,7 @@ export function useFlash(duration: number = FLASH_DURATION_MS): FlashController 
       counter.current += 1;
       showing.current = { messageKey, announced };
       setFlash({ id: counter.current, messageKey });
+      if (!mounted.current) return;
       timer.current = setTimeout(() => {
         timer.current = null;
         next.current();
@@ -84,7 +87,13 @@ export function useFlash(duration: number = FLASH_DURATION_MS): FlashController 
     next.current();
   }, [cancelTimer]);
 
-  useEffect(() => cancelTimer, [cancelTimer]);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+      cancelTimer();
+    };
+  }, [cancelTimer]);
 
   return useMemo(() => ({ flash, show, announce, dismiss }), [flash, show, announce, dismiss]);
 }
