@@ -3,7 +3,7 @@ import type { Layer, Page } from "../document/schema";
 import type { PageAssets } from "../document/projectAssets";
 import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { pagePictures } from "./pagePictures";
-import type { PageRenderRequest } from "./renderPage";
+import type { PageRenderRequest } from "../rendering";
 
 const picture = (id: string, extra: Partial<Layer> = {}) =>
   ({ id, type: "image", x: 0, y: 0, scale: 1, rotation: 0, width: 10, height: 10, ...extra }) as Layer;
