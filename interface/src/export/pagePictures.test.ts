@@ -100,6 +100,16 @@ describe("the pictures of an export run", () => {
     }
   });
 
+  it("loads the pictures of the page's mosaic ahead with the page's own", async () => {
+    const { loads, pictures } = loader();
+    pictures.prefetch(1, { ...request(1), mosaic: { pictures: ["mask.png", "bars.png"], draw: async () => {} } });
+    await settle();
+    expect(loads).toEqual(expect.arrayContaining(["mask.png", "bars.png"]));
+    pictures.release(1);
+    await pictures.load("mask.png");
+    expect(loads.filter((src) => src === "mask.png")).toHaveLength(2);
+  });
+
   it("adds nothing for a page that was drawn before its sources were known", async () => {
     const { loads, pictures } = loader();
     pictures.prefetch(1, request(1));
