@@ -1,7 +1,8 @@
 // The raster page renderer: one page with its pictures drawn onto an offscreen 2D canvas, and the
 // canvas encoded as PNG or JPEG. It is the one definition of what an exported page looks like.
 // `drawPageCanvas` receives every input explicitly; the page-level wrappers fill them from a page
-// and its assets.
+// and its assets. What the renderer does not know of, the page's mosaic, is handed to it as a pass
+// drawn over the finished page.
 
 import type { CropRect, ImageLayer, ImageTransform, Layer, Page, PageTemplate, Panel } from "../document/schema";
 import type { PageAssets } from "../document/projectAssets";
