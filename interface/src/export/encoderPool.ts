@@ -3,7 +3,7 @@
 // copied on the script thread. Opening the pool answers null where workers cannot encode (no
 // workers, or no offscreen canvas in them): the caller then encodes on the script thread.
 
-import type { ExportFormat } from "./renderPage";
+import type { ExportFormat } from "../rendering";
 
 export type EncoderRequest = { id: number; bitmap: ImageBitmap; type: string; quality?: number };
 export type EncoderReply =

@@ -6,7 +6,7 @@ import { saveFileDialog } from "../bridge/plugins";
 import { buildBinaryFrame } from "../project-files/binaryFrame";
 import { exportExtension } from "./exportNames";
 import { runOrdered } from "./orderedPipeline";
-import type { ExportFormat } from "./renderPage";
+import type { ExportFormat } from "../rendering";
 
 export function chooseExportImagePath(format: ExportFormat): Promise<string | null> {
   const extension = exportExtension(format);

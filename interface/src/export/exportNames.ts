@@ -1,7 +1,7 @@
 // The names of exported files: the zip's entry per page, and what the save dialogs propose.
 
 import type { Page } from "../document/schema";
-import type { ExportFormat } from "./renderPage";
+import type { ExportFormat } from "../rendering";
 
 export const MAX_PAGE_NAME_UNITS = 60;
 

@@ -4,10 +4,10 @@ import { EMPTY_PAGE_ASSETS, emptyProjectAssets } from "../document/projectAssets
 import { stubHost, type HostStub } from "../project-files/hostStub";
 import { openEncoderPool, type EncoderPool } from "./encoderPool";
 import { exportPagesAsZip, heldPages } from "./exportPages";
-import { renderPageBitmap, renderPageBytes } from "./renderPage";
+import { renderPageBitmap, renderPageBytes } from "../rendering/renderPage";
 
-vi.mock("./renderPage", async (original) => ({
-  ...(await original<typeof import("./renderPage")>()),
+vi.mock("../rendering/renderPage", async (original) => ({
+  ...(await original<typeof import("../rendering/renderPage")>()),
   renderPageBytes: vi.fn(),
   renderPageBitmap: vi.fn(),
 }));

@@ -9,9 +9,16 @@ import type { PackRegistry } from "../packs/registry";
 import { encoderCount, openEncoderPool, type EncoderPool } from "./encoderPool";
 import { writeExportZip } from "./exportFiles";
 import { exportEntryNames } from "./exportNames";
-import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
+import { pageMosaicPass } from "../mosaic";
+import {
+  rasterBubblePartSource,
+  rasterImageSource,
+  renderPageBitmap,
+  renderPageBytes,
+  type ExportFormat,
+  type PageRenderRequest,
+} from "../rendering";
 import { pagePictures } from "./pagePictures";
-import { renderPageBitmap, renderPageBytes, type ExportFormat, type PageRenderRequest } from "./renderPage";
 
 export interface ZipExportRun {
   path: string;
@@ -46,13 +53,15 @@ export async function exportPagesAsZip(run: ZipExportRun): Promise<void> {
   const pictures = pagePictures();
   const requestOf = (index: number): PageRenderRequest => {
     const page = pages[index];
+    const assets = run.pageAssetsFor(page.id);
     return {
       page,
-      assets: run.pageAssetsFor(page.id),
+      assets,
       format,
       resolveImageSrc: images(page.id),
       assetCategories: registry.assetCategories,
       resolveBubblePartSrc: parts,
+      mosaic: pageMosaicPass(page, assets),
       loadPicture: pictures.load,
     };
   };

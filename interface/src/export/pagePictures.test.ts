@@ -3,7 +3,7 @@ import type { Layer, Page } from "../document/schema";
 import type { PageAssets } from "../document/projectAssets";
 import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { pagePictures } from "./pagePictures";
-import type { PageRenderRequest } from "./renderPage";
+import type { PageRenderRequest } from "../rendering";
 
 const picture = (id: string, extra: Partial<Layer> = {}) =>
   ({ id, type: "image", x: 0, y: 0, scale: 1, rotation: 0, width: 10, height: 10, ...extra }) as Layer;
@@ -98,6 +98,16 @@ describe("the pictures of an export run", () => {
     } finally {
       process.off("unhandledRejection", unhandled);
     }
+  });
+
+  it("loads the pictures of the page's mosaic ahead with the page's own", async () => {
+    const { loads, pictures } = loader();
+    pictures.prefetch(1, { ...request(1), mosaic: { pictures: ["mask.png", "bars.png"], draw: async () => {} } });
+    await settle();
+    expect(loads).toEqual(expect.arrayContaining(["mask.png", "bars.png"]));
+    pictures.release(1);
+    await pictures.load("mask.png");
+    expect(loads.filter((src) => src === "mask.png")).toHaveLength(2);
   });
 
   it("adds nothing for a page that was drawn before its sources were known", async () => {

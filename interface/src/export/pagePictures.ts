@@ -9,7 +9,7 @@ import type { Layer } from "../document/schema";
 import { isPackAssetLayer } from "../lettering/artwork/assetKey";
 import { isBubbleLayer } from "../document/bubbleOpacity";
 import { loadImage } from "../shared/loadImage";
-import { pageMosaicSources, pageSurface, type LoadPicture, type PageRenderRequest } from "./renderPage";
+import { pageSurface, type LoadPicture, type PageRenderRequest } from "../rendering";
 
 export interface PagePictures {
   /** The decoded picture, shared with the loads started ahead; fails as a draw of it would. */
@@ -47,8 +47,7 @@ export async function pagePictureSources(
     if (panel.imageFile !== undefined && panel.imageWidth && panel.imageHeight)
       pictures.push(surface.resolvePanelImageSrc?.(panel.id));
   }
-  const mosaic = pageMosaicSources(page, assets);
-  pictures.push(mosaic?.maskSrc, mosaic?.noriSrc);
+  pictures.push(...(request.mosaic?.pictures ?? []));
 
   const artwork: (string | null | undefined)[] = [];
   const layerSources = async (layer: Layer) => {

@@ -4,8 +4,8 @@
 
 import { inAutomationMode } from "../editor/context/testHandle";
 import { exportPagesAsZip } from "./exportPages";
-import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
-import { encodeCanvasBlob, renderPageCanvas } from "./renderPage";
+import { pageMosaicPass } from "../mosaic";
+import { encodeCanvasBlob, rasterBubblePartSource, rasterImageSource, renderPageCanvas } from "../rendering";
 
 export interface ExportTestHandle {
   exportPagesAsZip: typeof exportPagesAsZip;
@@ -14,6 +14,10 @@ export interface ExportTestHandle {
   rasterImageSource: typeof rasterImageSource;
   rasterBubblePartSource: typeof rasterBubblePartSource;
 }
+
+/** The page canvas as an export draws it: with the page's mosaic unless the request brings one. */
+const renderExportCanvas: typeof renderPageCanvas = (request, pixelScale) =>
+  renderPageCanvas({ ...request, mosaic: request.mosaic ?? pageMosaicPass(request.page, request.assets) }, pixelScale);
 
 declare global {
   interface Window {
@@ -25,7 +29,7 @@ export function publishExportTestHandle(): void {
   if (inAutomationMode()) {
     window.__brindleworkExport = {
       exportPagesAsZip,
-      renderPageCanvas,
+      renderPageCanvas: renderExportCanvas,
       encodeCanvasBlob,
       rasterImageSource,
       rasterBubblePartSource,

@@ -11,8 +11,8 @@ import type { FlashController } from "../shared/flash/useFlash";
 import { chooseExportImagePath, chooseExportZipPath, writeExportImage } from "./exportFiles";
 import { exportZipStem } from "./exportNames";
 import { exportPagesAsZip } from "./exportPages";
-import { rasterBubblePartSource, rasterImageSource } from "./rasterSources";
-import { renderPageBlob } from "./renderPage";
+import { pageMosaicPass } from "../mosaic";
+import { rasterBubblePartSource, rasterImageSource, renderPageBlob } from "../rendering";
 
 export const EXPORT_STATUS = {
   imageExported: "editor.status.imageExported",
@@ -61,13 +61,15 @@ export function useExportController(options: ExportOptions): ExportingMember {
       const sources = runSources();
       const pageImages = sources.images(page.id);
       const resolveImageSrc = async (layer: ImageLayer) => resolveLayerSrc(layer) ?? pageImages(layer);
+      const assets = pageAssetsFor(page.id);
       const blob = await renderPageBlob({
         page,
-        assets: pageAssetsFor(page.id),
+        assets,
         format,
         resolveImageSrc,
         assetCategories: registry.assetCategories,
         resolveBubblePartSrc: (layer: Layer, part) => sources.parts(layer, part),
+        mosaic: pageMosaicPass(page, assets),
       });
       await writeExportImage(path, new Uint8Array(await blob.arrayBuffer()));
       latest.current.editor.setStatus(EXPORT_STATUS.imageExported);

@@ -3,7 +3,8 @@
 // decoded bitmap's. Uses nothing of the document, so it runs in a worker.
 
 import { clampCrop, isWholeArtwork } from "../document/layerGeometry";
-import { drawPlacedPicture } from "../export/placedPictureDrawing";
+// The module itself, not the renderer's index: the ground worker loads nothing of the page renderer.
+import { drawPlacedPicture } from "../rendering/placedPictureDrawing";
 import type { GroundPlacement, GroundStep } from "./groundProtocol";
 import type { PixelSize } from "./groundSize";
 

@@ -7,7 +7,7 @@ import type { ImageLayer, Layer, Page, Panel } from "../document/schema";
 import type { PageAssets } from "../document/projectAssets";
 import { effectiveCrop, layerScale } from "../document/layerGeometry";
 import type { MosaicFilterSettings } from "./mosaicFilters";
-import { drawLayer, type Placement } from "../export/renderPage";
+import { drawLayer, type Placement } from "../rendering";
 import { isPackAssetLayer } from "../lettering/artwork/assetKey";
 import { layerAlpha } from "../document/bubbleOpacity";
 import { LETTERING_LANGUAGE } from "../lettering/fontFamily";

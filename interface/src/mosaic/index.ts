@@ -10,6 +10,7 @@ export * from "./mosaicCommands";
 export * from "./mosaicPainter";
 export * from "./useMosaicController";
 export * from "./useMosaicPreview";
+export { pageMosaicPass } from "./pageMosaicPass";
 export { MosaicPaintSurface } from "./MosaicPaintSurface";
 export { MosaicOverlay } from "./MosaicOverlay";
 

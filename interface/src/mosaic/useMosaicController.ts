@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import type { ImageLayer, Layer } from "../document/schema";
 import { mosaicSettingsOf, type MosaicFilterSettings } from "./mosaicFilters";
-import { rasterBubblePartSource, rasterImageSource } from "../export/rasterSources";
+import { rasterBubblePartSource, rasterImageSource } from "../rendering";
 import type { EditorStoreView } from "../editor/store/editorStore";
 import type { ResolveLayerSrc } from "../lettering/artwork/useLayerSources";
 import type { PackRegistry } from "../packs/registry";

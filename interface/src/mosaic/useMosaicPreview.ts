@@ -8,7 +8,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
 import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
-import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../export/renderPage";
+import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../rendering";
 import type { PageAssets } from "../document/projectAssets";
 import type { AssetCategories } from "../document/bubbleOpacity";
 import { picturePreviews } from "../pictures/previews";

@@ -4,8 +4,8 @@
 
 import { useEffect, useRef, useState } from "react";
 import type { Page } from "../document/schema";
-import { rasterBubblePartSource, rasterImageSource } from "../export/rasterSources";
-import { renderPageBlob } from "../export/renderPage";
+import { pageMosaicPass } from "../mosaic";
+import { rasterBubblePartSource, rasterImageSource, renderPageBlob } from "../rendering";
 import type { AssetCategories } from "../document/bubbleOpacity";
 import { axisScale } from "../document/layerGeometry";
 import { pageAssetsOf, withPageAssets, type AssetFile, type ProjectAssets } from "../document/projectAssets";
@@ -86,14 +86,16 @@ export const renderPreviewPage: RenderPreview = async (
   const scale = longer > LONGEST_PREVIEW_SIDE ? LONGEST_PREVIEW_SIDE / longer : 1;
   const { assets, release } = await withPagePreviews(page, project, scale);
   try {
+    const pageAssets = pageAssetsOf(assets, page.id);
     return await renderPageBlob(
       {
         page,
-        assets: pageAssetsOf(assets, page.id),
+        assets: pageAssets,
         format: "png",
         resolveImageSrc: rasterImageSource(assets, installedPackIds, assetCategories)(page.id),
         assetCategories,
         resolveBubblePartSrc: rasterBubblePartSource(installedPackIds),
+        mosaic: pageMosaicPass(page, pageAssets),
       },
       scale,
     );

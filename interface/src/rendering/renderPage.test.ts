@@ -3,7 +3,6 @@ import type { ImageLayer, Layer, Page, PageTemplate } from "../document/schema";
 import { EMPTY_PAGE_ASSETS } from "../document/projectAssets";
 import { recordingContext, type RecordingContext } from "../lettering/raster/recordingContext";
 import { frameLineWidth } from "../panels/templates/templates";
-import { drawNoriBars } from "../mosaic/mosaicFilters";
 import { drawPageCanvas, renderPageBlob, type PageCanvasInput } from "./renderPage";
 
 vi.mock("../shared/loadImage", () => ({
@@ -195,19 +194,5 @@ describe("layers", () => {
     await expect(
       drawPageCanvas(input({ layers: [picture("shown")], resolveImageSrc: async () => "blob:broken" })),
     ).rejects.toThrow("blob:broken");
-  });
-});
-
-describe("mosaic bars", () => {
-  it("are drawn solid black over the whole output, keeping their alpha", () => {
-    const target = recordingContext();
-    const bars = { src: "blob:bars" } as unknown as CanvasImageSource;
-    drawNoriBars(target.context, bars, 300.4, 199.6);
-    const [offscreen] = canvases;
-    expect([offscreen.width, offscreen.height]).toEqual([300, 200]);
-    expect(offscreen.recording.calls("drawImage")).toEqual([[bars, 0, 0, 300, 200]]);
-    expect(offscreen.recording.stateAt("fillRect", "globalCompositeOperation")).toEqual(["source-in"]);
-    expect(offscreen.recording.stateAt("fillRect", "fillStyle")).toEqual(["#000"]);
-    expect(target.calls("drawImage")).toEqual([[offscreen, 0, 0, 300.4, 199.6]]);
   });
 });

@@ -1,7 +1,8 @@
 // The raster page renderer: one page with its pictures drawn onto an offscreen 2D canvas, and the
 // canvas encoded as PNG or JPEG. It is the one definition of what an exported page looks like.
 // `drawPageCanvas` receives every input explicitly; the page-level wrappers fill them from a page
-// and its assets.
+// and its assets. What the renderer does not know of, the page's mosaic, is handed to it as a pass
+// drawn over the finished page.
 
 import type { CropRect, ImageLayer, ImageTransform, Layer, Page, PageTemplate, Panel } from "../document/schema";
 import type { PageAssets } from "../document/projectAssets";
@@ -26,13 +27,6 @@ import {
 } from "../panels/templates/templates";
 import { loadImage } from "../shared/loadImage";
 import { drawPlacedPicture } from "./placedPictureDrawing";
-import {
-  CONTEXT_UNAVAILABLE,
-  applyMaskedMosaic,
-  drawNoriBars,
-  mosaicSettingsOf,
-  type MosaicFilterSettings,
-} from "../mosaic/mosaicFilters";
 
 export type ExportFormat = "png" | "jpeg";
 export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;
@@ -43,10 +37,23 @@ export type LoadPicture = (src: string) => Promise<HTMLImageElement>;
 /** Where a picture sits: its top-left corner, scales, a clockwise rotation about its centre and a crop. */
 export type Placement = ImageTransform & { crop?: CropRect };
 
-export interface MosaicSources {
-  maskSrc: string | null;
-  noriSrc: string | null;
-  settings: MosaicFilterSettings;
+const CONTEXT_UNAVAILABLE = "2d canvas context unavailable";
+
+/** How a pass over a drawn page reaches the output and its pictures. */
+export interface PagePassDrawing {
+  /** Output pixels per page pixel. */
+  pixelScale: number;
+  /** The picture decoded as the page's own pictures are: a failure names it and fails the page. */
+  decode: (src: string) => Promise<HTMLImageElement>;
+}
+
+/**
+ * Drawn over the page once its layers are (the page's mosaic): `draw` works on the whole output,
+ * whose transform it finds scaled by `pixelScale`; `pictures` are what it decodes, for loading ahead.
+ */
+export interface PagePass {
+  pictures: readonly string[];
+  draw: (context: Drawing2D, drawing: PagePassDrawing) => Promise<void>;
 }
 
 export interface PageCanvasInput {
@@ -62,7 +69,7 @@ export interface PageCanvasInput {
   resolveBubblePartSrc?: ResolveBubblePart;
   template?: PageTemplate;
   resolvePanelImageSrc?: (panelId: string) => string | null | undefined;
-  mosaic?: MosaicSources;
+  mosaic?: PagePass;
   pixelScale?: number;
   loadPicture?: LoadPicture;
 }
@@ -286,7 +293,6 @@ export async function drawPageBitmap(input: PageCanvasInput): Promise<ImageBitma
 
 async function drawPage(context: Drawing2D, input: PageCanvasInput): Promise<void> {
   const pixelScale = input.pixelScale ?? 1;
-  const { canvas } = context;
   context.scale(pixelScale, pixelScale);
   context.imageSmoothingQuality = "high";
   const { canvasWidth: width, canvasHeight: height, loadPicture } = input;
@@ -325,31 +331,7 @@ async function drawPage(context: Drawing2D, input: PageCanvasInput): Promise<voi
       loadPicture,
     });
   }
-  if (input.mosaic) {
-    const { maskSrc, noriSrc, settings } = input.mosaic;
-    if (maskSrc) {
-      const mask = await decode(maskSrc, loadPicture);
-      applyMaskedMosaic(context, mask, {
-        ...settings,
-        blockSize: Math.max(1, Math.round(settings.blockSize * pixelScale)),
-      });
-    }
-    if (noriSrc) {
-      const bars = await decode(noriSrc, loadPicture);
-      context.save();
-      context.setTransform(1, 0, 0, 1, 0, 0);
-      drawNoriBars(context, bars, canvas.width, canvas.height);
-      context.restore();
-    }
-  }
-}
-
-/** The page's mosaic input; absent when it has neither a mask nor a bar bitmap. */
-export function pageMosaicSources(page: Page, assets: PageAssets): MosaicSources | undefined {
-  const maskSrc = page.mosaic?.maskFile && assets.mosaicMask ? assets.mosaicMask.previewUrl : null;
-  const noriSrc = page.mosaic?.noriFile && assets.mosaicNori ? assets.mosaicNori.previewUrl : null;
-  if (!maskSrc && !noriSrc) return undefined;
-  return { maskSrc, noriSrc, settings: mosaicSettingsOf(page) };
+  await input.mosaic?.draw(context, { pixelScale, decode: (src) => decode(src, loadPicture) });
 }
 
 export interface PageRenderRequest {
@@ -359,6 +341,8 @@ export interface PageRenderRequest {
   resolveImageSrc: ResolveImageSrc;
   assetCategories: AssetCategories;
   resolveBubblePartSrc?: ResolveBubblePart;
+  /** The page's mosaic, made by the mosaic feature from the page and its assets. */
+  mosaic?: PagePass;
   loadPicture?: LoadPicture;
 }
 
@@ -395,7 +379,7 @@ function pageCanvasInput(request: PageRenderRequest, pixelScale: number): PageCa
     resolveImageSrc: request.resolveImageSrc,
     assetCategories: request.assetCategories,
     resolveBubblePartSrc: request.resolveBubblePartSrc,
-    mosaic: pageMosaicSources(page, assets),
+    mosaic: request.mosaic,
     pixelScale,
     loadPicture: request.loadPicture,
   };
