@@ -133,24 +133,24 @@ describe("the selection controller", () => {
   });
 });
 
-describe("the canvas controller's derived state", () => {
+describe("what the stage derives from the editor", () => {
   it("paints with the mosaic only on an unlocked page, in painting mode, with nothing selected", () => {
     const view = setup();
     putLayers(view, [textLayer("t1")]);
     act(() => view.result.current.tool.setTool("mosaic"));
-    expect(view.result.current.canvas.mosaicPainting).toBe(true);
+    expect(view.result.current.mosaicPainting).toBe(true);
 
     act(() => view.result.current.tool.setMosaicMode(true));
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    expect(view.result.current.mosaicPainting).toBe(false);
     act(() => view.result.current.tool.setMosaicMode(false));
     act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    expect(view.result.current.mosaicPainting).toBe(false);
     act(() => view.result.current.selection.setSelectedPanelId(null));
     select(view, "t1");
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    expect(view.result.current.mosaicPainting).toBe(false);
     select(view, null);
     act(() => view.result.current.editor.setPageLocked(view.result.current.editor.page.id, true));
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
+    expect(view.result.current.mosaicPainting).toBe(false);
   });
 
   it("shows the text ghost only while composing fresh text on an unlocked page", () => {
@@ -211,13 +211,13 @@ describe("the canvas controller's derived state", () => {
       );
     withPanels([false, true, true]);
     act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
-    expect(view.result.current.canvas.canCopyPanel).toBe(false);
+    expect(view.result.current.panelTargets.canCopyPanel).toBe(false);
     withPanels([false, false, true]);
-    expect(view.result.current.canvas.canCopyPanel).toBe(true);
+    expect(view.result.current.panelTargets.canCopyPanel).toBe(true);
 
-    expect(view.result.current.canvas.panelAtPoint({ x: 50, y: 50 })).toBe("panel-1");
-    expect(view.result.current.canvas.panelAtPoint({ x: 110, y: 50 })).toBeNull();
-    expect(view.result.current.canvas.panelAtPoint({ x: 300, y: 99 })).toBe("panel-3");
+    expect(view.result.current.panelTargets.panelAtPoint({ x: 50, y: 50 })).toBe("panel-1");
+    expect(view.result.current.panelTargets.panelAtPoint({ x: 110, y: 50 })).toBeNull();
+    expect(view.result.current.panelTargets.panelAtPoint({ x: 300, y: 99 })).toBe("panel-3");
   });
 });
 
