@@ -1,5 +1,5 @@
 // The features the editor is built with, in one list: each fills its places in the frame and brings
-// its document commands, whose names and arguments become the editor's typed command set below.
+// its document commands and frame commands, whose names become the editor's typed command sets below.
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import type { CommandsByName } from "../editor/commands/command";
 import type { ContextCommandsByName } from "../editor/commands/contextCommand";
