@@ -40,7 +40,7 @@ const STATE = `${EDITOR}
   const state = editor.getState();
   return {
     panels: Object.fromEntries((state.page.template?.panels ?? []).map((panel) => [panel.id, panel.points])),
-    editMode: context.canvas.panelEdit.editMode,
+    editMode: context.panelEdit.editMode,
     selectedPanel: context.selection.selectedPanelId,
     menuOpen: !!document.querySelector(".tvk-context-menu"),
     toolbar: !!document.querySelector(".tvk-panel-edit-toolbar"),

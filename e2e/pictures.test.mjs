@@ -158,7 +158,7 @@ describe("pictures", () => {
       await source.ready;
       await dragFromSource(session, [target], undefined, {
         source,
-        until: `${EDITOR} return context.canvas.dragPanelId === "panel-2";`,
+        until: `${EDITOR} return context.panelTargets.dragPanelId === "panel-2";`,
       });
       const placed = await session.waitFor(
         `${EDITOR}

@@ -16,6 +16,9 @@ export function withAppMembers(features: readonly EditorFeature[]): EditorFeatur
         name: feature.name,
         contextMembers: feature.contextMembers,
         documentCommands: feature.documentCommands,
+        // What the feature tells the core of its members goes with them.
+        keyState: feature.keyState,
+        toolHistory: feature.toolHistory,
       },
   );
   return [...listed, ...features.filter((feature) => !EDITOR_FEATURES.some((app) => app.name === feature.name))];

@@ -1,7 +1,8 @@
 // The features the editor is built with, in one list: each fills its places in the frame and brings
-// its document commands, whose names and arguments become the editor's typed command set below.
+// its document commands and frame commands, whose names become the editor's typed command sets below.
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import type { CommandsByName } from "../editor/commands/command";
+import type { ContextCommandsByName } from "../editor/commands/contextCommand";
 import { layersFeature } from "../layers";
 import { pagesFeature } from "../pages";
 import { picturesFeature } from "../pictures";
@@ -43,11 +44,24 @@ export type CommandsOf<Features extends readonly EditorFeature[]> = Features[num
     : never
   : never;
 
+/** The frame commands a list of features brings, as one union. */
+export type ContextCommandsOf<Features extends readonly EditorFeature[]> = Features[number] extends infer Feature
+  ? Feature extends { readonly commands: readonly (infer Command)[] }
+    ? Command
+    : never
+  : never;
+
 // Every call by name (`editor.run("addPage")`, `editor.addPage()`) is checked against the commands
 // of this list, while the core itself names none of them.
 declare module "../editor/commands/command" {
   // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the commands are its inherited members
   interface RegisteredCommands extends CommandsByName<CommandsOf<typeof EDITOR_FEATURES>> {}
+}
+
+// The same for the frame commands a control runs by name (`useCommandRunner`).
+declare module "../editor/commands/contextCommand" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the commands are its inherited members
+  interface RegisteredContextCommands extends ContextCommandsByName<ContextCommandsOf<typeof EDITOR_FEATURES>> {}
 }
 
 /** The members of the editor context in the order the editor lists them. */
@@ -71,6 +85,10 @@ export const EDITOR_MEMBER_ORDER: readonly string[] = [
   "background",
   "tool",
   "canvas",
+  "panelEdit",
+  "panelTargets",
+  "mosaic",
+  "mosaicPainting",
   "sfx",
   "template",
   "exporting",

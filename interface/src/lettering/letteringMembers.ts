@@ -35,5 +35,4 @@ function useLetteringMembers({ editor, registry, flash }: ContextSoFar) {
 export const letteringContextMembers: ContextMemberHooks = {
   names: ["effectStyle", "userPresets", "resolveLayerSrc", "sfx"],
   beforeStage: useLetteringMembers,
-  stageInputs: ({ resolveLayerSrc }) => ({ resolveLayerSrc }),
 };

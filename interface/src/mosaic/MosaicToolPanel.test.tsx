@@ -83,15 +83,15 @@ describe("the mosaic panel", () => {
     // The first start's tour is a modal overlay, behind which Escape is not the tool's.
     act(() => context().tutorial.complete());
     act(() => {
-      context().canvas.mosaic.beginStroke({ x: 10, y: 10 });
-      context().canvas.mosaic.endStroke({ x: 30, y: 10 });
+      context().mosaic.beginStroke({ x: 10, y: 10 });
+      context().mosaic.endStroke({ x: 30, y: 10 });
     });
     const slider = screen.getByRole("slider", { name: /Brush size/ });
     slider.focus();
     act(() => void fireEvent.keyDown(slider, { key: "z", ctrlKey: true }));
-    expect([context().canvas.mosaic.canUndo, context().canvas.mosaic.canRedo]).toEqual([false, true]);
+    expect([context().mosaic.canUndo, context().mosaic.canRedo]).toEqual([false, true]);
     act(() => void fireEvent.keyDown(window, { key: "y", ctrlKey: true }));
-    expect([context().canvas.mosaic.canUndo, context().canvas.mosaic.canRedo]).toEqual([true, false]);
+    expect([context().mosaic.canUndo, context().mosaic.canRedo]).toEqual([true, false]);
 
     act(() => void fireEvent.keyDown(window, { key: "Escape" }));
     expect(context().tool.mosaicSelectMode).toBe(true);
@@ -101,6 +101,6 @@ describe("the mosaic panel", () => {
     act(() => context().tool.setTool("pages"));
     act(() => void fireEvent.keyDown(window, { key: "z", ctrlKey: true }));
     act(() => context().tool.setTool("mosaic"));
-    expect(context().canvas.mosaic.canUndo).toBe(true);
+    expect(context().mosaic.canUndo).toBe(true);
   });
 });

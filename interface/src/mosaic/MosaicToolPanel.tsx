@@ -56,9 +56,9 @@ function Slider({ label, value, min, max, readout, onChange }: SliderProps) {
 export function MosaicToolPanel() {
   const { t } = useTranslation();
   const { mosaic, mosaicPainting, selectMode, setMosaicMode, pageLocked } = useEditorValue(
-    ({ canvas, tool, editor }) => ({
-      mosaic: canvas.mosaic,
-      mosaicPainting: canvas.mosaicPainting,
+    ({ mosaic, mosaicPainting, tool, editor }) => ({
+      mosaic,
+      mosaicPainting,
       selectMode: tool.mosaicSelectMode,
       setMosaicMode: tool.setMosaicMode,
       pageLocked: editor.page.locked === true,

@@ -1,7 +1,10 @@
-// The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column.
+// The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column, its
+// keys and its own history.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { MOSAIC_COMMANDS } from "./mosaicCommands";
+import { mosaicContextMembers } from "./mosaicMembers";
+import { MOSAIC_FRAME_COMMANDS, MOSAIC_TOOL_HISTORY } from "./mosaicToolCommands";
 import { MOSAIC_PAINT_OVERLAY, MOSAIC_STAGE_LAYER } from "./mosaicOnStage";
 
 export * from "./mosaicLimits";
@@ -22,8 +25,11 @@ export const mosaicFeature = {
   name: "mosaic",
   toolPanels: { mosaic: MosaicToolPanel },
   documentCommands: MOSAIC_COMMANDS,
+  commands: MOSAIC_FRAME_COMMANDS,
+  toolHistory: MOSAIC_TOOL_HISTORY,
   // The brush paints only where no other drag holds the pointer.
   stageStates: [{ name: "mosaicBrush", rank: 70 }],
   stageLayers: [MOSAIC_STAGE_LAYER],
   stageOverlays: [MOSAIC_PAINT_OVERLAY],
+  contextMembers: mosaicContextMembers,
 } satisfies EditorFeature;

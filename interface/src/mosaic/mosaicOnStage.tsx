@@ -9,10 +9,10 @@ import { MosaicPaintSurface } from "./MosaicPaintSurface";
 
 function MosaicOnStage() {
   const { canvas, zoom, setOverlayCanvas } = useEditorValue(
-    ({ editor, canvas }) => ({
+    ({ editor, mosaic }) => ({
       canvas: editor.page.canvas,
       zoom: editor.project.editor.zoom,
-      setOverlayCanvas: canvas.mosaic.setOverlayCanvas,
+      setOverlayCanvas: mosaic.setOverlayCanvas,
     }),
     shallowEqual,
   );
@@ -21,14 +21,14 @@ function MosaicOnStage() {
 
 function MosaicPaintingOnStage() {
   const { painting, tool, beginStroke, moveStroke, endStroke, subTool, size, zoom, stageRef } = useEditorValue(
-    ({ editor, canvas, refs }) => ({
-      painting: canvas.mosaicPainting,
+    ({ editor, canvas, mosaic, mosaicPainting, refs }) => ({
+      painting: mosaicPainting,
       tool: canvas.stageTool.tool,
-      beginStroke: canvas.mosaic.beginStroke,
-      moveStroke: canvas.mosaic.moveStroke,
-      endStroke: canvas.mosaic.endStroke,
-      subTool: canvas.mosaic.tool,
-      size: canvas.mosaic.tool === "nori" ? canvas.mosaic.noriSize : canvas.mosaic.brushSize,
+      beginStroke: mosaic.beginStroke,
+      moveStroke: mosaic.moveStroke,
+      endStroke: mosaic.endStroke,
+      subTool: mosaic.tool,
+      size: mosaic.tool === "nori" ? mosaic.noriSize : mosaic.brushSize,
       zoom: editor.project.editor.zoom,
       stageRef: refs.stageRef,
     }),

@@ -1,5 +1,5 @@
-// The canvas controller's member `mosaic`: the painter bound to the active page, its preview
-// ground, and what the panel, the stage and the header read of it.
+// The mosaic tool's controller: the painter bound to the active page, its preview ground, and what
+// the panel, the stage and the header read of it.
 
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import type { ImageLayer, Layer } from "../document/schema";
@@ -68,21 +68,20 @@ export function useMosaicController({
   resolveLayerSrc,
   registry,
 }: MosaicControllerInputs): MosaicController {
-  const store = useRef(editor);
-  store.current = editor;
+  // The store's own reader and runner keep their identity for the editor's life.
+  const { getState, run } = editor;
   const painter = useMemo(
     () =>
       new MosaicPainter({
         decode: decodedImage,
         commit: (bitmap: MosaicBitmap, png: Blob | null, pageId: string | null) => {
-          const view = store.current;
           // A commit that finished after another page became active belongs to no page now.
-          if (pageId === null || view.getState().page.id !== pageId) return;
-          if (bitmap === "mask") view.run("setMosaicMask", png);
-          else view.run("setMosaicNori", png);
+          if (pageId === null || getState().page.id !== pageId) return;
+          if (bitmap === "mask") run("setMosaicMask", png);
+          else run("setMosaicNori", png);
         },
       }),
-    [],
+    [getState, run],
   );
   const canUndoStack = useSyncExternalStore(painter.history.subscribe, () => painter.history.canUndo);
   const canRedoStack = useSyncExternalStore(painter.history.subscribe, () => painter.history.canRedo);
@@ -139,8 +138,8 @@ export function useMosaicController({
   }, [painter, effectedRef, version]);
 
   const locked = page.locked === true;
-  const lockedRef = useRef(locked);
-  lockedRef.current = locked;
+  // Read at the call: a stroke or a step that lands as the page gets locked is refused.
+  const lockedNow = useCallback(() => getState().page.locked === true, [getState]);
 
   const setTool = useCallback(
     (next: MosaicSubTool) => {
@@ -151,32 +150,29 @@ export function useMosaicController({
   );
   const setBrushSize = useCallback((size: number) => setBrushState(painter.setBrushSize(size)), [painter]);
   const setNoriSize = useCallback((size: number) => setNoriState(painter.setNoriSize(size)), [painter]);
-  const updateSettings = useCallback(
-    (patch: MosaicSettingsPatch) => void store.current.run("updateMosaicSettings", patch),
-    [],
-  );
+  const updateSettings = useCallback((patch: MosaicSettingsPatch) => void run("updateMosaicSettings", patch), [run]);
   const setOverlayCanvas = useCallback(
     (canvas: HTMLCanvasElement | null) => painter.setOverlayCanvas(canvas),
     [painter],
   );
   const beginStroke = useCallback(
     (point: PagePoint) => {
-      if (!lockedRef.current) painter.beginStroke(point);
+      if (!lockedNow()) painter.beginStroke(point);
     },
-    [painter],
+    [painter, lockedNow],
   );
   const moveStroke = useCallback((point: PagePoint) => painter.moveStroke(point), [painter]);
   const endStroke = useCallback((point?: PagePoint) => painter.endStroke(point), [painter]);
   // On a locked page the canvases would move while the page kept its bitmaps.
   const undo = useCallback(() => {
-    if (!lockedRef.current) painter.undo();
-  }, [painter]);
+    if (!lockedNow()) painter.undo();
+  }, [painter, lockedNow]);
   const redo = useCallback(() => {
-    if (!lockedRef.current) painter.redo();
-  }, [painter]);
+    if (!lockedNow()) painter.redo();
+  }, [painter, lockedNow]);
   const clear = useCallback(() => {
-    if (!lockedRef.current) painter.clear();
-  }, [painter]);
+    if (!lockedNow()) painter.clear();
+  }, [painter, lockedNow]);
 
   return useMemo(
     () => ({

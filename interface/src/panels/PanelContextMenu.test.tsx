@@ -74,7 +74,7 @@ function setup(
       },
     }));
   });
-  if (editMode) act(() => context().canvas.panelEdit.toggleEditMode());
+  if (editMode) act(() => context().panelEdit.toggleEditMode());
   return { calls, context };
 }
 
@@ -128,7 +128,7 @@ describe("PanelContextMenu", () => {
     expect(vi.mocked(confirmAction)).toHaveBeenCalledWith("Remove this panel's image?");
 
     fireEvent.click(menuItem("Edit panel shapes"));
-    expect(context().canvas.panelEdit.editMode).toBe(true);
+    expect(context().panelEdit.editMode).toBe(true);
     fireEvent.click(menuItem("Save layout as template…"));
     expect(context().dialogs.saveTemplateOpen).toBe(true);
   });

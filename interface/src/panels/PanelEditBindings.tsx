@@ -9,7 +9,7 @@ import { PanelContextMenu } from "./PanelContextMenu";
 import { PanelEditToolbar } from "./PanelEditToolbar";
 
 export function PanelEditToolbarBinding() {
-  const panelEdit = useEditorValue(({ canvas: { panelEdit } }) => {
+  const panelEdit = useEditorValue(({ panelEdit }) => {
     const { editMode, canUndo, canRedo, undo, redo, toggleEditMode } = panelEdit;
     return { editMode, canUndo, canRedo, undo, redo, toggleEditMode };
   }, shallowEqual);
@@ -27,14 +27,14 @@ export function PanelEditToolbarBinding() {
 
 export function PanelMenuBinding() {
   // Most of the time no menu is open; only an open one follows every change of the editor.
-  const menu = useEditorValue((context) => context.canvas.panelEdit.menu);
+  const menu = useEditorValue((context) => context.panelEdit.menu);
   return menu ? <OpenPanelMenu menu={menu} /> : null;
 }
 
 function OpenPanelMenu({ menu }: { menu: PanelMenuState }) {
   const { closeMenu, panel } = useEditorValue(
-    ({ canvas, editor }) => ({
-      closeMenu: canvas.panelEdit.closeMenu,
+    ({ panelEdit, editor }) => ({
+      closeMenu: panelEdit.closeMenu,
       panel: editor.page.template?.panels.find((entry) => entry.id === menu.panelId),
     }),
     shallowEqual,

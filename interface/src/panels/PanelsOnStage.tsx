@@ -26,7 +26,7 @@ function PanelsOnStage() {
     handleDoubleClick,
     openMenu,
   } = useEditorValue(
-    ({ editor, selection, canvas, template }) => ({
+    ({ editor, selection, panelEdit, panelTargets, template }) => ({
       template: editor.page.template,
       pageCanvas: editor.page.canvas,
       zoom: editor.project.editor.zoom,
@@ -35,14 +35,14 @@ function PanelsOnStage() {
       setSelectedId: editor.setSelectedId,
       selectedPanelId: selection.selectedPanelId,
       setSelectedPanelId: selection.setSelectedPanelId,
-      dragPanelId: canvas.dragPanelId,
+      dragPanelId: panelTargets.dragPanelId,
       choosePanelImage: template.choosePanelImage,
-      editMode: canvas.panelEdit.editMode,
-      gutters: canvas.panelEdit.gutters,
-      gutterWidthPx: canvas.panelEdit.gutterWidthPx,
-      handleDown: canvas.panelEdit.handleDown,
-      handleDoubleClick: canvas.panelEdit.handleDoubleClick,
-      openMenu: canvas.panelEdit.openMenu,
+      editMode: panelEdit.editMode,
+      gutters: panelEdit.gutters,
+      gutterWidthPx: panelEdit.gutterWidthPx,
+      handleDown: panelEdit.handleDown,
+      handleDoubleClick: panelEdit.handleDoubleClick,
+      openMenu: panelEdit.openMenu,
     }),
     shallowEqual,
   );

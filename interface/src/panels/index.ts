@@ -4,6 +4,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PANEL_COMMANDS } from "./commands";
 import { nudgeSelectedPanel } from "./editing/nudgeSelectedPanel";
+import { panelEditKeyState } from "./editing/panelEditMember";
 import { layoutContextMembers } from "./layoutMembers";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
@@ -31,4 +32,5 @@ export const layoutFeature = {
   stageStates: [{ name: "panelEdit", rank: 10 }],
   stageLayers: [PANELS_STAGE_LAYER],
   contextMembers: layoutContextMembers,
+  keyState: panelEditKeyState,
 } satisfies EditorFeature;

@@ -1,9 +1,14 @@
 // The layout's members of the editor context: the author's own templates, and the commands that
-// lay the page out (`template`, which other features may add their commands to).
+// lay the page out (`template`, which other features may add their commands to), panel editing and
+// the panels as targets of drops.
+import type { PagePoint } from "../document/paper";
 import type { ContextMemberHooks, ContextSoFar, StageContextSoFar } from "../editor/context/contextMembers";
 import { TEMPLATES_DAMAGED_STATUS, TEMPLATES_UNREADABLE_STATUS } from "../editor/context/statusFlashing";
 import { useStoreNotice } from "../editor/context/storeNotice";
+import type { PanelEditController } from "./editing/usePanelEdit";
 import { useCustomTemplates, type CustomTemplatesStore } from "./custom/useCustomTemplates";
+import { usePanelEditMember } from "./editing/panelEditMember";
+import { panelIdAt, usePanelTargets } from "./panelTargets";
 import { useTemplateCommands, type TemplateCommands } from "./useTemplateCommands";
 
 /** The `template` member: the layout's commands, and those other features add to it. */
@@ -27,21 +32,37 @@ function useCustomTemplatesMember({ editor, flash }: ContextSoFar) {
   return { customTemplates };
 }
 
-function useTemplateMember({ editor, registry, customTemplates, refs, selection, canvas }: StageContextSoFar) {
+// A picture dropped on a panel goes into it.
+const panelDropTargets = ({ editor }: ContextSoFar) => ({
+  dropTargetAt: (point: PagePoint) => panelIdAt(editor.getState().page, point),
+});
+
+function useLayoutStageMembers(built: StageContextSoFar) {
+  const { panelEdit } = usePanelEditMember(built);
+  const { panelTargets } = usePanelTargets(built);
+  const { template } = useTemplateMember(built, panelEdit);
+  return { panelEdit, panelTargets, template };
+}
+
+function useTemplateMember(
+  { editor, registry, customTemplates, refs, selection }: StageContextSoFar,
+  panelEdit: PanelEditController,
+) {
   const commands = useTemplateCommands({
     editor,
     registry,
     customTemplates: customTemplates!,
     refs,
     setSelectedPanelId: selection.setSelectedPanelId,
-    panelEdit: canvas.panelEdit,
+    panelEdit,
   });
   // The features listed after the layout add their commands to this one member.
   return { template: commands as TemplateMember };
 }
 
 export const layoutContextMembers: ContextMemberHooks = {
-  names: ["customTemplates", "template"],
+  names: ["customTemplates", "panelEdit", "panelTargets", "template"],
   beforeStage: useCustomTemplatesMember,
-  afterStage: useTemplateMember,
+  stageInputs: panelDropTargets,
+  afterStage: useLayoutStageMembers,
 };

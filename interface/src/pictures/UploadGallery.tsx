@@ -149,12 +149,12 @@ export function UploadGallery() {
     if (!current || current.pointerId !== event.pointerId) return;
     drag.current = null;
     setGhost(null);
-    const { canvas: controller, editor: store, session: runner } = currentEditor();
+    const { canvas: controller, panelTargets, editor: store, session: runner } = currentEditor();
     controller.setExternalDragPoint(null);
     if (!current.dragging || !dropped || event.pointerType !== "mouse") return;
     const point = pagePointAt(currentEditor(), event.clientX, event.clientY);
     if (!point || store.getState().page.locked === true) return;
-    const panelId = controller.panelAtPoint(point);
+    const panelId = panelTargets.panelAtPoint(point);
     void runner.run(() =>
       store.trackImport(async () => {
         const file = await uploadFile(store.getState(), current.uploadId);

@@ -1,7 +1,8 @@
 // Project files: the archive layout, writing and reading archives, versions and required packs, and
-// the commands that open, save and start a project.
+// the commands that open, save and start a project, with their keys.
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PROJECT_FILE_COMMANDS } from "./commands";
+import { PROJECT_FILE_FRAME_COMMANDS } from "./commands/sessionCommands";
 
 export {
   backgroundEntryPath,
@@ -21,4 +22,5 @@ export * from "./requiredPacks";
 export const projectFilesFeature = {
   name: "project files",
   documentCommands: PROJECT_FILE_COMMANDS,
+  commands: PROJECT_FILE_FRAME_COMMANDS,
 } satisfies EditorFeature;

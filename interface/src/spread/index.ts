@@ -1,11 +1,12 @@
 // The spread preview: the project's pages read as spreads or as a column, over the editor.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
+import { openSpreadPreview } from "./openSpreadPreview";
 import { SPREAD_COMMANDS, SPREAD_OVERLAY } from "./readerKeys";
 
 export * from "./readerRules";
 
-export const spreadPreviewFeature: EditorFeature = {
+export const spreadPreviewFeature = {
   name: "spread preview",
   // Loaded after the first screen, which never shows it.
   frame: {
@@ -13,6 +14,6 @@ export const spreadPreviewFeature: EditorFeature = {
       import("./SpreadPreviewBinding").then((module) => module.SpreadPreviewBinding),
     ),
   },
-  commands: SPREAD_COMMANDS,
+  commands: [openSpreadPreview, ...SPREAD_COMMANDS],
   keyOverlays: [SPREAD_OVERLAY],
-};
+} satisfies EditorFeature;

@@ -3,7 +3,7 @@
 // The window shows one reader at a time, which hands its turns to its keys here while it is mounted.
 
 import { useLayoutEffect } from "react";
-import { defineContextCommand, type AnyContextCommand } from "../editor/commands/contextCommand";
+import { defineContextCommand } from "../editor/commands/contextCommand";
 import { fixedArgs, type KeyBinding } from "../editor/commands/keys/keyBinding";
 import type { KeyOverlay } from "../editor/commands/keys/modalOverlays";
 import { arrowTurn, type ReaderLayout, type ReadingDirection, type Turn } from "./readerRules";
@@ -56,4 +56,4 @@ export const closeSpreadPreview = defineContextCommand({
   run: () => openReader?.close(),
 });
 
-export const SPREAD_COMMANDS: readonly AnyContextCommand[] = [turnSpread, closeSpreadPreview];
+export const SPREAD_COMMANDS = [turnSpread, closeSpreadPreview];

@@ -3,6 +3,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { tourContextMembers } from "./tourMembers";
 import "../styles/tour.css";
+import { restartTutorial } from "./restartTutorial";
 import { finishTutorial, TOUR_OVERLAY } from "./tourKeys";
 
 export * from "./tutorialSteps";
@@ -12,10 +13,10 @@ export * from "./useTutorialState";
 // Loaded after the first screen: the tour comes up over the stage once it is shown.
 const TutorialTour = deferredComponent(() => import("./TutorialTour").then((module) => module.TutorialTour));
 
-export const tourFeature: EditorFeature = {
+export const tourFeature = {
   name: "tour",
   frame: { tour: TutorialTour },
-  commands: [finishTutorial],
+  commands: [finishTutorial, restartTutorial],
   keyOverlays: [TOUR_OVERLAY],
   contextMembers: tourContextMembers,
-};
+} satisfies EditorFeature;

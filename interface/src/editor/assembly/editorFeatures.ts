@@ -14,6 +14,8 @@ import type { AnyContextCommand } from "../commands/contextCommand";
 import { commandRegistry, type CommandRegistry } from "../commands/registry";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { KeyOverlay } from "../commands/keys/modalOverlays";
+import type { FeatureKeyStateOf } from "../commands/keys/keySituation";
+import type { ToolHistorySource } from "../commands/frame";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 import { orderStagePieces, type StagePiece } from "../stage/stagePieces";
@@ -85,6 +87,12 @@ export interface EditorFeature {
   /** The feature's members of the editor context, built by its hooks (../context/contextMembers.ts). */
   readonly contextMembers?: ContextMemberHooks;
   // --- end context members ---
+  // --- modes: begin ---
+  /** What it tells the keys of its own modes and menus (../commands/keys/keySituation.ts). */
+  readonly keyState?: FeatureKeyStateOf;
+  /** The own history of one of its tools, which the header's undo and redo follow while it is chosen. */
+  readonly toolHistory?: ToolHistorySource;
+  // --- modes: end ---
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -109,6 +117,10 @@ export interface EditorAssembly {
   /** The features' member hooks, in the features' order. */
   readonly contextMembers: readonly ContextMemberHooks[];
   // --- end context members ---
+  // --- modes: begin ---
+  /** What the features tell the keys, in the features' order. */
+  readonly keyStates: readonly FeatureKeyStateOf[];
+  // --- modes: end ---
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -144,6 +156,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     // --- context members ---
     for (const member of contextMemberNames(feature.contextMembers)) claim(`the context member ${member}`, feature);
     // --- end context members ---
+    // --- modes: begin ---
+    if (feature.toolHistory) claim(`the history of the ${feature.toolHistory.tool} tool`, feature);
+    // --- modes: end ---
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
@@ -166,6 +181,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     commands: frameCommands(
       features.flatMap((feature) => feature.commands ?? []),
       registry,
+      features.flatMap((feature) => (feature.toolHistory ? [feature.toolHistory] : [])),
     ),
     documentCommands: registry,
     // keys: begin
@@ -183,6 +199,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     // --- context members ---
     contextMembers: features.flatMap((feature) => (feature.contextMembers ? [feature.contextMembers] : [])),
     // --- end context members ---
+    // --- modes: begin ---
+    keyStates: features.flatMap((feature) => (feature.keyState ? [feature.keyState] : [])),
+    // --- modes: end ---
   };
 }
 

@@ -5,6 +5,7 @@ import { removeFakeHost } from "../../shared/testing/fakeHost";
 import { useEditorStore } from "../store/useEditorStore";
 import { useHtmlFileDropGuard } from "./htmlFileDropGuard";
 import { isImportablePath } from "./importablePath";
+import { panelIdAt, usePanelTargets } from "../../panels/panelTargets";
 import { useCanvasController, type FileDropRoutes } from "./useCanvasController";
 
 describe("isImportablePath", () => {
@@ -79,13 +80,13 @@ describe("window file drops", () => {
       const canvas = useCanvasController({
         editor,
         refs,
-        tool: { tool: "sfx", mosaicSelectMode: false },
-        selectedPanelId: null,
-        selectPanel: () => {},
+        tool: { tool: "sfx" },
         selectedTextLayer: null,
         dropRoutes: routes,
+        dropTargetAt: (point) => panelIdAt(editor.getState().page, point),
       });
-      return { editor, canvas };
+      const { panelTargets } = usePanelTargets({ editor, canvas, selection: { selectedPanelId: null } });
+      return { editor, canvas, panelTargets };
     });
     act(() => view.result.current.editor.setZoom(0.5));
     act(
@@ -126,11 +127,11 @@ describe("window file drops", () => {
 
     act(() => emit({ type: "enter", paths: ["/x/anim.gif", "/x/scan.PNG"], position: at(100, 100) }));
     expect(view.result.current.canvas.canvasDrop.dragPoint).toEqual({ x: 100, y: 100 });
-    expect(view.result.current.canvas.dragPanelId).toBe("panel-1");
+    expect(view.result.current.panelTargets.dragPanelId).toBe("panel-1");
 
     act(() => emit({ type: "over", position: at(250, 250) }));
     expect(view.result.current.canvas.canvasDrop.dragPoint).toEqual({ x: 400, y: 400 });
-    expect(view.result.current.canvas.dragPanelId).toBeNull();
+    expect(view.result.current.panelTargets.dragPanelId).toBeNull();
 
     act(() => emit({ type: "over", position: at(600, 100) }));
     expect(view.result.current.canvas.canvasDrop.dragPoint).toBeNull();

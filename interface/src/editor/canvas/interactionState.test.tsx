@@ -134,25 +134,6 @@ describe("the selection controller", () => {
 });
 
 describe("the canvas controller's derived state", () => {
-  it("paints with the mosaic only on an unlocked page, in painting mode, with nothing selected", () => {
-    const view = setup();
-    putLayers(view, [textLayer("t1")]);
-    act(() => view.result.current.tool.setTool("mosaic"));
-    expect(view.result.current.canvas.mosaicPainting).toBe(true);
-
-    act(() => view.result.current.tool.setMosaicMode(true));
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
-    act(() => view.result.current.tool.setMosaicMode(false));
-    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
-    act(() => view.result.current.selection.setSelectedPanelId(null));
-    select(view, "t1");
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
-    select(view, null);
-    act(() => view.result.current.editor.setPageLocked(view.result.current.editor.page.id, true));
-    expect(view.result.current.canvas.mosaicPainting).toBe(false);
-  });
-
   it("shows the text ghost only while composing fresh text on an unlocked page", () => {
     const view = setup();
     const ghost = () => view.result.current.canvas.textGhost;
@@ -181,43 +162,6 @@ describe("the canvas controller's derived state", () => {
     act(() => view.result.current.tool.setTool("text"));
     act(() => view.result.current.editor.setPageLocked(view.result.current.editor.page.id, true));
     expect(ghost()).toBeNull();
-  });
-
-  it("offers copying a panel's picture only while another panel is empty", () => {
-    const view = setup();
-    const square = (x: number): [number, number][] => [
-      [x, 0],
-      [x + 100, 0],
-      [x + 100, 100],
-      [x, 100],
-    ];
-    const withPanels = (images: boolean[]) =>
-      act(() =>
-        view.result.current.editor.updatePage((page) => ({
-          ...page,
-          template: {
-            id: "three",
-            panels: images.map((hasImage, index) => ({
-              id: `panel-${index + 1}`,
-              points: square(index * 120),
-              offsetX: 0,
-              offsetY: 0,
-              scale: 1,
-              rotation: 0,
-              ...(hasImage ? { imageFile: `pages/p/panels/panel-${index + 1}.png` } : {}),
-            })),
-          },
-        })),
-      );
-    withPanels([false, true, true]);
-    act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
-    expect(view.result.current.canvas.canCopyPanel).toBe(false);
-    withPanels([false, false, true]);
-    expect(view.result.current.canvas.canCopyPanel).toBe(true);
-
-    expect(view.result.current.canvas.panelAtPoint({ x: 50, y: 50 })).toBe("panel-1");
-    expect(view.result.current.canvas.panelAtPoint({ x: 110, y: 50 })).toBeNull();
-    expect(view.result.current.canvas.panelAtPoint({ x: 300, y: 99 })).toBe("panel-3");
   });
 });
 

@@ -1,20 +1,16 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { Layer, TextForm, TextLayer } from "../../document/schema";
+import { useMemo, useState } from "react";
+import type { TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
 import type { PagePoint } from "../../document/paper";
-import { findPanelAt } from "../../panels/panelHitTest";
 import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
-import { usePanelEdit, type PanelEditController } from "../../panels/editing/usePanelEdit";
-import type { PackRegistry } from "../../packs/registry";
-import { useMosaicController, type MosaicController } from "../../mosaic/useMosaicController";
 
 /**
- * Where a dropped picture goes: read through the host, then into the panel under the point or
- * onto the page as a new layer. Supplied by the image import and panel picture features; without
- * them, drops are heard but change nothing.
+ * Where a dropped picture goes: read through the host, then into the drop target under the point
+ * (a panel) or onto the page as a new layer. Supplied by the image import and panel picture
+ * features; without them, drops are heard but change nothing.
  */
 export interface FileDropRoutes {
   run: (action: () => Promise<void>) => Promise<void>;
@@ -25,6 +21,9 @@ export interface FileDropRoutes {
   trackImport: <T>(work: () => Promise<T>) => Promise<T>;
 }
 
+/** The id of the drop target under a page point on the page as it is now, or null for the page itself. */
+export type DropTargetAt = (point: PagePoint) => string | null;
+
 export interface CanvasDrop {
   /** The page point under a desktop file dragged over the viewport. */
   dragPoint: PagePoint | null;
@@ -33,17 +32,10 @@ export interface CanvasDrop {
 export interface CanvasController {
   /** The stage's pointer tool: layer gestures, layer crop mode and the snap lines they share. */
   stageTool: StageToolController;
-  /** Panel edit mode, the panel context menu and the drags of the edit handles. */
-  panelEdit: PanelEditController;
-  /** The mosaic tool's painting, its own history and the stage's overlay. */
-  mosaic: MosaicController;
-  mosaicPainting: boolean;
   canvasDrop: CanvasDrop;
-  dragPanelId: string | null;
-  panelAtPoint: (point: PagePoint) => string | null;
+  /** The page point under a file dragged from the desktop or from a list of the editor's own, if any. */
+  dropPoint: PagePoint | null;
   setExternalDragPoint: (point: PagePoint | null) => void;
-  canCopyPanel: boolean;
-  panelImages: ReadonlyMap<string, string>;
   textGhost: TextForm | null;
   setComposingText: (composing: boolean) => void;
 }
@@ -51,104 +43,49 @@ export interface CanvasController {
 export interface CanvasControllerInputs {
   editor: EditorStoreView;
   refs: EditorRefs;
-  tool: Pick<ToolState, "tool" | "mosaicSelectMode">;
-  selectedPanelId: string | null;
-  /** Selects a panel and empties the layer selection. */
-  selectPanel: (panelId: string) => void;
+  tool: Pick<ToolState, "tool">;
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
-  /** The pictures of layers and the installed packs, for the mosaic's preview of the page. */
-  resolveLayerSrc?: (layer: Layer) => string | undefined;
-  registry?: Pick<PackRegistry, "ids" | "assetCategories">;
+  dropTargetAt?: DropTargetAt;
+  /** A feature's work on the stage ends crop mode while it runs. */
+  cropSuspended?: boolean;
 }
 
 export function useCanvasController({
   editor,
   refs,
   tool,
-  selectedPanelId,
-  selectPanel,
   selectedTextLayer,
   dropRoutes,
-  resolveLayerSrc,
-  registry,
+  dropTargetAt,
+  cropSuspended = false,
 }: CanvasControllerInputs): CanvasController {
-  const { page, pageAssets, project } = editor;
+  const { page, project } = editor;
   const zoom = project.editor.zoom;
   const pageLocked = page.locked === true;
-  const panels = page.template?.panels;
 
-  const mosaicActive = tool.tool === "mosaic";
-  const stageTool = useStageTool({ editor, refs, cropSuspended: tool.tool === "mosaic" });
-  const panelEdit = usePanelEdit({
-    editor,
-    refs,
-    tool: stageTool.tool,
-    view: stageTool.view,
-    mosaicActive,
-    selectedPanelId,
-    selectPanel,
-  });
-
-  // Panel editing ends a layer's or a panel picture's crop mode, as the mosaic tool does.
-  const { editMode } = panelEdit;
-  const { tool: pointerTool } = stageTool;
-  useEffect(() => {
-    if (editMode) pointerTool.show({ croppingLayerId: null, croppingPanelId: null, guides: [] });
-  }, [editMode, pointerTool]);
-
-  const mosaic = useMosaicController({ editor, active: mosaicActive, resolveLayerSrc, registry });
+  const stageTool = useStageTool({ editor, refs, cropSuspended });
 
   const [externalDragPoint, setExternalDragPoint] = useState<PagePoint | null>(null);
   const [composingText, setComposingText] = useState(false);
 
-  const panelAtPoint = useCallback(
-    (point: PagePoint) => (panels ? (findPanelAt(panels, point)?.id ?? null) : null),
-    [panels],
-  );
-
-  const routes = useRef(dropRoutes);
-  routes.current = dropRoutes;
-  const panelAt = useRef(panelAtPoint);
-  panelAt.current = panelAtPoint;
-  const onDropImage = useCallback((path: string, point: PagePoint) => {
-    const route = routes.current;
-    if (!route) return;
-    // The panel is looked up at the drop, against the page as it is then.
-    const panelId = panelAt.current(point);
-    void route.run(() =>
-      route.trackImport(async () => {
-        const file = await route.readImageAsFile(path);
-        if (panelId !== null) await route.setPanelImage(panelId, file);
-        else await route.addImageFile(file, point);
+  // The window's drop events always call this render's handler, so it needs no memory of its own.
+  const onDropImage = (path: string, point: PagePoint) => {
+    if (!dropRoutes) return;
+    // The target is looked up at the drop, against the page as it is then.
+    const targetId = dropTargetAt?.(point) ?? null;
+    void dropRoutes.run(() =>
+      dropRoutes.trackImport(async () => {
+        const file = await dropRoutes.readImageAsFile(path);
+        if (targetId !== null) await dropRoutes.setPanelImage(targetId, file);
+        else await dropRoutes.addImageFile(file, point);
       }),
     );
-  }, []);
+  };
 
   const dragPoint = useWindowImageDrop(refs.stageRef, refs.viewportRef, zoom, onDropImage);
   const canvasDrop = useMemo<CanvasDrop>(() => ({ dragPoint }), [dragPoint]);
-  const activeDragPoint = dragPoint ?? externalDragPoint;
-  const dragPanelId = activeDragPoint ? panelAtPoint(activeDragPoint) : null;
-
-  const panelImages = useMemo(() => {
-    const urls = new Map<string, string>();
-    for (const panel of panels ?? []) {
-      const file = pageAssets.images.get(panel.id);
-      if (file) urls.set(panel.id, file.previewUrl);
-    }
-    return urls;
-  }, [panels, pageAssets.images]);
-
-  const canCopyPanel = (panels ?? []).some(
-    (panel) => panel.id !== selectedPanelId && panel.imageFile === undefined && !pageAssets.images.has(panel.id),
-  );
-
-  const mosaicPainting =
-    tool.tool === "mosaic" &&
-    !pageLocked &&
-    !tool.mosaicSelectMode &&
-    editor.selected === null &&
-    selectedPanelId === null;
+  const dropPoint = dragPoint ?? externalDragPoint;
 
   const form = project.editor.form;
   const textGhost =
@@ -158,15 +95,9 @@ export function useCanvasController({
 
   return {
     stageTool,
-    panelEdit,
-    mosaic,
-    mosaicPainting,
     canvasDrop,
-    dragPanelId,
-    panelAtPoint,
+    dropPoint,
     setExternalDragPoint,
-    canCopyPanel,
-    panelImages,
     textGhost,
     setComposingText,
   };

@@ -60,17 +60,16 @@ export function useToolState({
   const togglePanel = useCallback(() => setPanelCollapsed((collapsed) => !collapsed), []);
 
   // Selecting placed artwork brings up the tool that made it, except while the author works in
-  // the layer list, which must stay put while rows are clicked.
-  const toolNow = useRef(tool);
-  toolNow.current = tool;
+  // the layer list, which must stay put while rows are clicked. A change of tool alone finds the
+  // category already seen and does nothing.
   const lastCategory = useRef<AssetKind | null>(null);
   useEffect(() => {
     const previous = lastCategory.current;
     lastCategory.current = selectedAssetCategory;
     if (selectedAssetCategory === null || selectedAssetCategory === previous) return;
-    if (toolNow.current === "layers") setMosaicSelectMode(false);
+    if (tool === "layers") setMosaicSelectMode(false);
     else setTool(selectedAssetCategory);
-  }, [selectedAssetCategory, setTool]);
+  }, [selectedAssetCategory, tool, setTool]);
 
   return useMemo(
     () => ({ tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel }),

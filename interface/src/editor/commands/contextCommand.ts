@@ -26,6 +26,19 @@ export interface ContextCommand<Name extends string = string, Args extends unkno
 // eslint-disable-next-line @typescript-eslint/no-explicit-any -- a list of commands with different arguments must fit one type
 export type AnyContextCommand = ContextCommand<string, any[]>;
 
+/**
+ * The frame commands of the features the application is built with, by name: empty here, filled in
+ * from the application's list of features as `RegisteredCommands` is, so that the core names none of
+ * them and a control's call by name is still checked.
+ */
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- filled in by declaration merging
+export interface RegisteredContextCommands {}
+
+/** The commands of a list keyed by their names; a command whose name is only known as a string has no key. */
+export type ContextCommandsByName<C extends AnyContextCommand> = {
+  [Command in C as string extends Command["name"] ? never : Command["name"]]: Command;
+};
+
 /** Defines a frame command, keeping its name and arguments in its type. */
 export function defineContextCommand<Name extends string, Args extends unknown[]>(
   command: ContextCommand<Name, Args>,

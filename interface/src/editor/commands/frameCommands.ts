@@ -3,7 +3,7 @@
 // a command up here by its name.
 
 import { frameCommandOf, type AnyContextCommand } from "./contextCommand";
-import { CORE_FRAME_COMMANDS } from "./frame";
+import { coreFrameCommands, type ToolHistorySource } from "./frame";
 import type { CommandRegistry } from "./registry";
 
 export interface FrameCommands {
@@ -16,8 +16,9 @@ export interface FrameCommands {
 export function frameCommands(
   featureCommands: readonly AnyContextCommand[],
   documentCommands: CommandRegistry,
+  toolHistories: readonly ToolHistorySource[] = [],
 ): FrameCommands {
-  const list = [...documentCommands.list.map(frameCommandOf), ...CORE_FRAME_COMMANDS, ...featureCommands];
+  const list = [...documentCommands.list.map(frameCommandOf), ...coreFrameCommands(toolHistories), ...featureCommands];
   const byName = new Map<string, AnyContextCommand>();
   for (const command of list) {
     if (byName.has(command.name)) throw new Error(`two editor commands are named ${command.name}`);

@@ -29,7 +29,7 @@ describe("the features' context members", () => {
       beforeStage: (built: ContextSoFar) => members({ count: built.editor.project.pages.length }),
       stageInputs: () => ({ pending: false }),
       afterStage: (built: StageContextSoFar) => {
-        seen.push(`first after, canvas ${typeof built.canvas.panelAtPoint}`);
+        seen.push(`first after, canvas ${typeof built.canvas.setExternalDragPoint}`);
         return members({});
       },
     });

@@ -1,8 +1,8 @@
 // How a feature brings its members of the editor context: hooks that the editor calls at each of its
 // renders, in the features' order, each given what was built before it. The list of features is
 // fixed for the editor's life, so the hooks are called in the same order at every render.
-import type { Layer, PageTemplate } from "../../document/schema";
-import type { FileDropRoutes } from "../canvas/useCanvasController";
+import type { PageTemplate } from "../../document/schema";
+import type { DropTargetAt, FileDropRoutes } from "../canvas/useCanvasController";
 import type { EditorBaseMembers, EditorContext, EditorStageMembers, FeatureContextMembers } from "./EditorContext";
 
 /** What a member hook is given: the editor's base members and the members built before it. */
@@ -15,10 +15,12 @@ export type StageContextSoFar = ContextSoFar & EditorStageMembers;
 export interface StageInputs {
   /** Where a picture dropped from the desktop goes. */
   dropRoutes: FileDropRoutes;
+  /** What a drop at a point lands in, other than the page. */
+  dropTargetAt: DropTargetAt;
+  /** Whether a feature's work on the stage ends crop mode now. */
+  cropSuspended: boolean;
   /** The page background as a one-panel template, whose picture moves like a panel's. */
   backgroundTemplate: PageTemplate | null;
-  /** The pictures of layers, for the mosaic's preview of the page. */
-  resolveLayerSrc: (layer: Layer) => string | undefined;
   /** Work the loading overlay waits for, besides the editor's own. */
   pending: boolean;
 }

@@ -1,6 +1,6 @@
 import type { Editor } from "../commands/editor";
 import type { CommandRegistry } from "../commands/registry";
-import { useCallback, useMemo, useRef } from "react";
+import { useMemo, useRef } from "react";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
@@ -117,25 +117,14 @@ export function useEditorController(props: EditorProps, composition: ContextComp
   const early: ContextSoFar = useFeatureMembers(contextMembers, "beforeStage", base);
   const stageInputs = featureStageInputs(contextMembers, early);
 
-  const { setSelectedPanelId } = selection;
-  const { setSelectedId } = editor;
-  const selectPanel = useCallback(
-    (panelId: string) => {
-      setSelectedId(null);
-      setSelectedPanelId(panelId);
-    },
-    [setSelectedId, setSelectedPanelId],
-  );
   const canvas = useCanvasController({
     editor,
     refs,
     tool,
-    selectedPanelId: selection.selectedPanelId,
-    selectPanel,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes: stageInputs.dropRoutes,
-    resolveLayerSrc: stageInputs.resolveLayerSrc,
-    registry,
+    dropTargetAt: stageInputs.dropTargetAt,
+    cropSuspended: stageInputs.cropSuspended,
   });
 
   const dialogs = useDialogState(editor, registry);

@@ -24,7 +24,7 @@ async function onTemplate(id: string) {
   const context = renderInEditor(null, editorTestProps(), [layoutFeature, pagesFeature]);
   await act(() => context().template.applyTemplate(id, "B5", 5));
   const editor = () => context().editor;
-  const panelEdit = () => context().canvas.panelEdit;
+  const panelEdit = () => context().panelEdit;
   const points = (panelId: string) => editor().page.template!.panels.find((panel) => panel.id === panelId)!.points;
   return { context, editor, panelEdit, points };
 }
@@ -125,10 +125,10 @@ describe("the panel edit controller", () => {
 describe("changing the project's gutter", () => {
   it("respaces the page without asking when its gutters are all the old width; the current width does nothing", async () => {
     const { context, editor, points } = await onTemplate("2koma-01");
-    act(() => context().canvas.panelEdit.openMenu(contextMenuAt(0, 0), "panel-1"));
+    act(() => context().panelEdit.openMenu(contextMenuAt(0, 0), "panel-1"));
     await act(() => context().template.changeGutterMm(3));
     expect(confirmAction).not.toHaveBeenCalled();
-    expect(context().canvas.panelEdit.menu).toBeNull();
+    expect(context().panelEdit.menu).toBeNull();
     expect(editor().project.editor.standardGutterMm).toBe(3);
     expect(editor().status).toBe("editor.status.gutterChanged");
     // 5.670 px each way: a 17.011-pixel gap centred on y 745.5.

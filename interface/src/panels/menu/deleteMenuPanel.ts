@@ -6,5 +6,5 @@ export const deleteMenuPanel = defineContextCommand({
   labelKey: "editor.template.deletePanel",
   enabled: ({ editor }) => (editor.page.template?.panels.length ?? 0) > 1,
   disabledReasonKey: "editor.template.deletePanelLast",
-  run: ({ canvas }) => void canvas.panelEdit.deleteMenuPanel(),
+  run: ({ panelEdit }) => void panelEdit.deleteMenuPanel(),
 });

@@ -5,6 +5,6 @@ export const evenPanelGutters = defineContextCommand({
   name: "evenPanelGutters",
   labelKey: "editor.panelEdit.equalizeGutters",
   // The panel editor finds the gutters once per layout, not at every render of the menu.
-  enabled: ({ canvas }) => canvas.panelEdit.canEqualizeGutters,
-  run: ({ canvas }) => canvas.panelEdit.equalizeGutters(),
+  enabled: ({ panelEdit }) => panelEdit.canEqualizeGutters,
+  run: ({ panelEdit }) => panelEdit.equalizeGutters(),
 });

@@ -4,12 +4,12 @@ import { fixedArgs, isPlainKey } from "../../editor/commands/keys/keyBinding";
 /** Enters or leaves panel shape editing; Escape leaves it (an open menu's Escape is the menu's). */
 export const togglePanelEditing = defineContextCommand({
   name: "togglePanelEditing",
-  labelKey: ({ canvas }) => (canvas.panelEdit.editMode ? "editor.panelEdit.exit" : "editor.panelEdit.enter"),
+  labelKey: ({ panelEdit }) => (panelEdit.editMode ? "editor.panelEdit.exit" : "editor.panelEdit.enter"),
   keys: [
     {
       test: (press, at) => at.panelEditMode && !at.menuOpen && !at.inField && isPlainKey(press, "Escape"),
       args: fixedArgs(),
     },
   ],
-  run: ({ canvas }) => canvas.panelEdit.toggleEditMode(),
+  run: ({ panelEdit }) => panelEdit.toggleEditMode(),
 });

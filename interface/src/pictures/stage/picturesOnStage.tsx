@@ -107,7 +107,7 @@ function PanelPictureOnStage() {
     editMode,
     mosaicActive,
   } = useEditorValue(
-    ({ editor, refs, background, selection, canvas, tool }) => ({
+    ({ editor, refs, background, selection, canvas, panelEdit, panelTargets, tool }) => ({
       getState: editor.getState,
       updatePanel: editor.updatePanel,
       updateBackgroundTransform: editor.updateBackgroundTransform,
@@ -129,8 +129,8 @@ function PanelPictureOnStage() {
       uniformStretch: canvas.stageTool.view.uniformStretch && canvas.stageTool.view.claimant === "panelGesture",
       enterPanelCrop: canvas.stageTool.enterPanelCrop,
       exitPanelCrop: canvas.stageTool.exitPanelCrop,
-      canCopyPanel: canvas.canCopyPanel,
-      editMode: canvas.panelEdit.editMode,
+      canCopyPanel: panelTargets.canCopyPanel,
+      editMode: panelEdit.editMode,
       mosaicActive: tool.tool === "mosaic",
     }),
     shallowEqual,

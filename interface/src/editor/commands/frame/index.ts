@@ -1,36 +1,17 @@
-// The frame's own commands: files, the tool panel, the mosaic tool's mode and history, the tour and
-// the spread preview, the zoom and the pack manager.
+// The frame's own commands: folding the tool panel, the zoom, the pack manager, and the header's
+// undo and redo, which follow the chosen tool's history where a feature gives it one.
 import type { AnyContextCommand } from "../contextCommand";
-import { exportAllPages, exportImage, open, save, startNewProject } from "./fileCommands";
 import { openPackManager } from "./packManager";
-import {
-  openSpreadPreview,
-  redoInTool,
-  redoMosaic,
-  restartTutorial,
-  toggleMosaicMode,
-  togglePanel,
-  undoInTool,
-  undoMosaic,
-} from "./toolCommands";
+import { togglePanel } from "./toolCommands";
+import { toolHistoryCommands, type ToolHistorySource } from "./toolHistory";
 import { zoomIn, zoomOut, zoomToFit } from "./viewCommands";
 
-export const CORE_FRAME_COMMANDS: readonly AnyContextCommand[] = [
-  save,
-  open,
-  exportImage,
-  exportAllPages,
-  startNewProject,
-  togglePanel,
-  toggleMosaicMode,
-  undoMosaic,
-  redoMosaic,
-  undoInTool,
-  redoInTool,
-  restartTutorial,
-  openSpreadPreview,
-  zoomIn,
-  zoomOut,
-  zoomToFit,
-  openPackManager,
-];
+export type { ToolHistory, ToolHistorySource } from "./toolHistory";
+
+/** The names of the frame's own commands, beside the document commands and the features'. */
+export type CoreFrameCommandName =
+  "togglePanel" | "undoInTool" | "redoInTool" | "zoomIn" | "zoomOut" | "zoomToFit" | "openPackManager";
+
+export function coreFrameCommands(toolHistories: readonly ToolHistorySource[]): readonly AnyContextCommand[] {
+  return [togglePanel, ...toolHistoryCommands(toolHistories), zoomIn, zoomOut, zoomToFit, openPackManager];
+}

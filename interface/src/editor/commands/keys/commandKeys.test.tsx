@@ -14,6 +14,7 @@ import { TUTORIAL_COMPLETED_KEY, tourFeature } from "../../../tour";
 import { pagesFeature } from "../../../pages";
 import { mosaicFeature } from "../../../mosaic";
 import { projectFilesFeature } from "../../../project-files";
+import { exportFeature } from "../../../export";
 
 beforeAll(async () => {
   initI18n();
@@ -26,7 +27,7 @@ afterEach(() => {
   window.localStorage.clear();
 });
 
-const FEATURES = [layersFeature, pagesFeature, mosaicFeature, projectFilesFeature, tourFeature];
+const FEATURES = [layersFeature, pagesFeature, mosaicFeature, projectFilesFeature, exportFeature, tourFeature];
 const ASSEMBLY = assembleEditor(FEATURES);
 
 function setup(layers: Layer[] = [textLayer("a"), textLayer("b", { locked: true }), textLayer("c")]) {
@@ -195,7 +196,7 @@ describe("the editor's keys", () => {
     const { context, editor, ids, press } = setup();
     act(() => editor().setLayers((layers) => layers.slice(0, 2)));
     act(() => context().tool.setTool("mosaic"));
-    const mosaic = () => context().canvas.mosaic;
+    const mosaic = () => context().mosaic;
     act(() => {
       mosaic().beginStroke({ x: 10, y: 10 });
       mosaic().endStroke({ x: 40, y: 10 });

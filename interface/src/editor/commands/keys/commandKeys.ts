@@ -7,7 +7,7 @@ import type { EditorContext } from "../../context/EditorContext";
 import type { AnyContextCommand } from "../contextCommand";
 import type { FrameCommands } from "../frameCommands";
 import type { KeyBinding, KeyChord, KeySituation } from "./keyBinding";
-import { keySituation } from "./keySituation";
+import { keySituation, type FeatureKeyStateOf } from "./keySituation";
 import type { KeyOverlay } from "./modalOverlays";
 
 export interface KeyMatch {
@@ -40,13 +40,14 @@ export function useCommandKeys(
   current: () => EditorContext,
   commands: FrameCommands,
   overlays: readonly KeyOverlay[] = [],
+  featureStates: readonly FeatureKeyStateOf[] = [],
 ): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       // A key already taken (Escape closing a popover, for one) is not the editor's as well.
       if (event.defaultPrevented) return;
       const context = current();
-      const at = keySituation(context, event.target, overlays);
+      const at = keySituation(context, event.target, overlays, featureStates);
       const match = keyCommandFor(commands.list, event, at);
       if (match === null) return;
       const { command, binding } = match;
@@ -57,5 +58,5 @@ export function useCommandKeys(
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, [current, commands, overlays]);
+  }, [current, commands, overlays, featureStates]);
 }

@@ -1,6 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { layersFeature } from "../../../layers";
 import { pagesFeature } from "../../../pages";
+import { exportFeature } from "../../../export";
+import { mosaicFeature } from "../../../mosaic";
+import { projectFilesFeature } from "../../../project-files";
 import { assembleEditor } from "../../assembly/editorFeatures";
 import { defineContextCommand } from "../contextCommand";
 import { frameCommands } from "../frameCommands";
@@ -9,7 +12,13 @@ import { fixedArgs, type KeyChord, type KeySituation } from "./keyBinding";
 import { modalOverlayOpen } from "./modalOverlays";
 import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
 
-const COMMANDS = assembleEditor([layersFeature, pagesFeature]).commands;
+const COMMANDS = assembleEditor([
+  layersFeature,
+  pagesFeature,
+  projectFilesFeature,
+  exportFeature,
+  mosaicFeature,
+]).commands;
 
 /** What each key stands for: a command and the arguments the key gives it. */
 const SHORTCUTS = {
@@ -265,7 +274,10 @@ describe("an overlay's keys", () => {
     keys: [{ overlay: "sample", test: (press) => press.key === "Escape", args: fixedArgs() }],
     run: () => {},
   });
-  const commands = frameCommands([close], assembleEditor([layersFeature, pagesFeature]).documentCommands);
+  const commands = frameCommands(
+    [...projectFilesFeature.commands, close],
+    assembleEditor([layersFeature, pagesFeature]).documentCommands,
+  );
   const nameFor = (keys: string, state: Partial<KeySituation>) =>
     keyCommandFor(commands.list, chord(keys), { ...EDITING, ...state })?.command.name ?? null;
 

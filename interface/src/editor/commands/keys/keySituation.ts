@@ -3,29 +3,44 @@ import type { KeySituation } from "./keyBinding";
 import { modalOverlayOpen, openKeyOverlay, type KeyOverlay } from "./modalOverlays";
 import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
 
-/** What the editor is doing as a key lands on `target`, with the features' overlays that may claim it. */
+/** What a feature tells the keys of what it is doing; each is false when it says nothing. */
+export interface FeatureKeyState {
+  /** A mode of its own holds the page's shapes (panel editing), so the layer keys leave them alone. */
+  panelEditMode?: boolean;
+  /** A menu of its own is open; Escape closes it. */
+  menuOpen?: boolean;
+}
+
+export type FeatureKeyStateOf = (context: EditorContext) => FeatureKeyState;
+
+/**
+ * What the editor is doing as a key lands on `target`, with the features' overlays that may claim it
+ * and what the features say of their own modes.
+ */
 export function keySituation(
   context: EditorContext,
   target: EventTarget | null,
   overlays: readonly KeyOverlay[] = [],
+  featureStates: readonly FeatureKeyStateOf[] = [],
 ): KeySituation {
   const { editor, tool, canvas, dialogs } = context;
   const { layerMenu } = dialogs;
   const { page, selectedIds } = editor.getState();
   // The layer menu shows only while its layer is on the active page; only then is Escape its own
-  // (the panel menu closes itself when its page is left).
+  // (a feature's menu closes itself when its page is left).
   const layerMenuShown = layerMenu !== null && page.layers.some((layer) => layer.id === layerMenu.layerId);
   const { croppingLayerId, croppingPanelId } = canvas.stageTool.view;
   const overlay = openKeyOverlay(overlays, context);
+  const states = featureStates.map((state) => state(context));
   return {
     inField: isTypingTarget(target),
     inTextField: isTextEntryTarget(target),
     tool: tool.tool,
-    panelEditMode: canvas.panelEdit.editMode,
+    panelEditMode: states.some((state) => state.panelEditMode === true),
     cropping: (croppingLayerId ?? croppingPanelId) !== null,
     modalOpen: overlay !== null || modalOverlayOpen(dialogs),
     overlay,
-    menuOpen: layerMenuShown || canvas.panelEdit.menu !== null,
+    menuOpen: layerMenuShown || states.some((state) => state.menuOpen === true),
     selectedIds,
   };
 }
