@@ -12,9 +12,9 @@ const sourceFolders = readdirSync(path.join(here, "src"), { withFileTypes: true 
   .filter((entry) => entry.isDirectory())
   .map((entry) => entry.name);
 
-// Which folders of src/ may not import which. The layers run document ← features ← editor ← app,
-// but some of them still import each other both ways; only the directions that hold today are listed.
-// Tighten a rule here when a folder moves to its layer.
+// Which folders of src/ may not import which. The layers run from the bottom up: the document model
+// and the shared helpers; the editor core; the features, each reaching another only through its
+// index.ts; the app, which composes them.
 const featureFolders = [
   "export",
   "layers",
@@ -25,10 +25,16 @@ const featureFolders = [
   "panels",
   "pictures",
   "project-files",
+  "rendering",
   "settings",
   "spread",
   "tour",
 ];
+// The feature types the editor core holds as base members of its context.
+const coreFeatureTypes = {
+  packs: ["./registry.ts", "./manifest.ts"],
+  settings: ["./useAppSettingsStore.ts"],
+};
 const importBoundaries = [
   {
     importers: ["document"],
@@ -36,11 +42,53 @@ const importBoundaries = [
     why: "The document model stands alone: features and the editor build on it, not the other way.",
   },
   {
+    importers: ["shared", "bridge", "i18n"],
+    mayNotImport: [...featureFolders, "editor", "app"],
+    why: "The shared helpers, the bridge and the translations lie below the features, the editor core and the app: they import none of them.",
+  },
+  {
+    importers: ["editor"],
+    mayNotImport: featureFolders,
+    except: (feature) => coreFeatureTypes[feature] ?? [],
+    why: "The editor core knows no feature: the app hands it the features' records.",
+  },
+  ...featureFolders.map((feature) => ({
+    importers: [feature],
+    mayNotImport: featureFolders.filter((other) => other !== feature),
+    except: () => ["./index.ts"],
+    why: "A feature reaches another feature only through that folder's index.ts, which names what it offers.",
+  })),
+  {
     importers: sourceFolders.filter((folder) => folder !== "app"),
     mayNotImport: ["app"],
     why: "Only the app assembles the editor; the rest of the interface must not reach back into it.",
   },
 ];
+
+// Files that break a boundary today, each until its move lands; drop an entry when its file is clean.
+const temporarilyAllowed = [
+  // The canvas controller still names panel editing, the panel hit test and the mosaic controller.
+  { files: ["src/editor/canvas/useCanvasController.ts"], importer: "editor", mayImport: ["panels", "mosaic"] },
+  // The mosaic ground worker's modules draw pictures with the export's and the pictures' own modules;
+  // through their indexes the worker would load both features whole.
+  {
+    files: ["src/mosaic/mosaicGround.worker.ts", "src/mosaic/groundDrawing.ts", "src/mosaic/groundSize.ts"],
+    importer: "mosaic",
+    mayImport: ["export", "pictures"],
+  },
+];
+
+/** The restricted-path zones of the boundaries, leaving out those `relaxed` names. */
+function boundaryZones(relaxed) {
+  return importBoundaries.flatMap(({ importers, mayNotImport, except, why }) =>
+    importers.flatMap((importer) =>
+      mayNotImport
+        .filter((folder) => !(importer === relaxed?.importer && relaxed.mayImport.includes(folder)))
+        .map((folder) => ({ target: importer, from: folder, except: except?.(folder), message: why })),
+    ),
+  );
+}
+const boundaryRule = (relaxed) => ["error", { basePath: path.join(here, "src"), zones: boundaryZones(relaxed) }];
 
 const unusedAllowedWithUnderscore = {
   argsIgnorePattern: "^_",
@@ -76,23 +124,18 @@ export default defineConfig(
     rules: { "no-unused-vars": ["error", unusedAllowedWithUnderscore] },
   },
   {
-    // Tests may mount the whole application, so the boundaries bind the shipped sources only.
+    // Tests, and the helpers only tests use, may mount the whole application, so the boundaries bind
+    // the shipped sources only.
     files: ["src/**/*.{ts,tsx}"],
-    ignores: ["src/**/*.test.{ts,tsx}"],
+    ignores: ["src/**/*.test.{ts,tsx}", "src/**/*Testing.{ts,tsx}", "src/test/**"],
     plugins: { "import-x": importX },
     settings: {
       "import-x/resolver-next": [createNodeResolver({ extensions: [".ts", ".tsx", ".js", ".json"] })],
     },
-    rules: {
-      "import-x/no-restricted-paths": [
-        "error",
-        {
-          basePath: path.join(here, "src"),
-          zones: importBoundaries.flatMap(({ importers, mayNotImport, why }) =>
-            importers.map((importer) => ({ target: importer, from: mayNotImport, message: why })),
-          ),
-        },
-      ],
-    },
+    rules: { "import-x/no-restricted-paths": boundaryRule() },
   },
+  ...temporarilyAllowed.map(({ files, ...relaxed }) => ({
+    files,
+    rules: { "import-x/no-restricted-paths": boundaryRule(relaxed) },
+  })),
 );
