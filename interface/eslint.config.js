@@ -65,30 +65,12 @@ const importBoundaries = [
   },
 ];
 
-// Files that break a boundary today, each until its move lands; drop an entry when its file is clean.
-const temporarilyAllowed = [
-  // The canvas controller still names panel editing, the panel hit test and the mosaic controller.
-  { files: ["src/editor/canvas/useCanvasController.ts"], importer: "editor", mayImport: ["panels", "mosaic"] },
-  // The mosaic ground worker's modules draw pictures with the export's and the pictures' own modules;
-  // through their indexes the worker would load both features whole.
-  {
-    files: ["src/mosaic/mosaicGround.worker.ts", "src/mosaic/groundDrawing.ts", "src/mosaic/groundSize.ts"],
-    importer: "mosaic",
-    mayImport: ["export", "pictures"],
-  },
-];
-
-/** The restricted-path zones of the boundaries, leaving out those `relaxed` names. */
-function boundaryZones(relaxed) {
-  return importBoundaries.flatMap(({ importers, mayNotImport, except, why }) =>
-    importers.flatMap((importer) =>
-      mayNotImport
-        .filter((folder) => !(importer === relaxed?.importer && relaxed.mayImport.includes(folder)))
-        .map((folder) => ({ target: importer, from: folder, except: except?.(folder), message: why })),
-    ),
-  );
-}
-const boundaryRule = (relaxed) => ["error", { basePath: path.join(here, "src"), zones: boundaryZones(relaxed) }];
+/** The restricted-path zones of the boundaries above. */
+const boundaryZones = importBoundaries.flatMap(({ importers, mayNotImport, except, why }) =>
+  importers.flatMap((importer) =>
+    mayNotImport.map((folder) => ({ target: importer, from: folder, except: except?.(folder), message: why })),
+  ),
+);
 
 const unusedAllowedWithUnderscore = {
   argsIgnorePattern: "^_",
@@ -132,10 +114,6 @@ export default defineConfig(
     settings: {
       "import-x/resolver-next": [createNodeResolver({ extensions: [".ts", ".tsx", ".js", ".json"] })],
     },
-    rules: { "import-x/no-restricted-paths": boundaryRule() },
+    rules: { "import-x/no-restricted-paths": ["error", { basePath: path.join(here, "src"), zones: boundaryZones }] },
   },
-  ...temporarilyAllowed.map(({ files, ...relaxed }) => ({
-    files,
-    rules: { "import-x/no-restricted-paths": boundaryRule(relaxed) },
-  })),
 );

@@ -3,7 +3,7 @@
 
 import { callCommand } from "../bridge/callCommand";
 import { saveFileDialog } from "../bridge/plugins";
-import { buildBinaryFrame } from "../project-files/binaryFrame";
+import { buildBinaryFrame } from "../project-files";
 import { exportExtension } from "./exportNames";
 import { runOrdered } from "./orderedPipeline";
 import type { ExportFormat } from "../rendering";

@@ -5,7 +5,7 @@
 
 import type { Page } from "../document/schema";
 import type { PageAssets, ProjectAssets } from "../document/projectAssets";
-import type { PackRegistry } from "../packs/registry";
+import type { PackRegistry } from "../packs";
 import { encoderCount, openEncoderPool, type EncoderPool } from "./encoderPool";
 import { writeExportZip } from "./exportFiles";
 import { exportEntryNames } from "./exportNames";

@@ -6,7 +6,7 @@
 // the run's source resolvers keep its pictures.
 
 import type { Layer } from "../document/schema";
-import { isPackAssetLayer } from "../lettering/artwork/assetKey";
+import { isPackAssetLayer } from "../lettering";
 import { isBubbleLayer } from "../document/bubbleOpacity";
 import { loadImage } from "../shared/loadImage";
 import { pageSurface, type LoadPicture, type PageRenderRequest } from "../rendering";

@@ -1,7 +1,7 @@
 // The name a layer goes by in the layers list.
 
 import type { Layer } from "../document/schema";
-import { isBlankText, splitTextLines } from "../lettering/text/textConstants";
+import { isBlankText, splitTextLines } from "../lettering";
 
 const MAX_LABEL_CHARACTERS = 18;
 

@@ -4,7 +4,7 @@
 
 import { clampCrop, isWholeArtwork } from "../document/layerGeometry";
 // The module itself, not the renderer's index: the ground worker loads nothing of the page renderer.
-import { drawPlacedPicture } from "../rendering/placedPictureDrawing";
+import { drawPlacedPicture } from "../shared/placedPictureDrawing";
 import type { GroundPlacement, GroundStep } from "./groundProtocol";
 import type { PixelSize } from "./groundSize";
 

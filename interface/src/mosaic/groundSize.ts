@@ -1,7 +1,7 @@
 // The sizes the mosaic ground is made at: the page's canvas, and each picture decoded at the size it
 // is drawn on that canvas, so a print-size original is never decoded whole for the stage.
 
-import { pngHeader } from "../pictures/pngHeader";
+import { pngHeader } from "../shared/pngHeader";
 
 export interface PixelSize {
   width: number;

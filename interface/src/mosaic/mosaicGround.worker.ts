@@ -6,7 +6,7 @@
 import { applyMosaicFilter } from "./mosaicFilters";
 import { drawGroundSteps, type DecodedPicture } from "./groundDrawing";
 import type { GroundReply, GroundRequest, GroundStep } from "./groundProtocol";
-import { PNG_HEADER_BYTES } from "../pictures/pngHeader";
+import { PNG_HEADER_BYTES } from "../shared/pngHeader";
 import { pictureDecodeSize, pngHeaderSize, type PixelSize } from "./groundSize";
 
 interface GroundScope {

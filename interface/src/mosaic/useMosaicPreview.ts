@@ -11,7 +11,7 @@ import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../rendering";
 import type { PageAssets } from "../document/projectAssets";
 import type { AssetCategories } from "../document/bubbleOpacity";
-import { picturePreviews } from "../pictures/previews";
+import { picturePreviews } from "../pictures";
 import { planMosaicGround, surfaceSteps } from "./groundPlan";
 import { requestGroundPreviews, withGroundPreviews, type GroundPreviewSource } from "./groundPreviews";
 import { groundSize } from "./groundSize";

@@ -4,11 +4,10 @@
 import { Lock } from "lucide-react";
 import { useRef, type CSSProperties } from "react";
 import type { Panel, Page } from "../document/schema";
-import { polygonClipPath } from "../panels/templates/templates";
-import { cropInset } from "../panels/pictureClip";
+import { polygonClipPath, cropInset } from "../panels";
 import { axisScale } from "../document/layerGeometry";
 import type { PageAssets } from "../document/projectAssets";
-import { PreviewImage, useInSight } from "../pictures/previews";
+import { PreviewImage, useInSight } from "../pictures";
 
 export const THUMB_WIDTH_PX = 86;
 export const THUMB_HEIGHT_PX = 115;

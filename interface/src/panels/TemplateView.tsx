@@ -8,7 +8,7 @@ import { printRects, type Size } from "../document/paper";
 import type { PageTemplate, Panel } from "../document/schema";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, polygonClipPath } from "./templates/templates";
 import "../styles/panels.css";
-import { PreviewImage } from "../pictures/previews";
+import { PreviewImage } from "../pictures";
 import { hasPanelImage } from "../document/panelPictureFit";
 import { cropInset } from "./pictureClip";
 import { panelLabelPoint, polygonBounds, type Polygon } from "../document/polygons";

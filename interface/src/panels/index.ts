@@ -10,6 +10,17 @@ import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 import { PANELS_STAGE_LAYER } from "./PanelsOnStage";
 
+export { cropInset } from "./pictureClip";
+export {
+  defaultPageTemplate,
+  FRAME_LINE_COLOR,
+  frameLineEdges,
+  frameLineWidth,
+  PANEL_FILL,
+  polygonClipPath,
+  tracePolygon,
+} from "./templates/templates";
+
 // Loaded after the first screen, which shows neither.
 const LayoutToolPanel = deferredComponent(() =>
   import("./layout/LayoutToolPanel").then((module) => module.LayoutToolPanel),

@@ -11,7 +11,7 @@ import {
   type Size,
 } from "../document/paper";
 import type { Page, PageTemplate, Panel } from "../document/schema";
-import type { RegistryTemplate } from "../packs/registry";
+import type { RegistryTemplate } from "../packs";
 import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById, copyTemplatePanels } from "./templates/templates";
 import type { PanelTemplate, TemplatePanel } from "./templates/templateTypes";
 import { coverFit, hasPanelImage } from "../document/panelPictureFit";

@@ -4,7 +4,7 @@
 import { useCallback, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { PrintPreset } from "../document/paper";
-import type { PackRegistry } from "../packs/registry";
+import type { PackRegistry } from "../packs";
 import type { EditorRefs } from "../editor/context/EditorContext";
 import { viewportSize } from "../editor/stage/zoom";
 import type { EditorStoreView } from "../editor/store/editorStore";

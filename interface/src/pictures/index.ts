@@ -6,6 +6,9 @@ import { PICTURES_STAGE_LAYERS, PICTURES_STAGE_OVERLAYS } from "./stage/pictures
 import { PreviewedPicture } from "./stage/PreviewedPicture";
 import { picturesContextMembers } from "./picturesMembers";
 
+export { ILLUSTRATION_CHOICE } from "./illustrationChoice";
+export { coveredDevicePixels, picturePreviews, PreviewImage, useInSight } from "./previews";
+
 // Loaded after the first screen, which shows another tool.
 const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));
 

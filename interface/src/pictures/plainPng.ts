@@ -4,7 +4,7 @@
 // its header. Told from its chunk list alone; nothing here decodes a pixel.
 
 import type { Size } from "../document/paper";
-import { PNG_SIGNATURE, hasPngSignature } from "./pngHeader";
+import { PNG_SIGNATURE, hasPngSignature } from "../shared/pngHeader";
 
 /**
  * Chunks a decoder acts on: colour spaces and gamma, HDR mastering data, frames of an animation,

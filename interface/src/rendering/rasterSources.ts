@@ -5,12 +5,17 @@
 import type { ImageLayer, Layer } from "../document/schema";
 import type { ProjectAssets } from "../document/projectAssets";
 import { pageAssetsOf } from "../document/projectAssets";
-import { artworkOf, isPackAssetLayer, type PackAssetLayer } from "../lettering/artwork/assetKey";
+import {
+  artworkOf,
+  isPackAssetLayer,
+  type PackAssetLayer,
+  layerStyleKey,
+  assetSilhouetteMask,
+  recolorAssetSvg,
+} from "../lettering";
 import { bubbleFillOpacity, type AssetCategories } from "../document/bubbleOpacity";
-import type { BubblePart } from "../lettering/artwork/bubbleParts";
-import { layerStyleKey } from "../lettering/artwork/layerSources";
-import { assetSilhouetteMask, recolorAssetSvg } from "../lettering/artwork/recolorAssetSvg";
-import { readPackAssetSvg } from "../packs/assetLoading";
+import type { BubblePart } from "../lettering";
+import { readPackAssetSvg } from "../packs";
 
 type Pending = Promise<string | null>;
 

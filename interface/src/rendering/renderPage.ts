@@ -7,26 +7,20 @@
 import type { CropRect, ImageLayer, ImageTransform, Layer, Page, PageTemplate, Panel } from "../document/schema";
 import type { PageAssets } from "../document/projectAssets";
 import { axisScale, clampCrop, effectiveCrop, isWholeArtwork, layerScale } from "../document/layerGeometry";
-import type { BubblePart } from "../lettering/artwork/bubbleParts";
+import type { BubblePart } from "../lettering";
 import { isBubbleLayer, layerAlpha, type AssetCategories } from "../document/bubbleOpacity";
-import { LETTERING_LANGUAGE } from "../lettering/fontFamily";
 import {
+  LETTERING_LANGUAGE,
   drawBubbleTailFill,
   drawBubbleTailOutline,
   drawTextLayer,
   drawTranslucentBubble,
   loadVerticalFontFaces,
   type Drawing2D,
-} from "../lettering/raster";
-import {
-  FRAME_LINE_COLOR,
-  PANEL_FILL,
-  frameLineEdges,
-  frameLineWidth,
-  tracePolygon,
-} from "../panels/templates/templates";
+} from "../lettering";
+import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, tracePolygon } from "../panels";
 import { loadImage } from "../shared/loadImage";
-import { drawPlacedPicture } from "./placedPictureDrawing";
+import { drawPlacedPicture } from "../shared/placedPictureDrawing";
 
 export type ExportFormat = "png" | "jpeg";
 export type ResolveImageSrc = (layer: ImageLayer) => Promise<string | null | undefined>;

@@ -9,7 +9,7 @@ import { rasterBubblePartSource, rasterImageSource, renderPageBlob } from "../re
 import type { AssetCategories } from "../document/bubbleOpacity";
 import { axisScale } from "../document/layerGeometry";
 import { pageAssetsOf, withPageAssets, type AssetFile, type ProjectAssets } from "../document/projectAssets";
-import { coveredDevicePixels, picturePreviews } from "../pictures/previews";
+import { coveredDevicePixels, picturePreviews } from "../pictures";
 import { nextPageToRender, pagesToEvict } from "./readerRules";
 
 const LONGEST_PREVIEW_SIDE = 1600;

@@ -2,8 +2,8 @@
 
 import { MAX_LAYERS, type ImageLayer, type Layer, type Page } from "../../document/schema";
 import { defineCommand } from "../../editor/commands/command";
-import { loadPackAssetSvg, type AssetOrientation } from "../../packs/assetLoading";
-import type { RegistryAsset } from "../../packs/registry";
+import { loadPackAssetSvg, type AssetOrientation } from "../../packs";
+import type { RegistryAsset } from "../../packs";
 import type { PackAssetLayer } from "./assetKey";
 import {
   sameAssetStyle,

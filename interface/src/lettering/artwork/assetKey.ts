@@ -1,7 +1,7 @@
 // The parts of a pack-asset layer that name its artwork.
 
 import type { ImageLayer } from "../../document/schema";
-import type { AssetOrientation } from "../../packs/assetLoading";
+import type { AssetOrientation } from "../../packs";
 
 export interface ArtworkRef {
   packId: string;

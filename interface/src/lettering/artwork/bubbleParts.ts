@@ -3,7 +3,7 @@
 // loaded from here) and kept for the life of the page.
 
 import type { Layer } from "../../document/schema";
-import { peekPackAssetSvg } from "../../packs/assetLoading";
+import { peekPackAssetSvg } from "../../packs";
 import { artworkOf, gradientKey, isPackAssetLayer, type PackAssetLayer } from "./assetKey";
 import { assetSilhouetteMask, recolorAssetSvg, type AssetPart, type MaskGround } from "./recolorAssetSvg";
 

@@ -4,7 +4,7 @@
 // layer's style key stays the same; the stage then never reloads an unchanged picture.
 
 import type { Layer } from "../../document/schema";
-import { peekPackAssetSvg } from "../../packs/assetLoading";
+import { peekPackAssetSvg } from "../../packs";
 import type { AssetFile } from "../../document/projectAssets";
 import { artworkOf, gradientKey, isPackAssetLayer, type ArtworkRef, type PackAssetLayer } from "./assetKey";
 import { bubbleFillOpacity, type AssetCategories } from "../../document/bubbleOpacity";

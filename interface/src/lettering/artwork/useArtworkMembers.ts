@@ -3,8 +3,7 @@
 
 import { useMemo } from "react";
 import type { EditorStoreView } from "../../editor/store/editorStore";
-import type { AssetOrientation } from "../../packs/assetLoading";
-import type { PackRegistry, RegistryAsset } from "../../packs/registry";
+import type { AssetOrientation, PackRegistry, RegistryAsset } from "../../packs";
 import { SFX_INSERTED_STATUS } from "./assetCommands";
 import { currentEffectStyle, type EffectStyle } from "./effectStyle";
 import { useTailMethods, type TailMethods } from "../tails/useTailMethods";

@@ -3,7 +3,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Layer } from "../../document/schema";
-import { loadPackAssetSvg } from "../../packs/assetLoading";
+import { loadPackAssetSvg } from "../../packs";
 import {
   artworkToLoad,
   artworkWatchKey,

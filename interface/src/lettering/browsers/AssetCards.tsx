@@ -3,8 +3,7 @@
 
 import * as PopoverPrimitive from "@radix-ui/react-popover";
 import { useTranslation } from "react-i18next";
-import type { AssetOrientation } from "../../packs/assetLoading";
-import type { RegistryAsset } from "../../packs/registry";
+import type { AssetOrientation, RegistryAsset } from "../../packs";
 import { useHorizontalPreview } from "./thumbnails";
 import type { CardSection, PickedCard } from "./useAssetPicking";
 

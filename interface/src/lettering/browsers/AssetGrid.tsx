@@ -4,7 +4,7 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useRef } from "react";
 import { useTranslation } from "react-i18next";
-import type { RegistryAsset } from "../../packs/registry";
+import type { RegistryAsset } from "../../packs";
 import { AssetCardList, type CardHandlers } from "./AssetCards";
 import { useThumbnails } from "./thumbnails";
 import type { PickedCard } from "./useAssetPicking";

@@ -5,7 +5,7 @@ import { ChevronLeft, Search } from "lucide-react";
 import { memo, useEffect, useId, useMemo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { ToolPanel } from "../../editor/frame/ToolPanel";
-import type { RegistryAsset, RegistryCategory } from "../../packs/registry";
+import type { RegistryAsset, RegistryCategory } from "../../packs";
 import { AssetCardList } from "./AssetCards";
 import { AssetGrid } from "./AssetGrid";
 import { buildCategoryCards, categoriesOfTab, filterAssets, type AssetTab, type CategoryCard } from "./assetSearch";

@@ -1,8 +1,7 @@
 // Which pack assets a browser shows: the search over translated names, the category filter and the
 // category cards of the effect and bubble browsers.
 
-import type { CategoryGroup } from "../../packs/manifest";
-import type { RegistryAsset, RegistryCategory } from "../../packs/registry";
+import type { CategoryGroup, RegistryAsset, RegistryCategory } from "../../packs";
 
 /** The asset kinds that have a browser; each is also its tool's id. */
 export type AssetTab = "sfx" | "effect" | "bubble";

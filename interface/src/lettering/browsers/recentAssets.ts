@@ -2,7 +2,7 @@
 // view's local storage, most recent first.
 
 import { useCallback, useMemo, useState } from "react";
-import type { RegistryAsset } from "../../packs/registry";
+import type { RegistryAsset } from "../../packs";
 
 export const RECENT_ASSETS_STORAGE_KEY = "tavrinok.recent-sfx.v1";
 export const MAX_RECENT_ASSETS = 12;

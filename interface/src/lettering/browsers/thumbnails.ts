@@ -3,8 +3,8 @@
 
 import { useEffect, useState } from "react";
 import { recolorAssetSvg } from "../artwork/recolorAssetSvg";
-import { readPackAsset, type AssetOrientation } from "../../packs/assetLoading";
-import type { RegistryAsset } from "../../packs/registry";
+import { readPackAsset, type AssetOrientation } from "../../packs";
+import type { RegistryAsset } from "../../packs";
 
 const THUMBNAIL_FILL = "#161616";
 const THUMBNAIL_OUTLINE = "#ffffff";

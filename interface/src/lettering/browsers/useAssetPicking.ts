@@ -2,8 +2,7 @@
 // variant opens its orientation popover first.
 
 import { useCallback, useState } from "react";
-import type { AssetOrientation } from "../../packs/assetLoading";
-import type { RegistryAsset } from "../../packs/registry";
+import type { AssetOrientation, RegistryAsset } from "../../packs";
 import { useRecentAssets } from "./recentAssets";
 
 export type CardSection = "list" | "recent";

@@ -5,7 +5,7 @@ import { Pencil, Plus, X } from "lucide-react";
 import { useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import type { Gradient } from "../../document/schema";
-import type { RegistryColorPreset } from "../../packs/registry";
+import type { RegistryColorPreset } from "../../packs";
 import { confirmAction } from "../../shared/confirmAction";
 import type { UserColorPreset, UserGradientPreset } from "../presets/userPresets";
 import { PresetPopover, type ColorPair, type GradientValue, type PresetValue } from "./PresetPopover";

@@ -16,7 +16,7 @@ import { useTranslation } from "react-i18next";
 import { sameGradient } from "../../document/gradient";
 import type { Gradient, TextForm } from "../../document/schema";
 import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
-import type { RegistryColorPreset } from "../../packs/registry";
+import type { RegistryColorPreset } from "../../packs";
 import type { EffectStyle } from "../artwork/effectStyle";
 import type { UserPresetsStore } from "../presets/useUserPresets";
 import { Popover, PopoverContent, PopoverTrigger } from "../../shared/popover";

@@ -4,7 +4,7 @@
 import type { Gradient, Layer, TextForm } from "../../document/schema";
 import type { SelectionSummary } from "../../editor/canvas/selectionSummary";
 import type { ToolId } from "../../editor/canvas/tools";
-import type { AssetKind } from "../../packs/manifest";
+import type { AssetKind } from "../../packs";
 import type { EffectStyle } from "../artwork/effectStyle";
 
 export interface PropsStyle {

@@ -4,7 +4,7 @@ import { useMemo } from "react";
 import type { BubbleTail, ImageLayer } from "../../document/schema";
 import type { Editor } from "../../editor/commands/editor";
 import type { EditorStoreState } from "../../editor/store/editorStore";
-import type { AssetKind } from "../../packs/manifest";
+import type { AssetKind } from "../../packs";
 import { isBubbleLayer } from "../../document/bubbleOpacity";
 import type { TailShape } from "./tailGeometry";
 

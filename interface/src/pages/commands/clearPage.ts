@@ -1,4 +1,4 @@
-import { defaultPageTemplate } from "../../panels/templates/templates";
+import { defaultPageTemplate } from "../../panels";
 import { EMPTY_PAGE_ASSETS } from "../../document/projectAssets";
 import { STATUS } from "../../editor/store/statusKeys";
 import { defineCommand } from "../../editor/commands/command";

@@ -5,10 +5,10 @@ import { Image as ImageIcon, Trash2 } from "lucide-react";
 import { useEffect, useId, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { PORTRAIT_PAPERS, basePaper, bleedSizeMm, type PortraitPaper, type PrintPreset } from "../../document/paper";
-import type { RegistryTemplate } from "../../packs/registry";
+import type { RegistryTemplate } from "../../packs";
 import { DEFAULT_GUTTER_MM, GUTTER_CHOICES, type GutterMm } from "../templates/templates";
 import type { PanelTemplate } from "../templates/templateTypes";
-import { ILLUSTRATION_CHOICE } from "../../pictures/illustrationChoice";
+import { ILLUSTRATION_CHOICE } from "../../pictures";
 import {
   PANEL_COUNT_FILTERS,
   customCards,

@@ -6,7 +6,7 @@ import { useTranslation } from "react-i18next";
 import type { PrintPreset } from "../../document/paper";
 import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { TEMPLATES_SAVE_FAILED_STATUS } from "../../editor/context/statusFlashing";
-import { ILLUSTRATION_CHOICE } from "../../pictures/illustrationChoice";
+import { ILLUSTRATION_CHOICE } from "../../pictures";
 import { confirmAction } from "../../shared/confirmAction";
 import { LayoutTool } from "./LayoutTool";
 

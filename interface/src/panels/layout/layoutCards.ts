@@ -2,7 +2,7 @@
 // filter, and the papers of other pages that a choice would mix with.
 
 import { basePaper, type PortraitPaper, type PrintPreset } from "../../document/paper";
-import type { RegistryTemplate } from "../../packs/registry";
+import type { RegistryTemplate } from "../../packs";
 import { PANEL_TEMPLATES, builtinTemplateById, copyTemplatePanels } from "../templates/templates";
 import type { PanelTemplate } from "../templates/templateTypes";
 

@@ -1,6 +1,6 @@
 // How a preview is encoded: PNG where the picture can hold transparency, else a smaller lossy file.
 
-import { PNG_HEADER_BYTES, pngHeader } from "../pngHeader";
+import { PNG_HEADER_BYTES, pngHeader } from "../../shared/pngHeader";
 
 /** Whether the picture's format can carry transparency, read from its header (PNG colour type and tRNS). */
 export async function mayHaveAlpha(blob: Blob): Promise<boolean> {
