@@ -1,5 +1,6 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { menuPanelOf } from "./menuPanel";
+import { type PanelMenuEntry, onThePanel } from "./panelMenuEntry";
 
 /** Opens the picture chooser for the panel; with a picture, it replaces it. */
 export const choosePanelPicture = defineContextCommand({
@@ -10,3 +11,9 @@ export const choosePanelPicture = defineContextCommand({
       : "editor.template.choosePanelImage",
   run: ({ template }, panelId: string) => void template.choosePanelImage(panelId),
 });
+
+export const panelMenuEntry: PanelMenuEntry = {
+  section: "image",
+  rank: 10,
+  items: [{ command: choosePanelPicture, args: onThePanel }],
+};

@@ -1,4 +1,5 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
+import { type PanelMenuEntry } from "./panelMenuEntry";
 
 /** Deletes the menu's panel, asking first when it holds a picture; the last panel stays. */
 export const deleteMenuPanel = defineContextCommand({
@@ -8,3 +9,5 @@ export const deleteMenuPanel = defineContextCommand({
   disabledReasonKey: "editor.template.deletePanelLast",
   run: ({ panelEdit }) => void panelEdit.deleteMenuPanel(),
 });
+
+export const panelMenuEntry: PanelMenuEntry = { section: "edit", rank: 20, items: [{ command: deleteMenuPanel }] };

@@ -1,4 +1,5 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
+import { type PanelMenuEntry } from "./panelMenuEntry";
 
 /** Respaces every gutter of the page to the project's width; offered while one differs from it. */
 export const evenPanelGutters = defineContextCommand({
@@ -8,3 +9,5 @@ export const evenPanelGutters = defineContextCommand({
   enabled: ({ panelEdit }) => panelEdit.canEqualizeGutters,
   run: ({ panelEdit }) => panelEdit.equalizeGutters(),
 });
+
+export const panelMenuEntry: PanelMenuEntry = { section: "layout", rank: 30, items: [{ command: evenPanelGutters }] };

@@ -1,13 +1,14 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import type { MenuLayout } from "../../editor/commands/menus/menuLayout";
+import { commandNameOf, type MenuLayout } from "../../editor/commands/menus/menuLayout";
 import { renderInEditor } from "../../app/appTesting";
 import { TUTORIAL_COMPLETED_KEY } from "../../tour";
 import { i18n, initI18n } from "../../i18n";
 import { layoutFeature } from "..";
 import { PanelContextMenu } from "../PanelContextMenu";
-import { PANEL_MENU } from "./panelMenu";
-import { markPanel, marked } from "../../test/samplePanelCommand";
+import { PANEL_MENU, PANEL_MENU_ENTRIES, panelMenuFrom } from "./panelMenu";
+import { GUTTER_CHOICES } from "../templates/templates";
+import { markPanel, marked, panelMenuEntry } from "../../test/samplePanelCommand";
 
 beforeAll(async () => {
   await initI18n();
@@ -22,13 +23,10 @@ afterEach(() => {
   window.localStorage.clear();
 });
 
-// A new panel-menu command is its own module (here a sample one), placed in the menu's layout; the
+// A new panel-menu command is its own module (here a sample one, kept with the test helpers rather
+// than in panels/menu/, where the menu would collect it): its entry places it in the menu, and the
 // feature's record brings it along with its other commands.
-const LAYOUT: MenuLayout<string> = PANEL_MENU.map((section) =>
-  section.titleKey === "editor.panelMenu.groupEdit"
-    ? { ...section, items: [...section.items, { command: markPanel, args: (panelId) => [panelId] }] }
-    : section,
-);
+const LAYOUT: MenuLayout<string> = panelMenuFrom([...PANEL_MENU_ENTRIES, panelMenuEntry]);
 const withMark = { ...layoutFeature, commands: [...(layoutFeature.commands ?? []), markPanel] };
 
 function setup(panels: number) {
@@ -80,5 +78,21 @@ describe("a command added to the panel menu", () => {
     expect(item().disabled).toBe(true);
     press();
     expect(marked).toEqual([]);
+  });
+});
+
+describe("the panel menu's modules", () => {
+  it("are gathered from their folder into their sections, by rank", () => {
+    const names = PANEL_MENU.map((section) => [section.titleKey, section.items.map(commandNameOf)]);
+    expect(names).toEqual([
+      ["editor.panelMenu.groupImage", ["choosePanelPicture", "removePanelPicture"]],
+      [
+        "editor.panelMenu.groupLayout",
+        ["splitPanel", "splitPanel", "evenPanelGutters", ...GUTTER_CHOICES.map(() => "choosePanelGutter")],
+      ],
+      ["editor.panelMenu.groupFinish", ["fitPanel", "fitPanel"]],
+      ["editor.panelMenu.groupEdit", ["togglePanelEditing", "deleteMenuPanel"]],
+      ["editor.panelMenu.groupTemplate", ["saveLayoutAsTemplate"]],
+    ]);
   });
 });

@@ -1,61 +1,39 @@
 // The panel context menu: the picture, layout, finish, edit and template sections for the panel it
-// was opened on. A new entry is a command module beside this file, placed in `PANEL_MENU`; the
-// panels feature brings the menu's own commands with it.
+// was opened on. A new entry is one module beside this file that exports its `panelMenuEntry` (its
+// section, rank and items); the menu collects every such module of this folder when it is built,
+// and the panels feature brings the menu's own commands with it.
 
-import { frameCommandsIn, type MenuLayout } from "../../editor/commands/menus/menuLayout";
-import { GUTTER_CHOICES } from "../templates/templates";
-import { choosePanelGutter } from "./choosePanelGutter";
-import { choosePanelPicture } from "./choosePanelPicture";
-import { deleteMenuPanel } from "./deleteMenuPanel";
-import { evenPanelGutters } from "./evenPanelGutters";
-import { hasPaper, menuPanelOf } from "./menuPanel";
-import { removePanelPicture } from "./removePanelPicture";
-import { saveLayoutAsTemplate } from "./saveLayoutAsTemplate";
-import { togglePanelEditing } from "./togglePanelEditing";
+import { frameCommandsIn, type MenuLayout, type MenuSection } from "../../editor/commands/menus/menuLayout";
+import { hasPaper } from "./menuPanel";
+import type { PanelMenuEntry, PanelMenuSection } from "./panelMenuEntry";
 
-const onThePanel = (panelId: string) => [panelId];
-
-export const PANEL_MENU: MenuLayout<string> = [
-  {
-    titleKey: "editor.panelMenu.groupImage",
-    items: [
-      { command: choosePanelPicture, args: onThePanel },
-      {
-        command: removePanelPicture,
-        args: onThePanel,
-        shown: (panelId, context) => menuPanelOf(context, panelId).panel?.imageFile !== undefined,
-      },
-    ],
-  },
-  {
-    titleKey: "editor.panelMenu.groupLayout",
-    items: [
-      ...(["vertical", "horizontal"] as const).map((direction) => ({
-        command: "splitPanel",
-        args: (panelId: string) => [panelId, direction],
-        disabledReasonKey: "editor.template.splitLimit",
-      })),
-      { command: evenPanelGutters },
-      ...GUTTER_CHOICES.map((mm) => ({ command: choosePanelGutter, args: () => [mm], shown: hasPaper })),
-    ],
-  },
-  {
-    titleKey: "editor.panelMenu.groupFinish",
-    shown: hasPaper,
-    items: (["frame", "bleed"] as const).map((target) => ({
-      command: "fitPanel",
-      args: (panelId: string) => [panelId, target],
-    })),
-  },
-  {
-    titleKey: "editor.panelMenu.groupEdit",
-    items: [{ command: togglePanelEditing }, { command: deleteMenuPanel }],
-  },
-  {
-    titleKey: "editor.panelMenu.groupTemplate",
-    shown: hasPaper,
-    items: [{ command: saveLayoutAsTemplate }],
-  },
+const SECTIONS: readonly (Omit<MenuSection<string>, "items"> & { readonly id: PanelMenuSection })[] = [
+  { id: "image", titleKey: "editor.panelMenu.groupImage" },
+  { id: "layout", titleKey: "editor.panelMenu.groupLayout" },
+  { id: "finish", titleKey: "editor.panelMenu.groupFinish", shown: hasPaper },
+  { id: "edit", titleKey: "editor.panelMenu.groupEdit" },
+  { id: "template", titleKey: "editor.panelMenu.groupTemplate", shown: hasPaper },
 ];
+
+/** The menu's layout from its modules' entries: sections in their fixed order, entries by rank. */
+export function panelMenuFrom(entries: readonly PanelMenuEntry[]): MenuLayout<string> {
+  const ranked = [...entries].sort((a, b) => a.rank - b.rank);
+  return SECTIONS.map(({ id, ...section }) => ({
+    ...section,
+    items: ranked.filter((entry) => entry.section === id).flatMap((entry) => entry.items),
+  }));
+}
+
+const menuModules = import.meta.glob<{ panelMenuEntry?: PanelMenuEntry }>(
+  ["./*.ts", "!./*.test.ts", "!./panelMenu.ts", "!./panelMenuEntry.ts", "!./menuPanel.ts"],
+  { eager: true },
+);
+
+/** Every entry of this folder's modules, in their modules' order. */
+export const PANEL_MENU_ENTRIES: readonly PanelMenuEntry[] = Object.keys(menuModules)
+  .sort()
+  .flatMap((path) => menuModules[path].panelMenuEntry ?? []);
+
+export const PANEL_MENU: MenuLayout<string> = panelMenuFrom(PANEL_MENU_ENTRIES);
 
 export const PANEL_MENU_COMMANDS = frameCommandsIn(PANEL_MENU);

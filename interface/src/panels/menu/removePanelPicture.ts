@@ -1,6 +1,8 @@
 import { i18n } from "../../i18n";
 import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { confirmAction } from "../../shared/confirmAction";
+import { menuPanelOf } from "./menuPanel";
+import { type PanelMenuEntry, onThePanel } from "./panelMenuEntry";
 
 /** Removes the panel's picture once the author confirms. */
 export const removePanelPicture = defineContextCommand({
@@ -11,3 +13,15 @@ export const removePanelPicture = defineContextCommand({
       if (confirmed) editor.clearPanelImage(panelId);
     }),
 });
+
+export const panelMenuEntry: PanelMenuEntry = {
+  section: "image",
+  rank: 20,
+  items: [
+    {
+      command: removePanelPicture,
+      args: onThePanel,
+      shown: (panelId, context) => menuPanelOf(context, panelId).panel?.imageFile !== undefined,
+    },
+  ],
+};

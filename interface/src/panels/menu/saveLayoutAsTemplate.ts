@@ -1,4 +1,5 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
+import { type PanelMenuEntry } from "./panelMenuEntry";
 
 /** Opens the save-as-template dialog for the page's layout. */
 export const saveLayoutAsTemplate = defineContextCommand({
@@ -6,3 +7,9 @@ export const saveLayoutAsTemplate = defineContextCommand({
   labelKey: "editor.template.saveAsTemplate",
   run: ({ dialogs }) => dialogs.setSaveTemplateOpen(true),
 });
+
+export const panelMenuEntry: PanelMenuEntry = {
+  section: "template",
+  rank: 10,
+  items: [{ command: saveLayoutAsTemplate }],
+};

@@ -1,5 +1,6 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { fixedArgs, isPlainKey } from "../../editor/commands/keys/keyBinding";
+import { type PanelMenuEntry } from "./panelMenuEntry";
 
 /** Enters or leaves panel shape editing; Escape leaves it (an open menu's Escape is the menu's). */
 export const togglePanelEditing = defineContextCommand({
@@ -13,3 +14,5 @@ export const togglePanelEditing = defineContextCommand({
   ],
   run: ({ panelEdit }) => panelEdit.toggleEditMode(),
 });
+
+export const panelMenuEntry: PanelMenuEntry = { section: "edit", rank: 10, items: [{ command: togglePanelEditing }] };
