@@ -1,7 +1,7 @@
 // The context member `exporting`: the active page as one picture, or every page as a zip of page
 // pictures, rendered by the raster page renderer and written by the host.
 
-import { useMemo, useRef } from "react";
+import { useMemo } from "react";
 import type { ImageLayer, Layer } from "../document/schema";
 import type { EditorStoreView } from "../editor/store/editorStore";
 import type { PageAssets } from "../document/projectAssets";
@@ -35,14 +35,17 @@ export interface ExportOptions {
   pageAssetsFor: (pageId: string) => PageAssets;
 }
 
-export function useExportController(options: ExportOptions): ExportingMember {
-  // Every export reads the document, the path and the registry when it starts.
-  const latest = useRef(options);
-  latest.current = options;
-
+export function useExportController({
+  editor: { store },
+  registry,
+  flash: { show: showFlash },
+  resolveLayerSrc,
+  pageAssetsFor,
+}: ExportOptions): ExportingMember {
+  // Every export reads the document and the path from the store when it starts.
   return useMemo<ExportingMember>(() => {
     const runSources = () => {
-      const { editor, registry } = latest.current;
+      const editor = store.getState();
       return {
         images: rasterImageSource(editor.assets, registry.ids, registry.assetCategories),
         parts: rasterBubblePartSource(registry.ids),
@@ -50,7 +53,7 @@ export function useExportController(options: ExportOptions): ExportingMember {
     };
 
     const exportImage = async (beginExporting: () => void) => {
-      const { editor, registry, resolveLayerSrc, pageAssetsFor } = latest.current;
+      const editor = store.getState();
       const format = editor.project.editor.exportFormat;
       const page = editor.page;
       const path = await chooseExportImagePath(format);
@@ -72,11 +75,11 @@ export function useExportController(options: ExportOptions): ExportingMember {
         mosaic: pageMosaicPass(page, assets),
       });
       await writeExportImage(path, new Uint8Array(await blob.arrayBuffer()));
-      latest.current.editor.setStatus(EXPORT_STATUS.imageExported);
+      store.setStatus(EXPORT_STATUS.imageExported);
     };
 
     const exportAllPages = async (beginExporting: () => void) => {
-      const { editor, registry, pageAssetsFor, flash } = latest.current;
+      const editor = store.getState();
       const format = editor.project.editor.exportFormat;
       const pages = editor.project.pages;
       const path = await chooseExportZipPath(exportZipStem(editor.currentPath));
@@ -89,12 +92,12 @@ export function useExportController(options: ExportOptions): ExportingMember {
         assets: editor.assets,
         registry,
         pageAssetsFor,
-        onPage: () => latest.current.editor.setStatus(EXPORT_STATUS.exportingPage),
+        onPage: () => store.setStatus(EXPORT_STATUS.exportingPage),
       });
-      latest.current.editor.setStatus(EXPORT_STATUS.allPagesExported);
-      flash.show(EXPORT_STATUS.allPagesExported);
+      store.setStatus(EXPORT_STATUS.allPagesExported);
+      showFlash(EXPORT_STATUS.allPagesExported);
     };
 
     return { exportImage, exportAllPages };
-  }, []);
+  }, [store, registry, showFlash, resolveLayerSrc, pageAssetsFor]);
 }

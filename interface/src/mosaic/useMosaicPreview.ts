@@ -5,7 +5,7 @@
 // canvas shows them (or the originals where there are no previews); elsewhere, or when the worker
 // fails, the script thread renders it from the originals as export does.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useRef, useState } from "react";
 import type { ImageLayer, Layer, Page } from "../document/schema";
 import { filterWholeCanvas, type MosaicFilterSettings } from "./mosaicFilters";
 import { drawPageCanvas, pageSurface, type ResolveBubblePart } from "../rendering";
@@ -144,8 +144,9 @@ export function useMosaicPreview(
   const effectedRef = useRef<MosaicGround | null>(null);
   const [version, setVersion] = useState(0);
   const [pending, setPending] = useState(false);
-  const latest = useRef({ page, assets, settings, resolvers });
-  latest.current = { page, assets, settings, resolvers };
+  // The ground is made again when its key changes, from the inputs as they are by then.
+  const requestPreviews = useEffectEvent(() => requestSurfacePreviews(page, assets));
+  const makeGround = useEffectEvent(() => makeMosaicGround(page, assets, settings, resolvers));
 
   const key = needed ? groundKey(page, assets, settings) : null;
   useEffect(() => {
@@ -157,11 +158,10 @@ export function useMosaicPreview(
       return;
     }
     setPending(true);
-    requestSurfacePreviews(latest.current.page, latest.current.assets);
+    requestPreviews();
     let current = true;
     const timer = window.setTimeout(() => {
-      const inputs = latest.current;
-      makeMosaicGround(inputs.page, inputs.assets, inputs.settings, inputs.resolvers)
+      makeGround()
         .then((ground) => {
           if (!current) {
             release(ground);

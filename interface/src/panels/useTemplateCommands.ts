@@ -1,7 +1,7 @@
 // The template commands of the editor context: choosing a layout for the page, with the questions
 // the user must answer first, and clearing the page back to its paper's one-panel layout.
 
-import { useCallback, useMemo, useRef } from "react";
+import { useCallback, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { PrintPreset } from "../document/paper";
 import type { PackRegistry } from "../packs";
@@ -61,60 +61,69 @@ export function resolveTemplate(
   return pack ? packTemplateAsTemplate(pack) : builtinTemplateById(templateId);
 }
 
-export function useTemplateCommands(input: TemplateCommandsInput): TemplateCommands {
+export function useTemplateCommands({
+  editor: view,
+  registry,
+  customTemplates: { add: addCustomTemplate, find: findCustomTemplate },
+  refs,
+  setSelectedPanelId,
+  panelEdit: { closeMenu, hasHandTunedGutters, respaceGutters },
+}: TemplateCommandsInput): TemplateCommands {
   const { t } = useTranslation();
-  // The commands keep their identity; they read the latest editor when they run.
-  const latest = useRef({ ...input, t });
-  latest.current = { ...input, t };
+  // The commands act on the editor that stays the same object, which holds the page as it is now.
+  const editor = view.store;
 
-  const applyTemplate = useCallback(async (templateId: string, paper: PrintPreset, gutterMm: GutterMm) => {
-    const { editor, t: translate } = latest.current;
-    const { page, pageAssets } = editor.getState();
-    if (page.layers.length > 0 || pageAssets.background !== null) {
-      if (!(await confirmAction(translate("editor.template.applyConfirm")))) return;
-    }
-    const { registry, customTemplates, refs } = latest.current;
-    const template = resolveTemplate(registry, customTemplates, templateId);
-    await editor.applyTemplate(templateId, viewportSize(refs.viewportRef.current), paper, template);
-    // Only the choice is kept: the panels keep the gaps of the template's own data.
-    if (template?.printPreset) editor.setLayoutDefaults(paper, gutterMm);
-  }, []);
+  const applyTemplate = useCallback(
+    async (templateId: string, paper: PrintPreset, gutterMm: GutterMm) => {
+      const { page, pageAssets } = editor.getState();
+      if (page.layers.length > 0 || pageAssets.background !== null) {
+        if (!(await confirmAction(t("editor.template.applyConfirm")))) return;
+      }
+      const template = resolveTemplate(registry, { find: findCustomTemplate }, templateId);
+      await editor.applyTemplate(templateId, viewportSize(refs.viewportRef.current), paper, template);
+      // Only the choice is kept: the panels keep the gaps of the template's own data.
+      if (template?.printPreset) editor.setLayoutDefaults(paper, gutterMm);
+    },
+    [editor, t, registry, findCustomTemplate, refs],
+  );
 
-  const changeGutterMm = useCallback(async (mm: GutterMm) => {
-    const { editor, panelEdit, t: translate } = latest.current;
-    panelEdit.closeMenu();
-    if (mm === (editor.getState().project.editor.standardGutterMm ?? DEFAULT_GUTTER_MM)) return;
-    if (panelEdit.hasHandTunedGutters && !(await confirmAction(translate("editor.template.gutterRespaceConfirm"))))
-      return;
-    // The page may have changed while the question was open.
-    const current = latest.current;
-    current.editor.setStandardGutter(mm);
-    if (!current.panelEdit.respaceGutters(mm)) current.editor.setPageStatus(PANEL_EDIT_STATUS.gutterChanged);
-  }, []);
+  const changeGutterMm = useCallback(
+    async (mm: GutterMm) => {
+      closeMenu();
+      if (mm === (editor.getState().project.editor.standardGutterMm ?? DEFAULT_GUTTER_MM)) return;
+      if (hasHandTunedGutters && !(await confirmAction(t("editor.template.gutterRespaceConfirm")))) return;
+      // The page may have changed while the question was open: the store and the respacing read it now.
+      editor.setStandardGutter(mm);
+      if (!respaceGutters(mm)) editor.setPageStatus(PANEL_EDIT_STATUS.gutterChanged);
+    },
+    [closeMenu, editor, hasHandTunedGutters, t, respaceGutters],
+  );
 
   const clearAll = useCallback(async () => {
-    if (!(await confirmAction(latest.current.t("editor.canvas.clearAllConfirm")))) return;
-    latest.current.setSelectedPanelId(null);
-    latest.current.editor.clearPage();
-  }, []);
+    if (!(await confirmAction(t("editor.canvas.clearAllConfirm")))) return;
+    setSelectedPanelId(null);
+    editor.clearPage();
+  }, [t, setSelectedPanelId, editor]);
 
-  const saveCustomTemplate = useCallback(async (name: string): Promise<boolean> => {
-    const { editor, customTemplates } = latest.current;
-    const { page } = editor.getState();
-    if (!page.template) return false;
-    const outcome = customTemplates.add(customTemplateFromPage(name, { canvas: page.canvas, template: page.template }));
-    if (outcome.kind === "full") {
-      editor.setStatus(CUSTOM_TEMPLATE_LIMIT);
-      return false;
-    }
-    if (outcome.kind === "unavailable") {
-      editor.setStatus(TEMPLATES_SAVE_FAILED);
-      return false;
-    }
-    // Only a template that reached the file is reported as saved.
-    editor.setStatus((await outcome.written) ? CUSTOM_TEMPLATE_SAVED : TEMPLATES_SAVE_FAILED);
-    return true;
-  }, []);
+  const saveCustomTemplate = useCallback(
+    async (name: string): Promise<boolean> => {
+      const { page } = editor.getState();
+      if (!page.template) return false;
+      const outcome = addCustomTemplate(customTemplateFromPage(name, { canvas: page.canvas, template: page.template }));
+      if (outcome.kind === "full") {
+        editor.setStatus(CUSTOM_TEMPLATE_LIMIT);
+        return false;
+      }
+      if (outcome.kind === "unavailable") {
+        editor.setStatus(TEMPLATES_SAVE_FAILED);
+        return false;
+      }
+      // Only a template that reached the file is reported as saved.
+      editor.setStatus((await outcome.written) ? CUSTOM_TEMPLATE_SAVED : TEMPLATES_SAVE_FAILED);
+      return true;
+    },
+    [editor, addCustomTemplate],
+  );
 
   return useMemo(
     () => ({ applyTemplate, changeGutterMm, clearAll, saveCustomTemplate }),

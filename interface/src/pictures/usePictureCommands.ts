@@ -47,95 +47,106 @@ export interface PictureCommandsInput {
   selectedPanelId: string | null;
 }
 
-export function usePictureCommands(input: PictureCommandsInput): PictureCommands {
+export function usePictureCommands({
+  editor: view,
+  run,
+  refs,
+  selectedPanelId,
+}: PictureCommandsInput): PictureCommands {
   const { t } = useTranslation();
-  // The commands keep their identity; they read the latest editor when they run.
-  const latest = useRef({ ...input, t });
-  latest.current = { ...input, t };
+  // The commands keep their identity: they act on the editor that stays the same object.
+  const editor = view.store;
+  // The selected panel is a render's state with no reader of its own; the commands read it when they run.
+  const selection = useRef(selectedPanelId);
+  selection.current = selectedPanelId;
 
-  const placePanelFile = useCallback(async (panelId: string, file: File) => {
-    const { run, editor } = latest.current;
-    await run(() => editor.setPanelImage(panelId, file));
-  }, []);
+  const placePanelFile = useCallback(
+    async (panelId: string, file: File) => {
+      await run(() => editor.setPanelImage(panelId, file));
+    },
+    [run, editor],
+  );
 
-  const placeLayerImageFile = useCallback(async (file: File) => {
-    const { run, editor } = latest.current;
-    await run(() => editor.addImageFile(file));
-  }, []);
+  const placeLayerImageFile = useCallback(
+    async (file: File) => {
+      await run(() => editor.addImageFile(file));
+    },
+    [run, editor],
+  );
 
-  const placeBackgroundFile = useCallback(async (file: File) => {
-    const { run, editor, refs } = latest.current;
-    await run(async () => {
-      const pageId = editor.getState().page.id;
-      // Decoded before the template goes, so a picture that cannot be read leaves the page untouched.
-      const picture = await convertIllustration(file, backgroundEntryPath(pageId));
-      if (editor.getState().page.template) editor.clearTemplate();
-      if (!editor.setBackgroundPicture(picture, viewportSize(refs.viewportRef.current))) {
-        releaseAssetFile(picture.file);
-        return;
-      }
-      if (picture.scaled) editor.setPageStatus(BACKGROUND_SCALED);
-    });
-  }, []);
+  const placeBackgroundFile = useCallback(
+    async (file: File) => {
+      await run(async () => {
+        const pageId = editor.getState().page.id;
+        // Decoded before the template goes, so a picture that cannot be read leaves the page untouched.
+        const picture = await convertIllustration(file, backgroundEntryPath(pageId));
+        if (editor.getState().page.template) editor.clearTemplate();
+        if (!editor.setBackgroundPicture(picture, viewportSize(refs.viewportRef.current))) {
+          releaseAssetFile(picture.file);
+          return;
+        }
+        if (picture.scaled) editor.setPageStatus(BACKGROUND_SCALED);
+      });
+    },
+    [run, editor, refs],
+  );
 
   /** The chosen file, read by the host; null when the dialog was cancelled. Failures show through the runner. */
-  const chooseFile = useCallback(async (place: (file: File) => Promise<void>) => {
-    const path = await chooseImagePath();
-    if (path === null) return;
-    const { run, editor } = latest.current;
-    await editor.trackImport(async () => {
-      let file: File | null = null;
-      await run(async () => {
-        file = await readImageAsFile(path);
+  const chooseFile = useCallback(
+    async (place: (file: File) => Promise<void>) => {
+      const path = await chooseImagePath();
+      if (path === null) return;
+      await editor.trackImport(async () => {
+        let file: File | null = null;
+        await run(async () => {
+          file = await readImageAsFile(path);
+        });
+        if (file) await place(file);
       });
-      if (file) await place(file);
-    });
-  }, []);
+    },
+    [run, editor],
+  );
 
-  const refusedByLock = () => {
-    const { editor } = latest.current;
+  const refusedByLock = useCallback(() => {
     if (editor.getState().page.locked !== true) return false;
     editor.setPageStatus(PAGE_LOCKED);
     return true;
-  };
+  }, [editor]);
 
   const choosePanelImage = useCallback(
     async (panelId: string) => {
       if (refusedByLock()) return;
       await chooseFile((file) => placePanelFile(panelId, file));
     },
-    [chooseFile, placePanelFile],
+    [refusedByLock, chooseFile, placePanelFile],
   );
 
   const chooseImage = useCallback(async () => {
     if (refusedByLock()) return;
-    const { editor, selectedPanelId } = latest.current;
     const template = editor.getState().page.template;
     if (!template) {
       await chooseFile(placeBackgroundFile);
       return;
     }
-    const panelId = panelForNewImage(template.panels, selectedPanelId);
+    const panelId = panelForNewImage(template.panels, selection.current);
     if (panelId === null) {
       editor.setPageStatus(ALL_PANELS_FILLED);
       return;
     }
     await chooseFile((file) => placePanelFile(panelId, file));
-  }, [chooseFile, placeBackgroundFile, placePanelFile]);
+  }, [refusedByLock, editor, chooseFile, placeBackgroundFile, placePanelFile]);
 
   const chooseIllustration = useCallback(async () => {
     if (refusedByLock()) return;
-    const { editor, t: translate } = latest.current;
     const { page, pageAssets } = editor.getState();
-    if (pageHoldsPictures(page, pageAssets) && !(await confirmAction(translate("editor.template.applyConfirm"))))
-      return;
+    if (pageHoldsPictures(page, pageAssets) && !(await confirmAction(t("editor.template.applyConfirm")))) return;
     await chooseFile(placeBackgroundFile);
-  }, [chooseFile, placeBackgroundFile]);
+  }, [refusedByLock, editor, t, chooseFile, placeBackgroundFile]);
 
   const chooseLayerImage = useCallback(async () => {
     if (refusedByLock()) return;
     await chooseFile(placeLayerImageFile);
-  }, [chooseFile, placeLayerImageFile]);
+  }, [refusedByLock, chooseFile, placeLayerImageFile]);
 
   return useMemo(
     () => ({

@@ -13,7 +13,7 @@ export interface ToolState {
 }
 
 export interface ToolStateInputs {
-  /** Empties the layer selection. */
+  /** Empties the layer selection; stable, like the setter below, so the tool operations keep their identity. */
   clearLayerSelection: () => void;
   setSelectedPanelId: (id: string | null) => void;
   /** The category of the single selected pack asset, if any. */
@@ -30,13 +30,10 @@ export function useToolState({
   const [mosaicSelectMode, setMosaicSelectMode] = useState(false);
   const [panelCollapsed, setPanelCollapsed] = useState(false);
 
-  // The latest deselection callbacks, so that the operations below keep their identity.
-  const clear = useRef({ clearLayerSelection, setSelectedPanelId });
-  clear.current = { clearLayerSelection, setSelectedPanelId };
   const clearSelections = useCallback(() => {
-    clear.current.clearLayerSelection();
-    clear.current.setSelectedPanelId(null);
-  }, []);
+    clearLayerSelection();
+    setSelectedPanelId(null);
+  }, [clearLayerSelection, setSelectedPanelId]);
 
   const setTool = useCallback(
     (id: ToolId) => {

@@ -1,6 +1,6 @@
 import type { Editor } from "../commands/editor";
 import type { CommandRegistry } from "../commands/registry";
-import { useMemo, useRef } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import type { PackRegistry } from "../../packs/registry";
 import type { AppSettingsStore } from "../../settings/useAppSettingsStore";
 import { useFlash } from "../../shared/flash/useFlash";
@@ -95,8 +95,9 @@ export function useEditorController(props: EditorProps, composition: ContextComp
   const session = useSessionController({ editor, registry, flash, requestedPath, onRequestedPathHandled });
 
   const selection = useSelection(editor, registry);
+  const clearLayerSelection = useCallback(() => store.setSelectedId(null), [store]);
   const tool = useToolState({
-    clearLayerSelection: () => editor.setSelectedId(null),
+    clearLayerSelection,
     setSelectedPanelId: selection.setSelectedPanelId,
     selectedAssetCategory: selection.selectedAssetCategory,
   });

@@ -2,7 +2,7 @@
 // overlays, the action runner through which every failing action shows its error, the system font
 // list and the page title.
 
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { listSystemFonts } from "../../bridge/systemFonts";
 import type { PackRegistry } from "../../packs/registry";
@@ -43,17 +43,17 @@ export interface SessionOptions {
 }
 
 export function useSessionController(options: SessionOptions): SessionController {
-  const { editor, requestedPath } = options;
+  const { editor, registry, flash, requestedPath, onRequestedPathHandled } = options;
+  // The operations read the editor that stays the same object, so they keep their identity.
+  const { store } = editor;
+  const { show: showFlash } = flash;
+  const { names: packNames } = registry;
   const { t, i18n } = useTranslation();
   const [error, setError] = useState<string | null>(null);
   const [opening, setOpening] = useState(false);
   const [saving, setSaving] = useState(false);
   const [exporting, setExporting] = useState(false);
   const [fonts, setFonts] = useState<string[]>([]);
-
-  // The operations below read these at call time, so they stay the same functions across renders.
-  const latest = useRef(options);
-  latest.current = options;
 
   // A new language makes a new `t`, and with it a new runner.
   const run = useCallback(
@@ -68,14 +68,17 @@ export function useSessionController(options: SessionOptions): SessionController
     [t],
   );
 
-  const openPath = useCallback(async (path: string) => {
-    setOpening(true);
-    try {
-      await latest.current.editor.openProject(path);
-    } finally {
-      setOpening(false);
-    }
-  }, []);
+  const openPath = useCallback(
+    async (path: string) => {
+      setOpening(true);
+      try {
+        await store.openProject(path);
+      } finally {
+        setOpening(false);
+      }
+    },
+    [store],
+  );
 
   const openProject = useCallback(async () => {
     const path = await chooseProjectToOpen();
@@ -83,20 +86,19 @@ export function useSessionController(options: SessionOptions): SessionController
   }, [openPath]);
 
   const saveProject = useCallback(async () => {
-    const { editor, registry, flash } = latest.current;
     try {
       // The overlay waits for the destination, so a cancelled dialog never shows it.
-      const saved = await editor.saveProject(registry.names, () => setSaving(true));
-      if (saved !== null) flash.show(STATUS.projectSaved);
+      const saved = await store.saveProject(packNames, () => setSaving(true));
+      if (saved !== null) showFlash(STATUS.projectSaved);
     } finally {
       setSaving(false);
     }
-  }, []);
+  }, [store, packNames, showFlash]);
 
   const newProject = useCallback(async () => {
     if (!(await confirmAction(t("editor.header.newProjectConfirm")))) return;
-    latest.current.editor.newProject();
-  }, [t]);
+    store.newProject();
+  }, [t, store]);
 
   const exportWith = useCallback(async <T>(action: ExportAction<T>): Promise<T> => {
     try {
@@ -115,6 +117,7 @@ export function useSessionController(options: SessionOptions): SessionController
     listSystemFonts().then(setFonts, () => {});
   }, []);
 
+  const requestedPathHandled = useEffectEvent(onRequestedPathHandled);
   // The path from the command line opens once, even when effects run twice.
   const handledPath = useRef<string | null>(null);
   useEffect(() => {
@@ -124,7 +127,7 @@ export function useSessionController(options: SessionOptions): SessionController
     }
     if (handledPath.current === requestedPath) return;
     handledPath.current = requestedPath;
-    void run(() => openPath(requestedPath)).then(() => latest.current.onRequestedPathHandled());
+    void run(() => openPath(requestedPath)).then(() => requestedPathHandled());
   }, [requestedPath, run, openPath]);
 
   const currentPath = editor.currentPath;

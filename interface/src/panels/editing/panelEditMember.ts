@@ -30,7 +30,6 @@ export function usePanelEditMember({ editor, refs, tool, selection, canvas }: St
     tool: stageTool.tool,
     view: stageTool.view,
     mosaicActive: tool.tool === "mosaic",
-    selectedPanelId: selection.selectedPanelId,
     selectPanel,
   });
 

@@ -4,7 +4,7 @@
 // editor command, so each is one undo step (a drag is one coalesced step) and a locked page refuses
 // it.
 
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type PointerEvent } from "react";
+import { useCallback, useEffect, useMemo, useState, type MouseEvent, type PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { printRects } from "../../document/paper";
 import type { Panel } from "../../document/schema";
@@ -79,7 +79,6 @@ export interface PanelEditInputs {
   /** The guides the stage tool shows and the claimant that runs, for the edit layer. */
   view: { guides: readonly Guide[]; claimant: string | null };
   mosaicActive: boolean;
-  selectedPanelId: string | null;
   /** Selects the panel and empties the layer selection. */
   selectPanel: (panelId: string) => void;
 }
@@ -90,15 +89,13 @@ export function usePanelEdit({
   tool,
   view,
   mosaicActive,
-  selectedPanelId,
   selectPanel,
 }: PanelEditInputs): PanelEditController {
   const { t } = useTranslation();
   const [editMode, setEditMode] = useState(false);
   const [menu, setMenu] = useState<PanelMenuState | null>(null);
-  // Handlers read the latest store and inputs, not a render's copy.
-  const latest = useRef({ editor, selectedPanelId, selectPanel, menu, editMode, t });
-  latest.current = { editor, selectedPanelId, selectPanel, menu, editMode, t };
+  // Handlers act on the editor that stays the same object, not a render's copy.
+  const { store } = editor;
 
   const { page } = editor;
   const locked = page.locked === true;
@@ -122,7 +119,7 @@ export function usePanelEdit({
   const closeMenu = useCallback(() => setMenu(null), []);
 
   const toggleEditMode = useCallback(() => {
-    const { editor: store, editMode: on } = latest.current;
+    const on = editMode;
     setMenu(null);
     if (store.getState().page.locked) {
       store.setPageStatus(PANEL_EDIT_MODE_STATUS.pageLocked);
@@ -130,71 +127,73 @@ export function usePanelEdit({
     }
     setEditMode(!on);
     store.setPageStatus(on ? PANEL_EDIT_MODE_STATUS.off : PANEL_EDIT_MODE_STATUS.on);
-  }, []);
+  }, [store, editMode]);
 
-  const openMenu = useCallback((event: MouseEvent | PointerEvent, panelId: string) => {
-    event.preventDefault();
-    event.stopPropagation();
-    latest.current.selectPanel(panelId);
-    setMenu({ panelId, clientX: event.clientX, clientY: event.clientY });
-  }, []);
+  const openMenu = useCallback(
+    (event: MouseEvent | PointerEvent, panelId: string) => {
+      event.preventDefault();
+      event.stopPropagation();
+      selectPanel(panelId);
+      setMenu({ panelId, clientX: event.clientX, clientY: event.clientY });
+    },
+    [selectPanel],
+  );
 
-  // Each menu action acts on the menu's panel and closes the menu.
-  const menuAction = useCallback(<A extends unknown[]>(action: (panelId: string, ...args: A) => unknown) => {
-    return (...args: A) => {
-      const current = latest.current.menu;
-      setMenu(null);
-      if (current) action(current.panelId, ...args);
-    };
-  }, []);
+  // Each menu action acts on the menu's panel and closes the menu; they are made again with the
+  // menu, which only its own component shows.
+  const menuAction = useCallback(
+    <A extends unknown[]>(action: (panelId: string, ...args: A) => unknown) => {
+      return (...args: A) => {
+        setMenu(null);
+        if (menu) action(menu.panelId, ...args);
+      };
+    },
+    [menu],
+  );
 
   const chooseSplit = useMemo(
-    () => menuAction((panelId, direction: SplitDirection) => latest.current.editor.splitPanel(panelId, direction)),
-    [menuAction],
+    () => menuAction((panelId, direction: SplitDirection) => store.splitPanel(panelId, direction)),
+    [menuAction, store],
   );
   const fitMenuPanel = useMemo(
-    () => menuAction((panelId, target: FitTarget) => latest.current.editor.fitPanel(panelId, target)),
-    [menuAction],
+    () => menuAction((panelId, target: FitTarget) => store.fitPanel(panelId, target)),
+    [menuAction, store],
   );
 
   const equalizeGutters = useCallback(() => {
     setMenu(null);
-    latest.current.editor.equalizeGutters();
-  }, []);
+    store.equalizeGutters();
+  }, [store]);
   const respaceGutters = useCallback(
-    (mm: number) => latest.current.editor.equalizeGutters({ toMm: mm, status: PANEL_EDIT_STATUS.gutterChanged }),
-    [],
+    (mm: number) => store.equalizeGutters({ toMm: mm, status: PANEL_EDIT_STATUS.gutterChanged }),
+    [store],
   );
 
   const deleteMenuPanel = useCallback(async () => {
-    const { menu: current, editor: store, t: translate } = latest.current;
+    const current = menu;
     setMenu(null);
     const panel = current
       ? store.getState().page.template?.panels.find((entry) => entry.id === current.panelId)
       : undefined;
     if (!panel) return;
     const remove = createPanelDeleter({
-      deletePanel: (panelId) => void latest.current.editor.deletePanel(panelId),
-      hasImage: (entry: Panel) =>
-        entry.imageFile !== undefined || latest.current.editor.getState().pageAssets.images.has(entry.id),
+      deletePanel: (panelId) => void store.deletePanel(panelId),
+      hasImage: (entry: Panel) => entry.imageFile !== undefined || store.getState().pageAssets.images.has(entry.id),
       confirm: confirmAction,
-      message: translate("editor.template.deletePanelConfirm"),
+      message: t("editor.template.deletePanelConfirm"),
     });
     await remove(panel);
-  }, []);
+  }, [menu, store, t]);
 
   const nudgePanel = useCallback(
-    (panelId: string, side: Side, mm: number) => latest.current.editor.nudgePanel(panelId, side, mm),
-    [],
+    (panelId: string, side: Side, mm: number) => store.nudgePanel(panelId, side, mm),
+    [store],
   );
   const insertVertex = useCallback(
-    (panelId: string, edgeIndex: number) => latest.current.editor.insertVertex(panelId, edgeIndex),
-    [],
+    (panelId: string, edgeIndex: number) => store.insertVertex(panelId, edgeIndex),
+    [store],
   );
-  const removeVertex = useCallback(
-    (panelId: string, index: number) => latest.current.editor.removeVertex(panelId, index),
-    [],
-  );
+  const removeVertex = useCallback((panelId: string, index: number) => store.removeVertex(panelId, index), [store]);
   const handleDoubleClick = useCallback(
     (target: EditHandleTarget) => {
       if (target.kind === "edge") insertVertex(target.panelId, target.index);
@@ -213,32 +212,32 @@ export function usePanelEdit({
   const context = useMemo<PanelEditContext>(
     () => ({
       tool,
-      zoom: () => latest.current.editor.getState().project.editor.zoom,
+      zoom: () => store.getState().project.editor.zoom,
       toCanvas: (clientX, clientY) => {
         const rect = refs.stageRef.current?.getBoundingClientRect();
-        const zoom = latest.current.editor.getState().project.editor.zoom;
+        const zoom = store.getState().project.editor.zoom;
         return [(clientX - (rect?.left ?? 0)) / zoom, (clientY - (rect?.top ?? 0)) / zoom];
       },
-      panels: () => latest.current.editor.getState().page.template?.panels ?? [],
-      canvas: () => latest.current.editor.getState().page.canvas,
-      gutter: () => projectGutterPx(latest.current.editor.getState()),
+      panels: () => store.getState().page.template?.panels ?? [],
+      canvas: () => store.getState().page.canvas,
+      gutter: () => projectGutterPx(store.getState()),
       rects: () => {
-        const { page: current } = latest.current.editor.getState();
+        const { page: current } = store.getState();
         const paper = current.template?.printPreset;
         if (!paper) return [];
         const { frame, trim } = printRects(paper, current.canvas);
         return [frame, trim];
       },
       // A new undo step starts with the drag, whatever gesture came before.
-      markGesture: () => latest.current.editor.history.endGesture(),
-      write: (shapes) => void latest.current.editor.setPanelShapes(shapes),
+      markGesture: () => store.history.endGesture(),
+      write: (shapes) => void store.setPanelShapes(shapes),
     }),
-    [tool, refs],
+    [tool, refs, store],
   );
 
   const handleDown = useCallback(
     (event: PointerEvent<HTMLElement>, target: EditHandleTarget) => {
-      if (event.button !== 0 || !latest.current.editMode || latest.current.editor.getState().page.locked) return;
+      if (event.button !== 0 || !editMode || store.getState().page.locked) return;
       event.preventDefault();
       event.stopPropagation();
       if (!pressEditHandle(context, event, target)) return;
@@ -248,12 +247,12 @@ export function usePanelEdit({
         // A pointer that cannot be captured still drags while it stays over the stage.
       }
     },
-    [context],
+    [context, editMode, store],
   );
   const pointerMove = useCallback((event: ToolPointer) => tool.pointerMove(event), [tool]);
   const pointerUp = useCallback((event: ToolPointer) => tool.pointerUp(event), [tool]);
-  const undo = useCallback(() => void latest.current.editor.undo(), []);
-  const redo = useCallback(() => void latest.current.editor.redo(), []);
+  const undo = useCallback(() => void store.undo(), [store]);
+  const redo = useCallback(() => void store.redo(), [store]);
 
   const alignGuides = view.claimant === "panelEdit" ? view.guides : NO_GUIDES;
   const { canUndo, canRedo } = editor;

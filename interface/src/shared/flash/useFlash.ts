@@ -41,9 +41,9 @@ export function useFlash(duration: number = FLASH_DURATION_MS): FlashController 
     timer.current = null;
   }, []);
 
-  const next = useRef<() => void>(() => {});
-  const display = useCallback(
-    (messageKey: string, announced: boolean) => {
+  // Showing a message and moving on to the next queued one call each other, so they are made together.
+  const { display, next } = useMemo(() => {
+    const display = (messageKey: string, announced: boolean) => {
       cancelTimer();
       counter.current += 1;
       showing.current = { messageKey, announced };
@@ -51,20 +51,20 @@ export function useFlash(duration: number = FLASH_DURATION_MS): FlashController 
       if (!mounted.current) return;
       timer.current = setTimeout(() => {
         timer.current = null;
-        next.current();
+        next();
       }, duration);
-    },
-    [cancelTimer, duration],
-  );
-  next.current = () => {
-    const following = waiting.current.shift();
-    if (following === undefined) {
-      showing.current = null;
-      setFlash(null);
-    } else {
-      display(following, true);
-    }
-  };
+    };
+    const next = () => {
+      const following = waiting.current.shift();
+      if (following === undefined) {
+        showing.current = null;
+        setFlash(null);
+      } else {
+        display(following, true);
+      }
+    };
+    return { display, next };
+  }, [cancelTimer, duration]);
 
   const show = useCallback(
     (messageKey: string) => {
@@ -84,8 +84,8 @@ export function useFlash(duration: number = FLASH_DURATION_MS): FlashController 
 
   const dismiss = useCallback(() => {
     cancelTimer();
-    next.current();
-  }, [cancelTimer]);
+    next();
+  }, [cancelTimer, next]);
 
   useEffect(() => {
     mounted.current = true;
