@@ -3,9 +3,10 @@
 // render and encode pages, and run the zip export to a path of their own, without the save dialog.
 
 import { inAutomationMode } from "../editor/context/testHandle";
-import { exportPagesAsZip } from "./exportPages";
-import { pageMosaicPass } from "../mosaic";
-import { encodeCanvasBlob, rasterBubblePartSource, rasterImageSource, renderPageCanvas } from "../rendering";
+import type { exportPagesAsZip } from "./exportPages";
+import type { encodeCanvasBlob, renderPageCanvas } from "../rendering";
+import { rasterBubblePartSource, rasterImageSource } from "../rendering";
+import { loadExportPipeline } from "./loadExportPipeline";
 
 export interface ExportTestHandle {
   exportPagesAsZip: typeof exportPagesAsZip;
@@ -16,8 +17,13 @@ export interface ExportTestHandle {
 }
 
 /** The page canvas as an export draws it: with the page's mosaic unless the request brings one. */
-const renderExportCanvas: typeof renderPageCanvas = (request, pixelScale) =>
-  renderPageCanvas({ ...request, mosaic: request.mosaic ?? pageMosaicPass(request.page, request.assets) }, pixelScale);
+const renderExportCanvas: typeof renderPageCanvas = async (request, pixelScale) => {
+  const { renderPageCanvas, pageMosaicPass } = await loadExportPipeline();
+  return renderPageCanvas(
+    { ...request, mosaic: request.mosaic ?? pageMosaicPass(request.page, request.assets) },
+    pixelScale,
+  );
+};
 
 declare global {
   interface Window {
@@ -28,9 +34,11 @@ declare global {
 export function publishExportTestHandle(): void {
   if (inAutomationMode()) {
     window.__brindleworkExport = {
-      exportPagesAsZip,
+      // The drawing and encoding load with their first use, as an export's do.
+      exportPagesAsZip: async (run) => (await loadExportPipeline()).exportPagesAsZip(run),
       renderPageCanvas: renderExportCanvas,
-      encodeCanvasBlob,
+      encodeCanvasBlob: async (canvas, format, quality) =>
+        (await loadExportPipeline()).encodeCanvasBlob(canvas, format, quality),
       rasterImageSource,
       rasterBubblePartSource,
     };

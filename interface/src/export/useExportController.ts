@@ -10,9 +10,9 @@ import type { PackRegistry } from "../packs";
 import type { FlashController } from "../shared/flash/useFlash";
 import { chooseExportImagePath, chooseExportZipPath, writeExportImage } from "./exportFiles";
 import { exportZipStem } from "./exportNames";
-import { exportPagesAsZip } from "./exportPages";
-import { pageMosaicPass } from "../mosaic";
-import { rasterBubblePartSource, rasterImageSource, renderPageBlob } from "../rendering";
+import { loadExportPipeline } from "./loadExportPipeline";
+
+type ExportPipeline = Awaited<ReturnType<typeof loadExportPipeline>>;
 
 export const EXPORT_STATUS = {
   imageExported: "editor.status.imageExported",
@@ -44,7 +44,7 @@ export function useExportController({
 }: ExportOptions): ExportingMember {
   // Every export reads the document and the path from the store when it starts.
   return useMemo<ExportingMember>(() => {
-    const runSources = () => {
+    const runSources = ({ rasterImageSource, rasterBubblePartSource }: ExportPipeline) => {
       const editor = store.getState();
       return {
         images: rasterImageSource(editor.assets, registry.ids, registry.assetCategories),
@@ -59,9 +59,11 @@ export function useExportController({
       const path = await chooseExportImagePath(format);
       if (!path) return;
       beginExporting();
+      const pipeline = await loadExportPipeline();
+      const { renderPageBlob, pageMosaicPass } = pipeline;
       // The editor's sources show what the stage shows; artwork it has not loaded yet is read and
       // recoloured here, so the picture never lacks a layer the page holds.
-      const sources = runSources();
+      const sources = runSources(pipeline);
       const pageImages = sources.images(page.id);
       const resolveImageSrc = async (layer: ImageLayer) => resolveLayerSrc(layer) ?? pageImages(layer);
       const assets = pageAssetsFor(page.id);
@@ -85,6 +87,7 @@ export function useExportController({
       const path = await chooseExportZipPath(exportZipStem(editor.currentPath));
       if (!path) return;
       beginExporting();
+      const { exportPagesAsZip } = await loadExportPipeline();
       await exportPagesAsZip({
         path,
         pages,

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { PageTemplate } from "../document/schema";
 import { i18n, initI18n } from "../i18n";
-import { builtinTemplateById } from "./templates/templates";
+import { builtinTemplateById } from "./templates/builtinTemplates";
 import { detectGutters } from "./editing/gutters";
 import { PanelEditLayer } from "./PanelEditLayer";
 

@@ -2,7 +2,8 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { PageTemplate } from "../document/schema";
 import { i18n, initI18n } from "../i18n";
-import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "./templates/templates";
+import { DEFAULT_IMAGE_TRANSFORM } from "./templates/templates";
+import { builtinTemplateById } from "./templates/builtinTemplates";
 import { TemplateView, type TemplateViewProps } from "./TemplateView";
 
 // jsdom has no PointerEvent: without one, the button never reaches the handlers.

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { createPage } from "../document/project";
 import type { Page, Panel } from "../document/schema";
 import type { RegistryTemplate } from "../packs/registry";
-import { builtinTemplateById, templatePaper } from "./templates/templates";
+import { templatePaper } from "./templates/templates";
+import { builtinTemplateById } from "./templates/builtinTemplates";
 import { builtinTemplatePaper, packTemplateAsTemplate, pageWithLayout, templateLayout } from "./templateLayout";
 
 function pictured(panel: Panel, name: string): Panel {
@@ -48,13 +49,13 @@ function gridPage(): Page {
 }
 
 describe("laying a page out from a template", () => {
-  it("2koma-01 on A4 stretches each axis to the A4 canvas", () => {
+  it("2koma-01 on A4 stretches each axis to the A4 canvas", async () => {
     const geometry = builtinTemplateById("2koma-01")!;
     const layout = templateLayout(
       createPage("page-1", "A4"),
       "2koma-01",
       geometry,
-      builtinTemplatePaper("2koma-01", "A4"),
+      await builtinTemplatePaper("2koma-01", "A4"),
     );
     expect(layout.canvas).toEqual({ width: 1225, height: 1718 });
     expect(layout.template.id).toBe("2koma-01");
@@ -162,7 +163,7 @@ describe("laying a page out from a template", () => {
     ["2koma-01", "A4", "A4"],
     ["2koma-01", undefined, "B5"],
     ["9koma-99", "A4", undefined],
-  ])("the paper of built-in %s chosen as %s is %s", (id, chosen, expected) => {
-    expect(builtinTemplatePaper(id, chosen)).toBe(expected);
+  ])("the paper of built-in %s chosen as %s is %s", async (id, chosen, expected) => {
+    expect(await builtinTemplatePaper(id, chosen)).toBe(expected);
   });
 });

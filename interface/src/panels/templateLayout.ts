@@ -12,7 +12,7 @@ import {
 } from "../document/paper";
 import type { Page, PageTemplate, Panel } from "../document/schema";
 import type { RegistryTemplate } from "../packs";
-import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById, copyTemplatePanels } from "./templates/templates";
+import { DEFAULT_IMAGE_TRANSFORM, copyTemplatePanels, loadBuiltinTemplates } from "./templates/templates";
 import type { PanelTemplate, TemplatePanel } from "./templates/templateTypes";
 import { coverFit, hasPanelImage } from "../document/panelPictureFit";
 import { polygonBounds } from "../document/polygons";
@@ -37,8 +37,11 @@ export function packTemplateAsTemplate(template: RegistryTemplate): PanelTemplat
 }
 
 /** The paper of a built-in looked up by id: the chosen one, turned the way the entry is. */
-export function builtinTemplatePaper(templateId: string, chosen: PrintPreset | undefined): PrintPreset | undefined {
-  const entry = builtinTemplateById(templateId);
+export async function builtinTemplatePaper(
+  templateId: string,
+  chosen: PrintPreset | undefined,
+): Promise<PrintPreset | undefined> {
+  const entry = (await loadBuiltinTemplates()).builtinTemplateById(templateId);
   if (!entry?.printPreset) return undefined;
   return presetWithOrientation(chosen ?? entry.printPreset, entry.orientation ?? "portrait");
 }

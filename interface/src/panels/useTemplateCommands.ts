@@ -9,7 +9,7 @@ import type { EditorRefs } from "../editor/context/EditorContext";
 import { viewportSize } from "../editor/stage/zoom";
 import type { EditorStoreView } from "../editor/store/editorStore";
 import { confirmAction } from "../shared/confirmAction";
-import { builtinTemplateById, DEFAULT_GUTTER_MM, type GutterMm } from "./templates/templates";
+import { DEFAULT_GUTTER_MM, loadBuiltinTemplates, type GutterMm } from "./templates/templates";
 import type { PanelTemplate } from "./templates/templateTypes";
 import { packTemplateAsTemplate } from "./templateLayout";
 import { customTemplateFromPage } from "./custom/customTemplates";
@@ -50,15 +50,15 @@ export interface TemplateCommandsInput {
 }
 
 /** The custom template of that id, else the pack template of that key, else the built-in of that id. */
-export function resolveTemplate(
+export async function resolveTemplate(
   registry: PackRegistry,
   customTemplates: Pick<CustomTemplatesStore, "find">,
   templateId: string,
-): PanelTemplate | undefined {
+): Promise<PanelTemplate | undefined> {
   const custom = customTemplates.find(templateId);
   if (custom) return custom;
   const pack = registry.templates.find((template) => template.key === templateId);
-  return pack ? packTemplateAsTemplate(pack) : builtinTemplateById(templateId);
+  return pack ? packTemplateAsTemplate(pack) : (await loadBuiltinTemplates()).builtinTemplateById(templateId);
 }
 
 export function useTemplateCommands({
@@ -79,7 +79,7 @@ export function useTemplateCommands({
       if (page.layers.length > 0 || pageAssets.background !== null) {
         if (!(await confirmAction(t("editor.template.applyConfirm")))) return;
       }
-      const template = resolveTemplate(registry, { find: findCustomTemplate }, templateId);
+      const template = await resolveTemplate(registry, { find: findCustomTemplate }, templateId);
       await editor.applyTemplate(templateId, viewportSize(refs.viewportRef.current), paper, template);
       // Only the choice is kept: the panels keep the gaps of the template's own data.
       if (template?.printPreset) editor.setLayoutDefaults(paper, gutterMm);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { builtinTemplateById } from "../panels/templates/templates";
+import { builtinTemplateById } from "../panels/templates/builtinTemplates";
 import { createEditor, type Editor } from "../editor/commands/editor";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../editor/store/previewUrlStub";
 import { createAssetFile } from "../document/projectAssets";

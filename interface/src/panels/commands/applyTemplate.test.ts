@@ -5,7 +5,8 @@ import { createEditor, type Editor } from "../../editor/commands/editor";
 import { fitZoom } from "../../editor/stage/zoom";
 import { stubPreviewUrls, type PreviewUrlLedger } from "../../editor/store/previewUrlStub";
 import { createAssetFile, withPageImage } from "../../document/projectAssets";
-import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "../templates/templates";
+import { DEFAULT_IMAGE_TRANSFORM } from "../templates/templates";
+import { builtinTemplateById } from "../templates/builtinTemplates";
 import { PANEL_COMMANDS } from ".";
 
 let urls: PreviewUrlLedger;

@@ -35,7 +35,7 @@ export const applyTemplate = defineCommand({
     // The page the call started on, whatever the user does while a built-in loads.
     const scope = store.pageScope();
     const geometry: TemplateGeometry = template ?? (await loadTemplate(templateId));
-    const layoutPaper = template ? templatePaper(template, paper) : builtinTemplatePaper(templateId, paper);
+    const layoutPaper = template ? templatePaper(template, paper) : await builtinTemplatePaper(templateId, paper);
     const page = store.getState().project.pages.find((candidate) => candidate.id === scope.pageId);
     if (!page) return;
     const layout = templateLayout(page, templateId, geometry, layoutPaper);

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { builtinTemplateById, DEFAULT_IMAGE_TRANSFORM } from "../templates/templates";
+import { DEFAULT_IMAGE_TRANSFORM } from "../templates/templates";
+import { builtinTemplateById } from "../templates/builtinTemplates";
 import { CustomTemplatesSchema, cutTemplateName, customTemplateFromPage } from "./customTemplates";
 
 describe("custom templates", () => {

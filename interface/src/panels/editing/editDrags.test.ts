@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { printRects } from "../../document/paper";
-import { builtinTemplateById, gutterPx } from "../templates/templates";
+import { gutterPx } from "../templates/templates";
+import { builtinTemplateById } from "../templates/builtinTemplates";
 import { detectGutters } from "./gutters";
 import {
   constrainToAdjacentEdge,

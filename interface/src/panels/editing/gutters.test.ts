@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { builtinTemplateById, gutterPx } from "../templates/templates";
+import { gutterPx } from "../templates/templates";
+import { builtinTemplateById } from "../templates/builtinTemplates";
 import { detectGutters, guttersDifferFrom, hasHandTunedGutters, respaceGutterPairs, type ShapedPanel } from "./gutters";
 
 const B5 = { width: 1066, height: 1491 };

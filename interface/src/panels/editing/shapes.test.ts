@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { printRects } from "../../document/paper";
-import { builtinTemplateById, pxPerMm } from "../templates/templates";
+import { pxPerMm } from "../templates/templates";
+import { builtinTemplateById } from "../templates/builtinTemplates";
 import {
   edgesFacing,
   fitPanelToRect,

@@ -3,7 +3,8 @@
 
 import { basePaper, type PortraitPaper, type PrintPreset } from "../../document/paper";
 import type { RegistryTemplate } from "../../packs";
-import { PANEL_TEMPLATES, builtinTemplateById, copyTemplatePanels } from "../templates/templates";
+import { copyTemplatePanels } from "../templates/templates";
+import { PANEL_TEMPLATES, builtinTemplateById } from "../templates/builtinTemplates";
 import type { PanelTemplate } from "../templates/templateTypes";
 
 export const PANEL_COUNT_FILTERS = ["1", "2", "3", "4", "5+"] as const;

@@ -13,7 +13,8 @@ import { generateBuiltinTemplatesSource } from "../../../tools/builtin-templates
 import { GIVEN_TEMPLATES } from "../../../tools/builtin-templates/layouts";
 import { BUILTIN_TEMPLATES } from "./builtin-templates.data";
 import { sortByReadingOrder } from "./readingOrder";
-import { DEFAULT_IMAGE_TRANSFORM, builtinTemplateById } from "./templates";
+import { DEFAULT_IMAGE_TRANSFORM } from "./templates";
+import { builtinTemplateById } from "./builtinTemplates";
 import type { BuiltinTemplate } from "./templateTypes";
 
 const ids = (count: number, suffixes: string[]) => suffixes.map((suffix) => `${count}koma-${suffix}`);

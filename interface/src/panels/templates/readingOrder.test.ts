@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { sortByReadingOrder } from "./readingOrder";
-import { builtinTemplateById } from "./templates";
+import { builtinTemplateById } from "./builtinTemplates";
 
 type Box = { id: string; points: [number, number][] };
 const box = (id: string, x: number, y: number, width: number, height: number): Box => ({

@@ -1,8 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { printRects } from "../../document/paper";
 import {
-  PANEL_TEMPLATES,
-  builtinTemplateById,
   defaultPageTemplate,
   frameLineEdges,
   frameLineWidth,
@@ -12,6 +10,7 @@ import {
   templatePaper,
   tracePolygon,
 } from "./templates";
+import { PANEL_TEMPLATES, builtinTemplateById } from "./builtinTemplates";
 
 const B5 = { width: 1066, height: 1491 };
 

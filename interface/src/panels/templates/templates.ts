@@ -4,14 +4,12 @@ import {
   bleedSizeMm,
   isLandscapePreset,
   presetWithOrientation,
-  type PaperOrientation,
   type PrintPreset,
   type Rect,
   type Size,
 } from "../../document/paper";
 import type { Polygon, Vec } from "../../document/polygons";
-import { BUILTIN_TEMPLATES } from "./builtin-templates.data";
-import type { BuiltinTemplate, PanelTemplate, TemplatePanel } from "./templateTypes";
+import type { PanelTemplate, TemplatePanel } from "./templateTypes";
 
 export type { BuiltinTemplate, PanelTemplate, TemplatePanel } from "./templateTypes";
 export { sortByReadingOrder } from "./readingOrder";
@@ -29,32 +27,6 @@ export const DEFAULT_GUTTER_MM: GutterMm = 5;
 /** Pixels per millimetre of a page without paper: 144 pixels per inch. */
 const PAPERLESS_PX_PER_MM = (2 * 72) / 25.4;
 
-export interface PanelTemplateEntry {
-  id: string;
-  name?: string;
-  nameKey?: string;
-  url?: string;
-  orientation?: PaperOrientation;
-  panelCount: number;
-  printPreset?: PrintPreset;
-}
-
-/** The built-in templates as the layout tool lists them, in table order. */
-export const PANEL_TEMPLATES: readonly PanelTemplateEntry[] = BUILTIN_TEMPLATES.map((entry) => ({
-  id: entry.id,
-  ...(entry.nameKey !== undefined ? { nameKey: entry.nameKey } : { name: entry.name }),
-  ...(entry.url !== undefined ? { url: entry.url } : {}),
-  ...(entry.orientation !== undefined ? { orientation: entry.orientation } : {}),
-  panelCount: entry.panels.length,
-  ...(entry.printPreset !== undefined ? { printPreset: entry.printPreset } : {}),
-}));
-
-const BUILTIN_BY_ID = new Map(BUILTIN_TEMPLATES.map((entry) => [entry.id, entry]));
-
-export function builtinTemplateById(id: string): BuiltinTemplate | undefined {
-  return BUILTIN_BY_ID.get(id);
-}
-
 export function copyTemplatePanels(panels: readonly TemplatePanel[]): TemplatePanel[] {
   return panels.map((panel) => ({ id: panel.id, points: panel.points.map(([x, y]) => [x, y] as [number, number]) }));
 }
@@ -67,8 +39,11 @@ export interface LoadedTemplate {
   frameSvg: string;
 }
 
+/** The built-in templates' table, in a chunk of its own: the first screen shows none of them. */
+export const loadBuiltinTemplates = () => import("./builtinTemplates");
+
 export async function loadTemplate(id: string): Promise<LoadedTemplate> {
-  const entry = builtinTemplateById(id);
+  const entry = (await loadBuiltinTemplates()).builtinTemplateById(id);
   if (!entry) throw new Error(`unknown template: ${id}`);
   return { width: entry.width, height: entry.height, panels: copyTemplatePanels(entry.panels), frameSvg: "" };
 }
