@@ -3,6 +3,7 @@ import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { openSpreadPreview } from "./openSpreadPreview";
 import { SPREAD_COMMANDS, SPREAD_OVERLAY } from "./readerKeys";
+import { spreadContextMembers, spreadKeyState } from "./readerMember";
 
 export * from "./readerRules";
 
@@ -16,4 +17,6 @@ export const spreadPreviewFeature = {
   },
   commands: [openSpreadPreview, ...SPREAD_COMMANDS],
   keyOverlays: [SPREAD_OVERLAY],
+  contextMembers: spreadContextMembers,
+  keyState: spreadKeyState,
 } satisfies EditorFeature;

@@ -26,6 +26,8 @@ export interface KeySituation {
   modalOpen: boolean;
   /** The overlay that claims the keys while it is up (`KeyOverlay`), or null. */
   overlay: string | null;
+  /** The keys the open overlay takes now, as its feature tells; its other keys pass by. */
+  overlayKeys: readonly string[];
   /** A context menu is open; Escape closes it. */
   menuOpen: boolean;
   /** The selected layers of the active page. */

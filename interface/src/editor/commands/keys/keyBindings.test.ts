@@ -76,6 +76,7 @@ const EDITING: KeySituation = {
   cropping: false,
   modalOpen: false,
   overlay: null,
+  overlayKeys: [],
   menuOpen: false,
   selectedIds: ["a"],
 };

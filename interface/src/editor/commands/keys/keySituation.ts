@@ -9,6 +9,8 @@ export interface FeatureKeyState {
   panelEditMode?: boolean;
   /** A menu of its own is open; Escape closes it. */
   menuOpen?: boolean;
+  /** The keys its open overlay takes now (the reader's arrows that turn it in its layout). */
+  overlayKeys?: readonly string[];
 }
 
 export type FeatureKeyStateOf = (context: EditorContext) => FeatureKeyState;
@@ -40,6 +42,7 @@ export function keySituation(
     cropping: (croppingLayerId ?? croppingPanelId) !== null,
     modalOpen: overlay !== null || modalOverlayOpen(dialogs),
     overlay,
+    overlayKeys: states.flatMap((state) => state.overlayKeys ?? []),
     menuOpen: layerMenuShown || states.some((state) => state.menuOpen === true),
     selectedIds,
   };
