@@ -48,6 +48,7 @@ describe("the editor context", () => {
       "template",
       "exporting",
       "dialogs",
+      "spreadReader",
     ]);
   });
 
