@@ -9,6 +9,8 @@ import { buildPackRegistry } from "../packs/registry";
 import { DEFAULT_APP_SETTINGS } from "../settings/appSettings";
 import type { AppSettingsStore } from "../settings/useAppSettingsStore";
 import { TUTORIAL_COMPLETED_KEY } from "../tour";
+import { assetBrowsersFeature } from "../lettering/browsers";
+import { pagesFeature } from "../pages";
 import { EditorApp } from "./EditorApp";
 import { EDITOR_FEATURES } from "./editorFeatures";
 
@@ -354,7 +356,14 @@ describe("the tool panel's places", () => {
     );
     // The probe fills the places; the context keeps the members of the application's features.
     renderEditor({
-      features: withAppMembers([{ name: "probe", toolPanels: { pages: () => <p>page list</p> }, categoryBrowser }]),
+      features: withAppMembers([
+        {
+          name: "probe",
+          tools: [...assetBrowsersFeature.tools, ...pagesFeature.tools],
+          toolPanels: { pages: () => <p>page list</p> },
+          categoryBrowser,
+        },
+      ]),
     });
     act(() => screen.getByRole("tab", { name: "Pages" }).click());
     expect(document.querySelector(".tvk-tool-panel-body")!.textContent).toBe("page list");

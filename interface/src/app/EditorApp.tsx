@@ -41,6 +41,7 @@ function EditorRoot(props: EditorProps) {
     contextMembers: assembly.contextMembers,
     memberOrder: EDITOR_MEMBER_ORDER,
     documentCommands: assembly.documentCommands,
+    tools: assembly.tools,
   });
   // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
   useEffect(

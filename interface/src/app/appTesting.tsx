@@ -29,6 +29,7 @@ export const APP_COMPOSITION: ContextComposition = {
   contextMembers: assembleEditor(withAppMembers([])).contextMembers,
   memberOrder: EDITOR_MEMBER_ORDER,
   documentCommands: assembleEditor(EDITOR_FEATURES).documentCommands,
+  tools: assembleEditor(EDITOR_FEATURES).tools,
 };
 
 /** The editor's `renderInEditor`, its context holding every member the application has. */

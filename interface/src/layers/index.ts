@@ -1,4 +1,5 @@
 // The layers panel: the layers tool's panel in the tool column, and the layer context menu.
+import { Layers } from "lucide-react";
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { LAYER_COMMANDS } from "./commands";
@@ -15,6 +16,8 @@ const LayerMenuOverlay = deferredComponent(() =>
 
 export const layersFeature = {
   name: "layers",
+  // The list stays up while its rows select artwork.
+  tools: [{ id: "layers", icon: Layers, rank: 80, keptOnArtworkSelection: true }],
   toolPanels: { layers: LayersToolPanel },
   frame: { layerMenu: LayerMenuOverlay },
   documentCommands: LAYER_COMMANDS,

@@ -1,5 +1,6 @@
 // The mosaic tool: painting a page's mosaic mask and black bars, its panel in the tool column, its
 // keys and its own history.
+import { Grid3x3 } from "lucide-react";
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { MOSAIC_COMMANDS } from "./mosaicCommands";
@@ -23,6 +24,8 @@ const MosaicToolPanel = deferredComponent(() => import("./MosaicToolPanel").then
 
 export const mosaicFeature = {
   name: "mosaic",
+  // Painting and a selection frame on the same spot would fight over the pointer.
+  tools: [{ id: "mosaic", icon: Grid3x3, rank: 90, clearsSelection: true }],
   toolPanels: { mosaic: MosaicToolPanel },
   documentCommands: MOSAIC_COMMANDS,
   commands: MOSAIC_FRAME_COMMANDS,

@@ -1,4 +1,5 @@
 // The pages manager: the pages tool's panel in the tool column.
+import { Files } from "lucide-react";
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PAGE_COMMANDS } from "./commands";
@@ -10,6 +11,7 @@ const PagesTool = deferredComponent(() => import("./PagesTool").then((module) =>
 
 export const pagesFeature = {
   name: "pages",
+  tools: [{ id: "pages", icon: Files, rank: 70 }],
   toolPanels: { pages: PagesTool },
   documentCommands: PAGE_COMMANDS,
 } satisfies EditorFeature;

@@ -1,5 +1,6 @@
 // Panel layouts: the layout tool's panel in the tool column, the save-as-template dialog, and panel
 // editing's toolbar and context menu with the menu's commands.
+import { LayoutPanelLeft } from "lucide-react";
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PANEL_COMMANDS } from "./commands";
@@ -31,6 +32,7 @@ const SaveTemplateDialog = deferredComponent(() =>
 
 export const layoutFeature = {
   name: "layout",
+  tools: [{ id: "panels", icon: LayoutPanelLeft, rank: 60 }],
   toolPanels: { panels: LayoutToolPanel },
   frame: {
     saveTemplateDialog: SaveTemplateDialog,

@@ -1,4 +1,5 @@
 // Pictures: image import, the upload gallery, panel pictures and the page background.
+import { ImagePlus } from "lucide-react";
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 import { PICTURE_COMMANDS } from "./commands";
@@ -14,6 +15,7 @@ const UploadGallery = deferredComponent(() => import("./UploadGallery").then((mo
 
 export const picturesFeature = {
   name: "pictures",
+  tools: [{ id: "upload", icon: ImagePlus, rank: 50 }],
   toolPanels: { upload: UploadGallery },
   documentCommands: PICTURE_COMMANDS,
   // Cropping a panel's picture comes after a layer's crop; moving it before the bubble tails'.

@@ -1,5 +1,6 @@
 // The application settings. The settings panel is the settings tool's panel in the tool column;
 // the store itself belongs to the interface root.
+import { Settings } from "lucide-react";
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
 
@@ -11,4 +12,8 @@ const SettingsPanelBinding = deferredComponent(() =>
   import("./SettingsPanelBinding").then((module) => module.SettingsPanelBinding),
 );
 
-export const settingsFeature: EditorFeature = { name: "settings", toolPanels: { settings: SettingsPanelBinding } };
+export const settingsFeature = {
+  name: "settings",
+  tools: [{ id: "settings", icon: Settings, rank: 100, atFoot: true }],
+  toolPanels: { settings: SettingsPanelBinding },
+} satisfies EditorFeature;

@@ -1,6 +1,6 @@
 // How the editor is put together: from a list of the features that exist, given where the editor
 // is assembled (the application passes its list to `EditorApp`; a test passes the few it needs).
-// A feature says which places of the frame it fills: tool panel bodies, the category browser, layer
+// A feature says which places of the frame it fills: its tools in the rail, tool panel bodies, the category browser, layer
 // views on the stage and pieces of the frame (bars and overlays). Nothing registers itself when a
 // module is imported, and a place no feature fills renders nothing. A feature also brings the frame
 // commands its menus and keys name (../commands/contextCommand.ts) and the document commands it
@@ -22,14 +22,30 @@ import { orderStagePieces, type StagePiece } from "../stage/stagePieces";
 import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
 import { contextMemberNames, type ContextMemberHooks } from "../context/contextMembers";
 
-export type CategoryTool = "bubble" | "effect";
-export type PanelTool = Exclude<ToolId, CategoryTool>;
-
 /** A panel body reads what it needs from the editor context. */
 export type ToolPanelBody = ComponentType;
 
+/** A tool of the rail; its id names it in the rail's labels (`editor.rail.<id>`) and its icon's class. */
+export interface RailTool {
+  readonly id: ToolId;
+  readonly icon: ComponentType<{ size?: number; strokeWidth?: number }>;
+  /** Its place in the rail, lowest first; the first one is chosen at the start. */
+  readonly rank: number;
+  /** Where the guided tour points while its panel is up. */
+  readonly tutorialTarget?: string;
+  /** Its panel is the category browser, showing the category its id names. */
+  readonly browsesCategory?: boolean;
+  /** Set apart at the rail's foot. */
+  readonly atFoot?: boolean;
+  /** Choosing it empties the selections: its own pointer work would fight a selection frame. */
+  readonly clearsSelection?: boolean;
+  /** Stays chosen when placed artwork is selected, instead of giving way to the artwork's tool. */
+  readonly keptOnArtworkSelection?: boolean;
+}
+
 export interface CategoryBrowserProps {
-  category: CategoryTool;
+  /** The id of the browsing tool, which names its category. */
+  category: ToolId;
   tutorialTarget: string;
 }
 
@@ -59,7 +75,10 @@ export interface FramePieces {
 export interface EditorFeature {
   /** A name for error messages. */
   readonly name: string;
-  readonly toolPanels?: Partial<Record<PanelTool, ToolPanelBody>>;
+  /** Its tools in the rail. */
+  readonly tools?: readonly RailTool[];
+  /** The panel bodies of tools, by the tools' ids. */
+  readonly toolPanels?: Readonly<Record<string, ToolPanelBody>>;
   /**
    * The browser of one asset category ("bubble" or "effect"), which brings its own panel shell: its
    * root is an element with the id "tvk-tool-panel" and the class "tvk-tool-panel", so that it takes
@@ -97,7 +116,9 @@ export interface EditorFeature {
 
 /** Every place of the frame with the feature that fills it. */
 export interface EditorAssembly {
-  readonly toolPanels: Partial<Record<PanelTool, ToolPanelBody>>;
+  /** The rail's tools in the rail's order. */
+  readonly tools: readonly RailTool[];
+  readonly toolPanels: Readonly<Record<string, ToolPanelBody>>;
   readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
@@ -131,16 +152,17 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     if (owner !== undefined) throw new Error(`editor features ${owner} and ${feature.name} both fill ${place}`);
     owners.set(place, feature.name);
   };
-  const toolPanels: Partial<Record<PanelTool, ToolPanelBody>> = {};
+  const toolPanels: Record<string, ToolPanelBody> = {};
   const layerViews: Partial<LayerViews> = {};
   const frame: Record<string, unknown> = {};
   let categoryBrowser: ComponentType<CategoryBrowserProps> | undefined;
   const documentCommands: AnyCommand[] = [];
   const commandOwners = new Map<string, string>();
   for (const feature of features) {
+    for (const tool of feature.tools ?? []) claim(`the ${tool.id} tool`, feature);
     for (const [tool, body] of Object.entries(feature.toolPanels ?? {})) {
       claim(`the ${tool} panel`, feature);
-      toolPanels[tool as PanelTool] = body;
+      toolPanels[tool] = body;
     }
     for (const [kind, view] of Object.entries(feature.layerViews ?? {})) {
       claim(`the ${kind} layer view`, feature);
@@ -174,6 +196,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
   }
   const registry = commandRegistry(documentCommands);
   return {
+    tools: features.flatMap((feature) => feature.tools ?? []).sort((a, b) => a.rank - b.rank),
     toolPanels,
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { AssetKind } from "../../packs/manifest";
-import { INITIAL_TOOL, type ToolId } from "./tools";
+import type { RailTool } from "../assembly/editorFeatures";
+import type { ToolId } from "./tools";
 
 export interface ToolState {
   tool: ToolId;
@@ -18,6 +19,8 @@ export interface ToolStateInputs {
   setSelectedPanelId: (id: string | null) => void;
   /** The category of the single selected pack asset, if any. */
   selectedAssetCategory: AssetKind | null;
+  /** The rail's tools in its order; the first is chosen at the start. */
+  tools: readonly RailTool[];
 }
 
 /** Which tool is active, whether the mosaic tool selects, and whether the tool panel is folded away. */
@@ -25,8 +28,9 @@ export function useToolState({
   clearLayerSelection,
   setSelectedPanelId,
   selectedAssetCategory,
+  tools,
 }: ToolStateInputs): ToolState {
-  const [tool, setToolId] = useState<ToolId>(INITIAL_TOOL);
+  const [tool, setToolId] = useState<ToolId>(() => tools[0]?.id ?? "");
   const [mosaicSelectMode, setMosaicSelectMode] = useState(false);
   const [panelCollapsed, setPanelCollapsed] = useState(false);
 
@@ -40,10 +44,9 @@ export function useToolState({
       setToolId(id);
       setMosaicSelectMode(false);
       setPanelCollapsed(false);
-      // Painting and a selection frame on the same spot would fight over the pointer.
-      if (id === "mosaic") clearSelections();
+      if (tools.find((candidate) => candidate.id === id)?.clearsSelection) clearSelections();
     },
-    [clearSelections],
+    [clearSelections, tools],
   );
 
   const setMosaicMode = useCallback(
@@ -56,17 +59,17 @@ export function useToolState({
 
   const togglePanel = useCallback(() => setPanelCollapsed((collapsed) => !collapsed), []);
 
-  // Selecting placed artwork brings up the tool that made it, except while the author works in
-  // the layer list, which must stay put while rows are clicked. A change of tool alone finds the
+  // Selecting placed artwork brings up the tool that made it, except while the author works in a
+  // tool that must stay put, such as the layer list while rows are clicked. A change of tool alone finds the
   // category already seen and does nothing.
   const lastCategory = useRef<AssetKind | null>(null);
   useEffect(() => {
     const previous = lastCategory.current;
     lastCategory.current = selectedAssetCategory;
     if (selectedAssetCategory === null || selectedAssetCategory === previous) return;
-    if (tool === "layers") setMosaicSelectMode(false);
+    if (tools.find((candidate) => candidate.id === tool)?.keptOnArtworkSelection) setMosaicSelectMode(false);
     else setTool(selectedAssetCategory);
-  }, [selectedAssetCategory, tool, setTool]);
+  }, [selectedAssetCategory, tool, setTool, tools]);
 
   return useMemo(
     () => ({ tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel }),

@@ -43,9 +43,12 @@ export interface ContextComposition {
   readonly memberOrder?: readonly string[];
   /** The runner's commands (the core's own when absent). */
   readonly documentCommands?: CommandRegistry;
+  /** The rail's tools (none when absent). */
+  readonly tools?: EditorAssembly["tools"];
 }
 
 const NO_FEATURES: ContextComposition = { contextMembers: [] };
+const NO_TOOLS: EditorAssembly["tools"] = [];
 
 const SETTINGS_NOTICES = { damaged: SETTINGS_DAMAGED_STATUS, unreadable: SETTINGS_UNREADABLE_STATUS } as const;
 
@@ -56,7 +59,7 @@ const SETTINGS_NOTICES = { damaged: SETTINGS_DAMAGED_STATUS, unreadable: SETTING
  */
 export function useEditorController(props: EditorProps, composition: ContextComposition = NO_FEATURES): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
-  const { contextMembers, memberOrder, documentCommands } = composition;
+  const { contextMembers, memberOrder, documentCommands, tools = NO_TOOLS } = composition;
 
   const flash = useFlash();
   const statusFlashing = useStatusFlashing(flash.show);
@@ -100,6 +103,7 @@ export function useEditorController(props: EditorProps, composition: ContextComp
     clearLayerSelection,
     setSelectedPanelId: selection.setSelectedPanelId,
     selectedAssetCategory: selection.selectedAssetCategory,
+    tools,
   });
 
   const base: EditorBaseMembers = {

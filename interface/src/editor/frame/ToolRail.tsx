@@ -1,32 +1,7 @@
-import {
-  Grid3x3,
-  ImagePlus,
-  Layers,
-  LayoutPanelLeft,
-  MessageCircle,
-  Settings,
-  Sparkles,
-  Files,
-  Type,
-  Zap,
-  type LucideIcon,
-} from "lucide-react";
 import { memo } from "react";
 import { useTranslation } from "react-i18next";
-import { TOOL_IDS, type ToolId } from "../canvas/tools";
-
-const RAIL_ICONS: Record<ToolId, LucideIcon> = {
-  sfx: Zap,
-  bubble: MessageCircle,
-  effect: Sparkles,
-  text: Type,
-  upload: ImagePlus,
-  panels: LayoutPanelLeft,
-  pages: Files,
-  layers: Layers,
-  mosaic: Grid3x3,
-  settings: Settings,
-};
+import type { ToolId } from "../canvas/tools";
+import { useEditorAssembly } from "../assembly/editorFeatures";
 
 export interface ToolRailProps {
   tool: ToolId;
@@ -36,12 +11,12 @@ export interface ToolRailProps {
 // The rail re-renders only when the tool changes, not with every edit of the document.
 export const ToolRail = memo(function ToolRail({ tool, onToolChange }: ToolRailProps) {
   const { t } = useTranslation();
+  const { tools } = useEditorAssembly();
   return (
     <nav className="tvk-rail" role="tablist" aria-label={t("editor.rail.label")} aria-orientation="vertical">
-      {TOOL_IDS.map((id) => {
-        const Icon = RAIL_ICONS[id];
+      {tools.map(({ id, icon: Icon, atFoot }) => {
         const active = id === tool;
-        const classes = ["tvk-rail-item", id === "settings" ? "is-settings" : "", active ? "is-active" : ""]
+        const classes = ["tvk-rail-item", atFoot ? "is-settings" : "", active ? "is-active" : ""]
           .filter(Boolean)
           .join(" ");
         return (

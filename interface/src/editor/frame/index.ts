@@ -11,4 +11,4 @@ export * from "./ViewPill";
 export * from "./EditorWorkspace";
 export * from "./StageBinding";
 export * from "./EditorOverlays";
-export { TOOL_IDS, isAssetTool, type ToolId } from "../canvas/tools";
+export type { ToolId } from "../canvas/tools";

@@ -7,6 +7,7 @@ import type { CategoryBrowserProps as FrameBrowserProps } from "../../editor/ass
 import { useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
 import { TailPickerRow } from "../tails/TailPickerRow";
 import { CategoryBrowser, SearchableAssetPanel } from "./AssetPanels";
+import type { AssetTab } from "./assetSearch";
 import type { PlaceAsset } from "./useAssetPicking";
 
 // Placing reads the latest style and runner when it runs and keeps its identity, so the asset grid
@@ -53,7 +54,8 @@ export function CategoryToolPanel({ category, tutorialTarget }: FrameBrowserProp
   const tailRow = useMemo(() => (category === "bubble" ? <BubbleTailRow /> : undefined), [category]);
   return (
     <CategoryBrowser
-      tab={category}
+      // This browser serves only the tools of asset categories.
+      tab={category as AssetTab}
       title={t(`editor.rail.${category}`)}
       tutorialTarget={tutorialTarget}
       assets={registry.sfx}

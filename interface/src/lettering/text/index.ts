@@ -1,4 +1,5 @@
 // Text layers and the text tool: the text view on the stage and the text tool's panel.
+import { Type } from "lucide-react";
 import type { EditorFeature } from "../../editor/assembly/editorFeatures";
 import { insertText, updateForm } from "./textOperations";
 import { TEXT_GHOST_OVERLAY } from "./TextGhost";
@@ -14,6 +15,7 @@ export * from "./TextToolPanelBinding";
 
 export const textFeature = {
   name: "text",
+  tools: [{ id: "text", icon: Type, rank: 40, tutorialTarget: "text" }],
   layerViews: { text: TextLayerView },
   toolPanels: { text: TextToolPanelBinding },
   documentCommands: [insertText, updateForm],
