@@ -11,6 +11,7 @@ import type { AppSettingsStore } from "../settings/useAppSettingsStore";
 import { TUTORIAL_COMPLETED_KEY } from "../tour";
 import { assetBrowsersFeature } from "../lettering/browsers";
 import { pagesFeature } from "../pages";
+import { SPREAD_PREVIEW_DIALOG } from "../spread/openSpreadPreview";
 import { EditorApp } from "./EditorApp";
 import { EDITOR_FEATURES } from "./editorFeatures";
 
@@ -236,7 +237,7 @@ describe("the header", () => {
   it("opens the spread preview", () => {
     renderEditor({});
     act(() => screen.getByRole("button", { name: "Spread preview" }).click());
-    expect(context.dialogs.spreadOpen).toBe(true);
+    expect(context.dialogs.openOverlays).toEqual([SPREAD_PREVIEW_DIALOG]);
   });
 });
 

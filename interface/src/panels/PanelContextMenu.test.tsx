@@ -9,6 +9,7 @@ import { i18n, initI18n } from "../i18n";
 import { confirmAction } from "../shared/confirmAction";
 import { layoutFeature } from ".";
 import { PanelContextMenu } from "./PanelContextMenu";
+import { SAVE_TEMPLATE_DIALOG } from "./menu/saveLayoutAsTemplate";
 import { picturesFeature } from "../pictures";
 
 beforeAll(async () => {
@@ -130,6 +131,6 @@ describe("PanelContextMenu", () => {
     fireEvent.click(menuItem("Edit panel shapes"));
     expect(context().panelEdit.editMode).toBe(true);
     fireEvent.click(menuItem("Save layout as template…"));
-    expect(context().dialogs.saveTemplateOpen).toBe(true);
+    expect(context().dialogs.openOverlays).toEqual([SAVE_TEMPLATE_DIALOG]);
   });
 });

@@ -8,6 +8,7 @@ import { nudgeSelectedPanel } from "./editing/nudgeSelectedPanel";
 import { panelEditKeyState } from "./editing/panelEditMember";
 import { layoutContextMembers } from "./layoutMembers";
 import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
+import { SAVE_TEMPLATE_DIALOG } from "./menu/saveLayoutAsTemplate";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 import { PANELS_STAGE_LAYER } from "./PanelsOnStage";
 
@@ -34,8 +35,8 @@ export const layoutFeature = {
   name: "layout",
   tools: [{ id: "panels", icon: LayoutPanelLeft, rank: 60 }],
   toolPanels: { panels: LayoutToolPanel },
+  overlays: [{ name: SAVE_TEMPLATE_DIALOG, component: SaveTemplateDialog }],
   frame: {
-    saveTemplateDialog: SaveTemplateDialog,
     panelEditToolbar: PanelEditToolbarBinding,
     panelMenu: PanelMenuBinding,
   },

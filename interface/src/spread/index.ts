@@ -1,7 +1,7 @@
 // The spread preview: the project's pages read as spreads or as a column, over the editor.
 import { deferredComponent } from "../shared/deferredComponent";
 import type { EditorFeature } from "../editor/assembly/editorFeatures";
-import { openSpreadPreview } from "./openSpreadPreview";
+import { openSpreadPreview, SPREAD_PREVIEW_DIALOG } from "./openSpreadPreview";
 import { SPREAD_COMMANDS, SPREAD_OVERLAY } from "./readerKeys";
 import { spreadContextMembers, spreadKeyState } from "./readerMember";
 
@@ -10,11 +10,14 @@ export * from "./readerRules";
 export const spreadPreviewFeature = {
   name: "spread preview",
   // Loaded after the first screen, which never shows it.
-  frame: {
-    spreadPreview: deferredComponent(() =>
-      import("./SpreadPreviewBinding").then((module) => module.SpreadPreviewBinding),
-    ),
-  },
+  overlays: [
+    {
+      name: SPREAD_PREVIEW_DIALOG,
+      component: deferredComponent(() =>
+        import("./SpreadPreviewBinding").then((module) => module.SpreadPreviewBinding),
+      ),
+    },
+  ],
   commands: [openSpreadPreview, ...SPREAD_COMMANDS],
   keyOverlays: [SPREAD_OVERLAY],
   contextMembers: spreadContextMembers,

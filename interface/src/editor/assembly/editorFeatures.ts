@@ -55,6 +55,15 @@ export interface LayerMenuProps {
   onClose: () => void;
 }
 
+/**
+ * A dialog over the whole window, shown while its name is open (`dialogs.openOverlay(name)`); while
+ * it is up, the keys that change the document stay off.
+ */
+export interface FrameOverlay {
+  readonly name: string;
+  readonly component: ComponentType<{ onClose: () => void }>;
+}
+
 /** Pieces of the frame around the stage. */
 export interface FramePieces {
   /** The properties bar above the stage. */
@@ -63,11 +72,7 @@ export interface FramePieces {
   panelEditToolbar?: ComponentType;
   /** The panel context menu; it renders only while one is open. */
   panelMenu?: ComponentType;
-  /** The save-as-template dialog, shown while its flag is set. */
-  saveTemplateDialog?: ComponentType<{ onClose: () => void }>;
   layerMenu?: ComponentType<LayerMenuProps>;
-  /** The spread preview, shown while its flag is set. */
-  spreadPreview?: ComponentType<{ onClose: () => void }>;
   /** The guided tour, always mounted; it shows itself while open. */
   tour?: ComponentType;
 }
@@ -88,6 +93,8 @@ export interface EditorFeature {
   /** Views of layer kinds on the stage, drawn in place of the plain defaults. */
   readonly layerViews?: Partial<LayerViews>;
   readonly frame?: FramePieces;
+  /** Its dialogs over the whole window, each opened by its name. */
+  readonly overlays?: readonly FrameOverlay[];
   /** Commands of its menus, buttons and keys, beside the editor's own. */
   readonly commands?: readonly AnyContextCommand[];
   /** The document commands it owns, run through the editor's runner by their names. */
@@ -122,6 +129,8 @@ export interface EditorAssembly {
   readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
   readonly layerViews: LayerViews;
   readonly frame: FramePieces;
+  /** The features' dialogs over the window, in the features' order. */
+  readonly overlays: readonly FrameOverlay[];
   readonly commands: FrameCommands;
   /** The runner's commands: the core's and every feature's. */
   readonly documentCommands: CommandRegistry;
@@ -172,6 +181,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       claim(`the frame's ${piece}`, feature);
       frame[piece] = component;
     }
+    for (const overlay of feature.overlays ?? []) claim(`the ${overlay.name} dialog`, feature);
     // keys: begin
     for (const overlay of feature.keyOverlays ?? []) claim(`the keys of the ${overlay.name} overlay`, feature);
     // keys: end
@@ -201,6 +211,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     frame: frame as FramePieces,
+    overlays: features.flatMap((feature) => feature.overlays ?? []),
     commands: frameCommands(
       features.flatMap((feature) => feature.commands ?? []),
       registry,

@@ -10,10 +10,10 @@ export interface LayerMenuRequest {
 }
 
 export interface DialogState {
-  spreadOpen: boolean;
-  setSpreadOpen: (open: boolean) => void;
-  saveTemplateOpen: boolean;
-  setSaveTemplateOpen: (open: boolean) => void;
+  /** The names of the features' frame overlays that are open, in the order they were opened. */
+  openOverlays: readonly string[];
+  openOverlay: (name: string) => void;
+  closeOverlay: (name: string) => void;
   layerMenu: LayerMenuRequest | null;
   openLayerMenu: (event: { clientX: number; clientY: number }, layer: Layer) => void;
   closeLayerMenu: () => void;
@@ -34,8 +34,7 @@ function missingKey(packs: readonly RequiredPack[]): string {
 }
 
 export function useDialogState(editor: EditorStoreView, registry: PackRegistry): DialogState {
-  const [spreadOpen, setSpreadOpen] = useState(false);
-  const [saveTemplateOpen, setSaveTemplateOpen] = useState(false);
+  const [openOverlays, setOpenOverlays] = useState<readonly string[]>([]);
   const [layerMenu, setLayerMenu] = useState<LayerMenuRequest | null>(null);
   const [showMissingWarning, setShowMissingWarning] = useState(false);
 
@@ -74,13 +73,21 @@ export function useDialogState(editor: EditorStoreView, registry: PackRegistry):
     [selectLayer, getState],
   );
   const closeLayerMenu = useCallback(() => setLayerMenu(null), []);
+  // Opening an overlay that is already open leaves the list as it is, so nothing renders anew.
+  const openOverlay = useCallback(
+    (name: string) => setOpenOverlays((open) => (open.includes(name) ? open : [...open, name])),
+    [],
+  );
+  const closeOverlay = useCallback(
+    (name: string) => setOpenOverlays((open) => (open.includes(name) ? open.filter((n) => n !== name) : open)),
+    [],
+  );
 
   return useMemo(
     () => ({
-      spreadOpen,
-      setSpreadOpen,
-      saveTemplateOpen,
-      setSaveTemplateOpen,
+      openOverlays,
+      openOverlay,
+      closeOverlay,
       layerMenu,
       openLayerMenu,
       closeLayerMenu,
@@ -88,6 +95,15 @@ export function useDialogState(editor: EditorStoreView, registry: PackRegistry):
       showMissingWarning,
       setShowMissingWarning,
     }),
-    [spreadOpen, saveTemplateOpen, layerMenu, openLayerMenu, closeLayerMenu, missingPacks, showMissingWarning],
+    [
+      openOverlays,
+      openOverlay,
+      closeOverlay,
+      layerMenu,
+      openLayerMenu,
+      closeLayerMenu,
+      missingPacks,
+      showMissingWarning,
+    ],
   );
 }

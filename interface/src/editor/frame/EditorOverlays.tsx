@@ -24,22 +24,12 @@ export function EditorOverlays() {
     }),
     shallowEqual,
   );
-  const {
-    panelMenu: PanelMenu,
-    saveTemplateDialog: SaveTemplateDialog,
-    layerMenu: LayerMenu,
-    spreadPreview: SpreadPreview,
-    tour: Tour,
-  } = useEditorAssembly().frame;
-  const { layerMenu, closeLayerMenu, setSaveTemplateOpen, setSpreadOpen } = dialogs;
+  const { frame, overlays } = useEditorAssembly();
+  const { panelMenu: PanelMenu, layerMenu: LayerMenu, tour: Tour } = frame;
+  const { layerMenu, closeLayerMenu, openOverlays, closeOverlay } = dialogs;
   return (
     <>
       {PanelMenu ? <PanelMenu /> : null}
-      {SaveTemplateDialog && dialogs.saveTemplateOpen ? (
-        <Suspense fallback={null}>
-          <SaveTemplateDialog onClose={() => setSaveTemplateOpen(false)} />
-        </Suspense>
-      ) : null}
       <LoadingOverlay
         visible={loading}
         label={t("editor.status.loading")}
@@ -64,11 +54,13 @@ export function EditorOverlays() {
           <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
         </Suspense>
       ) : null}
-      {SpreadPreview && dialogs.spreadOpen ? (
-        <Suspense fallback={null}>
-          <SpreadPreview onClose={() => setSpreadOpen(false)} />
-        </Suspense>
-      ) : null}
+      {overlays.map(({ name, component: Overlay }) =>
+        openOverlays.includes(name) ? (
+          <Suspense key={name} fallback={null}>
+            <Overlay onClose={() => closeOverlay(name)} />
+          </Suspense>
+        ) : null,
+      )}
       {Tour ? (
         <Suspense fallback={null}>
           <Tour />

@@ -96,10 +96,13 @@ describe("the editor's keys", () => {
 
   it.each([
     ["the guided tour", (context: ReturnType<typeof setup>["context"]) => context().tutorial.restart()],
-    ["the spread preview", (context: ReturnType<typeof setup>["context"]) => context().dialogs.setSpreadOpen(true)],
+    [
+      "the spread preview",
+      (context: ReturnType<typeof setup>["context"]) => context().dialogs.openOverlay("spreadPreview"),
+    ],
     [
       "the save-as-template dialog",
-      (context: ReturnType<typeof setup>["context"]) => context().dialogs.setSaveTemplateOpen(true),
+      (context: ReturnType<typeof setup>["context"]) => context().dialogs.openOverlay("saveTemplate"),
     ],
   ])("changes nothing behind %s, where Ctrl+/ still folds the tool panel", (_name, open) => {
     const { context, editor, ids, press } = setup();

@@ -254,12 +254,11 @@ describe("isTextEntryTarget", () => {
 
 // The guided tour claims the keys as its feature's overlay (tour/tourKeys.test.tsx).
 describe("modalOverlayOpen", () => {
-  const closed = { spreadOpen: false, saveTemplateOpen: false, showMissingWarning: false, missingPacks: [] };
+  const closed = { openOverlays: [], showMissingWarning: false, missingPacks: [] };
   const missing = [{ id: "old-pack", name: { ja: "古いパック" } }];
   it.each([
     ["nothing up", closed, false],
-    ["the spread preview", { ...closed, spreadOpen: true }, true],
-    ["the save-as-template dialog", { ...closed, saveTemplateOpen: true }, true],
+    ["a feature's dialog", { ...closed, openOverlays: ["spreadPreview"] }, true],
     ["the missing-packs notice", { ...closed, showMissingWarning: true, missingPacks: missing }, true],
     ["the notice's flag without a missing pack (nothing shown)", { ...closed, showMissingWarning: true }, false],
   ])("%s → %s", (_name, dialogs, expected) => {

@@ -2,16 +2,13 @@ import type { DialogState } from "../../canvas/useDialogState";
 import type { EditorContext } from "../../context/EditorContext";
 
 /**
- * Whether one of the editor's own dialogs takes the whole window: the spread preview, the
- * save-as-template dialog or the missing-packs notice. Each only reads the document, so the keys
- * that change it stay off meanwhile.
+ * Whether a dialog takes the whole window: one of the features' frame overlays or the
+ * missing-packs notice. Each only reads the document, so the keys that change it stay off meanwhile.
  */
 export function modalOverlayOpen(
-  dialogs: Pick<DialogState, "spreadOpen" | "saveTemplateOpen" | "showMissingWarning" | "missingPacks">,
+  dialogs: Pick<DialogState, "openOverlays" | "showMissingWarning" | "missingPacks">,
 ): boolean {
-  return (
-    dialogs.spreadOpen || dialogs.saveTemplateOpen || (dialogs.showMissingWarning && dialogs.missingPacks.length > 0)
-  );
+  return dialogs.openOverlays.length > 0 || (dialogs.showMissingWarning && dialogs.missingPacks.length > 0);
 }
 
 /**
