@@ -376,3 +376,32 @@ describe("the tool panel's places", () => {
     expect(screen.getByLabelText("browser of effect")).not.toBeNull();
   });
 });
+
+describe("the features' dialogs", () => {
+  it("show while their names are open, each closing only itself", () => {
+    const probe =
+      (label: string) =>
+      ({ onClose }: { onClose: () => void }) => <div role="dialog" aria-label={label} onClick={onClose} />;
+    renderEditor({
+      features: [
+        ...EDITOR_FEATURES,
+        {
+          name: "probes",
+          overlays: [
+            { name: "first", component: probe("First") },
+            { name: "second", component: probe("Second") },
+          ],
+        },
+      ],
+    });
+    const shown = () => screen.queryAllByRole("dialog").map((dialog) => dialog.getAttribute("aria-label"));
+    expect(shown()).toEqual([]);
+    act(() => context.dialogs.openOverlay("second"));
+    act(() => context.dialogs.openOverlay("first"));
+    act(() => context.dialogs.openOverlay("first"));
+    expect(shown()).toEqual(["First", "Second"]);
+    expect(context.dialogs.openOverlays).toEqual(["second", "first"]);
+    act(() => fireEvent.click(screen.getByRole("dialog", { name: "Second" })));
+    expect(shown()).toEqual(["First"]);
+  });
+});
