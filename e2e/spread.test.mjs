@@ -98,7 +98,7 @@ describe("the spread preview", () => {
       `return !document.querySelector(".tvk-spread-dialog");`,
     );
     const state = await session.evaluate(
-      `${EDITOR} return { spreadOpen: context.dialogs.spreadOpen, active: editor.page.id, canUndo: editor.canUndo };`,
+      `${EDITOR} return { spreadOpen: context.dialogs.openOverlays.includes("spreadPreview"), active: editor.page.id, canUndo: editor.canUndo };`,
     );
     assert.deepEqual(state, {
       spreadOpen: false,
