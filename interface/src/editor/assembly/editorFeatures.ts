@@ -1,7 +1,7 @@
 // How the editor is put together: from a list of the features that exist, given where the editor
 // is assembled (the application passes its list to `EditorApp`; a test passes the few it needs).
 // A feature says which places of the frame it fills: its tools in the rail, tool panel bodies, the category browser, layer
-// views on the stage, bars above the stage and pieces of the frame (menus and overlays). Nothing registers itself when a
+// views on the stage, bars above the stage, pieces over the whole window and the layer menu. Nothing registers itself when a
 // module is imported, and a place no feature fills renders nothing. A feature also brings the frame
 // commands its menus and keys name (../commands/contextCommand.ts) and the document commands it
 // owns, which the editor's runner is built from (../commands/registry.ts).
@@ -20,6 +20,7 @@ import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 import { orderStagePieces, STAGE_OVERLAY_RANKS, type StagePiece } from "../stage/stagePieces";
 import { STAGE_BAR_RANKS } from "../frame/stageBarRanks";
+import { WINDOW_PIECE_RANKS } from "../frame/windowPieceRanks";
 import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
 import { contextMemberNames, type ContextMemberHooks } from "../context/contextMembers";
 
@@ -67,11 +68,7 @@ export interface FrameOverlay {
 
 /** Pieces of the frame around the stage. */
 export interface FramePieces {
-  /** The panel context menu; it renders only while one is open. */
-  panelMenu?: ComponentType;
   layerMenu?: ComponentType<LayerMenuProps>;
-  /** The guided tour, always mounted; it shows itself while open. */
-  tour?: ComponentType;
 }
 
 export interface EditorFeature {
@@ -95,6 +92,12 @@ export interface EditorFeature {
    */
   readonly stageBars?: readonly StagePiece[];
   readonly frame?: FramePieces;
+  /**
+   * What it draws over the whole window, always mounted (a context menu, a guided tour), at its rank
+   * in the stacking order among the frame's own (../frame/windowPieceRanks.ts); a piece shows itself
+   * only while it has something to show.
+   */
+  readonly windowPieces?: readonly StagePiece[];
   /** Its dialogs over the whole window, each opened by its name. */
   readonly overlays?: readonly FrameOverlay[];
   /** Commands of its menus, buttons and keys, beside the editor's own. */
@@ -133,6 +136,8 @@ export interface EditorAssembly {
   /** The features' bars above the stage, in their order from the top (the frame adds its own). */
   readonly stageBars: readonly StagePiece[];
   readonly frame: FramePieces;
+  /** The features' pieces over the window, in stacking order (the frame adds its own). */
+  readonly windowPieces: readonly StagePiece[];
   /** The features' dialogs over the window, in the features' order. */
   readonly overlays: readonly FrameOverlay[];
   readonly commands: FrameCommands;
@@ -215,11 +220,16 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
     stageBars: orderStagePieces(
-      "bars",
+      "stage bars",
       features.flatMap((feature) => feature.stageBars ?? []),
       STAGE_BAR_RANKS,
     ),
     frame: frame as FramePieces,
+    windowPieces: orderStagePieces(
+      "window pieces",
+      features.flatMap((feature) => feature.windowPieces ?? []),
+      WINDOW_PIECE_RANKS,
+    ),
     overlays: features.flatMap((feature) => feature.overlays ?? []),
     commands: frameCommands(
       features.flatMap((feature) => feature.commands ?? []),
@@ -231,11 +241,11 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
     // keys: end
     stageLayers: orderStagePieces(
-      "layers",
+      "stage layers",
       features.flatMap((feature) => feature.stageLayers ?? []),
     ),
     stageOverlays: orderStagePieces(
-      "overlays",
+      "stage overlays",
       features.flatMap((feature) => feature.stageOverlays ?? []),
       STAGE_OVERLAY_RANKS,
     ),

@@ -20,7 +20,7 @@ export interface StagePiece {
 export const STAGE_OVERLAY_RANKS = { layerHandles: 300, printGuides: 500, snapGuides: 600 } as const;
 
 /**
- * The pieces in drawing order; two pieces of one rank or one name, or a piece at one of `ownRanks`
+ * The pieces in drawing order (`kind` names them in errors: "stage overlays"); two pieces of one rank or one name, or a piece at one of `ownRanks`
  * (the ranks of the editor's own pieces of that kind), are a wiring mistake.
  */
 export function orderStagePieces(
@@ -32,9 +32,9 @@ export function orderStagePieces(
   const names = new Set<string>();
   for (const [name, rank] of Object.entries(ownRanks)) byRank.set(rank, name);
   for (const { name, rank } of pieces) {
-    if (names.has(name)) throw new Error(`the stage ${kind} have two pieces named ${name}`);
+    if (names.has(name)) throw new Error(`the ${kind} have two pieces named ${name}`);
     const other = byRank.get(rank);
-    if (other !== undefined) throw new Error(`the stage ${kind} ${other} and ${name} both take rank ${rank}`);
+    if (other !== undefined) throw new Error(`the ${kind} ${other} and ${name} both take rank ${rank}`);
     names.add(name);
     byRank.set(rank, name);
   }
