@@ -34,13 +34,13 @@ describe("the mosaic panel", () => {
     const context = setup();
     expect(pressed()).toEqual(["brush"]);
     fireEvent.click(screen.getByRole("button", { name: "Brush" }));
-    expect(context().tool.mosaicSelectMode).toBe(true);
+    expect(context().mosaic.selectMode).toBe(true);
     expect(pressed()).toEqual([]);
     expect(hint()).toBe(i18n.t("editor.mosaic.selectHint"));
     expect(screen.queryByRole("slider")).toBeNull();
 
     fireEvent.click(screen.getByRole("button", { name: "Black bar" }));
-    expect(context().tool.mosaicSelectMode).toBe(false);
+    expect(context().mosaic.selectMode).toBe(false);
     expect(pressed()).toEqual(["nori"]);
     expect(screen.getByText("Bar width")).toBeTruthy();
     // Bars have no filter type.
@@ -94,9 +94,9 @@ describe("the mosaic panel", () => {
     expect([context().mosaic.canUndo, context().mosaic.canRedo]).toEqual([true, false]);
 
     act(() => void fireEvent.keyDown(window, { key: "Escape" }));
-    expect(context().tool.mosaicSelectMode).toBe(true);
+    expect(context().mosaic.selectMode).toBe(true);
     act(() => void fireEvent.keyDown(window, { key: "Escape" }));
-    expect(context().tool.mosaicSelectMode).toBe(false);
+    expect(context().mosaic.selectMode).toBe(false);
 
     act(() => context().tool.setTool("pages"));
     act(() => void fireEvent.keyDown(window, { key: "z", ctrlKey: true }));

@@ -55,26 +55,25 @@ function Slider({ label, value, min, max, readout, onChange }: SliderProps) {
 
 export function MosaicToolPanel() {
   const { t } = useTranslation();
-  const { mosaic, mosaicPainting, selectMode, setMosaicMode, pageLocked } = useEditorValue(
-    ({ mosaic, mosaicPainting, tool, editor }) => ({
+  const { mosaic, mosaicPainting, pageLocked } = useEditorValue(
+    ({ mosaic, mosaicPainting, editor }) => ({
       mosaic,
       mosaicPainting,
-      selectMode: tool.mosaicSelectMode,
-      setMosaicMode: tool.setMosaicMode,
       pageLocked: editor.page.locked === true,
     }),
     shallowEqual,
   );
+  const { selectMode, setSelectMode } = mosaic;
   const toolLabelId = useId();
   const typeLabelId = useId();
 
   const pressSubTool = (subTool: MosaicSubTool) => {
     if (!selectMode && subTool === mosaic.tool) {
-      setMosaicMode(true);
+      setSelectMode(true);
       return;
     }
     mosaic.setTool(subTool);
-    setMosaicMode(false);
+    setSelectMode(false);
   };
 
   const { settings } = mosaic;

@@ -22,9 +22,9 @@ describe("the mosaic's members", () => {
     act(() => view.result.current.tool.setTool("mosaic"));
     expect(view.result.current.mosaicPainting).toBe(true);
 
-    act(() => view.result.current.tool.setMosaicMode(true));
+    act(() => view.result.current.mosaic.setSelectMode(true));
     expect(view.result.current.mosaicPainting).toBe(false);
-    act(() => view.result.current.tool.setMosaicMode(false));
+    act(() => view.result.current.mosaic.setSelectMode(false));
     act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
     expect(view.result.current.mosaicPainting).toBe(false);
     act(() => view.result.current.selection.setSelectedPanelId(null));

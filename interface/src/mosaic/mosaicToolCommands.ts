@@ -15,7 +15,7 @@ export const toggleMosaicMode = defineContextCommand({
       keepsDefault: true,
     },
   ],
-  run: ({ tool }) => tool.setMosaicMode(!tool.mosaicSelectMode),
+  run: ({ mosaic }) => mosaic.setSelectMode(!mosaic.selectMode),
 });
 
 // The mosaic tool's sliders and boxes keep the focus after a click, and its history keys still

@@ -36,10 +36,10 @@ export const layoutFeature = {
   tools: [{ id: "panels", icon: LayoutPanelLeft, rank: 60 }],
   toolPanels: { panels: LayoutToolPanel },
   overlays: [{ name: SAVE_TEMPLATE_DIALOG, component: SaveTemplateDialog }],
-  frame: {
-    panelEditToolbar: PanelEditToolbarBinding,
-    panelMenu: PanelMenuBinding,
-  },
+  // The editing toolbar comes below the error banner, just above the stage.
+  stageBars: [{ name: "panel editing toolbar", rank: 300, component: PanelEditToolbarBinding }],
+  // The menu goes under the window's loading overlays and flash.
+  windowPieces: [{ name: "panel menu", rank: 100, component: PanelMenuBinding }],
   commands: [...PANEL_MENU_COMMANDS, nudgeSelectedPanel],
   documentCommands: PANEL_COMMANDS,
   // Dragging a panel's corner, edge or gutter is offered every move before anything else.

@@ -93,3 +93,38 @@ describe("choosing an illustration", () => {
     expect(context().editor.page.template?.id).toBe("full");
   });
 });
+
+describe("choosing a picture for the page", () => {
+  it("gives it to the panel selected when the command runs, not when it was handed out", async () => {
+    const context = renderInEditor(null, undefined, FEATURES);
+    const square = (x: number): [number, number][] => [
+      [x, 0],
+      [x + 100, 0],
+      [x + 100, 100],
+      [x, 100],
+    ];
+    act(() =>
+      context().editor.updatePage((page) => ({
+        ...page,
+        template: {
+          id: "two",
+          panels: [0, 1].map((index) => ({
+            id: `panel-${index + 1}`,
+            points: square(index * 120),
+            offsetX: 0,
+            offsetY: 0,
+            scale: 1,
+            rotation: 0,
+          })),
+        },
+      })),
+    );
+    const { chooseImage } = context().template;
+    const setPanelImage = vi.spyOn(context().editor.store, "setPanelImage").mockResolvedValue(undefined);
+    act(() => context().selection.setSelectedPanelId("panel-2"));
+
+    vi.mocked(chooseImagePath).mockResolvedValueOnce("600x400.png");
+    await act(() => chooseImage());
+    expect(setPanelImage.mock.calls.map(([panelId]) => panelId)).toEqual(["panel-2"]);
+  });
+});

@@ -42,7 +42,7 @@ function usePictureCommandsMember({ editor, session, refs, selection, template }
     editor,
     run: session.run,
     refs,
-    selectedPanelId: selection.selectedPanelId,
+    currentPanelId: selection.currentPanelId,
   });
   const joined = useMemo(() => ({ ...template!, ...pictureCommands }), [template, pictureCommands]);
   return { template: joined };

@@ -2,7 +2,7 @@
 // the native open dialog; the chosen file is read by the host and placed through the action runner,
 // which shows what fails.
 
-import { useCallback, useMemo, useRef } from "react";
+import { useCallback, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { backgroundEntryPath } from "../document/entryPaths";
 import type { EditorRefs } from "../editor/context/EditorContext";
@@ -44,21 +44,14 @@ export interface PictureCommandsInput {
   editor: EditorStoreView;
   run: (action: () => Promise<void>) => Promise<void>;
   refs: EditorRefs;
-  selectedPanelId: string | null;
+  /** The selected panel as it is when a command runs. */
+  currentPanelId: () => string | null;
 }
 
-export function usePictureCommands({
-  editor: view,
-  run,
-  refs,
-  selectedPanelId,
-}: PictureCommandsInput): PictureCommands {
+export function usePictureCommands({ editor: view, run, refs, currentPanelId }: PictureCommandsInput): PictureCommands {
   const { t } = useTranslation();
   // The commands keep their identity: they act on the editor that stays the same object.
   const editor = view.store;
-  // The selected panel is a render's state with no reader of its own; the commands read it when they run.
-  const selection = useRef(selectedPanelId);
-  selection.current = selectedPanelId;
 
   const placePanelFile = useCallback(
     async (panelId: string, file: File) => {
@@ -128,13 +121,13 @@ export function usePictureCommands({
       await chooseFile(placeBackgroundFile);
       return;
     }
-    const panelId = panelForNewImage(template.panels, selection.current);
+    const panelId = panelForNewImage(template.panels, currentPanelId());
     if (panelId === null) {
       editor.setPageStatus(ALL_PANELS_FILLED);
       return;
     }
     await chooseFile((file) => placePanelFile(panelId, file));
-  }, [refusedByLock, editor, chooseFile, placeBackgroundFile, placePanelFile]);
+  }, [refusedByLock, editor, currentPanelId, chooseFile, placeBackgroundFile, placePanelFile]);
 
   const chooseIllustration = useCallback(async () => {
     if (refusedByLock()) return;

@@ -15,7 +15,8 @@ const TutorialTour = deferredComponent(() => import("./TutorialTour").then((modu
 
 export const tourFeature = {
   name: "tour",
-  frame: { tour: TutorialTour },
+  // Over the features' dialogs, under the notice of missing packs.
+  windowPieces: [{ name: "tour", rank: 600, component: TutorialTour }],
   commands: [finishTutorial, restartTutorial],
   keyOverlays: [TOUR_OVERLAY],
   contextMembers: tourContextMembers,

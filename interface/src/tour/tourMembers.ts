@@ -2,7 +2,7 @@
 // step shows.
 import { useMemo } from "react";
 import type { ContextMemberHooks, ContextSoFar } from "../editor/context/contextMembers";
-import { withToolForStep } from "../editor/context/statusFlashing";
+import { withToolForStep } from "./tourStepTools";
 import { tutorialStepId } from "./tutorialSteps";
 import { useTutorialState, type TutorialState } from "./useTutorialState";
 

@@ -1,7 +1,7 @@
 // How the editor is put together: from a list of the features that exist, given where the editor
 // is assembled (the application passes its list to `EditorApp`; a test passes the few it needs).
 // A feature says which places of the frame it fills: its tools in the rail, tool panel bodies, the category browser, layer
-// views on the stage and pieces of the frame (bars and overlays). Nothing registers itself when a
+// views on the stage, bars above the stage, pieces over the whole window and the layer menu. Nothing registers itself when a
 // module is imported, and a place no feature fills renders nothing. A feature also brings the frame
 // commands its menus and keys name (../commands/contextCommand.ts) and the document commands it
 // owns, which the editor's runner is built from (../commands/registry.ts).
@@ -18,7 +18,9 @@ import type { FeatureKeyStateOf } from "../commands/keys/keySituation";
 import type { ToolHistorySource } from "../commands/frame";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
-import { orderStagePieces, type StagePiece } from "../stage/stagePieces";
+import { orderStagePieces, STAGE_OVERLAY_RANKS, type StagePiece } from "../stage/stagePieces";
+import { STAGE_BAR_RANKS } from "../frame/stageBarRanks";
+import { WINDOW_PIECE_RANKS } from "../frame/windowPieceRanks";
 import { LAYER_STATE_RANKS, stageStateOrder, type ClaimantName, type StageStateRank } from "../stage/tool/stageTool";
 import { contextMemberNames, type ContextMemberHooks } from "../context/contextMembers";
 
@@ -66,15 +68,7 @@ export interface FrameOverlay {
 
 /** Pieces of the frame around the stage. */
 export interface FramePieces {
-  /** The properties bar above the stage. */
-  propertiesBar?: ComponentType;
-  /** The panel editing toolbar; it decides itself whether editing is on. */
-  panelEditToolbar?: ComponentType;
-  /** The panel context menu; it renders only while one is open. */
-  panelMenu?: ComponentType;
   layerMenu?: ComponentType<LayerMenuProps>;
-  /** The guided tour, always mounted; it shows itself while open. */
-  tour?: ComponentType;
 }
 
 export interface EditorFeature {
@@ -92,7 +86,18 @@ export interface EditorFeature {
   readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
   /** Views of layer kinds on the stage, drawn in place of the plain defaults. */
   readonly layerViews?: Partial<LayerViews>;
+  /**
+   * Its bars above the stage, in the stage's column, at their ranks among the frame's own
+   * (../frame/stageBarRanks.ts); a bar decides itself whether it shows.
+   */
+  readonly stageBars?: readonly StagePiece[];
   readonly frame?: FramePieces;
+  /**
+   * What it draws over the whole window, always mounted (a context menu, a guided tour), at its rank
+   * in the stacking order among the frame's own (../frame/windowPieceRanks.ts); a piece shows itself
+   * only while it has something to show.
+   */
+  readonly windowPieces?: readonly StagePiece[];
   /** Its dialogs over the whole window, each opened by its name. */
   readonly overlays?: readonly FrameOverlay[];
   /** Commands of its menus, buttons and keys, beside the editor's own. */
@@ -128,7 +133,11 @@ export interface EditorAssembly {
   readonly toolPanels: Readonly<Record<string, ToolPanelBody>>;
   readonly categoryBrowser?: ComponentType<CategoryBrowserProps>;
   readonly layerViews: LayerViews;
+  /** The features' bars above the stage, in their order from the top (the frame adds its own). */
+  readonly stageBars: readonly StagePiece[];
   readonly frame: FramePieces;
+  /** The features' pieces over the window, in stacking order (the frame adds its own). */
+  readonly windowPieces: readonly StagePiece[];
   /** The features' dialogs over the window, in the features' order. */
   readonly overlays: readonly FrameOverlay[];
   readonly commands: FrameCommands;
@@ -210,7 +219,17 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     toolPanels,
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
+    stageBars: orderStagePieces(
+      "stage bars",
+      features.flatMap((feature) => feature.stageBars ?? []),
+      STAGE_BAR_RANKS,
+    ),
     frame: frame as FramePieces,
+    windowPieces: orderStagePieces(
+      "window pieces",
+      features.flatMap((feature) => feature.windowPieces ?? []),
+      WINDOW_PIECE_RANKS,
+    ),
     overlays: features.flatMap((feature) => feature.overlays ?? []),
     commands: frameCommands(
       features.flatMap((feature) => feature.commands ?? []),
@@ -222,12 +241,13 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
     // keys: end
     stageLayers: orderStagePieces(
-      "layers",
+      "stage layers",
       features.flatMap((feature) => feature.stageLayers ?? []),
     ),
     stageOverlays: orderStagePieces(
-      "overlays",
+      "stage overlays",
       features.flatMap((feature) => feature.stageOverlays ?? []),
+      STAGE_OVERLAY_RANKS,
     ),
     stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
     // --- context members ---

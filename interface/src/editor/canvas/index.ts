@@ -8,5 +8,4 @@ export * from "./importablePath";
 export * from "./useWindowImageDrop";
 export * from "./htmlFileDropGuard";
 export * from "./useCanvasController";
-export * from "./panelDeleter";
 export * from "./MissingPacksNotice";

@@ -41,18 +41,19 @@ afterEach(() => {
 
 describe("the tool state", () => {
   it("starts on the tavrinok tool with the panel open and painting mode", () => {
-    const { tool } = setup().result.current;
-    expect([tool.tool, tool.panelCollapsed, tool.mosaicSelectMode]).toEqual(["sfx", false, false]);
+    const { tool, mosaic } = setup().result.current;
+    expect([tool.tool, tool.panelCollapsed, mosaic.selectMode]).toEqual(["sfx", false, false]);
   });
 
   it("expands a collapsed panel and leaves select mode when a tool is chosen", () => {
     const view = setup();
     act(() => view.result.current.tool.setTool("mosaic"));
-    act(() => view.result.current.tool.setMosaicMode(true));
+    act(() => view.result.current.mosaic.setSelectMode(true));
     act(() => view.result.current.tool.togglePanel());
     expect(view.result.current.tool.panelCollapsed).toBe(true);
     act(() => view.result.current.tool.setTool("pages"));
-    expect(view.result.current.tool).toMatchObject({ tool: "pages", panelCollapsed: false, mosaicSelectMode: false });
+    expect(view.result.current.tool).toMatchObject({ tool: "pages", panelCollapsed: false });
+    expect(view.result.current.mosaic.selectMode).toBe(false);
   });
 
   it("clears the layer and panel selection when the mosaic tool starts and when it goes back to painting", () => {
@@ -64,12 +65,12 @@ describe("the tool state", () => {
     expect(view.result.current.editor.selectedIds).toEqual([]);
     expect(view.result.current.selection.selectedPanelId).toBeNull();
 
-    act(() => view.result.current.tool.setMosaicMode(true));
+    act(() => view.result.current.mosaic.setSelectMode(true));
     select(view, "t1");
     act(() => view.result.current.selection.setSelectedPanelId("panel-1"));
     expect(view.result.current.editor.selectedIds).toEqual(["t1"]);
     // Entering select mode keeps what is selected; leaving it empties both.
-    act(() => view.result.current.tool.setMosaicMode(false));
+    act(() => view.result.current.mosaic.setSelectMode(false));
     expect(view.result.current.editor.selectedIds).toEqual([]);
     expect(view.result.current.selection.selectedPanelId).toBeNull();
   });
@@ -96,9 +97,23 @@ describe("the tool state", () => {
     const view = setup();
     putLayers(view, [artworkLayer("b1", "core/bubble-a"), artworkLayer("s1", "core/boom")]);
     act(() => view.result.current.tool.setTool("mosaic"));
-    act(() => view.result.current.tool.setMosaicMode(true));
+    act(() => view.result.current.mosaic.setSelectMode(true));
     select(view, "b1");
-    expect(view.result.current.tool).toMatchObject({ tool: "bubble", mosaicSelectMode: false });
+    expect(view.result.current.tool).toMatchObject({ tool: "bubble" });
+    expect(view.result.current.mosaic.selectMode).toBe(false);
+  });
+
+  it("ends the chosen tool's own mode when a tool is chosen, and when artwork is selected in the layer list", () => {
+    const view = setup();
+    putLayers(view, [artworkLayer("b1", "core/bubble-a")]);
+    act(() => view.result.current.tool.setToolMode("picking"));
+    act(() => view.result.current.tool.setTool("text"));
+    expect(view.result.current.tool).toMatchObject({ tool: "text", toolMode: null });
+
+    act(() => view.result.current.tool.setTool("layers"));
+    act(() => view.result.current.tool.setToolMode("picking"));
+    select(view, "b1");
+    expect(view.result.current.tool).toMatchObject({ tool: "layers", toolMode: null });
   });
 
   it("does not switch again while the same category stays selected", () => {

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useState, useSyncExternalStore } from "react";
 import type { ImageLayer, TextLayer } from "../../document/schema";
 import type { AssetKind } from "../../packs/manifest";
 import type { PackRegistry } from "../../packs/registry";
@@ -9,6 +9,8 @@ export interface SelectionController {
   /** The selected template panel, kept apart from the layer selection. */
   selectedPanelId: string | null;
   setSelectedPanelId: (id: string | null) => void;
+  /** The selected panel as it is at the call, for work that runs later; stable for the editor's life. */
+  currentPanelId: () => string | null;
   /** The single selected layer when it is an unlocked text layer. */
   selectedTextLayer: TextLayer | null;
   /** The category of the single selected layer's pack artwork, locked or not. */
@@ -19,14 +21,34 @@ export interface SelectionController {
   selection: SelectionSummary;
 }
 
+/** The panel selection, kept where both a render and a command running later read it. */
+function panelSelection() {
+  let selected: string | null = null;
+  const listeners = new Set<() => void>();
+  return {
+    current: () => selected,
+    select: (id: string | null) => {
+      if (id === selected) return;
+      selected = id;
+      for (const listener of [...listeners]) listener();
+    },
+    subscribe: (listener: () => void) => {
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
+    },
+  };
+}
+
 export function useSelection(editor: EditorStoreView, registry: PackRegistry): SelectionController {
-  const [selectedPanelId, setSelectedPanelId] = useState<string | null>(null);
+  const [panel] = useState(panelSelection);
+  const selectedPanelId = useSyncExternalStore(panel.subscribe, panel.current);
+  const { select: setSelectedPanelId, current: currentPanelId } = panel;
   const { selected, selectedId, selectedIds, page } = editor;
 
   // A layer chosen alone takes over from the panel.
   useEffect(() => {
     if (selectedId !== null) setSelectedPanelId(null);
-  }, [selectedId]);
+  }, [selectedId, setSelectedPanelId]);
 
   const categoryOf = useMemo(() => categoryLookup(registry.assetCategories), [registry.assetCategories]);
 
@@ -43,6 +65,7 @@ export function useSelection(editor: EditorStoreView, registry: PackRegistry): S
     return {
       selectedPanelId,
       setSelectedPanelId,
+      currentPanelId,
       selectedTextLayer,
       selectedAssetCategory,
       selectedBubbleLayer,
@@ -50,5 +73,14 @@ export function useSelection(editor: EditorStoreView, registry: PackRegistry): S
       selectedSfxHasHorizontal,
       selection: summarizeSelection(page.layers, selectedIds, selectedPanelId, categoryOf),
     };
-  }, [selected, selectedIds, page.layers, selectedPanelId, categoryOf, registry.sfx]);
+  }, [
+    selected,
+    selectedIds,
+    page.layers,
+    selectedPanelId,
+    setSelectedPanelId,
+    currentPanelId,
+    categoryOf,
+    registry.sfx,
+  ]);
 }

@@ -6,9 +6,13 @@ import type { ToolId } from "./tools";
 export interface ToolState {
   tool: ToolId;
   setTool: (id: ToolId) => void;
-  /** The mosaic tool selects layers instead of painting. */
-  mosaicSelectMode: boolean;
-  setMosaicMode: (selectMode: boolean) => void;
+  /**
+   * A mode of the chosen tool, named by the feature that owns the tool (one that selects instead of
+   * drawing, say); null for the tool's plain work. Choosing a tool ends it, and so does selecting
+   * artwork while a tool that stays chosen is up.
+   */
+  toolMode: string | null;
+  setToolMode: (mode: string | null) => void;
   panelCollapsed: boolean;
   togglePanel: () => void;
 }
@@ -23,7 +27,7 @@ export interface ToolStateInputs {
   tools: readonly RailTool[];
 }
 
-/** Which tool is active, whether the mosaic tool selects, and whether the tool panel is folded away. */
+/** Which tool is active, the mode it is in, and whether the tool panel is folded away. */
 export function useToolState({
   clearLayerSelection,
   setSelectedPanelId,
@@ -31,7 +35,7 @@ export function useToolState({
   tools,
 }: ToolStateInputs): ToolState {
   const [tool, setToolId] = useState<ToolId>(() => tools[0]?.id ?? "");
-  const [mosaicSelectMode, setMosaicSelectMode] = useState(false);
+  const [toolMode, setToolMode] = useState<string | null>(null);
   const [panelCollapsed, setPanelCollapsed] = useState(false);
 
   const clearSelections = useCallback(() => {
@@ -42,37 +46,29 @@ export function useToolState({
   const setTool = useCallback(
     (id: ToolId) => {
       setToolId(id);
-      setMosaicSelectMode(false);
+      setToolMode(null);
       setPanelCollapsed(false);
       if (tools.find((candidate) => candidate.id === id)?.clearsSelection) clearSelections();
     },
     [clearSelections, tools],
   );
 
-  const setMosaicMode = useCallback(
-    (selectMode: boolean) => {
-      setMosaicSelectMode(selectMode);
-      if (!selectMode) clearSelections();
-    },
-    [clearSelections],
-  );
-
   const togglePanel = useCallback(() => setPanelCollapsed((collapsed) => !collapsed), []);
 
   // Selecting placed artwork brings up the tool that made it, except while the author works in a
-  // tool that must stay put, such as the layer list while rows are clicked. A change of tool alone finds the
-  // category already seen and does nothing.
+  // tool that must stay put, such as the layer list while rows are clicked, whose mode ends instead.
+  // A change of tool alone finds the category already seen and does nothing.
   const lastCategory = useRef<AssetKind | null>(null);
   useEffect(() => {
     const previous = lastCategory.current;
     lastCategory.current = selectedAssetCategory;
     if (selectedAssetCategory === null || selectedAssetCategory === previous) return;
-    if (tools.find((candidate) => candidate.id === tool)?.keptOnArtworkSelection) setMosaicSelectMode(false);
+    if (tools.find((candidate) => candidate.id === tool)?.keptOnArtworkSelection) setToolMode(null);
     else setTool(selectedAssetCategory);
   }, [selectedAssetCategory, tool, setTool, tools]);
 
   return useMemo(
-    () => ({ tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel }),
-    [tool, setTool, mosaicSelectMode, setMosaicMode, panelCollapsed, togglePanel],
+    () => ({ tool, setTool, toolMode, setToolMode, panelCollapsed, togglePanel }),
+    [tool, setTool, toolMode, panelCollapsed, togglePanel],
   );
 }

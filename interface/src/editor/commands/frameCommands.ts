@@ -10,6 +10,8 @@ export interface FrameCommands {
   /** In the order keys are matched: the first whose test matches a press takes it. */
   readonly list: readonly AnyContextCommand[];
   named(name: string): AnyContextCommand;
+  /** Whether the editor was assembled with a command of that name. */
+  has(name: string): boolean;
 }
 
 /** Joins the commands; one name given twice is a wiring mistake, said at start. */
@@ -31,5 +33,6 @@ export function frameCommands(
       if (!command) throw new Error(`unknown editor command: ${name}`);
       return command;
     },
+    has: (name) => byName.has(name),
   };
 }

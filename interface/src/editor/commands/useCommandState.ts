@@ -1,8 +1,8 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { useEditorAssembly } from "../assembly/editorFeatures";
-import { shallowEqual, useCurrentEditor, useEditorValue, type EditorContext } from "../context/EditorContext";
-import { labelKeyOf, offered, type AnyContextCommand } from "./contextCommand";
+import { useCurrentEditor, useEditorValue } from "../context/EditorContext";
+import { commandLabel, commandShown, sameCommandShown, type CommandShown } from "./commandShown";
 
 /** What a control shows of a command and how it runs it. */
 export interface CommandState {
@@ -16,27 +16,10 @@ export interface CommandState {
   run: (...args: unknown[]) => void;
 }
 
-interface Shown {
-  key: string | null;
-  values: Record<string, unknown> | undefined;
-  enabled: boolean;
-}
-
 const NO_ARGS: readonly unknown[] = [];
 
-function sameShown(a: Shown | null, b: Shown | null): boolean {
-  if (a === null || b === null) return a === b;
-  const sameValues =
-    a.values === undefined || b.values === undefined ? a.values === b.values : shallowEqual(a.values, b.values);
-  return a.key === b.key && a.enabled === b.enabled && sameValues;
-}
-
-function shownOf(command: AnyContextCommand, context: EditorContext, args: readonly unknown[]): Shown {
-  return {
-    key: labelKeyOf(command, context, args),
-    values: command.labelValues?.(context, ...args),
-    enabled: offered(command, context, args),
-  };
+function sameShown(a: CommandShown | null, b: CommandShown | null): boolean {
+  return a === null || b === null ? a === b : sameCommandShown(a, b);
 }
 
 /**
@@ -48,12 +31,9 @@ export function useCommandState(name: string, args: readonly unknown[] = NO_ARGS
   const { t } = useTranslation();
   const { commands } = useEditorAssembly();
   const current = useCurrentEditor();
-  const command = useMemo(
-    () => (commands.list.some((candidate) => candidate.name === name) ? commands.named(name) : null),
-    [commands, name],
-  );
-  const shown = useEditorValue((context) => (command ? shownOf(command, context, args) : null), sameShown);
+  const command = useMemo(() => (commands.has(name) ? commands.named(name) : null), [commands, name]);
+  const shown = useEditorValue((context) => (command ? commandShown(command, context, args) : null), sameShown);
   if (command === null || shown === null) return null;
   const run = (...given: unknown[]) => void command.run(current(), ...(given.length > 0 ? given : args));
-  return { label: shown.key === null ? command.name : t(shown.key, shown.values), enabled: shown.enabled, run };
+  return { label: commandLabel(t, command, shown), enabled: shown.enabled, run };
 }

@@ -1,6 +1,6 @@
 import { renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { PAGE_LOCKED_STATUS, useStatusFlashing, withToolForStep } from "./statusFlashing";
+import { PAGE_LOCKED_STATUS, useStatusFlashing } from "./statusFlashing";
 
 // A store that behaves as the editor store does: it stores the key (the lock in place of a page
 // outcome on a locked page) and tells its reporter about every key it stores.
@@ -86,33 +86,5 @@ describe("flashing status setters", () => {
     const { show, store } = setup(false);
     store.report(key);
     expect(show).toHaveBeenCalledTimes(flashes ? 1 : 0);
-  });
-});
-
-describe("withToolForStep", () => {
-  const steps = ["welcome", "background", "text", "sfx", "layers", "save-export"];
-  it.each([
-    [0, undefined],
-    [1, "upload"],
-    [2, "text"],
-    [3, "sfx"],
-    [4, undefined],
-    [9, undefined],
-  ])("step %i switches the tool to %s", (index, tool) => {
-    const setStep = vi.fn();
-    const setTool = vi.fn();
-    withToolForStep(setStep, (i) => steps[i], setTool)(index);
-    expect(setStep).toHaveBeenCalledWith(index);
-    expect(setTool.mock.calls).toEqual(tool ? [[tool]] : []);
-  });
-
-  it("ignores step ids that only look like keys of an object", () => {
-    const setTool = vi.fn();
-    withToolForStep(
-      () => {},
-      () => "constructor",
-      setTool,
-    )(0);
-    expect(setTool).not.toHaveBeenCalled();
   });
 });

@@ -1,5 +1,4 @@
 import { useCallback, useMemo, useRef } from "react";
-import type { ToolId } from "../canvas/tools";
 
 export const PAGE_LOCKED_STATUS = "editor.status.pageLocked";
 /** The host could not use a store's file and kept it under another name. */
@@ -95,25 +94,4 @@ export function useStatusFlashing(show: (key: string) => void): StatusFlashing {
   );
 
   return useMemo(() => ({ onStatusReported, wrapSetters }), [onStatusReported, wrapSetters]);
-}
-
-/** Tour steps that show a tool's panel, by step id. */
-export const TOUR_STEP_TOOLS: ReadonlyMap<string, ToolId> = new Map<string, ToolId>([
-  ["background", "upload"],
-  ["text", "text"],
-  ["sfx", "sfx"],
-]);
-
-/** The tour's `setStep`, also switching to the tool that the step talks about. */
-export function withToolForStep(
-  setStep: (index: number) => void,
-  stepIdAt: (index: number) => string | undefined,
-  setTool: (tool: ToolId) => void,
-): (index: number) => void {
-  return (index) => {
-    setStep(index);
-    const stepId = stepIdAt(index);
-    const tool = stepId === undefined ? undefined : TOUR_STEP_TOOLS.get(stepId);
-    if (tool) setTool(tool);
-  };
 }

@@ -26,6 +26,7 @@ function withCommand(
     commands: {
       list: assembly.commands.list.map((command) => (command.name === name ? changed : command)),
       named: (wanted) => (wanted === name ? changed : assembly.commands.named(wanted)),
+      has: assembly.commands.has,
     },
   };
 }
@@ -75,6 +76,7 @@ describe("the header's controls", () => {
       commands: {
         list: assembly.commands.list.filter((command) => command.name !== "redoInTool"),
         named: assembly.commands.named,
+        has: (name) => name !== "redoInTool" && assembly.commands.has(name),
       },
     };
     renderInEditor(

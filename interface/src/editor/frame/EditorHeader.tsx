@@ -137,7 +137,7 @@ export const EditorHeader = memo(function EditorHeader({
       </div>
 
       <div className="tvk-header-history">
-        {/* The mosaic tool's own history while it is chosen, the page history otherwise. */}
+        {/* The chosen tool's own history where its feature gives it one, the page history otherwise. */}
         <HistoryButton command="undoInTool" icon={Undo2} iconClass="tvk-icon-undo" />
         <HistoryButton command="redoInTool" icon={Redo2} iconClass="tvk-icon-redo" />
       </div>

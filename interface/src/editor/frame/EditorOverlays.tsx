@@ -1,35 +1,21 @@
-import { Suspense } from "react";
+import { Suspense, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { MissingPacksNotice } from "../canvas/MissingPacksNotice";
 import { shallowEqual, useEditorValue } from "../context/EditorContext";
 import { FlashView } from "../../shared/flash/FlashView";
 import { LoadingOverlay } from "../../shared/loading/LoadingOverlay";
 import { useEditorAssembly } from "../assembly/editorFeatures";
+import type { StagePiece } from "../stage/stagePieces";
+import { WINDOW_PIECE_RANKS } from "./windowPieceRanks";
 
-/** Everything drawn above the frame, in stacking order. The pieces that load after the first screen wait each in its own place. */
-export function EditorOverlays() {
+function LoadingOverlays() {
   const { t } = useTranslation();
-  const { loading, flash, dismissFlash, dialogs, menuLayer, saving, exporting } = useEditorValue(
-    ({ loading, flash, dialogs, editor, session }) => ({
-      loading,
-      flash: flash.flash,
-      dismissFlash: flash.dismiss,
-      dialogs,
-      // A menu left open for a layer of another page (or a deleted one) is not shown.
-      menuLayer: dialogs.layerMenu
-        ? editor.page.layers.find((layer) => layer.id === dialogs.layerMenu?.layerId)
-        : undefined,
-      saving: session.saving,
-      exporting: session.exporting,
-    }),
+  const { loading, saving, exporting } = useEditorValue(
+    ({ loading, session }) => ({ loading, saving: session.saving, exporting: session.exporting }),
     shallowEqual,
   );
-  const { frame, overlays } = useEditorAssembly();
-  const { panelMenu: PanelMenu, layerMenu: LayerMenu, tour: Tour } = frame;
-  const { layerMenu, closeLayerMenu, openOverlays, closeOverlay } = dialogs;
   return (
     <>
-      {PanelMenu ? <PanelMenu /> : null}
       <LoadingOverlay
         visible={loading}
         label={t("editor.status.loading")}
@@ -48,12 +34,48 @@ export function EditorOverlays() {
         note={t("editor.status.exportingNote")}
         scope="window"
       />
-      <FlashView flash={flash} onDismiss={dismissFlash} />
-      {LayerMenu && layerMenu && menuLayer ? (
-        <Suspense fallback={null}>
-          <LayerMenu menu={layerMenu} layer={menuLayer} onClose={closeLayerMenu} />
-        </Suspense>
-      ) : null}
+    </>
+  );
+}
+
+function FlashBinding() {
+  const { flash, dismiss } = useEditorValue(
+    ({ flash }) => ({ flash: flash.flash, dismiss: flash.dismiss }),
+    shallowEqual,
+  );
+  return <FlashView flash={flash} onDismiss={dismiss} />;
+}
+
+function LayerMenuBinding() {
+  const { layerMenu: LayerMenu } = useEditorAssembly().frame;
+  const { menu, menuLayer, closeLayerMenu } = useEditorValue(
+    ({ dialogs, editor }) => ({
+      menu: dialogs.layerMenu,
+      // A menu left open for a layer of another page (or a deleted one) is not shown.
+      menuLayer: dialogs.layerMenu
+        ? editor.page.layers.find((layer) => layer.id === dialogs.layerMenu?.layerId)
+        : undefined,
+      closeLayerMenu: dialogs.closeLayerMenu,
+    }),
+    shallowEqual,
+  );
+  if (!LayerMenu || !menu || !menuLayer) return null;
+  return (
+    <Suspense fallback={null}>
+      <LayerMenu menu={menu} layer={menuLayer} onClose={closeLayerMenu} />
+    </Suspense>
+  );
+}
+
+/** The features' dialogs that are open, each opened by its name. */
+function FeatureDialogs() {
+  const { overlays } = useEditorAssembly();
+  const { openOverlays, closeOverlay } = useEditorValue(
+    ({ dialogs }) => ({ openOverlays: dialogs.openOverlays, closeOverlay: dialogs.closeOverlay }),
+    shallowEqual,
+  );
+  return (
+    <>
       {overlays.map(({ name, component: Overlay }) =>
         openOverlays.includes(name) ? (
           <Suspense key={name} fallback={null}>
@@ -61,14 +83,57 @@ export function EditorOverlays() {
           </Suspense>
         ) : null,
       )}
-      {Tour ? (
-        <Suspense fallback={null}>
-          <Tour />
-        </Suspense>
-      ) : null}
-      {dialogs.showMissingWarning && dialogs.missingPacks.length > 0 ? (
-        <MissingPacksNotice packs={dialogs.missingPacks} onContinue={() => dialogs.setShowMissingWarning(false)} />
-      ) : null}
+    </>
+  );
+}
+
+function MissingPacksBinding() {
+  const { shown, missingPacks, setShowMissingWarning } = useEditorValue(
+    ({ dialogs }) => ({
+      shown: dialogs.showMissingWarning,
+      missingPacks: dialogs.missingPacks,
+      setShowMissingWarning: dialogs.setShowMissingWarning,
+    }),
+    shallowEqual,
+  );
+  if (!shown || missingPacks.length === 0) return null;
+  return <MissingPacksNotice packs={missingPacks} onContinue={() => setShowMissingWarning(false)} />;
+}
+
+const OWN_PIECES: readonly StagePiece[] = [
+  { name: "loading overlays", rank: WINDOW_PIECE_RANKS.loadingOverlays, component: LoadingOverlays },
+  { name: "flash", rank: WINDOW_PIECE_RANKS.flash, component: FlashBinding },
+  { name: "layer menu", rank: WINDOW_PIECE_RANKS.layerMenu, component: LayerMenuBinding },
+  { name: "dialogs", rank: WINDOW_PIECE_RANKS.dialogs, component: FeatureDialogs },
+  { name: "missing packs notice", rank: WINDOW_PIECE_RANKS.missingPacksNotice, component: MissingPacksBinding },
+];
+
+/**
+ * Everything drawn above the frame, in stacking order: the frame's own pieces and the features'.
+ * A feature's piece that loads after the first screen waits in its own place.
+ */
+export function EditorOverlays() {
+  const { windowPieces } = useEditorAssembly();
+  // The features' ranks were checked against the frame's own when the editor was assembled.
+  const pieces = useMemo(
+    () =>
+      [
+        ...OWN_PIECES.map((piece) => ({ piece, own: true })),
+        ...windowPieces.map((piece) => ({ piece, own: false })),
+      ].sort((a, b) => a.piece.rank - b.piece.rank),
+    [windowPieces],
+  );
+  return (
+    <>
+      {pieces.map(({ piece: { name, component: Piece }, own }) =>
+        own ? (
+          <Piece key={name} />
+        ) : (
+          <Suspense key={name} fallback={null}>
+            <Piece />
+          </Suspense>
+        ),
+      )}
     </>
   );
 }

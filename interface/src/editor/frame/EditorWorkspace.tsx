@@ -1,7 +1,10 @@
+import { useMemo } from "react";
 import { shallowEqual, useEditorValue } from "../context/EditorContext";
+import type { StagePiece } from "../stage/stagePieces";
 import { PanelToggle } from "./PanelToggle";
 import { useEditorAssembly } from "../assembly/editorFeatures";
 import { StageBinding } from "./StageBinding";
+import { STAGE_BAR_RANKS } from "./stageBarRanks";
 import { ToolPanelRouter } from "./ToolPanelRouter";
 import { ToolRail } from "./ToolRail";
 import { ViewPill } from "./ViewPill";
@@ -16,6 +19,10 @@ function ErrorBanner() {
     </div>
   );
 }
+
+const CORE_STAGE_BARS: readonly StagePiece[] = [
+  { name: "error banner", rank: STAGE_BAR_RANKS.errorBanner, component: ErrorBanner },
+];
 
 function ViewPillBinding() {
   const shown = useEditorValue(
@@ -35,16 +42,18 @@ function ViewPillBinding() {
 /** The rail, the current tool's panel and the stage column. */
 export function EditorWorkspace() {
   const tool = useEditorValue((context) => context.tool);
-  const { propertiesBar: PropertiesBar, panelEditToolbar: PanelEditToolbar } = useEditorAssembly().frame;
+  const { stageBars } = useEditorAssembly();
+  // The features' ranks were checked against the frame's own when the editor was assembled.
+  const bars = useMemo(() => [...CORE_STAGE_BARS, ...stageBars].sort((a, b) => a.rank - b.rank), [stageBars]);
   return (
     <>
       <ToolRail tool={tool.tool} onToolChange={tool.setTool} />
       {tool.panelCollapsed ? null : <ToolPanelRouter tool={tool.tool} />}
       <section className="tvk-stage-column">
         <PanelToggle collapsed={tool.panelCollapsed} />
-        {PropertiesBar ? <PropertiesBar /> : null}
-        <ErrorBanner />
-        {PanelEditToolbar ? <PanelEditToolbar /> : null}
+        {bars.map(({ name, component: Bar }) => (
+          <Bar key={name} />
+        ))}
         <StageBinding />
         <ViewPillBinding />
       </section>

@@ -80,6 +80,11 @@ describe("the stage's pieces", () => {
       "the stage layers a and b both take rank 10",
     ],
     [
+      "a bar above the stage at the rank of the frame's own",
+      [{ name: "x", stageBars: [piece("mine", 200)] }],
+      "the stage bars errorBanner and mine both take rank 200",
+    ],
+    [
       "two pieces of one name",
       [{ name: "x", stageOverlays: [piece("a", 10), piece("a", 20)] }],
       "the stage overlays have two pieces named a",

@@ -20,17 +20,21 @@ export interface StagePiece {
 export const STAGE_OVERLAY_RANKS = { layerHandles: 300, printGuides: 500, snapGuides: 600 } as const;
 
 /**
- * The pieces in drawing order; two pieces of one rank or one name, or an overlay at a rank of the
- * stage's own, are a wiring mistake.
+ * The pieces in drawing order (`kind` names them in errors: "stage overlays"); two pieces of one rank or one name, or a piece at one of `ownRanks`
+ * (the ranks of the editor's own pieces of that kind), are a wiring mistake.
  */
-export function orderStagePieces(kind: string, pieces: readonly StagePiece[]): StagePiece[] {
+export function orderStagePieces(
+  kind: string,
+  pieces: readonly StagePiece[],
+  ownRanks: Readonly<Record<string, number>> = {},
+): StagePiece[] {
   const byRank = new Map<number, string>();
   const names = new Set<string>();
-  if (kind === "overlays") for (const [name, rank] of Object.entries(STAGE_OVERLAY_RANKS)) byRank.set(rank, name);
+  for (const [name, rank] of Object.entries(ownRanks)) byRank.set(rank, name);
   for (const { name, rank } of pieces) {
-    if (names.has(name)) throw new Error(`the stage ${kind} have two pieces named ${name}`);
+    if (names.has(name)) throw new Error(`the ${kind} have two pieces named ${name}`);
     const other = byRank.get(rank);
-    if (other !== undefined) throw new Error(`the stage ${kind} ${other} and ${name} both take rank ${rank}`);
+    if (other !== undefined) throw new Error(`the ${kind} ${other} and ${name} both take rank ${rank}`);
     names.add(name);
     byRank.set(rank, name);
   }

@@ -14,7 +14,8 @@ export * from "./PropertiesBar";
 
 export const propertiesBarFeature = {
   name: "properties bar",
-  frame: { propertiesBar: PropertiesBar },
+  // Above the error banner, at the column's top.
+  stageBars: [{ name: "properties bar", rank: 100, component: PropertiesBar }],
   documentCommands: [clearBubbleGradients],
   contextMembers: letteringContextMembers,
 } satisfies EditorFeature;

@@ -8,7 +8,7 @@ import { useCallback, useEffect, useMemo, useState, type MouseEvent, type Pointe
 import { useTranslation } from "react-i18next";
 import { printRects } from "../../document/paper";
 import type { Panel } from "../../document/schema";
-import { createPanelDeleter } from "../../editor/canvas/panelDeleter";
+import { createPanelDeleter } from "./panelDeleter";
 import type { EditorRefs } from "../../editor/context/EditorContext";
 import { pressEditHandle, type EditHandleTarget, type PanelEditContext } from "./panelEditStates";
 import type { StageTool, ToolPointer } from "../../editor/stage/tool/stageTool";

@@ -17,32 +17,30 @@ export interface ToolHistorySource {
   readonly history: (context: EditorContext) => ToolHistory;
 }
 
+/** One way through a history: its step, the page's command for it, and what says it can be taken. */
+const DIRECTIONS = {
+  undo: { name: "undoInTool", labelKey: "editor.header.undo", can: "canUndo" },
+  redo: { name: "redoInTool", labelKey: "editor.header.redo", can: "canRedo" },
+} as const;
+
 /** `undoInTool` and `redoInTool`, following the histories the features give their tools. */
 export function toolHistoryCommands(sources: readonly ToolHistorySource[]) {
   const toolHistory = (context: EditorContext): ToolHistory | null =>
     sources.find((source) => source.tool === context.tool.tool)?.history(context) ?? null;
 
-  const undoInTool = defineContextCommand({
-    name: "undoInTool",
-    labelKey: "editor.header.undo",
-    enabled: (context) => toolHistory(context)?.canUndo ?? context.editor.isEnabled("undo"),
-    run: (context) => {
-      const history = toolHistory(context);
-      if (history) history.undo();
-      else void context.editor.run("undo");
-    },
-  });
+  const stepInTool = (step: keyof typeof DIRECTIONS) => {
+    const { name, labelKey, can } = DIRECTIONS[step];
+    return defineContextCommand({
+      name,
+      labelKey,
+      enabled: (context) => toolHistory(context)?.[can] ?? context.editor.isEnabled(step),
+      run: (context) => {
+        const history = toolHistory(context);
+        if (history) history[step]();
+        else void context.editor.run(step);
+      },
+    });
+  };
 
-  const redoInTool = defineContextCommand({
-    name: "redoInTool",
-    labelKey: "editor.header.redo",
-    enabled: (context) => toolHistory(context)?.canRedo ?? context.editor.isEnabled("redo"),
-    run: (context) => {
-      const history = toolHistory(context);
-      if (history) history.redo();
-      else void context.editor.run("redo");
-    },
-  });
-
-  return [undoInTool, redoInTool] as const;
+  return [stepInTool("undo"), stepInTool("redo")] as const;
 }

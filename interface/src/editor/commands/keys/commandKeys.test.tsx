@@ -190,9 +190,9 @@ describe("the editor's keys", () => {
     press({ key: "Delete" });
     expect(ids()).toEqual(["a", "b", "c"]);
     press({ key: "Escape" });
-    expect(context().tool.mosaicSelectMode).toBe(true);
+    expect(context().mosaic.selectMode).toBe(true);
     press({ key: "Escape" });
-    expect(context().tool.mosaicSelectMode).toBe(false);
+    expect(context().mosaic.selectMode).toBe(false);
   });
 
   it("steps the mosaic tool's own strokes with Ctrl+Z and Ctrl+Y, from its slider too, and leaves the document's history", () => {

@@ -4,8 +4,8 @@ import { useTranslation } from "react-i18next";
 import { ContextMenu, MenuGroup, MenuItem } from "../../../shared/menus/Menu";
 import type { MenuPoint } from "../../../shared/menus/menuPosition";
 import { useEditorAssembly } from "../../assembly/editorFeatures";
-import { shallowEqual, useCurrentEditor, useEditorValue, type EditorContext } from "../../context/EditorContext";
-import { labelKeyOf, offered } from "../contextCommand";
+import { useCurrentEditor, useEditorValue, type EditorContext } from "../../context/EditorContext";
+import { commandLabel, commandShown, sameCommandShown, type CommandShown } from "../commandShown";
 import type { FrameCommands } from "../frameCommands";
 import { commandNameOf, type MenuLayout } from "./menuLayout";
 
@@ -18,14 +18,12 @@ export interface CommandMenuProps<Subject> {
   onClose: () => void;
 }
 
-/** What the menu shows of one item: its place in the layout, its text, tick and state. */
+/** What the menu shows of one item: its place in the layout, its text and state, and its tick. */
 interface ItemView {
   section: number;
   item: number;
-  labelKey: string | null;
-  labelValues: Record<string, unknown> | undefined;
+  shown: CommandShown;
   checked: boolean | undefined;
-  enabled: boolean;
 }
 
 /** The sections the menu shows, each with the items it shows. */
@@ -50,10 +48,8 @@ function menuView<Subject>(
         {
           section: sectionIndex,
           item: itemIndex,
-          labelKey: item.labelKey?.(subject) ?? labelKeyOf(command, context, args),
-          labelValues: command.labelValues?.(context, ...args),
+          shown: commandShown(command, context, args, item.labelKey?.(subject)),
           checked: command.checked?.(context, ...args),
-          enabled: offered(command, context, args),
         },
       ];
     });
@@ -61,16 +57,8 @@ function menuView<Subject>(
   });
 }
 
-const sameValues = (a: ItemView["labelValues"], b: ItemView["labelValues"]) =>
-  a === undefined || b === undefined ? a === b : shallowEqual(a, b);
-
 const sameItem = (a: ItemView, b: ItemView) =>
-  a.section === b.section &&
-  a.item === b.item &&
-  a.labelKey === b.labelKey &&
-  a.checked === b.checked &&
-  a.enabled === b.enabled &&
-  sameValues(a.labelValues, b.labelValues);
+  a.section === b.section && a.item === b.item && a.checked === b.checked && sameCommandShown(a.shown, b.shown);
 
 function sameView(a: SectionView[], b: SectionView[]): boolean {
   return (
@@ -92,28 +80,28 @@ export function CommandMenu<Subject>({ at, labelKey, layout, subject, onClose }:
   // when an item's text, tick or state changes.
   const view = useEditorValue((context) => menuView(layout, subject, commands, context), sameView);
 
-  const renderItem = (shown: ItemView) => {
-    const item = layout[shown.section].items[shown.item];
+  const renderItem = ({ section, item: itemIndex, shown, checked }: ItemView) => {
+    const item = layout[section].items[itemIndex];
     const command = commands.named(commandNameOf(item));
     const args = item.args?.(subject) ?? [];
-    const label = shown.labelKey === null ? command.name : t(shown.labelKey, shown.labelValues);
+    const label = commandLabel(t, command, shown);
     const run = () => {
       onClose();
       command.run(current(), ...args);
     };
-    const key = `${shown.section}.${shown.item}`;
-    if (shown.checked !== undefined) {
+    const key = `${section}.${itemIndex}`;
+    if (checked !== undefined) {
       return (
         <button
           key={key}
           type="button"
           role="menuitemradio"
-          aria-checked={shown.checked}
+          aria-checked={checked}
           className="tvk-context-menu-item tvk-context-menu-check"
           onClick={run}
         >
           <span className="tvk-context-menu-tick" aria-hidden="true">
-            {shown.checked ? "✓" : ""}
+            {checked ? "✓" : ""}
           </span>
           {label}
         </button>

@@ -12,6 +12,7 @@ export function recordingAssembly(features: readonly EditorFeature[] = [], names
     ...assembly,
     commands: {
       list: assembly.commands.list,
+      has: assembly.commands.has,
       named(name) {
         const command = assembly.commands.named(name);
         return {

@@ -42,7 +42,7 @@ export interface StageToolController extends StagePointerTool {
 export interface StageToolInputs {
   editor: EditorStoreView;
   refs: EditorRefs;
-  /** The mosaic tool is active, or panel editing runs: either ends crop mode. */
+  /** A feature's work on the stage (a painting tool, a mode that reshapes the page) ends crop mode. */
   cropSuspended: boolean;
 }
 
