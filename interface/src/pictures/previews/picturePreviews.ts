@@ -37,15 +37,26 @@ export class PicturePreviews {
   constructor(options: PicturePreviewsOptions) {
     this.createUrl = options.createUrl ?? ((blob) => URL.createObjectURL(blob));
     this.cache = new PreviewCache(options.maxBytes, options.revokeUrl);
-    this.jobs = new PreviewJobs(options.make, options.concurrency, {
-      made: (picture, made) => this.receive(picture, made),
-      failed: (picture, error) => {
-        console.warn(`no preview of ${picture}`, error);
-        // Shown from its original from now on.
-        this.failed.add(picture);
-        this.notify(picture);
+    this.jobs = new PreviewJobs(
+      options.make,
+      options.concurrency,
+      {
+        made: (picture, made) => this.receive(picture, made),
+        failed: (picture, error) => {
+          console.warn(`no preview of ${picture}`, error);
+          // Shown from its original from now on.
+          this.failed.add(picture);
+          this.notify(picture);
+        },
       },
-    });
+      // What is made ahead never pushes out what was made for the user.
+      { hasRoom: () => this.cache.bytes < options.maxBytes / 2 },
+    );
+  }
+
+  /** Forgets the previews asked for ahead that have not started, before asking again in a new order. */
+  withdrawAhead(): void {
+    this.jobs.withdrawAhead();
   }
 
   /** The step `url` would be shown at, or null for the original. */
