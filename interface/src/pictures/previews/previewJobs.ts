@@ -92,7 +92,9 @@ export class PreviewJobs {
 
   /** Whether the step of the picture is being made or waits to be. */
   pending(picture: string, step: number): boolean {
-    return [...this.running, ...this.queued].some((job) => job.picture === picture && job.steps.has(step));
+    // Walked in place: the whole project's pages may be waiting here.
+    for (const job of this.running) if (job.picture === picture && job.steps.has(step)) return true;
+    return this.queued.some((job) => job.picture === picture && job.steps.has(step));
   }
 
   want(picture: string, url: string, step: number, priority: PreviewPriority): void {
