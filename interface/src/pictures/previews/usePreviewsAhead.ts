@@ -65,7 +65,7 @@ export function usePreviewsAhead(
   const index = pages.findIndex((page) => page.id === activePageId);
   const after = index >= 0 ? pages[index + 1] : undefined;
   const before = index > 0 ? pages[index - 1] : undefined;
-  // Every edit makes a new page list: the rest is asked for again, in the new order, once it settles.
+  // Every edit makes a new page list: the rest waits until the edits settle.
   const rest = useMemo(
     () => pagesByDistance(pages, activePageId).filter((page) => page !== after && page !== before),
     [pages, activePageId, after, before],
@@ -86,9 +86,13 @@ export function usePreviewsAhead(
     const previews = picturePreviews();
     if (!previews) return;
     const timer = setTimeout(() => {
-      previews.withdrawAhead();
       for (const page of rest) requestPagePreviews(previews, page, assetsFor.current(page.id), zoom, "ahead");
     }, AHEAD_QUIET_MS);
-    return () => clearTimeout(timer);
+    // What waits is asked for again once the editor is left alone, in the order of the page shown then
+    // (or not at all, when the project is closed).
+    return () => {
+      clearTimeout(timer);
+      previews.withdrawAhead();
+    };
   }, [rest, zoom]);
 }
