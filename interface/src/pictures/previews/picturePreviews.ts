@@ -51,7 +51,11 @@ export class PicturePreviews {
         },
       },
       // What is made ahead never pushes out what was made for the user.
-      { hasRoom: () => this.cache.bytes < options.maxBytes / 2 },
+      {
+        hasRoom: () => this.cache.bytes < options.maxBytes / 2,
+        // A view that shows a picture listens for its previews.
+        shown: (picture) => this.listeners.has(picture),
+      },
     );
   }
 

@@ -136,7 +136,7 @@ test("a failed decode is reported and the next job runs", async () => {
 });
 
 /** A maker whose decodes run until finished or cancelled; cancelling one records it. */
-function cancellableJobs(concurrency: number, hasRoom?: () => boolean) {
+function cancellableJobs(concurrency: number, hasRoom?: () => boolean, shown?: (picture: string) => boolean) {
   const started: string[] = [];
   const cancelled: string[] = [];
   const finishers = new Map<string, () => void>();
@@ -164,7 +164,7 @@ function cancellableJobs(concurrency: number, hasRoom?: () => boolean) {
     },
     concurrency,
     { made: () => undefined, failed: (picture) => started.push(`failed ${picture}`) },
-    { hasRoom },
+    { hasRoom, shown },
   );
   return { jobs, started, cancelled, finish: (url: string) => finishers.get(url)?.() };
 }
@@ -225,4 +225,27 @@ test("work made ahead waits while there is no room for it, and is withdrawn when
   // a4 waits for a worker that work made ahead may take; a3 was withdrawn.
   expect(jobs.pending("a3", 512)).toBe(false);
   expect(jobs.pending("a4", 512)).toBe(true);
+});
+
+test("the decodes of a page the user has left give way to those of the page turned to", async () => {
+  const onScreen = new Set(["left-1", "left-2"]);
+  const { jobs, started, cancelled, finish } = cancellableJobs(2, undefined, (picture) => onScreen.has(picture));
+  jobs.want("left-1", "left-1", 512, "stage");
+  jobs.want("left-2", "left-2", 512, "stage");
+  await settle();
+  // The next page's neighbour is asked for: it waits, as nobody waits for it.
+  jobs.want("next", "next", 512, "nearby");
+  await settle();
+  expect(cancelled).toEqual([]);
+
+  onScreen.clear();
+  onScreen.add("turned-to");
+  jobs.want("turned-to", "turned-to", 512, "stage");
+  await settle();
+  expect(started).toEqual(["left-1", "left-2", "turned-to"]);
+  expect(cancelled).toEqual(["left-1"]);
+  // The left page's picture is made again once a worker is free, before the neighbour asked later.
+  finish("turned-to");
+  await settle();
+  expect(started).toEqual(["left-1", "left-2", "turned-to", "left-1"]);
 });

@@ -71,13 +71,19 @@ export class PreviewJobs {
   /**
    * `concurrency` decodes run at once, of which at most `ahead.concurrency` (default: half of them)
    * are work made ahead, so that what the user asks for meanwhile finds a worker free; work made
-   * ahead starts only while `ahead.hasRoom` says there is room for what it makes.
+   * ahead starts only while `ahead.hasRoom` says there is room for what it makes. `ahead.shown`
+   * tells whether some view shows the picture now: a decode for a page the user has left gives way
+   * to one for the page the user has turned to.
    */
   constructor(
     private readonly make: MakePreviews,
     private readonly concurrency: number,
     private readonly events: PreviewJobsEvents,
-    private readonly ahead: { concurrency?: number; hasRoom?: () => boolean } = {},
+    private readonly ahead: {
+      concurrency?: number;
+      hasRoom?: () => boolean;
+      shown?: (picture: string) => boolean;
+    } = {},
   ) {}
 
   private get aheadConcurrency(): number {
@@ -136,8 +142,13 @@ export class PreviewJobs {
         if (this.running.size >= this.concurrency || ahead.length >= this.aheadConcurrency) return;
         if (this.ahead.hasRoom && !this.ahead.hasRoom()) return;
       } else if (this.running.size >= this.concurrency) {
-        // The user waits for this one: a decode made ahead gives its worker up, and is made again later.
-        const yielding = ahead.find((running) => running.run?.cancel);
+        // A decode made ahead gives its worker up, and is made again later; so does one that no view
+        // shows any more, when a view waits for this one.
+        const yielding =
+          ahead.find((running) => running.run?.cancel) ??
+          (this.awaited(job)
+            ? [...this.running].find((running) => running.run?.cancel && !this.awaited(running))
+            : undefined);
         if (!yielding) return;
         this.running.delete(yielding);
         this.queued.push({ ...yielding, run: undefined });
@@ -146,6 +157,12 @@ export class PreviewJobs {
       this.queued.splice(next, 1);
       this.start(job);
     }
+  }
+
+  /** Whether a view is waiting for the job: asked for what is on screen, and shown there now. */
+  private awaited(job: Job): boolean {
+    if (RANK[job.priority] > RANK.thumbnail) return false;
+    return this.ahead.shown?.(job.picture) ?? true;
   }
 
   private start(job: Job): void {
