@@ -138,11 +138,15 @@ test("a failed decode is reported and the next job runs", async () => {
 /** A maker whose decodes run until finished or cancelled; cancelling one records it. */
 function cancellableJobs(concurrency: number, hasRoom?: () => boolean, shown?: (picture: string) => boolean) {
   const started: string[] = [];
+  const asked: number[][] = [];
   const cancelled: string[] = [];
   const finishers = new Map<string, () => void>();
+  const deliverers = new Map<string, (made: MadePreviews) => void>();
   const jobs = new PreviewJobs(
     (url, steps, deliver) => {
       started.push(url);
+      asked.push([...steps]);
+      deliverers.set(url, deliver);
       let end!: () => void;
       let fail!: (error: unknown) => void;
       const done = new Promise<void>((resolve, reject) => {
@@ -166,7 +170,16 @@ function cancellableJobs(concurrency: number, hasRoom?: () => boolean, shown?: (
     { made: () => undefined, failed: (picture) => started.push(`failed ${picture}`) },
     { hasRoom, shown },
   );
-  return { jobs, started, cancelled, finish: (url: string) => finishers.get(url)?.() };
+  return {
+    jobs,
+    started,
+    asked,
+    cancelled,
+    finish: (url: string) => finishers.get(url)?.(),
+    /** Hands over one step of a decode still running. */
+    deliverStep: (url: string, step: number) =>
+      deliverers.get(url)?.({ width: 8000, height: 6000, previews: [{ step, blob: new Blob() }] }),
+  };
 }
 
 test("work made ahead takes half the workers, and gives a worker up to what the user asks for", async () => {
@@ -248,4 +261,18 @@ test("the decodes of a page the user has left give way to those of the page turn
   finish("turned-to");
   await settle();
   expect(started).toEqual(["left-1", "left-2", "turned-to", "left-1"]);
+});
+
+test("a stopped decode keeps what it handed over: only the rest is made again", async () => {
+  const { jobs, asked, cancelled, finish, deliverStep } = cancellableJobs(1);
+  jobs.want("a", "a", 128, "ahead");
+  jobs.want("a", "a", 1024, "ahead");
+  await settle();
+  deliverStep("a", 128);
+  jobs.want("s", "s", 512, "stage");
+  await settle();
+  expect(cancelled).toEqual(["a"]);
+  finish("s");
+  await settle();
+  expect(asked).toEqual([[1024, 128], [512], [1024]]);
 });

@@ -151,7 +151,8 @@ export class PreviewJobs {
             : undefined);
         if (!yielding) return;
         this.running.delete(yielding);
-        this.queued.push({ ...yielding, run: undefined });
+        // What it has made stays made; the rest waits for another decode.
+        if (yielding.steps.size > 0) this.queued.push({ ...yielding, run: undefined });
         yielding.run?.cancel?.();
       }
       this.queued.splice(next, 1);
@@ -171,7 +172,10 @@ export class PreviewJobs {
     let longer = Infinity;
     const deliver = (made: MadePreviews) => {
       longer = Math.max(made.width, made.height);
-      for (const { step } of made.previews) delivered.add(step);
+      for (const { step } of made.previews) {
+        delivered.add(step);
+        job.steps.delete(step);
+      }
       this.events.made(job.picture, made);
     };
     let failed = false;

@@ -46,8 +46,10 @@ async function decode(blob: Blob, steps: ReadonlySet<number>): Promise<Decoded> 
   const header = pngHeader(new Uint8Array(await blob.slice(0, PNG_HEADER_BYTES).arrayBuffer()));
   if (header) {
     const natural = { width: header.width, height: header.height };
-    const wanted = Math.max(DECODED_AT_LEAST, ...steps);
-    if (wanted < Math.max(natural.width, natural.height)) {
+    const longer = Math.max(natural.width, natural.height);
+    // Steps at the original's size or above are never made: the original is shown there.
+    const wanted = Math.max(DECODED_AT_LEAST, ...[...steps].filter((step) => step < longer));
+    if (wanted < longer) {
       const size = previewSize(natural, wanted);
       const bitmap = await createImageBitmap(blob, {
         ...orientation,
