@@ -3,7 +3,8 @@
 //     the page's pictures drawn, the first visit and then back and forth, beside the web view decoding
 //     one of those pictures alone (createImageBitmap in the same page) and beside switching to an
 //     empty page; with the longest gap between two frames meanwhile (the script thread's longest
-//     block);
+//     block); and the other page of four turned to at once after opening the project again, before
+//     the editor has been left alone for anything to be made ahead;
 //   - the pages manager's first screen of thumbnails for a project of 200 pages, each with a 2 MiB
 //     picture: from opening the manager to every thumbnail in sight drawn, beside the web view
 //     decoding those same pictures alone.
@@ -125,6 +126,11 @@ try {
     );
     empty.push(await session.evaluate(SWITCH, "page-empty", 0));
   }
+  // The project opened again and its other page of four turned to at once, before the editor had a
+  // quiet moment to make anything ahead: the page waits for its pictures' decodes (behind those of
+  // the page shown at the opening).
+  await session.evaluate(OPEN, heavyFile);
+  const atOnce = await session.evaluate(SWITCH, "page-2", 4);
   load.push(loadavg()[0]);
 
   // The 200-page project: the manager opened, timed until the thumbnails in sight are drawn.
@@ -171,6 +177,9 @@ try {
   );
   console.log(
     `first visit of a page of four: drawn in ${fixed(first.drawn)} ms (${(first.drawn / decodeMs).toFixed(2)} times one decode), longest frame gap ${fixed(first.longest)} ms, previews ${first.sizes.join(", ")} px wide`,
+  );
+  console.log(
+    `first visit right after opening: drawn in ${fixed(atOnce.drawn)} ms (${(atOnce.drawn / decodeMs).toFixed(2)} times one decode), longest frame gap ${fixed(atOnce.longest)} ms`,
   );
   console.log(
     `switching back and forth (median of ${ROUNDS}): drawn in ${fixed(backMs)} ms (${(backMs / decodeMs).toFixed(2)} times one decode; empty page ${fixed(emptyMs)} ms), longest frame gap ${fixed(median(back.map((r) => r.longest)))} ms (worst ${fixed(Math.max(...back.map((r) => r.longest)))} ms); target 300 ms`,

@@ -3,5 +3,5 @@ export { PreviewImage, devicePixelRatio } from "./PreviewImage";
 export { usePreviewSrc } from "./usePreviewSrc";
 export { picturePreviews } from "./picturePreviews";
 export { coveredDevicePixels } from "./previewSteps";
-export { useNearbyPreviews } from "./useNearbyPreviews";
+export { usePreviewsAhead } from "./usePreviewsAhead";
 export { useInSight } from "./useInSight";

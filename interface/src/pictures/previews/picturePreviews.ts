@@ -2,6 +2,7 @@
 // show them. A view asks for the size it covers on screen and shows the best preview there is
 // meanwhile; the originals are never touched, so saving and export read them as they are.
 
+import { inAutomationMode } from "../../editor/context/testHandle";
 import { PreviewCache } from "./previewCache";
 import { PreviewJobs, type MadePreviews, type MakePreviews, type PreviewPriority } from "./previewJobs";
 import { canMakePreviews, workerPreviewMaker } from "./previewMaker";
@@ -37,15 +38,35 @@ export class PicturePreviews {
   constructor(options: PicturePreviewsOptions) {
     this.createUrl = options.createUrl ?? ((blob) => URL.createObjectURL(blob));
     this.cache = new PreviewCache(options.maxBytes, options.revokeUrl);
-    this.jobs = new PreviewJobs(options.make, options.concurrency, {
-      made: (picture, made) => this.receive(picture, made),
-      failed: (picture, error) => {
-        console.warn(`no preview of ${picture}`, error);
-        // Shown from its original from now on.
-        this.failed.add(picture);
-        this.notify(picture);
+    this.jobs = new PreviewJobs(
+      options.make,
+      options.concurrency,
+      {
+        made: (picture, made) => this.receive(picture, made),
+        failed: (picture, error) => {
+          console.warn(`no preview of ${picture}`, error);
+          // Shown from its original from now on.
+          this.failed.add(picture);
+          this.notify(picture);
+        },
       },
-    });
+      // What is made ahead never pushes out what was made for the user.
+      {
+        hasRoom: () => this.cache.bytes < options.maxBytes / 2,
+        // A view that shows a picture listens for its previews.
+        shown: (picture) => this.listeners.has(picture),
+      },
+    );
+  }
+
+  /** Whether some preview of the picture at `url` is made. */
+  hasPreview(url: string): boolean {
+    return this.cache.holds(pictureKey(url));
+  }
+
+  /** Forgets the previews asked for ahead that have not started, before asking again in a new order. */
+  withdrawAhead(): void {
+    this.jobs.withdrawAhead();
   }
 
   /** The step `url` would be shown at, or null for the original. */
@@ -136,11 +157,22 @@ const MAX_BYTES = 256 * 1024 * 1024;
 
 let shared: PicturePreviews | null | undefined;
 
+declare global {
+  interface Window {
+    /** In automation mode: whether a picture has a preview yet, for tests of what is made ahead. */
+    __brindleworkPreviews?: { hasPreview(url: string): boolean };
+  }
+}
+
 /** The interface's previews; null where the web view cannot make them off the script thread. */
 export function picturePreviews(): PicturePreviews | null {
-  if (shared === undefined)
+  if (shared === undefined) {
     shared = canMakePreviews()
       ? new PicturePreviews({ make: workerPreviewMaker(WORKERS), concurrency: WORKERS, maxBytes: MAX_BYTES })
       : null;
+    const previews = shared;
+    if (previews && typeof window !== "undefined" && inAutomationMode())
+      window.__brindleworkPreviews = { hasPreview: (url) => previews.hasPreview(url) };
+  }
   return shared;
 }

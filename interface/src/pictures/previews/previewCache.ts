@@ -30,6 +30,11 @@ export class PreviewCache {
     return this.entries.has(entryKey(picture, step));
   }
 
+  /** Whether the picture has any preview. */
+  holds(picture: string): boolean {
+    return this.byPicture.has(picture);
+  }
+
   /** Adds a preview (replacing one of the same step) and lets go of the oldest past the bound. */
   put(picture: string, step: number, url: string, bytes: number): void {
     const key = entryKey(picture, step);

@@ -1,7 +1,9 @@
 // The queue of preview work. A picture is decoded once for all the sizes wanted of it: every size
 // asked for while its job waits joins that job, and one asked for while the job runs is handed to the
-// decode in flight. Stage pictures go before thumbnails, and those before the pages next to the shown
-// one; within a priority, first asked is first made.
+// decode in flight. Stage pictures go before thumbnails, those before the pages next to the shown one,
+// and those before the rest of the project's pages, made ahead while nothing else waits; within a
+// priority, first asked is first made. Work made ahead takes only some of the workers, and gives way
+// (stopped, to be made again later) to anything the user is waiting for.
 
 export interface MadePreview {
   step: number;
@@ -22,6 +24,15 @@ export interface PreviewRun {
   add(steps: readonly number[]): void;
   /** Settles once the decode is done and every preview it made was delivered. */
   done: Promise<void>;
+  /** Stops the decode: `done` then rejects with a `PreviewCancelled`. */
+  cancel?(): void;
+}
+
+/** The reason a cancelled decode ends with. */
+export class PreviewCancelled extends Error {
+  constructor() {
+    super("the preview was cancelled");
+  }
 }
 
 /**
@@ -30,10 +41,13 @@ export interface PreviewRun {
  */
 export type MakePreviews = (url: string, steps: readonly number[], deliver: (made: MadePreviews) => void) => PreviewRun;
 
-/** What a preview is for: the page shown, a thumbnail, or a page the user is likely to turn to next. */
-export type PreviewPriority = "stage" | "thumbnail" | "nearby";
+/**
+ * What a preview is for: the page shown, a thumbnail, a page the user is likely to turn to next, or
+ * any other page of the project, made ahead while the editor is idle.
+ */
+export type PreviewPriority = "stage" | "thumbnail" | "nearby" | "ahead";
 
-const RANK: Record<PreviewPriority, number> = { stage: 0, thumbnail: 1, nearby: 2 };
+const RANK: Record<PreviewPriority, number> = { stage: 0, thumbnail: 1, nearby: 2, ahead: 3 };
 
 interface Job {
   picture: string;
@@ -54,15 +68,39 @@ export class PreviewJobs {
   private readonly running = new Set<Job>();
   private pumpQueued = false;
 
+  /**
+   * `concurrency` decodes run at once, of which at most `ahead.concurrency` (default: half of them)
+   * are work made ahead, so that what the user asks for meanwhile finds a worker free; work made
+   * ahead starts only while `ahead.hasRoom` says there is room for what it makes. `ahead.shown`
+   * tells whether some view shows the picture now: a decode for a page the user has left gives way
+   * to one for the page the user has turned to.
+   */
   constructor(
     private readonly make: MakePreviews,
     private readonly concurrency: number,
     private readonly events: PreviewJobsEvents,
+    private readonly ahead: {
+      concurrency?: number;
+      hasRoom?: () => boolean;
+      shown?: (picture: string) => boolean;
+    } = {},
   ) {}
+
+  private get aheadConcurrency(): number {
+    return this.ahead.concurrency ?? Math.max(1, Math.floor(this.concurrency / 2));
+  }
+
+  /** Forgets the work made ahead that has not started: asked for again in a new order. */
+  withdrawAhead(): void {
+    for (let index = this.queued.length - 1; index >= 0; index--)
+      if (this.queued[index].priority === "ahead") this.queued.splice(index, 1);
+  }
 
   /** Whether the step of the picture is being made or waits to be. */
   pending(picture: string, step: number): boolean {
-    return [...this.running, ...this.queued].some((job) => job.picture === picture && job.steps.has(step));
+    // Walked in place: the whole project's pages may be waiting here.
+    for (const job of this.running) if (job.picture === picture && job.steps.has(step)) return true;
+    return this.queued.some((job) => job.picture === picture && job.steps.has(step));
   }
 
   want(picture: string, url: string, step: number, priority: PreviewPriority): void {
@@ -70,6 +108,7 @@ export class PreviewJobs {
     // A decode of the picture in flight makes this step too, rather than a second decode.
     const inFlight = [...this.running].find((job) => job.picture === picture);
     if (inFlight?.run) {
+      if (RANK[priority] < RANK[inFlight.priority]) inFlight.priority = priority;
       inFlight.steps.add(step);
       inFlight.run.add([step]);
       return;
@@ -92,13 +131,39 @@ export class PreviewJobs {
   }
 
   private pump(): void {
-    while (this.running.size < this.concurrency && this.queued.length > 0) {
-      let next = 0;
-      for (let index = 1; index < this.queued.length; index++)
-        if (RANK[this.queued[index].priority] < RANK[this.queued[next].priority]) next = index;
-      const [job] = this.queued.splice(next, 1);
+    for (;;) {
+      let next = -1;
+      for (let index = 0; index < this.queued.length; index++)
+        if (next < 0 || RANK[this.queued[index].priority] < RANK[this.queued[next].priority]) next = index;
+      if (next < 0) return;
+      const job = this.queued[next];
+      const ahead = [...this.running].filter((running) => running.priority === "ahead");
+      if (job.priority === "ahead") {
+        if (this.running.size >= this.concurrency || ahead.length >= this.aheadConcurrency) return;
+        if (this.ahead.hasRoom && !this.ahead.hasRoom()) return;
+      } else if (this.running.size >= this.concurrency) {
+        // A decode made ahead gives its worker up, and is made again later; so does one that no view
+        // shows any more, when a view waits for this one.
+        const yielding =
+          ahead.find((running) => running.run?.cancel) ??
+          (this.awaited(job)
+            ? [...this.running].find((running) => running.run?.cancel && !this.awaited(running))
+            : undefined);
+        if (!yielding) return;
+        this.running.delete(yielding);
+        // What it has made stays made; the rest waits for another decode.
+        if (yielding.steps.size > 0) this.queued.push({ ...yielding, run: undefined });
+        yielding.run?.cancel?.();
+      }
+      this.queued.splice(next, 1);
       this.start(job);
     }
+  }
+
+  /** Whether a view is waiting for the job: asked for what is on screen, and shown there now. */
+  private awaited(job: Job): boolean {
+    if (RANK[job.priority] > RANK.thumbnail) return false;
+    return this.ahead.shown?.(job.picture) ?? true;
   }
 
   private start(job: Job): void {
@@ -107,7 +172,10 @@ export class PreviewJobs {
     let longer = Infinity;
     const deliver = (made: MadePreviews) => {
       longer = Math.max(made.width, made.height);
-      for (const { step } of made.previews) delivered.add(step);
+      for (const { step } of made.previews) {
+        delivered.add(step);
+        job.steps.delete(step);
+      }
       this.events.made(job.picture, made);
     };
     let failed = false;
@@ -122,10 +190,11 @@ export class PreviewJobs {
     run.done
       .catch((error: unknown) => {
         failed = true;
-        this.events.failed(job.picture, error);
+        if (!(error instanceof PreviewCancelled)) this.events.failed(job.picture, error);
       })
       .finally(() => {
-        this.running.delete(job);
+        // A cancelled job was put back in the queue when it was stopped.
+        if (!this.running.delete(job)) return;
         // Steps that reached the decode too late to be made: asked for again, as one job.
         if (!failed && longer !== Infinity)
           for (const step of job.steps)

@@ -2,7 +2,7 @@
 // picture by its URL; where a worker cannot reach the URL, the page fetches it (off the script
 // thread too) and hands the bytes over. Steps asked for while the worker decodes are sent after it.
 
-import type { MadePreviews, MakePreviews, PreviewRun } from "./previewJobs";
+import { PreviewCancelled, type MadePreviews, type MakePreviews, type PreviewRun } from "./previewJobs";
 
 export type MakerRequest =
   | {
@@ -48,13 +48,19 @@ export function workerPreviewMaker(count: number): MakePreviews {
     worker.onerror = () => {
       // A worker that died fails its job; the next job starts a fresh one.
       const id = busy.get(worker);
-      workers.splice(workers.indexOf(worker), 1);
-      busy.delete(worker);
-      worker.terminate();
+      stop(worker);
       if (id !== undefined) settle(id)?.reject(new Error("the preview worker stopped"));
     };
     workers.push(worker);
     return worker;
+  };
+
+  // A worker is stopped mid-decode by ending it: a fresh one takes the next job.
+  const stop = (worker: Worker) => {
+    const at = workers.indexOf(worker);
+    if (at >= 0) workers.splice(at, 1);
+    busy.delete(worker);
+    worker.terminate();
   };
 
   const settle = (id: number) => {
@@ -85,7 +91,7 @@ export function workerPreviewMaker(count: number): MakePreviews {
         })
         .then((blob) => {
           job.request = { ...job.request, blob };
-          send(job);
+          if (pending.has(reply.id)) send(job);
         })
         .catch((error: unknown) => settle(reply.id)?.reject(error instanceof Error ? error : new Error(String(error))));
       return;
@@ -118,6 +124,12 @@ export function workerPreviewMaker(count: number): MakePreviews {
         // Kept with the request too, for when it has to be sent again with the page's bytes.
         job.request = { ...job.request, steps: [...job.request.steps, ...more] };
         job.worker?.postMessage({ kind: "add", id, steps: more } satisfies MakerRequest);
+      },
+      cancel: () => {
+        if (!pending.has(id)) return;
+        settle(id);
+        if (job.worker && busy.get(job.worker) === id) stop(job.worker);
+        job.reject(new PreviewCancelled());
       },
     };
   };

@@ -10,9 +10,10 @@ const scope = {
   postMessage: (reply: MakerReply) => replies.push(reply),
 };
 let releaseDecode: () => void = () => undefined;
-const decodeStub = vi.fn(async () => {
+// Decodes a 6000 × 8000 picture, at the size asked for when one is.
+const decodeStub = vi.fn(async (_blob: Blob, options?: ImageBitmapOptions) => {
   await new Promise<void>((resolve) => (releaseDecode = resolve));
-  return { width: 6000, height: 8000, close: vi.fn() };
+  return { width: options?.resizeWidth ?? 6000, height: options?.resizeHeight ?? 8000, close: vi.fn() };
 });
 
 class FakeOffscreenCanvas {
@@ -30,12 +31,21 @@ class FakeOffscreenCanvas {
 
 // An opaque JPEG: encoded lossy, and no header chunks to read.
 const jpeg = new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xe0, ...new Array(40).fill(0)])]);
+// A 6000 × 8000 RGB PNG's signature and header, up to its first chunk after the header: the data.
+const pngHead = new Uint8Array(41);
+pngHead.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+new DataView(pngHead.buffer).setUint32(16, 6000);
+new DataView(pngHead.buffer).setUint32(20, 8000);
+pngHead.set([8, 2, 0, 0, 0], 24);
+pngHead.set([0x49, 0x44, 0x41, 0x54], 37);
+const png = new Blob([pngHead]);
+let served = jpeg;
 
 beforeAll(async () => {
   vi.stubGlobal("self", scope);
   vi.stubGlobal(
     "fetch",
-    vi.fn(async () => ({ ok: true, blob: async () => jpeg })),
+    vi.fn(async () => ({ ok: true, blob: async () => served })),
   );
   vi.stubGlobal("createImageBitmap", decodeStub);
   vi.stubGlobal("OffscreenCanvas", FakeOffscreenCanvas);
@@ -77,4 +87,21 @@ test("steps sent for a job that is done are ignored, and a step at the original'
   await until(() => replies.some((reply) => reply.kind === "made" && reply.last));
   expect(madeSteps()).toEqual([128]);
   expect(replies.every((reply) => reply.id === 2)).toBe(true);
+});
+
+test("a PNG is decoded at the size of its largest preview, at least 2048 on its longer side; finer steps are left to another decode", async () => {
+  replies.length = 0;
+  served = png;
+  send({ kind: "make", id: 3, url: "app://localhost/pictures/3", steps: [512] });
+  await until(() => decodeStub.mock.calls.length === 3);
+  // A zoom asks for a step finer than the decode while it runs.
+  send({ kind: "add", id: 3, steps: [4096, 1024] });
+  releaseDecode();
+  await until(() => replies.some((reply) => reply.kind === "made" && reply.last));
+  served = jpeg;
+
+  expect(decodeStub.mock.calls[2][1]).toMatchObject({ resizeWidth: 1536, resizeHeight: 2048 });
+  expect(madeSteps()).toEqual([512, 1024]);
+  // The original's size, not the decode's, so that the queue asks for the finer step again.
+  expect(replies.every((reply) => reply.kind === "made" && reply.width === 6000 && reply.height === 8000)).toBe(true);
 });

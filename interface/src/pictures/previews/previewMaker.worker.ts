@@ -4,6 +4,7 @@
 // the smallest shows the picture before the larger ones are done. Steps asked for while the picture
 // is decoded or encoded are made from the same decode.
 
+import { PNG_HEADER_BYTES, pngHeader } from "../../shared/pngHeader";
 import { ALPHA_ENCODING, mayHaveAlpha, opaqueEncoding, type PreviewEncoding } from "./previewEncoding";
 import { previewSize } from "./previewSteps";
 import type { MakerReply, MakerRequest } from "./previewMaker";
@@ -27,6 +28,44 @@ function surface(width: number, height: number) {
   return { canvas, context };
 }
 
+// A picture whose size its header gives is decoded straight to the size of the largest preview
+// wanted: measured on 6000 × 8000 PNGs, that takes the web view a fraction of a whole decode (most of
+// all with several workers decoding at once), and the worker never holds the whole picture's pixels.
+// At least this long a side, so that the finer steps that the mosaic ground or a zoom ask for a moment
+// later come from the same decode.
+const DECODED_AT_LEAST = 2048;
+
+interface Decoded {
+  bitmap: ImageBitmap;
+  /** The original's size. */
+  natural: { width: number; height: number };
+}
+
+async function decode(blob: Blob, steps: ReadonlySet<number>): Promise<Decoded> {
+  const orientation = { imageOrientation: "from-image" } as const;
+  const header = pngHeader(new Uint8Array(await blob.slice(0, PNG_HEADER_BYTES).arrayBuffer()));
+  if (header) {
+    const natural = { width: header.width, height: header.height };
+    const longer = Math.max(natural.width, natural.height);
+    // Steps at the original's size or above are never made: the original is shown there.
+    const wanted = Math.max(DECODED_AT_LEAST, ...[...steps].filter((step) => step < longer));
+    if (wanted < longer) {
+      const size = previewSize(natural, wanted);
+      const bitmap = await createImageBitmap(blob, {
+        ...orientation,
+        resizeWidth: size.width,
+        resizeHeight: size.height,
+        resizeQuality: "high",
+      });
+      if (bitmap.width === size.width && bitmap.height === size.height) return { bitmap, natural };
+      // Turned by its orientation (or not resized by this web view): decoded whole instead.
+      bitmap.close();
+    }
+  }
+  const bitmap = await createImageBitmap(blob, orientation);
+  return { bitmap, natural: { width: bitmap.width, height: bitmap.height } };
+}
+
 async function source(request: Extract<MakerRequest, { kind: "make" }>): Promise<Blob> {
   if (request.blob) return request.blob;
   const response = await fetch(request.url);
@@ -41,14 +80,17 @@ async function make(request: Extract<MakerRequest, { kind: "make" }>, steps: Set
   } catch (error) {
     return { id: request.id, kind: "unreachable", message: error instanceof Error ? error.message : String(error) };
   }
-  const bitmap = await createImageBitmap(blob, { imageOrientation: "from-image" });
+  const { bitmap, natural } = await decode(blob, steps);
   try {
-    const natural = { width: bitmap.width, height: bitmap.height };
     const longer = Math.max(natural.width, natural.height);
+    // Steps finer than the decode are left to a decode of their own, which the job queue asks for.
+    const finest = Math.max(bitmap.width, bitmap.height);
     const made = new Set<number>();
     let encoding: PreviewEncoding | null = null;
     for (;;) {
-      const round = [...steps].filter((step) => step < longer && !made.has(step)).sort((a, b) => b - a);
+      const round = [...steps]
+        .filter((step) => step < longer && step <= finest && !made.has(step))
+        .sort((a, b) => b - a);
       if (round.length === 0) break;
       if (!encoding) {
         lossy ??= opaqueEncoding(() => surface(1, 1).canvas.convertToBlob({ type: "image/webp" }));

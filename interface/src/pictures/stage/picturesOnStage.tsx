@@ -6,7 +6,7 @@ import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/con
 import { StageIllustration } from "../../editor/stage/StageViewport";
 import type { StagePiece } from "../../editor/stage/stagePieces";
 import { hasPanelImage } from "../../document/panelPictureFit";
-import { useNearbyPreviews } from "../previews";
+import { usePreviewsAhead } from "../previews";
 import { StageBackground } from "../StageBackground";
 import { LayerCropView } from "./LayerCropView";
 import { PanelControls } from "./PanelControls";
@@ -48,8 +48,8 @@ function BackgroundOnStage() {
   );
 }
 
-/** Makes the neighbouring pages' previews ahead; renders nothing, so the stage does not render with it. */
-function NearbyPreviews() {
+/** Makes the other pages' previews ahead; renders nothing, so the stage does not render with it. */
+function PreviewsAhead() {
   const { pages, pageId, pageAssetsFor, zoom } = useEditorValue(
     ({ editor, pageAssetsFor }) => ({
       pages: editor.project.pages,
@@ -59,7 +59,7 @@ function NearbyPreviews() {
     }),
     shallowEqual,
   );
-  useNearbyPreviews(pages, pageId, pageAssetsFor, zoom);
+  usePreviewsAhead(pages, pageId, pageAssetsFor, zoom);
   return null;
 }
 
@@ -215,7 +215,7 @@ function PanelPictureOnStage() {
 
 export const PICTURES_STAGE_LAYERS: readonly StagePiece[] = [
   { name: "background", rank: 200, component: BackgroundOnStage },
-  { name: "nearby previews", rank: 250, component: NearbyPreviews },
+  { name: "previews ahead", rank: 250, component: PreviewsAhead },
 ];
 
 export const PICTURES_STAGE_OVERLAYS: readonly StagePiece[] = [

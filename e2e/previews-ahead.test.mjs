@@ -1,0 +1,98 @@
+// Pages not yet shown have their pictures made while the editor is left alone, so that the first
+// visit of a page of print-size pictures shows them at once: its layers and its own pictures, each
+// from a preview of the size it is shown at.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { EDITOR_CONTEXT, launchWithProject } from "./lib/harness.mjs";
+import { columnsPng, projectWithPanelPictures } from "./lib/projectFile.mjs";
+
+const WIDTH = 3000;
+const HEIGHT = 4000;
+const { project, entries: all } = projectWithPanelPictures(
+  3,
+  WIDTH,
+  HEIGHT,
+  (page, panel) =>
+    columnsPng(WIDTH, HEIGHT, (x) => [
+      x % 256,
+      (40 * page + 10 * panel) % 256,
+      90,
+    ]),
+);
+// An empty page between them: the third is not a neighbour of the first.
+delete project.pages[1].template;
+const entries = all.filter((entry) => !entry.path.startsWith("pages/page-2/"));
+project.pages[2].layers = [
+  {
+    id: "caption",
+    type: "text",
+    name: "Caption",
+    x: 533,
+    y: 300,
+    scale: 1,
+    rotation: 0,
+    text: "ドーン!",
+    font: "sans-serif",
+    size: 80,
+    fill: "#161616",
+    stroke: "#ffffff",
+    strokeWidth: 6,
+    orientation: "horizontal",
+    align: "start",
+    lineJoin: "round",
+  },
+];
+
+const PICTURE_URLS = `${EDITOR_CONTEXT}
+  return Object.fromEntries([...editor.getState().assets.pages.get(arguments[0]).images].map(([panel, file]) => [panel, file.previewUrl]));`;
+
+describe("pictures made ahead", () => {
+  let session;
+  before(async () => {
+    session = await launchWithProject({
+      file: "ahead.tvk",
+      project,
+      entries,
+      windowRect: { width: 1280, height: 900 },
+    });
+  });
+  after(() => session?.close());
+
+  test("a page never shown has its pictures made while the editor is idle, and shows them and its layers at once", async () => {
+    const urls = await session.evaluate(PICTURE_URLS, "page-3");
+    assert.equal(Object.keys(urls).length, 4);
+    await session.waitFor(
+      `return Object.values(arguments[0]).every((url) => window.__brindleworkPreviews?.hasPreview(url));`,
+      { timeout: 30000 },
+      urls,
+    );
+    assert.equal(
+      await session.evaluate(
+        `${EDITOR_CONTEXT} return editor.getState().project.editor.activePageId;`,
+      ),
+      "page-1",
+    );
+
+    // Drawn at the switch, not after a decode: two frames later each panel shows its own picture.
+    const shown = await session.evaluate(`${EDITOR_CONTEXT}
+      editor.selectPage("page-3");
+      for (let i = 0; i < 2; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+      return {
+        layer: !!document.querySelector('.tvk-stage [data-layer-id="caption"]'),
+        pictures: Object.fromEntries([...document.querySelectorAll(".tvk-stage .tvk-panel-image")].map((image) => [
+          image.closest("[data-panel-id]").dataset.panelId,
+          { original: image.dataset.pictureSrc, preview: image.getAttribute("src").startsWith("blob:") },
+        ])),
+      };`);
+    assert.deepEqual(shown, {
+      layer: true,
+      pictures: Object.fromEntries(
+        Object.entries(urls).map(([panel, url]) => [
+          panel,
+          { original: url, preview: true },
+        ]),
+      ),
+    });
+  });
+});

@@ -1,0 +1,98 @@
+// The pictures of other pages are made ready at the stage's zoom before they are turned to, so that a
+// page shows its pictures at once, on its first visit too: the pages before and after the shown one
+// straight away, and, once the editor has been left alone for a moment, the rest of the project,
+// nearest first. The job queue keeps this work behind whatever the user asks for meanwhile.
+
+import { useEffect, useMemo, useRef } from "react";
+import type { Page } from "../../document/schema";
+import type { PageAssets } from "../../document/projectAssets";
+import { axisScale } from "../../document/layerGeometry";
+import { hasPanelImage } from "../../document/panelPictureFit";
+import type { PreviewPriority } from "./previewJobs";
+import { picturePreviews, type PicturePreviews } from "./picturePreviews";
+import { coveredDevicePixels } from "./previewSteps";
+import { devicePixelRatio } from "./PreviewImage";
+
+/** How long the editor stays untouched (no page turned, no zoom, no edit) before the rest is made. */
+export const AHEAD_QUIET_MS = 1000;
+
+/** The pages other than the shown one, nearest first, the next before the previous at each distance. */
+export function pagesByDistance(pages: readonly Page[], activePageId: string): Page[] {
+  const index = pages.findIndex((page) => page.id === activePageId);
+  if (index < 0) return [];
+  const ordered: Page[] = [];
+  for (let distance = 1; distance < pages.length; distance++)
+    for (const at of [index + distance, index - distance]) if (at >= 0 && at < pages.length) ordered.push(pages[at]);
+  return ordered;
+}
+
+/** Asks for the previews the page would show on the stage at `zoom`. */
+export function requestPagePreviews(
+  previews: PicturePreviews,
+  page: Page,
+  { images }: PageAssets,
+  zoom: number,
+  priority: PreviewPriority,
+): void {
+  const ratio = devicePixelRatio();
+  for (const panel of page.template?.panels ?? []) {
+    const file = images.get(panel.id);
+    if (!file || !hasPanelImage(panel)) continue;
+    const scale = axisScale(panel);
+    const covered = coveredDevicePixels(panel.imageWidth * scale.x * zoom, panel.imageHeight * scale.y * zoom, ratio);
+    previews.request(file.previewUrl, covered, Math.max(panel.imageWidth, panel.imageHeight), priority);
+  }
+  for (const layer of page.layers) {
+    const file = layer.type === "image" && layer.svgSource === undefined ? images.get(layer.id) : undefined;
+    if (!file || layer.type !== "image") continue;
+    const scale = axisScale(layer);
+    previews.request(
+      file.previewUrl,
+      coveredDevicePixels(layer.width * scale.x * zoom, layer.height * scale.y * zoom, ratio),
+      undefined,
+      priority,
+    );
+  }
+}
+
+/** Asks for the previews of the pages around `activePageId` ahead of their being shown. */
+export function usePreviewsAhead(
+  pages: readonly Page[],
+  activePageId: string,
+  pageAssetsFor: (pageId: string) => PageAssets,
+  zoom: number,
+): void {
+  const index = pages.findIndex((page) => page.id === activePageId);
+  const after = index >= 0 ? pages[index + 1] : undefined;
+  const before = index > 0 ? pages[index - 1] : undefined;
+  // Every edit makes a new page list: the rest waits until the edits settle.
+  const rest = useMemo(
+    () => pagesByDistance(pages, activePageId).filter((page) => page !== after && page !== before),
+    [pages, activePageId, after, before],
+  );
+  const assetsFor = useRef(pageAssetsFor);
+  useEffect(() => {
+    assetsFor.current = pageAssetsFor;
+  }, [pageAssetsFor]);
+
+  useEffect(() => {
+    const previews = picturePreviews();
+    if (!previews) return;
+    for (const page of [after, before])
+      if (page) requestPagePreviews(previews, page, assetsFor.current(page.id), zoom, "nearby");
+  }, [after, before, zoom]);
+
+  useEffect(() => {
+    const previews = picturePreviews();
+    if (!previews) return;
+    const timer = setTimeout(() => {
+      for (const page of rest) requestPagePreviews(previews, page, assetsFor.current(page.id), zoom, "ahead");
+    }, AHEAD_QUIET_MS);
+    // What waits is asked for again once the editor is left alone, in the order of the page shown then
+    // (or not at all, when the project is closed).
+    return () => {
+      clearTimeout(timer);
+      previews.withdrawAhead();
+    };
+  }, [rest, zoom]);
+}
