@@ -151,9 +151,13 @@ export function useMosaicPreview(
   const key = needed ? groundKey(page, assets, settings) : null;
   useEffect(() => {
     if (key === null) {
-      release(effectedRef.current);
-      effectedRef.current = null;
-      setVersion((v) => v + 1);
+      // Only a ground that goes is news to the overlay: at mount there is none, and bumping the
+      // version then would render the whole editor again before its first frame.
+      if (effectedRef.current !== null) {
+        release(effectedRef.current);
+        effectedRef.current = null;
+        setVersion((v) => v + 1);
+      }
       setPending(false);
       return;
     }

@@ -29,6 +29,12 @@ function cachedThumbnails(assets: readonly RegistryAsset[]): Map<string, string>
   return shown;
 }
 
+function sameThumbnails(shown: ReadonlyMap<string, string>, cached: ReadonlyMap<string, string>): boolean {
+  if (shown.size !== cached.size) return false;
+  for (const [key, src] of cached) if (shown.get(key) !== src) return false;
+  return true;
+}
+
 /** The loaded thumbnails of these assets by key; the missing ones are loaded meanwhile. */
 export function useThumbnails(assets: readonly RegistryAsset[]): ReadonlyMap<string, string> {
   const [shown, setShown] = useState(() => cachedThumbnails(assets));
@@ -37,7 +43,9 @@ export function useThumbnails(assets: readonly RegistryAsset[]): ReadonlyMap<str
   useEffect(() => {
     const missing = assets.filter((asset) => !thumbnailCache.has(asset.key));
     if (missing.length === 0) {
-      setShown(cachedThumbnails(assets));
+      // The same thumbnails as shown (as at mount) keep the shown map, so the grid does not render again.
+      const cached = cachedThumbnails(assets);
+      setShown((current) => (sameThumbnails(current, cached) ? current : cached));
       return;
     }
     let stopped = false;
