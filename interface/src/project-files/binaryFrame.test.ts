@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildBinaryFrame, type ArchiveEntry } from "./binaryFrame";
+import { buildBinaryFrame, readBinaryFrame, type ArchiveEntry } from "./binaryFrame";
 
 // Reads a body back by the documented layout, independently of the builder.
 function readFrame(body: Uint8Array) {
@@ -72,5 +72,15 @@ describe("buildBinaryFrame", () => {
     const backing = bytes(0, 1, 2, 3, 4, 5);
     const body = buildBinaryFrame({ session: 1 }, [{ path: "a", bytes: backing.subarray(2, 4) }]);
     expect(Array.from(readFrame(body).payloads[0])).toEqual([2, 3]);
+  });
+});
+
+describe("readBinaryFrame", () => {
+  it.each([
+    ["an empty entry", {}, "pages/p1/images/panel-1.png", bytes()],
+    ["a non-ASCII path", { session: 2 }, "uploads/第一話.png", bytes(0x89, 0x50, 0, 255, 7)],
+  ])("gives the body buildBinaryFrame gives for %s", async (_name, fields, path, payload) => {
+    const read = await readBinaryFrame(fields, path, new Blob([payload]));
+    expect(Array.from(read)).toEqual(Array.from(buildBinaryFrame(fields, [{ path, bytes: payload }])));
   });
 });

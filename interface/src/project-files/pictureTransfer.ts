@@ -2,8 +2,8 @@
 
 import { z } from "zod";
 import { callCommand } from "../bridge/callCommand";
-import { readBlobBytes, type HeldPicture, type PictureHost } from "../document/projectAssets";
-import { buildBinaryFrame } from "./binaryFrame";
+import { type HeldPicture, type PictureHost } from "../document/projectAssets";
+import { buildBinaryFrame, readBinaryFrame } from "./binaryFrame";
 
 export const HeldPictureSchema = z.object({ picture: z.number(), url: z.string() });
 
@@ -27,10 +27,12 @@ function flushReleases(): void {
 
 export const hostPictures: PictureHost = {
   async hold(path: string, content: Blob | Uint8Array): Promise<HeldPicture> {
-    const bytes = content instanceof Uint8Array ? content : await readBlobBytes(content);
-    const held = HeldPictureSchema.safeParse(
-      await callCommand("hold_project_picture", buildBinaryFrame({}, [{ path, bytes }])),
-    );
+    // A blob's bytes are read straight into the request body: one copy, made by the web view.
+    const frame =
+      content instanceof Uint8Array
+        ? buildBinaryFrame({}, [{ path, bytes: content }])
+        : await readBinaryFrame({}, path, content);
+    const held = HeldPictureSchema.safeParse(await callCommand("hold_project_picture", frame));
     if (!held.success) throw new Error("the host answered a malformed picture reference");
     return held.data;
   },

@@ -2,6 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 // A stand-in for the player: records what is asked of each animation and reads its file at once.
 const made = vi.hoisted(() => [] as FakeAnimation[]);
+// How many frames the stand-in's animation has; none unless a test says so.
+const frames = vi.hoisted(() => ({ total: 0 }));
 interface FakeAnimation {
   canvas: HTMLCanvasElement;
   calls: string[];
@@ -10,6 +12,7 @@ vi.mock("@lottiefiles/dotlottie-web", () => ({
   DotLottie: class {
     static setWasmUrl() {}
     isLoaded = false;
+    totalFrames = frames.total;
     record: FakeAnimation;
     private listeners = new Map<string, () => void>();
     constructor({ canvas }: { canvas: HTMLCanvasElement }) {
@@ -40,6 +43,9 @@ vi.mock("@lottiefiles/dotlottie-web", () => ({
     freeze() {
       this.record.calls.push("freeze");
     }
+    setFrame(frame: number) {
+      this.record.calls.push(`frame ${frame}`);
+    }
     destroy() {}
   },
 }));
@@ -49,6 +55,7 @@ let player: Player;
 beforeEach(async () => {
   vi.resetModules();
   made.length = 0;
+  frames.total = 0;
   player = await import("./lottiePlayer");
 });
 afterEach(() => vi.useRealTimers());
@@ -68,6 +75,12 @@ describe("the loading animation", () => {
       expect(made[0].calls.slice(-2)).toEqual(["pause", "freeze"]);
     }
     expect(made).toHaveLength(1);
+  });
+
+  it("draws every frame once while it is set up ahead, and is kept at its first frame", async () => {
+    frames.total = 3;
+    await player.prepareLoadingAnimation();
+    expect(made[0].calls).toEqual(["frame 0", "frame 1", "frame 2", "frame 0", "freeze"]);
   });
 
   it("sets one up for an overlay shown before it was ready, and keeps it for the next", async () => {

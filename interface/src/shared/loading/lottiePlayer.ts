@@ -50,6 +50,25 @@ function whenQuiet(): Promise<void> {
   });
 }
 
+/**
+ * Draws each frame once, a few in each quiet moment. The renderer's code starts out interpreted and
+ * is compiled as it runs, so the first frames of a showing would each hold the script thread for
+ * longer than a frame; drawn here, the showing finds it compiled.
+ */
+async function drawEveryFrameOnce(animation: DotLottie): Promise<void> {
+  const frames = animation.totalFrames;
+  if (!(frames > 0)) return;
+  for (let frame = 0; frame < frames;) {
+    await whenQuiet();
+    const sliceEnd = performance.now() + WARM_UP_SLICE_MS;
+    do animation.setFrame(frame++);
+    while (frame < frames && performance.now() < sliceEnd);
+  }
+  animation.setFrame(0);
+}
+// A slice well under a frame, so that input that comes meanwhile waits for no more.
+const WARM_UP_SLICE_MS = 8;
+
 /** Sets up one animation ahead, in quiet moments; later calls do nothing. */
 export function prepareLoadingAnimation(): Promise<void> {
   preparing ??= (async () => {
@@ -60,6 +79,7 @@ export function prepareLoadingAnimation(): Promise<void> {
     const canvas = document.createElement("canvas");
     canvas.width = canvas.height = 96;
     const animation = await makeAnimation(canvas);
+    await drawEveryFrameOnce(animation);
     animation.freeze();
     spare.push(animation);
   })().catch(() => {
