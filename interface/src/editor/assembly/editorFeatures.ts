@@ -43,6 +43,8 @@ export interface RailTool {
   readonly clearsSelection?: boolean;
   /** Stays chosen when placed artwork is selected, instead of giving way to the artwork's tool. */
   readonly keptOnArtworkSelection?: boolean;
+  /** While it is chosen, the layer keys (Delete, Escape) are its own work's and leave the selection alone. */
+  readonly holdsLayerKeys?: boolean;
 }
 
 export interface CategoryBrowserProps {

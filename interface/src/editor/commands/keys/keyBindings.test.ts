@@ -72,6 +72,7 @@ const EDITING: KeySituation = {
   inField: false,
   inTextField: false,
   tool: "sfx",
+  toolHoldsLayerKeys: false,
   panelEditMode: false,
   cropping: false,
   modalOpen: false,
@@ -83,7 +84,8 @@ const EDITING: KeySituation = {
 const IN_FIELD = { inField: true, inTextField: true };
 const ON_SLIDER = { inField: true, inTextField: false };
 const MODAL = { modalOpen: true };
-const MOSAIC = { tool: "mosaic" } as const;
+// The mosaic tool holds the layer keys, as its rail tool says.
+const MOSAIC = { tool: "mosaic", toolHoldsLayerKeys: true } as const;
 
 type Row = [keys: string, state: Partial<KeySituation>, command: ShortcutCommand | null];
 

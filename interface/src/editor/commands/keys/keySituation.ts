@@ -1,3 +1,4 @@
+import type { RailTool } from "../../assembly/editorFeatures";
 import type { EditorContext } from "../../context/EditorContext";
 import type { KeySituation } from "./keyBinding";
 import { modalOverlayOpen, openKeyOverlay, type KeyOverlay } from "./modalOverlays";
@@ -17,13 +18,14 @@ export type FeatureKeyStateOf = (context: EditorContext) => FeatureKeyState;
 
 /**
  * What the editor is doing as a key lands on `target`, with the features' overlays that may claim it
- * and what the features say of their own modes.
+ * what the features say of their own modes, and the rail's tools, which say whose keys are theirs.
  */
 export function keySituation(
   context: EditorContext,
   target: EventTarget | null,
   overlays: readonly KeyOverlay[] = [],
   featureStates: readonly FeatureKeyStateOf[] = [],
+  tools: readonly RailTool[] = [],
 ): KeySituation {
   const { editor, tool, canvas, dialogs } = context;
   const { layerMenu } = dialogs;
@@ -38,6 +40,7 @@ export function keySituation(
     inField: isTypingTarget(target),
     inTextField: isTextEntryTarget(target),
     tool: tool.tool,
+    toolHoldsLayerKeys: tools.some((candidate) => candidate.id === tool.tool && candidate.holdsLayerKeys === true),
     panelEditMode: states.some((state) => state.panelEditMode === true),
     cropping: (croppingLayerId ?? croppingPanelId) !== null,
     modalOpen: overlay !== null || modalOverlayOpen(dialogs),
