@@ -21,7 +21,8 @@ export interface KeySituation {
   tool: ToolId;
   /** The chosen tool takes the layer keys for its own work (`RailTool.holdsLayerKeys`). */
   toolHoldsLayerKeys: boolean;
-  panelEditMode: boolean;
+  /** The features' modes that are on (`FeatureKeyState.mode`); while one is, the layer keys are off. */
+  modes: readonly string[];
   /** A layer (or a panel's picture) is being cropped; its Escape finishes the crop. */
   cropping: boolean;
   /** A modal overlay is up (the guided tour, the spread preview, a dialog): it only reads the document. */
@@ -73,11 +74,11 @@ export function isPlainKey(press: KeyChord, key: string): boolean {
 export const onTheDocument = (at: KeySituation) => !at.inField && !at.modalOpen;
 
 /**
- * The layer keys (Delete, Escape) belong to the layers only while neither the chosen tool nor a mode
- * (panel editing) holds them, and outside crops.
+ * The layer keys (Delete, Escape) belong to the layers only while neither the chosen tool nor a
+ * feature's mode holds them, and outside crops.
  */
 export const layersFree = (at: KeySituation) =>
-  !at.toolHoldsLayerKeys && !at.panelEditMode && !at.cropping && at.selectedIds.length > 0;
+  !at.toolHoldsLayerKeys && at.modes.length === 0 && !at.cropping && at.selectedIds.length > 0;
 
 /** The same arguments whatever the editor is doing. */
 export function fixedArgs<Args extends unknown[]>(...args: Args): (at: KeySituation) => Args {

@@ -6,8 +6,11 @@ import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
 
 /** What a feature tells the keys of what it is doing; each is false when it says nothing. */
 export interface FeatureKeyState {
-  /** A mode of its own holds the page's shapes (panel editing), so the layer keys leave them alone. */
-  panelEditMode?: boolean;
+  /**
+   * Its mode that is on now and holds the page's shapes (panel editing, say), or nothing: the layer
+   * keys leave the page alone meanwhile, and the mode's own keys test for its name.
+   */
+  mode?: string | null;
   /** A menu of its own is open; Escape closes it. */
   menuOpen?: boolean;
   /** The keys its open overlay takes now (the reader's arrows that turn it in its layout). */
@@ -41,7 +44,7 @@ export function keySituation(
     inTextField: isTextEntryTarget(target),
     tool: tool.tool,
     toolHoldsLayerKeys: tools.some((candidate) => candidate.id === tool.tool && candidate.holdsLayerKeys === true),
-    panelEditMode: states.some((state) => state.panelEditMode === true),
+    modes: states.flatMap((state) => (state.mode ? [state.mode] : [])),
     cropping: (croppingLayerId ?? croppingPanelId) !== null,
     modalOpen: overlay !== null || modalOverlayOpen(dialogs),
     overlay,
