@@ -106,6 +106,11 @@ export interface EditorFeature {
   readonly commands?: readonly AnyContextCommand[];
   /** The document commands it owns, run through the editor's runner by their names. */
   readonly documentCommands?: readonly AnyCommand[];
+  /**
+   * Status keys of its outcomes that also show as a flash message when reported through the editor
+   * context: the author pressed something and nothing happened, so the reason must be seen.
+   */
+  readonly flashedStatuses?: readonly string[];
   // keys: begin
   /** Its overlays that claim the keys while they are up; their commands' keys name them. */
   readonly keyOverlays?: readonly KeyOverlay[];
@@ -145,6 +150,8 @@ export interface EditorAssembly {
   readonly commands: FrameCommands;
   /** The runner's commands: the core's and every feature's. */
   readonly documentCommands: CommandRegistry;
+  /** The features' status keys that flash, in the features' order. */
+  readonly flashedStatuses: readonly string[];
   // keys: begin
   /** The overlays that claim the keys, in the features' order: the first one up takes them. */
   readonly keyOverlays: readonly KeyOverlay[];
@@ -239,6 +246,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       features.flatMap((feature) => (feature.toolHistory ? [feature.toolHistory] : [])),
     ),
     documentCommands: registry,
+    flashedStatuses: features.flatMap((feature) => feature.flashedStatuses ?? []),
     // keys: begin
     keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
     // keys: end
