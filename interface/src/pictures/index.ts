@@ -33,4 +33,6 @@ export const picturesFeature = {
   stageLayers: PICTURES_STAGE_LAYERS,
   stageOverlays: PICTURES_STAGE_OVERLAYS,
   contextMembers: picturesContextMembers,
+  // A page with neither a layout nor a background asks for its illustration.
+  emptyPageAction: ({ template }) => void template.chooseImage(),
 } satisfies EditorFeature;

@@ -16,6 +16,7 @@ import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { KeyOverlay } from "../commands/keys/modalOverlays";
 import type { FeatureKeyStateOf } from "../commands/keys/keySituation";
 import type { ToolHistorySource } from "../commands/frame";
+import type { EditorContext } from "../context/EditorContext";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 import { orderStagePieces, STAGE_OVERLAY_RANKS, type StagePiece } from "../stage/stagePieces";
@@ -67,6 +68,9 @@ export interface FrameOverlay {
   readonly name: string;
   readonly component: ComponentType<{ onClose: () => void }>;
 }
+
+/** What the empty page's button does, with the editor as it is at the click. */
+export type EmptyPageAction = (context: EditorContext) => void;
 
 /** Pieces of the frame around the stage. */
 export interface FramePieces {
@@ -121,6 +125,8 @@ export interface EditorFeature {
   readonly stageLayers?: readonly StagePiece[];
   /** What it draws over the page's layers, at their ranks among the stage's own (../stage/stagePieces.ts). */
   readonly stageOverlays?: readonly StagePiece[];
+  /** What the button on a page without a layout or a background does (choose a picture for it). */
+  readonly emptyPageAction?: EmptyPageAction;
   // --- context members ---
   /** The feature's members of the editor context, built by its hooks (../context/contextMembers.ts). */
   readonly contextMembers?: ContextMemberHooks;
@@ -161,6 +167,8 @@ export interface EditorAssembly {
   /** The features' stage layers and overlays, each in drawing order (the stage adds its own overlays). */
   readonly stageLayers: readonly StagePiece[];
   readonly stageOverlays: readonly StagePiece[];
+  /** The empty page's button, where a feature fills it; without one the button does nothing. */
+  readonly emptyPageAction?: EmptyPageAction;
   // --- context members ---
   /** The features' member hooks, in the features' order. */
   readonly contextMembers: readonly ContextMemberHooks[];
@@ -183,6 +191,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
   const layerViews: Partial<LayerViews> = {};
   const frame: Record<string, unknown> = {};
   let categoryBrowser: ComponentType<CategoryBrowserProps> | undefined;
+  let emptyPageAction: EmptyPageAction | undefined;
   const documentCommands: AnyCommand[] = [];
   const commandOwners = new Map<string, string>();
   for (const feature of features) {
@@ -212,6 +221,10 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
+    }
+    if (feature.emptyPageAction) {
+      claim("the empty page's button", feature);
+      emptyPageAction = feature.emptyPageAction;
     }
     for (const command of feature.documentCommands ?? []) {
       const owner = commandOwners.get(command.name);
@@ -259,6 +272,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       features.flatMap((feature) => feature.stageOverlays ?? []),
       STAGE_OVERLAY_RANKS,
     ),
+    emptyPageAction,
     stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
     // --- context members ---
     contextMembers: features.flatMap((feature) => (feature.contextMembers ? [feature.contextMembers] : [])),
