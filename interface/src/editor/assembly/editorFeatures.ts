@@ -46,6 +46,8 @@ export interface RailTool {
   readonly keptOnArtworkSelection?: boolean;
   /** While it is chosen, the layer keys (Delete, Escape) are its own work's and leave the selection alone. */
   readonly holdsLayerKeys?: boolean;
+  /** While it is chosen and its field composes new text, the stage previews the text form (`textGhost`). */
+  readonly previewsTextForm?: boolean;
 }
 
 export interface CategoryBrowserProps {

@@ -124,10 +124,11 @@ export function useEditorController(props: EditorProps, composition: ContextComp
   const early: ContextSoFar = useFeatureMembers(contextMembers, "beforeStage", base);
   const stageInputs = featureStageInputs(contextMembers, early);
 
+  const previewsTextForm = tools.some((candidate) => candidate.id === tool.tool && candidate.previewsTextForm === true);
   const canvas = useCanvasController({
     editor,
     refs,
-    tool,
+    previewsTextForm,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes: stageInputs.dropRoutes,
     dropTargetAt: stageInputs.dropTargetAt,
