@@ -42,6 +42,7 @@ function EditorRoot(props: EditorProps) {
     memberOrder: EDITOR_MEMBER_ORDER,
     documentCommands: assembly.documentCommands,
     tools: assembly.tools,
+    flashedStatuses: assembly.flashedStatuses,
   });
   // What the first screen does not show loads once it is drawn, so that a first click finds it ready.
   useEffect(

@@ -19,6 +19,7 @@ export function withAppMembers(features: readonly EditorFeature[]): EditorFeatur
         // What the feature tells the core of its members goes with them.
         keyState: feature.keyState,
         toolHistory: feature.toolHistory,
+        flashedStatuses: feature.flashedStatuses,
       },
   );
   return [...listed, ...features.filter((feature) => !EDITOR_FEATURES.some((app) => app.name === feature.name))];
@@ -30,6 +31,7 @@ export const APP_COMPOSITION: ContextComposition = {
   memberOrder: EDITOR_MEMBER_ORDER,
   documentCommands: assembleEditor(EDITOR_FEATURES).documentCommands,
   tools: assembleEditor(EDITOR_FEATURES).tools,
+  flashedStatuses: assembleEditor(EDITOR_FEATURES).flashedStatuses,
 };
 
 /** The editor's `renderInEditor`, its context holding every member the application has. */

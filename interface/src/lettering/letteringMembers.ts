@@ -2,11 +2,16 @@
 // commands on placed artwork and the user's presets.
 import { useCallback } from "react";
 import type { ContextMemberHooks, ContextSoFar } from "../editor/context/contextMembers";
-import { PRESETS_DAMAGED_STATUS, PRESETS_UNREADABLE_STATUS } from "../editor/context/statusFlashing";
 import { useStoreNotice } from "../editor/context/storeNotice";
 import { useArtworkMembers, type EffectStyleMember, type SfxMember } from "./artwork/useArtworkMembers";
 import type { ResolveLayerSrc } from "./artwork/useLayerSources";
-import { PRESETS_SAVE_FAILED_STATUS, useUserPresets, type UserPresetsStore } from "./presets/useUserPresets";
+import {
+  PRESETS_DAMAGED_STATUS,
+  PRESETS_SAVE_FAILED_STATUS,
+  PRESETS_UNREADABLE_STATUS,
+  useUserPresets,
+  type UserPresetsStore,
+} from "./presets/useUserPresets";
 
 declare module "../editor/context/EditorContext" {
   interface FeatureContextMembers {

@@ -25,7 +25,8 @@ const MosaicToolPanel = deferredComponent(() => import("./MosaicToolPanel").then
 export const mosaicFeature = {
   name: "mosaic",
   // Painting and a selection frame on the same spot would fight over the pointer.
-  tools: [{ id: "mosaic", icon: Grid3x3, rank: 90, clearsSelection: true }],
+  // Its Escape switches between painting and selecting, and a stroke is no layer to delete.
+  tools: [{ id: "mosaic", icon: Grid3x3, rank: 90, clearsSelection: true, holdsLayerKeys: true }],
   toolPanels: { mosaic: MosaicToolPanel },
   documentCommands: MOSAIC_COMMANDS,
   commands: MOSAIC_FRAME_COMMANDS,

@@ -11,6 +11,7 @@ import { PANEL_MENU_COMMANDS } from "./menu/panelMenu";
 import { SAVE_TEMPLATE_DIALOG } from "./menu/saveLayoutAsTemplate";
 import { PanelEditToolbarBinding, PanelMenuBinding } from "./PanelEditBindings";
 import { PANELS_STAGE_LAYER } from "./PanelsOnStage";
+import { CUSTOM_TEMPLATE_LIMIT, TEMPLATES_SAVE_FAILED } from "./useTemplateCommands";
 
 export { cropInset } from "./pictureClip";
 export {
@@ -42,6 +43,13 @@ export const layoutFeature = {
   windowPieces: [{ name: "panel menu", rank: 100, component: PanelMenuBinding }],
   commands: [...PANEL_MENU_COMMANDS, nudgeSelectedPanel],
   documentCommands: PANEL_COMMANDS,
+  // A split or a template refused, or a template that did not reach its file.
+  flashedStatuses: [
+    "editor.status.panelLimitReached",
+    "editor.status.panelSplitFailed",
+    CUSTOM_TEMPLATE_LIMIT,
+    TEMPLATES_SAVE_FAILED,
+  ],
   // Dragging a panel's corner, edge or gutter is offered every move before anything else.
   stageStates: [{ name: "panelEdit", rank: 10 }],
   stageLayers: [PANELS_STAGE_LAYER],

@@ -3,10 +3,14 @@
 // the panels as targets of drops.
 import type { PagePoint } from "../document/paper";
 import type { ContextMemberHooks, ContextSoFar, StageContextSoFar } from "../editor/context/contextMembers";
-import { TEMPLATES_DAMAGED_STATUS, TEMPLATES_UNREADABLE_STATUS } from "../editor/context/statusFlashing";
 import { useStoreNotice } from "../editor/context/storeNotice";
 import type { PanelEditController } from "./editing/usePanelEdit";
-import { useCustomTemplates, type CustomTemplatesStore } from "./custom/useCustomTemplates";
+import {
+  TEMPLATES_DAMAGED_STATUS,
+  TEMPLATES_UNREADABLE_STATUS,
+  useCustomTemplates,
+  type CustomTemplatesStore,
+} from "./custom/useCustomTemplates";
 import { usePanelEditMember } from "./editing/panelEditMember";
 import { panelIdAt, usePanelTargets } from "./panelTargets";
 import { useTemplateCommands, type TemplateCommands } from "./useTemplateCommands";

@@ -19,6 +19,7 @@ import type { PanelEditController } from "./editing/usePanelEdit";
 
 export const CUSTOM_TEMPLATE_SAVED = "editor.status.customTemplateSaved";
 export const CUSTOM_TEMPLATE_LIMIT = "editor.status.customTemplateLimit";
+/** A custom template that did not reach its file must not pass for saved. */
 export const TEMPLATES_SAVE_FAILED = "editor.status.templatesSaveFailed";
 
 export interface TemplateCommands {

@@ -6,6 +6,8 @@ import { PICTURE_COMMANDS } from "./commands";
 import { PICTURES_STAGE_LAYERS, PICTURES_STAGE_OVERLAYS } from "./stage/picturesOnStage";
 import { PreviewedPicture } from "./stage/PreviewedPicture";
 import { picturesContextMembers } from "./picturesMembers";
+import { BACKGROUND_SCALED } from "./commands/background";
+import { ALL_PANELS_FILLED } from "./usePictureCommands";
 
 export { ILLUSTRATION_CHOICE } from "./illustrationChoice";
 export { coveredDevicePixels, picturePreviews, PreviewImage, useInSight } from "./previews";
@@ -18,6 +20,9 @@ export const picturesFeature = {
   tools: [{ id: "upload", icon: ImagePlus, rank: 50 }],
   toolPanels: { upload: UploadGallery },
   documentCommands: PICTURE_COMMANDS,
+  // No panel is left for a picture; the author must know that the illustration is smaller than the
+  // picture chosen.
+  flashedStatuses: [ALL_PANELS_FILLED, BACKGROUND_SCALED],
   // Cropping a panel's picture comes after a layer's crop; moving it before the bubble tails'.
   stageStates: [
     { name: "panelCrop", rank: 30 },
@@ -28,4 +33,6 @@ export const picturesFeature = {
   stageLayers: PICTURES_STAGE_LAYERS,
   stageOverlays: PICTURES_STAGE_OVERLAYS,
   contextMembers: picturesContextMembers,
+  // A page with neither a layout nor a background asks for its illustration.
+  emptyPageAction: ({ template }) => void template.chooseImage(),
 } satisfies EditorFeature;

@@ -16,6 +16,7 @@ import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { KeyOverlay } from "../commands/keys/modalOverlays";
 import type { FeatureKeyStateOf } from "../commands/keys/keySituation";
 import type { ToolHistorySource } from "../commands/frame";
+import type { EditorContext } from "../context/EditorContext";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
 import { DEFAULT_LAYER_VIEWS, type LayerViews } from "../stage/layerViews";
 import { orderStagePieces, STAGE_OVERLAY_RANKS, type StagePiece } from "../stage/stagePieces";
@@ -43,6 +44,10 @@ export interface RailTool {
   readonly clearsSelection?: boolean;
   /** Stays chosen when placed artwork is selected, instead of giving way to the artwork's tool. */
   readonly keptOnArtworkSelection?: boolean;
+  /** While it is chosen, the layer keys (Delete, Escape) are its own work's and leave the selection alone. */
+  readonly holdsLayerKeys?: boolean;
+  /** While it is chosen and its field composes new text, the stage previews the text form (`textGhost`). */
+  readonly previewsTextForm?: boolean;
 }
 
 export interface CategoryBrowserProps {
@@ -65,6 +70,9 @@ export interface FrameOverlay {
   readonly name: string;
   readonly component: ComponentType<{ onClose: () => void }>;
 }
+
+/** What the empty page's button does, with the editor as it is at the click. */
+export type EmptyPageAction = (context: EditorContext) => void;
 
 /** Pieces of the frame around the stage. */
 export interface FramePieces {
@@ -104,6 +112,11 @@ export interface EditorFeature {
   readonly commands?: readonly AnyContextCommand[];
   /** The document commands it owns, run through the editor's runner by their names. */
   readonly documentCommands?: readonly AnyCommand[];
+  /**
+   * Status keys of its outcomes that also show as a flash message when reported through the editor
+   * context: the author pressed something and nothing happened, so the reason must be seen.
+   */
+  readonly flashedStatuses?: readonly string[];
   // keys: begin
   /** Its overlays that claim the keys while they are up; their commands' keys name them. */
   readonly keyOverlays?: readonly KeyOverlay[];
@@ -114,6 +127,8 @@ export interface EditorFeature {
   readonly stageLayers?: readonly StagePiece[];
   /** What it draws over the page's layers, at their ranks among the stage's own (../stage/stagePieces.ts). */
   readonly stageOverlays?: readonly StagePiece[];
+  /** What the button on a page without a layout or a background does (choose a picture for it). */
+  readonly emptyPageAction?: EmptyPageAction;
   // --- context members ---
   /** The feature's members of the editor context, built by its hooks (../context/contextMembers.ts). */
   readonly contextMembers?: ContextMemberHooks;
@@ -143,6 +158,8 @@ export interface EditorAssembly {
   readonly commands: FrameCommands;
   /** The runner's commands: the core's and every feature's. */
   readonly documentCommands: CommandRegistry;
+  /** The features' status keys that flash, in the features' order. */
+  readonly flashedStatuses: readonly string[];
   // keys: begin
   /** The overlays that claim the keys, in the features' order: the first one up takes them. */
   readonly keyOverlays: readonly KeyOverlay[];
@@ -152,6 +169,8 @@ export interface EditorAssembly {
   /** The features' stage layers and overlays, each in drawing order (the stage adds its own overlays). */
   readonly stageLayers: readonly StagePiece[];
   readonly stageOverlays: readonly StagePiece[];
+  /** The empty page's button, where a feature fills it; without one the button does nothing. */
+  readonly emptyPageAction?: EmptyPageAction;
   // --- context members ---
   /** The features' member hooks, in the features' order. */
   readonly contextMembers: readonly ContextMemberHooks[];
@@ -174,6 +193,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
   const layerViews: Partial<LayerViews> = {};
   const frame: Record<string, unknown> = {};
   let categoryBrowser: ComponentType<CategoryBrowserProps> | undefined;
+  let emptyPageAction: EmptyPageAction | undefined;
   const documentCommands: AnyCommand[] = [];
   const commandOwners = new Map<string, string>();
   for (const feature of features) {
@@ -203,6 +223,10 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
+    }
+    if (feature.emptyPageAction) {
+      claim("the empty page's button", feature);
+      emptyPageAction = feature.emptyPageAction;
     }
     for (const command of feature.documentCommands ?? []) {
       const owner = commandOwners.get(command.name);
@@ -237,6 +261,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       features.flatMap((feature) => (feature.toolHistory ? [feature.toolHistory] : [])),
     ),
     documentCommands: registry,
+    flashedStatuses: features.flatMap((feature) => feature.flashedStatuses ?? []),
     // keys: begin
     keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
     // keys: end
@@ -249,6 +274,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       features.flatMap((feature) => feature.stageOverlays ?? []),
       STAGE_OVERLAY_RANKS,
     ),
+    emptyPageAction,
     stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
     // --- context members ---
     contextMembers: features.flatMap((feature) => (feature.contextMembers ? [feature.contextMembers] : [])),

@@ -80,7 +80,7 @@ describe("window file drops", () => {
       const canvas = useCanvasController({
         editor,
         refs,
-        tool: { tool: "sfx" },
+        previewsTextForm: false,
         selectedTextLayer: null,
         dropRoutes: routes,
         dropTargetAt: (point) => panelIdAt(editor.getState().page, point),

@@ -3,7 +3,6 @@ import type { TextForm, TextLayer } from "../../document/schema";
 import type { EditorRefs } from "../context/EditorContext";
 import type { EditorStoreView } from "../store/editorStore";
 import type { PagePoint } from "../../document/paper";
-import type { ToolState } from "./useToolState";
 import { useWindowImageDrop } from "./useWindowImageDrop";
 import { useStageTool, type StageToolController } from "../stage/tool/useStageTool";
 
@@ -43,7 +42,8 @@ export interface CanvasController {
 export interface CanvasControllerInputs {
   editor: EditorStoreView;
   refs: EditorRefs;
-  tool: Pick<ToolState, "tool">;
+  /** The chosen tool composes new text, which the stage previews (`RailTool.previewsTextForm`). */
+  previewsTextForm: boolean;
   selectedTextLayer: TextLayer | null;
   dropRoutes?: FileDropRoutes;
   dropTargetAt?: DropTargetAt;
@@ -54,7 +54,7 @@ export interface CanvasControllerInputs {
 export function useCanvasController({
   editor,
   refs,
-  tool,
+  previewsTextForm,
   selectedTextLayer,
   dropRoutes,
   dropTargetAt,
@@ -89,7 +89,7 @@ export function useCanvasController({
 
   const form = project.editor.form;
   const textGhost =
-    tool.tool === "text" && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== ""
+    previewsTextForm && selectedTextLayer === null && composingText && !pageLocked && form.text.trim() !== ""
       ? form
       : null;
 

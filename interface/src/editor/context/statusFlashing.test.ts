@@ -1,12 +1,14 @@
 import { renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import { APP_COMPOSITION } from "../../app/appTesting";
 import { PAGE_LOCKED_STATUS, useStatusFlashing } from "./statusFlashing";
 
 // A store that behaves as the editor store does: it stores the key (the lock in place of a page
 // outcome on a locked page) and tells its reporter about every key it stores.
 function setup(locked: boolean) {
   const show = vi.fn();
-  const { result } = renderHook(() => useStatusFlashing(show));
+  // With the statuses the application's features flash, beside the store's own.
+  const { result } = renderHook(() => useStatusFlashing(show, APP_COMPOSITION.flashedStatuses));
   const store = {
     status: "editor.status.ready",
     locked,

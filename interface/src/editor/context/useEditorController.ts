@@ -45,6 +45,8 @@ export interface ContextComposition {
   readonly documentCommands?: CommandRegistry;
   /** The rail's tools (none when absent). */
   readonly tools?: EditorAssembly["tools"];
+  /** The features' status keys that flash, beside the store's own (none when absent). */
+  readonly flashedStatuses?: EditorAssembly["flashedStatuses"];
 }
 
 const NO_FEATURES: ContextComposition = { contextMembers: [] };
@@ -59,10 +61,10 @@ const SETTINGS_NOTICES = { damaged: SETTINGS_DAMAGED_STATUS, unreadable: SETTING
  */
 export function useEditorController(props: EditorProps, composition: ContextComposition = NO_FEATURES): EditorContext {
   const { appSettings, registry, startupError, onOpenPacks, requestedPath, onRequestedPathHandled } = props;
-  const { contextMembers, memberOrder, documentCommands, tools = NO_TOOLS } = composition;
+  const { contextMembers, memberOrder, documentCommands, tools = NO_TOOLS, flashedStatuses } = composition;
 
   const flash = useFlash();
-  const statusFlashing = useStatusFlashing(flash.show);
+  const statusFlashing = useStatusFlashing(flash.show, flashedStatuses);
 
   const view = useEditorStore(
     { paper: appSettings.settings.defaultPaper, gutterMm: appSettings.settings.defaultGutterMm },
@@ -122,10 +124,11 @@ export function useEditorController(props: EditorProps, composition: ContextComp
   const early: ContextSoFar = useFeatureMembers(contextMembers, "beforeStage", base);
   const stageInputs = featureStageInputs(contextMembers, early);
 
+  const previewsTextForm = tools.some((candidate) => candidate.id === tool.tool && candidate.previewsTextForm === true);
   const canvas = useCanvasController({
     editor,
     refs,
-    tool,
+    previewsTextForm,
     selectedTextLayer: selection.selectedTextLayer,
     dropRoutes: stageInputs.dropRoutes,
     dropTargetAt: stageInputs.dropTargetAt,

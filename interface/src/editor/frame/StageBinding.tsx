@@ -3,7 +3,7 @@
 
 import { useCallback, useMemo } from "react";
 import { useEditorAssembly } from "../assembly/editorFeatures";
-import { shallowEqual, useEditorValue } from "../context/EditorContext";
+import { shallowEqual, useCurrentEditor, useEditorValue } from "../context/EditorContext";
 import { EditorStage } from "../stage/EditorStage";
 import type { StageSlots } from "../stage/StageViewport";
 import { STAGE_OVERLAY_RANKS, type StagePiece } from "../stage/stagePieces";
@@ -12,18 +12,21 @@ import { CORE_STAGE_OVERLAYS } from "./stageOverlays";
 const drawn = (pieces: readonly StagePiece[]) => pieces.map(({ name, component: Piece }) => <Piece key={name} />);
 
 export function StageBinding() {
-  const { openLayerMenu, setSelectedPanelId, chooseImage, stageTool } = useEditorValue(
-    ({ canvas, dialogs, selection, template }) => ({
+  const { openLayerMenu, setSelectedPanelId, stageTool } = useEditorValue(
+    ({ canvas, dialogs, selection }) => ({
       openLayerMenu: dialogs.openLayerMenu,
       setSelectedPanelId: selection.setSelectedPanelId,
-      // The layout's member: an editor assembled without it has no background to choose.
-      chooseImage: (template as typeof template | undefined)?.chooseImage,
       stageTool: canvas.stageTool,
     }),
     shallowEqual,
   );
   const clearPanel = useCallback(() => setSelectedPanelId(null), [setSelectedPanelId]);
-  const { stageLayers, stageOverlays } = useEditorAssembly();
+  const { stageLayers, stageOverlays, emptyPageAction } = useEditorAssembly();
+  const current = useCurrentEditor();
+  const onEmptyPage = useMemo(
+    () => (emptyPageAction ? () => emptyPageAction(current()) : undefined),
+    [emptyPageAction, current],
+  );
   const { tool, view } = stageTool;
 
   const slots = useMemo<StageSlots>(() => {
@@ -48,7 +51,7 @@ export function StageBinding() {
     <EditorStage
       onLayerContextMenu={openLayerMenu}
       onDeselect={clearPanel}
-      onChooseBackground={chooseImage}
+      onChooseBackground={onEmptyPage}
       slots={slots}
       pointer={stageTool}
       croppingLayerId={view.croppingLayerId}

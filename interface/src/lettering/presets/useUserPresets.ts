@@ -50,6 +50,10 @@ function withName<T extends object>(preset: T, name: string | undefined): T & { 
   return name === undefined ? preset : { ...preset, name };
 }
 
+/** The host could not use the presets' file and kept it under another name. */
+export const PRESETS_DAMAGED_STATUS = "editor.status.presetsDamaged";
+/** The presets' file is there but could not be read: it is left as it is and not written. */
+export const PRESETS_UNREADABLE_STATUS = "editor.status.presetsUnreadable";
 /** The status that says a change of the presets did not reach the file. */
 export const PRESETS_SAVE_FAILED_STATUS = "editor.status.presetsSaveFailed";
 

@@ -15,7 +15,7 @@ export * from "./TextToolPanelBinding";
 
 export const textFeature = {
   name: "text",
-  tools: [{ id: "text", icon: Type, rank: 40, tutorialTarget: "text" }],
+  tools: [{ id: "text", icon: Type, rank: 40, tutorialTarget: "text", previewsTextForm: true }],
   layerViews: { text: TextLayerView },
   toolPanels: { text: TextToolPanelBinding },
   documentCommands: [insertText, updateForm],

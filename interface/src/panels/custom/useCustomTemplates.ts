@@ -12,6 +12,11 @@ import {
   type CustomTemplates,
 } from "./customTemplates";
 
+/** The host could not use the custom templates' file and kept it under another name. */
+export const TEMPLATES_DAMAGED_STATUS = "editor.status.templatesDamaged";
+/** The custom templates' file is there but could not be read: it is left as it is and not written. */
+export const TEMPLATES_UNREADABLE_STATUS = "editor.status.templatesUnreadable";
+
 /**
  * What adding gave: the list was full; the list could not be read (so a write would replace the
  * author's file unseen) or is still being read; or the template joined the list, with how its write ended.

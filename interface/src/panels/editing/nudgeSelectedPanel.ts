@@ -4,7 +4,7 @@
 import { defineContextCommand } from "../../editor/commands/contextCommand";
 import { isPlainKey, onTheDocument, type KeyBinding } from "../../editor/commands/keys/keyBinding";
 import { NUDGE_STEP_MM, type Side } from "./shapes";
-import { PANEL_EDIT_MODE_STATUS } from "./usePanelEdit";
+import { PANEL_EDIT_MODE_STATUS, PANEL_EDITING_MODE } from "./usePanelEdit";
 
 const ARROW_SIDES = [
   ["ArrowUp", "top"],
@@ -14,7 +14,8 @@ const ARROW_SIDES = [
 ] as const;
 
 const arrowKey = (arrow: string, side: Side, shrink: boolean): KeyBinding<[Side, number]> => ({
-  test: (press, at) => at.panelEditMode && onTheDocument(at) && isPlainKey(press, arrow) && press.shiftKey === shrink,
+  test: (press, at) =>
+    at.modes.includes(PANEL_EDITING_MODE) && onTheDocument(at) && isPlainKey(press, arrow) && press.shiftKey === shrink,
   args: () => [side, shrink ? -NUDGE_STEP_MM : NUDGE_STEP_MM],
 });
 

@@ -4,7 +4,7 @@ import { useCallback, useEffect } from "react";
 import type { FeatureKeyState } from "../../editor/commands/keys/keySituation";
 import type { StageContextSoFar } from "../../editor/context/contextMembers";
 import type { EditorContext } from "../../editor/context/EditorContext";
-import { usePanelEdit, type PanelEditController } from "./usePanelEdit";
+import { PANEL_EDITING_MODE, usePanelEdit, type PanelEditController } from "./usePanelEdit";
 
 declare module "../../editor/context/EditorContext" {
   interface FeatureContextMembers {
@@ -45,6 +45,6 @@ export function usePanelEditMember({ editor, refs, tool, selection, canvas }: St
 
 /** Panel editing holds the layer keys; its menu takes Escape. */
 export const panelEditKeyState = ({ panelEdit }: EditorContext): FeatureKeyState => ({
-  panelEditMode: panelEdit.editMode,
+  mode: panelEdit.editMode ? PANEL_EDITING_MODE : null,
   menuOpen: panelEdit.menu !== null,
 });

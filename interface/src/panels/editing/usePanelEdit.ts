@@ -26,6 +26,9 @@ import {
 } from "./gutters";
 import type { Side } from "./shapes";
 
+/** Panel editing as the keys know it (`KeySituation.modes`). */
+export const PANEL_EDITING_MODE = "panelEditing";
+
 export const PANEL_EDIT_MODE_STATUS = {
   on: "editor.status.panelEditOn",
   off: "editor.status.panelEditOff",

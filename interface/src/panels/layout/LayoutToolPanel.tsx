@@ -5,8 +5,8 @@ import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { PrintPreset } from "../../document/paper";
 import { shallowEqual, useCurrentEditor, useEditorValue } from "../../editor/context/EditorContext";
-import { TEMPLATES_SAVE_FAILED_STATUS } from "../../editor/context/statusFlashing";
 import { ILLUSTRATION_CHOICE } from "../../pictures";
+import { TEMPLATES_SAVE_FAILED } from "../useTemplateCommands";
 import { confirmAction } from "../../shared/confirmAction";
 import { LayoutTool } from "./LayoutTool";
 
@@ -40,7 +40,7 @@ export function LayoutToolPanel() {
       const { customTemplates, editor } = currentEditor();
       const name = customTemplates.find(id)?.name ?? "";
       if (!(await confirmAction(t("editor.template.deleteTemplateConfirm", { name })))) return;
-      editor.setStatus((await customTemplates.remove(id)) ? CUSTOM_TEMPLATE_DELETED : TEMPLATES_SAVE_FAILED_STATUS);
+      editor.setStatus((await customTemplates.remove(id)) ? CUSTOM_TEMPLATE_DELETED : TEMPLATES_SAVE_FAILED);
     });
 
   return (

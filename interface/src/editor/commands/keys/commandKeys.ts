@@ -4,6 +4,7 @@
 
 import { useEffect } from "react";
 import type { EditorContext } from "../../context/EditorContext";
+import type { RailTool } from "../../assembly/editorFeatures";
 import type { AnyContextCommand } from "../contextCommand";
 import type { FrameCommands } from "../frameCommands";
 import type { KeyBinding, KeyChord, KeySituation } from "./keyBinding";
@@ -41,13 +42,14 @@ export function useCommandKeys(
   commands: FrameCommands,
   overlays: readonly KeyOverlay[] = [],
   featureStates: readonly FeatureKeyStateOf[] = [],
+  tools: readonly RailTool[] = [],
 ): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       // A key already taken (Escape closing a popover, for one) is not the editor's as well.
       if (event.defaultPrevented) return;
       const context = current();
-      const at = keySituation(context, event.target, overlays, featureStates);
+      const at = keySituation(context, event.target, overlays, featureStates, tools);
       const match = keyCommandFor(commands.list, event, at);
       if (match === null) return;
       const { command, binding } = match;
@@ -58,5 +60,5 @@ export function useCommandKeys(
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, [current, commands, overlays, featureStates]);
+  }, [current, commands, overlays, featureStates, tools]);
 }

@@ -19,7 +19,10 @@ export interface KeySituation {
   /** The field takes typed text (`isTextEntryTarget`): not a slider, a box or a button. */
   inTextField: boolean;
   tool: ToolId;
-  panelEditMode: boolean;
+  /** The chosen tool takes the layer keys for its own work (`RailTool.holdsLayerKeys`). */
+  toolHoldsLayerKeys: boolean;
+  /** The features' modes that are on (`FeatureKeyState.mode`); while one is, the layer keys are off. */
+  modes: readonly string[];
   /** A layer (or a panel's picture) is being cropped; its Escape finishes the crop. */
   cropping: boolean;
   /** A modal overlay is up (the guided tour, the spread preview, a dialog): it only reads the document. */
@@ -70,9 +73,12 @@ export function isPlainKey(press: KeyChord, key: string): boolean {
 /** Keys that change the document: never from a field, nor behind a modal overlay. */
 export const onTheDocument = (at: KeySituation) => !at.inField && !at.modalOpen;
 
-/** The layer keys (Delete, Escape) belong to the layers only outside mosaic, panel editing and crops. */
+/**
+ * The layer keys (Delete, Escape) belong to the layers only while neither the chosen tool nor a
+ * feature's mode holds them, and outside crops.
+ */
 export const layersFree = (at: KeySituation) =>
-  at.tool !== "mosaic" && !at.panelEditMode && !at.cropping && at.selectedIds.length > 0;
+  !at.toolHoldsLayerKeys && at.modes.length === 0 && !at.cropping && at.selectedIds.length > 0;
 
 /** The same arguments whatever the editor is doing. */
 export function fixedArgs<Args extends unknown[]>(...args: Args): (at: KeySituation) => Args {

@@ -72,7 +72,8 @@ const EDITING: KeySituation = {
   inField: false,
   inTextField: false,
   tool: "sfx",
-  panelEditMode: false,
+  toolHoldsLayerKeys: false,
+  modes: [],
   cropping: false,
   modalOpen: false,
   overlay: null,
@@ -83,7 +84,10 @@ const EDITING: KeySituation = {
 const IN_FIELD = { inField: true, inTextField: true };
 const ON_SLIDER = { inField: true, inTextField: false };
 const MODAL = { modalOpen: true };
-const MOSAIC = { tool: "mosaic" } as const;
+// Panel editing, as its feature names its mode.
+const PANEL_EDITING = { modes: ["panelEditing"] };
+// The mosaic tool holds the layer keys, as its rail tool says.
+const MOSAIC = { tool: "mosaic", toolHoldsLayerKeys: true } as const;
 
 type Row = [keys: string, state: Partial<KeySituation>, command: ShortcutCommand | null];
 
@@ -141,7 +145,7 @@ describe("the editor's key table", () => {
     ["ctrl+z", { ...MOSAIC, ...MODAL }, null],
     ["ctrl+alt+z", MOSAIC, null],
     ["ctrl+z", ON_SLIDER, null],
-    ["ctrl+z", { panelEditMode: true }, "undo"],
+    ["ctrl+z", PANEL_EDITING, "undo"],
     ["ctrl+z", { selectedIds: [] }, "undo"],
     // deleting the selection
     ["Delete", {}, "deleteSelection"],
@@ -151,7 +155,7 @@ describe("the editor's key table", () => {
     ["Delete", MODAL, null],
     ["Backspace", MODAL, null],
     ["Delete", MOSAIC, null],
-    ["Delete", { panelEditMode: true }, null],
+    ["Delete", PANEL_EDITING, null],
     ["Delete", { cropping: true }, null],
     ["Delete", { selectedIds: [] }, null],
     // Escape: the selection, the mosaic mode, or someone else's
@@ -160,7 +164,7 @@ describe("the editor's key table", () => {
     ["ctrl+Escape", {}, null],
     ["alt+Escape", {}, null],
     ["Escape", { selectedIds: [] }, null],
-    ["Escape", { panelEditMode: true }, null],
+    ["Escape", PANEL_EDITING, null],
     ["Escape", { cropping: true }, null],
     ["Escape", { menuOpen: true }, null],
     ["Escape", IN_FIELD, null],
@@ -174,7 +178,7 @@ describe("the editor's key table", () => {
     ["F5", {}, null],
     ["ctrl+r", {}, null],
     ["ArrowLeft", {}, null],
-    ["ArrowDown", { panelEditMode: true }, null],
+    ["ArrowDown", PANEL_EDITING, null],
     [" ", {}, null],
   ];
 

@@ -1,3 +1,4 @@
+import type { RailTool } from "../../assembly/editorFeatures";
 import type { EditorContext } from "../../context/EditorContext";
 import type { KeySituation } from "./keyBinding";
 import { modalOverlayOpen, openKeyOverlay, type KeyOverlay } from "./modalOverlays";
@@ -5,8 +6,11 @@ import { isTextEntryTarget, isTypingTarget } from "./typingTargets";
 
 /** What a feature tells the keys of what it is doing; each is false when it says nothing. */
 export interface FeatureKeyState {
-  /** A mode of its own holds the page's shapes (panel editing), so the layer keys leave them alone. */
-  panelEditMode?: boolean;
+  /**
+   * Its mode that is on now and holds the page's shapes (panel editing, say), or nothing: the layer
+   * keys leave the page alone meanwhile, and the mode's own keys test for its name.
+   */
+  mode?: string | null;
   /** A menu of its own is open; Escape closes it. */
   menuOpen?: boolean;
   /** The keys its open overlay takes now (the reader's arrows that turn it in its layout). */
@@ -17,13 +21,14 @@ export type FeatureKeyStateOf = (context: EditorContext) => FeatureKeyState;
 
 /**
  * What the editor is doing as a key lands on `target`, with the features' overlays that may claim it
- * and what the features say of their own modes.
+ * what the features say of their own modes, and the rail's tools, which say whose keys are theirs.
  */
 export function keySituation(
   context: EditorContext,
   target: EventTarget | null,
   overlays: readonly KeyOverlay[] = [],
   featureStates: readonly FeatureKeyStateOf[] = [],
+  tools: readonly RailTool[] = [],
 ): KeySituation {
   const { editor, tool, canvas, dialogs } = context;
   const { layerMenu } = dialogs;
@@ -38,7 +43,8 @@ export function keySituation(
     inField: isTypingTarget(target),
     inTextField: isTextEntryTarget(target),
     tool: tool.tool,
-    panelEditMode: states.some((state) => state.panelEditMode === true),
+    toolHoldsLayerKeys: tools.some((candidate) => candidate.id === tool.tool && candidate.holdsLayerKeys === true),
+    modes: states.flatMap((state) => (state.mode ? [state.mode] : [])),
     cropping: (croppingLayerId ?? croppingPanelId) !== null,
     modalOpen: overlay !== null || modalOverlayOpen(dialogs),
     overlay,
