@@ -178,6 +178,8 @@ export interface EditorAssembly {
   // --- modes: begin ---
   /** What the features tell the keys, in the features' order. */
   readonly keyStates: readonly FeatureKeyStateOf[];
+  /** The tools whose features keep their own history (`toolHistory`); the history keys are theirs. */
+  readonly toolsWithOwnHistory: ReadonlySet<string>;
   // --- modes: end ---
 }
 
@@ -281,6 +283,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     // --- end context members ---
     // --- modes: begin ---
     keyStates: features.flatMap((feature) => (feature.keyState ? [feature.keyState] : [])),
+    toolsWithOwnHistory: new Set(
+      features.flatMap((feature) => (feature.toolHistory ? [feature.toolHistory.tool] : [])),
+    ),
     // --- modes: end ---
   };
 }

@@ -4,8 +4,8 @@ import { fixedArgs, isCtrlChord, onTheDocument, type KeyChord, type KeySituation
 // Undo and redo move between the history's steps instead of recording one. A step that would
 // change a locked page is refused by the history itself, with the page-locked status.
 
-// The mosaic tool keeps its own history under the same keys; a field keeps its own undo.
-const pageHistoryKey = (at: KeySituation) => onTheDocument(at) && at.tool !== "mosaic";
+// A tool that keeps its own history takes the same keys; a field keeps its own undo.
+const pageHistoryKey = (at: KeySituation) => onTheDocument(at) && !at.toolKeepsOwnHistory;
 
 export const undo = defineCommand({
   name: "undo",

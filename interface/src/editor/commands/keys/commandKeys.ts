@@ -43,13 +43,14 @@ export function useCommandKeys(
   overlays: readonly KeyOverlay[] = [],
   featureStates: readonly FeatureKeyStateOf[] = [],
   tools: readonly RailTool[] = [],
+  toolsWithOwnHistory?: ReadonlySet<string>,
 ): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       // A key already taken (Escape closing a popover, for one) is not the editor's as well.
       if (event.defaultPrevented) return;
       const context = current();
-      const at = keySituation(context, event.target, overlays, featureStates, tools);
+      const at = keySituation(context, event.target, overlays, featureStates, tools, toolsWithOwnHistory);
       const match = keyCommandFor(commands.list, event, at);
       if (match === null) return;
       const { command, binding } = match;
@@ -60,5 +61,5 @@ export function useCommandKeys(
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, [current, commands, overlays, featureStates, tools]);
+  }, [current, commands, overlays, featureStates, tools, toolsWithOwnHistory]);
 }

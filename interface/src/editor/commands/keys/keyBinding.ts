@@ -21,6 +21,8 @@ export interface KeySituation {
   tool: ToolId;
   /** The chosen tool takes the layer keys for its own work (`RailTool.holdsLayerKeys`). */
   toolHoldsLayerKeys: boolean;
+  /** The chosen tool keeps its own history (`EditorFeature.toolHistory`): the history keys step it, not the page's. */
+  toolKeepsOwnHistory: boolean;
   /** The features' modes that are on (`FeatureKeyState.mode`); while one is, the layer keys are off. */
   modes: readonly string[];
   /** A layer (or a panel's picture) is being cropped; its Escape finishes the crop. */

@@ -73,6 +73,7 @@ const EDITING: KeySituation = {
   inTextField: false,
   tool: "sfx",
   toolHoldsLayerKeys: false,
+  toolKeepsOwnHistory: false,
   modes: [],
   cropping: false,
   modalOpen: false,
@@ -86,8 +87,8 @@ const ON_SLIDER = { inField: true, inTextField: false };
 const MODAL = { modalOpen: true };
 // Panel editing, as its feature names its mode.
 const PANEL_EDITING = { modes: ["panelEditing"] };
-// The mosaic tool holds the layer keys, as its rail tool says.
-const MOSAIC = { tool: "mosaic", toolHoldsLayerKeys: true } as const;
+// The mosaic tool holds the layer keys, as its rail tool says, and keeps its own history.
+const MOSAIC = { tool: "mosaic", toolHoldsLayerKeys: true, toolKeepsOwnHistory: true } as const;
 
 type Row = [keys: string, state: Partial<KeySituation>, command: ShortcutCommand | null];
 

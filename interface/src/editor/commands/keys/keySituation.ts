@@ -19,9 +19,12 @@ export interface FeatureKeyState {
 
 export type FeatureKeyStateOf = (context: EditorContext) => FeatureKeyState;
 
+const NO_TOOLS: ReadonlySet<string> = new Set();
+
 /**
  * What the editor is doing as a key lands on `target`, with the features' overlays that may claim it
- * what the features say of their own modes, and the rail's tools, which say whose keys are theirs.
+ * what the features say of their own modes, the rail's tools, which say whose keys are theirs, and the
+ * tools that keep their own history.
  */
 export function keySituation(
   context: EditorContext,
@@ -29,6 +32,7 @@ export function keySituation(
   overlays: readonly KeyOverlay[] = [],
   featureStates: readonly FeatureKeyStateOf[] = [],
   tools: readonly RailTool[] = [],
+  toolsWithOwnHistory: ReadonlySet<string> = NO_TOOLS,
 ): KeySituation {
   const { editor, tool, canvas, dialogs } = context;
   const { layerMenu } = dialogs;
@@ -44,6 +48,7 @@ export function keySituation(
     inTextField: isTextEntryTarget(target),
     tool: tool.tool,
     toolHoldsLayerKeys: tools.some((candidate) => candidate.id === tool.tool && candidate.holdsLayerKeys === true),
+    toolKeepsOwnHistory: toolsWithOwnHistory.has(tool.tool),
     modes: states.flatMap((state) => (state.mode ? [state.mode] : [])),
     cropping: (croppingLayerId ?? croppingPanelId) !== null,
     modalOpen: overlay !== null || modalOverlayOpen(dialogs),
