@@ -5,7 +5,8 @@ import { callCommand } from "../bridge/callCommand";
 import { type HeldPicture, type PictureHost } from "../document/projectAssets";
 import { buildBinaryFrame, readBinaryFrame } from "./binaryFrame";
 
-export const HeldPictureSchema = z.object({ picture: z.number(), url: z.string() });
+// Made on first use, not while the page starts.
+export const HeldPictureSchema = z.lazy(() => z.object({ picture: z.number(), url: z.string() }));
 
 /** Raw reply bytes, whichever form the bridge gave them in. */
 export function replyBytes(reply: unknown, what: string): Uint8Array {

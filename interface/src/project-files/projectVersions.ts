@@ -2,21 +2,15 @@
 
 import { z } from "zod";
 import {
-  EditorStateSchema,
-  EntryPathSchema,
   FIRST_PAGE_ID,
-  ImageTransformSchema,
-  LayerSchema,
   LEGACY_PROJECT_VERSION,
   MAX_LAYERS,
   MAX_REQUIRED_PACKS,
-  PageSchema,
-  PageTemplateSchema,
   PROJECT_FORMAT,
   PROJECT_VERSION,
   ProjectFileTooNewError,
-  RequiredPackSchema,
   backgroundEntryPath,
+  documentSchemas,
   layerImageEntryPath,
   panelImageEntryPath,
   parseProject,
@@ -25,20 +19,34 @@ import {
   type ProjectDocument,
 } from "../document";
 
-/** The one-page document of version 2; its records follow the version 3 rules. */
-export const ProjectV2Schema = z
-  .object({
-    format: z.literal(PROJECT_FORMAT),
-    version: z.literal(LEGACY_PROJECT_VERSION),
-    requiredPacks: z.array(RequiredPackSchema).max(MAX_REQUIRED_PACKS),
-    canvas: PageSchema.shape.canvas,
-    backgroundFile: EntryPathSchema.optional(),
-    backgroundTransform: ImageTransformSchema.optional(),
-    template: PageTemplateSchema.optional(),
-    layers: z.array(LayerSchema).max(MAX_LAYERS),
-    editor: EditorStateSchema.omit({ activePageId: true }),
-  })
-  .superRefine(refineUniqueRequiredPacks);
+/**
+ * The one-page document of version 2; its records follow the version 3 rules. Made on first use, as
+ * those are.
+ */
+export const ProjectV2Schema = z.lazy(() => {
+  const {
+    EditorStateSchema,
+    EntryPathSchema,
+    ImageTransformSchema,
+    LayerSchema,
+    PageSchema,
+    PageTemplateSchema,
+    RequiredPackSchema,
+  } = documentSchemas();
+  return z
+    .object({
+      format: z.literal(PROJECT_FORMAT),
+      version: z.literal(LEGACY_PROJECT_VERSION),
+      requiredPacks: z.array(RequiredPackSchema).max(MAX_REQUIRED_PACKS),
+      canvas: PageSchema.shape.canvas,
+      backgroundFile: EntryPathSchema.optional(),
+      backgroundTransform: ImageTransformSchema.optional(),
+      template: PageTemplateSchema.optional(),
+      layers: z.array(LayerSchema).max(MAX_LAYERS),
+      editor: EditorStateSchema.omit({ activePageId: true }),
+    })
+    .superRefine(refineUniqueRequiredPacks);
+});
 
 export type ProjectV2Document = z.output<typeof ProjectV2Schema>;
 

@@ -7,11 +7,14 @@ import type { ProjectDocument } from "../document";
 import { HeldPictureSchema, hostPictures } from "./pictureTransfer";
 import { parseProjectDocument } from "./projectVersions";
 
-const OpenedProjectSchema = z.object({
-  project: z.unknown(),
-  entries: z.array(z.object({ path: z.string(), length: z.number() }).and(HeldPictureSchema)),
-  archive: z.number(),
-});
+// Made on first use, not while the page starts.
+const OpenedProjectSchema = z.lazy(() =>
+  z.object({
+    project: z.unknown(),
+    entries: z.array(z.object({ path: z.string(), length: z.number() }).and(HeldPictureSchema)),
+    archive: z.number(),
+  }),
+);
 
 /** An entry of the opened archive, under the path the document now names it by. */
 export interface OpenedEntry {

@@ -8,6 +8,7 @@ import { listSystemFonts } from "../../bridge/systemFonts";
 import type { PackRegistry } from "../../packs/registry";
 import { chooseProjectToOpen } from "../../bridge/projectDialogs";
 import { confirmAction } from "../../shared/confirmAction";
+import { afterNextPaint } from "../../shared/deferredComponent";
 import type { FlashController } from "../../shared/flash/useFlash";
 import type { EditorStoreView } from "../store/editorStore";
 import { STATUS } from "../store/statusKeys";
@@ -112,10 +113,9 @@ export function useSessionController(options: SessionOptions): SessionController
     setFonts(await listSystemFonts());
   }, []);
 
-  useEffect(() => {
-    // Without the list the pickers offer their default fonts, so a failure here needs no message.
-    listSystemFonts().then(setFonts, () => {});
-  }, []);
+  // Without the list the pickers offer their default fonts, so a failure here needs no message. Asked
+  // once the first frame is drawn: the answer, sorted and rendered, would otherwise hold up its paint.
+  useEffect(() => afterNextPaint(() => void listSystemFonts().then(setFonts, () => {})), []);
 
   const requestedPathHandled = useEffectEvent(onRequestedPathHandled);
   // The path from the command line opens once, even when effects run twice.

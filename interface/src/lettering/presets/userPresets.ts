@@ -10,43 +10,65 @@ export const MAX_PRESET_NAME_LENGTH = 40;
 /** The longest key a legal pack makes: a pack id of 64 characters, "/", a preset id of 64. */
 export const MAX_HIDDEN_PACK_PRESET_KEY_LENGTH = 64 + 1 + 64;
 
-const ColourSchema = z.string().regex(/^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/);
-const PresetIdSchema = z.string().min(1).max(64);
-const PresetNameSchema = z.string().max(MAX_PRESET_NAME_LENGTH).optional();
+// The schemas are made on first use, not while the page starts: the stored presets are checked only
+// once the host has answered them.
+let schemas: ReturnType<typeof makeSchemas> | undefined;
+function presetSchemas(): ReturnType<typeof makeSchemas> {
+  return (schemas ??= makeSchemas());
+}
 
-export const HiddenPackPresetKeySchema = z
-  .string()
-  .min(3)
-  .max(MAX_HIDDEN_PACK_PRESET_KEY_LENGTH)
-  .regex(/^[^/]+\/[^/]+$/);
+function makeSchemas() {
+  const colour = z.string().regex(/^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/);
+  const presetId = z.string().min(1).max(64);
+  const presetName = z.string().max(MAX_PRESET_NAME_LENGTH).optional();
 
-export const UserColorPresetSchema = z.object({
-  id: PresetIdSchema,
-  fill: ColourSchema,
-  stroke: ColourSchema,
-  name: PresetNameSchema,
-});
+  const hiddenPackPresetKey = z
+    .string()
+    .min(3)
+    .max(MAX_HIDDEN_PACK_PRESET_KEY_LENGTH)
+    .regex(/^[^/]+\/[^/]+$/);
 
-export const UserGradientPresetSchema = z.object({
-  id: PresetIdSchema,
-  from: ColourSchema,
-  to: ColourSchema,
-  angle: z.number().min(0).max(360),
-  name: PresetNameSchema,
-});
+  const colorPreset = z.object({
+    id: presetId,
+    fill: colour,
+    stroke: colour,
+    name: presetName,
+  });
 
-export const UserPresetsSchema = z.object({
-  colors: z.array(UserColorPresetSchema).max(MAX_PRESETS_OF_EACH_KIND).default([]),
-  gradients: z.array(UserGradientPresetSchema).max(MAX_PRESETS_OF_EACH_KIND).default([]),
-  favoriteFonts: z.array(z.string().min(1).max(128)).max(MAX_PRESETS_OF_EACH_KIND).default([]),
-  hiddenPackPresetKeys: z.array(HiddenPackPresetKeySchema).max(MAX_HIDDEN_PACK_PRESETS).default([]),
-});
+  const gradientPreset = z.object({
+    id: presetId,
+    from: colour,
+    to: colour,
+    angle: z.number().min(0).max(360),
+    name: presetName,
+  });
 
-export type UserColorPreset = z.output<typeof UserColorPresetSchema>;
-export type UserGradientPreset = z.output<typeof UserGradientPresetSchema>;
+  const presets = z.object({
+    colors: z.array(colorPreset).max(MAX_PRESETS_OF_EACH_KIND).default([]),
+    gradients: z.array(gradientPreset).max(MAX_PRESETS_OF_EACH_KIND).default([]),
+    favoriteFonts: z.array(z.string().min(1).max(128)).max(MAX_PRESETS_OF_EACH_KIND).default([]),
+    hiddenPackPresetKeys: z.array(hiddenPackPresetKey).max(MAX_HIDDEN_PACK_PRESETS).default([]),
+  });
+
+  return { hiddenPackPresetKey, colorPreset, gradientPreset, presets };
+}
+
+type PresetSchemas = ReturnType<typeof makeSchemas>;
+
+export const HiddenPackPresetKeySchema = z.lazy(() => presetSchemas().hiddenPackPresetKey);
+export const UserPresetsSchema = z.lazy(() => presetSchemas().presets);
+
+export type UserColorPreset = z.output<PresetSchemas["colorPreset"]>;
+export type UserGradientPreset = z.output<PresetSchemas["gradientPreset"]>;
 export type UserPresets = z.output<typeof UserPresetsSchema>;
 
-export const EMPTY_USER_PRESETS: UserPresets = UserPresetsSchema.parse({});
+/** What the schema makes of an empty record, written out so that the first screen needs no schema. */
+export const EMPTY_USER_PRESETS: UserPresets = {
+  colors: [],
+  gradients: [],
+  favoriteFonts: [],
+  hiddenPackPresetKeys: [],
+};
 
 export function newPresetId(): string {
   return `user-${crypto.randomUUID()}`;

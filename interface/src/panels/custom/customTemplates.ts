@@ -12,28 +12,29 @@ export const MAX_CUSTOM_TEMPLATES = 100;
 export const MAX_TEMPLATE_NAME = 40;
 const MAX_TEMPLATE_PANELS = 20;
 
-const finitePositive = z.number().finite().positive();
-const PointSchema = z.tuple([z.number().finite(), z.number().finite()]);
-
-export const CustomTemplatePanelSchema = z.object({
-  id: z.string().min(1).max(64),
-  points: z.array(PointSchema).min(3).max(64),
+// Made on first use, not while the page starts: the stored templates are checked only once the host
+// has answered them.
+export const CustomTemplatesSchema = z.lazy(() => {
+  const finitePositive = z.number().finite().positive();
+  const point = z.tuple([z.number().finite(), z.number().finite()]);
+  const panel = z.object({
+    id: z.string().min(1).max(64),
+    points: z.array(point).min(3).max(64),
+  });
+  const template = z.object({
+    id: z.string().min(1).max(64),
+    name: z.string().min(1).max(MAX_TEMPLATE_NAME),
+    width: finitePositive,
+    height: finitePositive,
+    panels: z.array(panel).min(1).max(MAX_TEMPLATE_PANELS),
+    printPreset: z.enum(PRINT_PRESETS).optional(),
+  });
+  return z.object({
+    templates: z.array(template).max(MAX_CUSTOM_TEMPLATES).default([]),
+  });
 });
 
-export const CustomTemplateSchema = z.object({
-  id: z.string().min(1).max(64),
-  name: z.string().min(1).max(MAX_TEMPLATE_NAME),
-  width: finitePositive,
-  height: finitePositive,
-  panels: z.array(CustomTemplatePanelSchema).min(1).max(MAX_TEMPLATE_PANELS),
-  printPreset: z.enum(PRINT_PRESETS).optional(),
-});
-
-export const CustomTemplatesSchema = z.object({
-  templates: z.array(CustomTemplateSchema).max(MAX_CUSTOM_TEMPLATES).default([]),
-});
-
-export type CustomTemplate = z.output<typeof CustomTemplateSchema> & PanelTemplate;
+export type CustomTemplate = z.output<typeof CustomTemplatesSchema>["templates"][number] & PanelTemplate;
 export type CustomTemplates = { templates: CustomTemplate[] };
 
 export const EMPTY_CUSTOM_TEMPLATES: CustomTemplates = { templates: [] };
