@@ -30,6 +30,13 @@ export interface PersistedRecord<T> {
   changeWritten: (change: (current: T) => T | null) => Promise<boolean> | null;
 }
 
+interface WaitingChange<T> {
+  change: (current: T) => T | null;
+  /** Whether it still changed the record when made again on the read's answer. */
+  changed: boolean;
+  done: (written: boolean) => void;
+}
+
 /**
  * A record the host keeps in a file: read once when the component mounts (a failed read keeps
  * `initial`), then written whole after every change, a failed write ignored. `read` and `write`
@@ -39,6 +46,10 @@ export interface PersistedRecord<T> {
  * failure, so a failed read is tried once more: when the second read succeeds, the file was damaged
  * and kept aside, and `notice` says so. A file the host cannot reach fails both reads and stays,
  * unwritten.
+ *
+ * A change made before the read has answered shows at once but is written only after the answer,
+ * made again on what the file holds: written at once, it would replace the stored record with one
+ * built on `initial`, and the answer would then drop the change.
  */
 export function usePersistedRecord<T>(
   initial: T,
@@ -54,6 +65,8 @@ export function usePersistedRecord<T>(
   const latest = useRef(record);
   const readStarted = useRef(false);
   const alive = useRef(true);
+  const reading = useRef(true);
+  const waiting = useRef<WaitingChange<T>[]>([]);
 
   useEffect(() => {
     alive.current = true;
@@ -61,9 +74,29 @@ export function usePersistedRecord<T>(
     if (!readStarted.current) {
       readStarted.current = true;
       const take = (answer: T) => {
-        if (!alive.current) return;
-        latest.current = answer;
-        setRecord(answer);
+        let current = answer;
+        for (const early of waiting.current) {
+          const changed = early.change(current);
+          early.changed = changed !== null;
+          if (changed !== null) current = changed;
+        }
+        latest.current = current;
+        if (alive.current) setRecord(current);
+      };
+      // The early changes are written once, together, after the answer; an unmounted editor's too.
+      const writeWaiting = () => {
+        reading.current = false;
+        const early = waiting.current;
+        waiting.current = [];
+        if (early.length === 0) return;
+        const settle = (written: boolean) => early.forEach((change) => change.done(!change.changed || written));
+        if (unwritable.current) early.forEach((change) => change.done(false));
+        else if (!early.some((change) => change.changed)) settle(true);
+        else
+          write(latest.current).then(
+            () => settle(true),
+            () => settle(false),
+          );
       };
       read()
         .then(take, () =>
@@ -79,13 +112,14 @@ export function usePersistedRecord<T>(
           setNotice("unreadable");
         })
         .finally(() => {
+          writeWaiting();
           if (alive.current) setLoaded(true);
         });
     }
     return () => {
       alive.current = false;
     };
-  }, [read]);
+  }, [read, write]);
 
   const changeWritten = useCallback(
     (next: (current: T) => T | null): Promise<boolean> | null => {
@@ -94,6 +128,9 @@ export function usePersistedRecord<T>(
       latest.current = changed;
       setRecord(changed);
       if (unwritable.current) return Promise.resolve(false);
+      if (reading.current) {
+        return new Promise<boolean>((done) => waiting.current.push({ change: next, changed: true, done }));
+      }
       return write(changed).then(
         () => true,
         () => false,

@@ -58,6 +58,25 @@ describe("the user presets store", () => {
     expect("name" in writes[2].gradients[0]).toBe(false);
   });
 
+  it("writes a change made before the read has answered only after it, on what the file holds", async () => {
+    let answer!: (presets: UserPresets) => void;
+    const writes = presetsHost({}, () => new Promise((resolve) => (answer = resolve)));
+    const { result } = renderHook(() => useUserPresets(), { wrapper: strict });
+    await waitFor(() => expect(reads()).toBe(1));
+
+    act(() => void result.current.addColor({ fill: "#fff", stroke: "#000" }));
+    expect(result.current.colors).toHaveLength(1);
+    await act(async () => {});
+    expect(writes).toHaveLength(0);
+
+    await act(async () => answer(UserPresetsSchema.parse({ favoriteFonts: ["IPAGothic"] })));
+    await waitFor(() => expect(writes).toHaveLength(1));
+    expect(writes[0].favoriteFonts).toEqual(["IPAGothic"]);
+    expect(writes[0].colors.map(({ fill }) => fill)).toEqual(["#fff"]);
+    expect(result.current.favoriteFonts).toEqual(["IPAGothic"]);
+    expect(result.current.colors).toHaveLength(1);
+  });
+
   it("keeps the empty record when the read fails or answers outside the schema", async () => {
     for (const read of [
       () => {
