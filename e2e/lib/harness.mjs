@@ -755,6 +755,15 @@ export async function launchWithProject({
     await session.waitFor(`return !document.querySelector(".tvk-loading");`, {
       timeout,
     });
+    // The tour's card places itself beside its target once that is laid out; a click while it
+    // still moves lands on the shade, as a user's would: wait until it stays put.
+    await session.waitFor(
+      `const box = JSON.stringify(document.querySelector(".tutorial-close")?.getBoundingClientRect());
+       const still = box === window.__tourCloseBox;
+       window.__tourCloseBox = box;
+       return still;`,
+      { timeout },
+    );
     await session.click(".tutorial-close");
     await session.waitFor(
       `return !document.querySelector(".tutorial-layer, .tvk-dialog, .tvk-loading");`,
