@@ -1,6 +1,6 @@
 // The editor as the stage benchmarks start it: English, the tour done, a fixed window, and the
-// software renderer, which draws every frame (without a GPU the default one presents a frame only
-// every second or so). Answers the session once the stage is shown.
+// software renderer the program itself picks without a GPU (some WebKitGTK releases present a frame
+// only every second or so with the default one). Answers the session once the stage is shown.
 import { launch } from "./harness.mjs";
 
 export async function launchStageBench({ scriptTimeout }) {

@@ -19,8 +19,10 @@ struct GraphicsProbe {
 // Mesa's and others' renderers that draw on the CPU ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", ...).
 bool is_software_gl_renderer(std::string_view renderer);
 
-// Without a GPU the DMA-BUF renderer shows a new frame only every second or two; drawing in software
-// keeps the window live. True when no render node opens, no GL context can be made, or GL is software.
+// Without a GPU the DMA-BUF renderer draws through software GL: older WebKitGTK releases then showed a
+// new frame only every second or two, and where frames do come, canvas reads and the first start are
+// slower than drawing in software. True when no render node opens, no GL context can be made, or GL is
+// software.
 bool needs_software_rendering(const GraphicsProbe& probe);
 
 // The value to give WEBKIT_DISABLE_DMABUF_RENDERER, or nothing to leave the environment alone. A value the

@@ -14,7 +14,7 @@ import type { AnyContextCommand } from "../commands/contextCommand";
 import { commandRegistry, type CommandRegistry } from "../commands/registry";
 import { frameCommands, type FrameCommands } from "../commands/frameCommands";
 import type { KeyOverlay } from "../commands/keys/modalOverlays";
-import type { FeatureKeyStateOf } from "../commands/keys/keySituation";
+import type { FeatureKeyStateOf, KeyParticipants } from "../commands/keys/keySituation";
 import type { ToolHistorySource } from "../commands/frame";
 import type { EditorContext } from "../context/EditorContext";
 import type { LayerMenuRequest } from "../canvas/useDialogState";
@@ -117,10 +117,8 @@ export interface EditorFeature {
    * context: the author pressed something and nothing happened, so the reason must be seen.
    */
   readonly flashedStatuses?: readonly string[];
-  // keys: begin
   /** Its overlays that claim the keys while they are up; their commands' keys name them. */
   readonly keyOverlays?: readonly KeyOverlay[];
-  // keys: end
   /** Its gesture states on the stage, each with its rank in the order the stage offers a pointer move. */
   readonly stageStates?: readonly StageStateRank[];
   /** What it draws on the stage under the page's layers (the page's ground, for one), at their ranks. */
@@ -129,16 +127,12 @@ export interface EditorFeature {
   readonly stageOverlays?: readonly StagePiece[];
   /** What the button on a page without a layout or a background does (choose a picture for it). */
   readonly emptyPageAction?: EmptyPageAction;
-  // --- context members ---
   /** The feature's members of the editor context, built by its hooks (../context/contextMembers.ts). */
   readonly contextMembers?: ContextMemberHooks;
-  // --- end context members ---
-  // --- modes: begin ---
   /** What it tells the keys of its own modes and menus (../commands/keys/keySituation.ts). */
   readonly keyState?: FeatureKeyStateOf;
   /** The own history of one of its tools, which the header's undo and redo follow while it is chosen. */
   readonly toolHistory?: ToolHistorySource;
-  // --- modes: end ---
 }
 
 /** Every place of the frame with the feature that fills it. */
@@ -160,10 +154,8 @@ export interface EditorAssembly {
   readonly documentCommands: CommandRegistry;
   /** The features' status keys that flash, in the features' order. */
   readonly flashedStatuses: readonly string[];
-  // keys: begin
-  /** The overlays that claim the keys, in the features' order: the first one up takes them. */
-  readonly keyOverlays: readonly KeyOverlay[];
-  // keys: end
+  /** What the keys are told by the features: their overlays, modes, tools and tools' own histories. */
+  readonly keys: KeyParticipants;
   /** The stage's gesture states, in the order they are offered a pointer move. */
   readonly stageStates: readonly ClaimantName[];
   /** The features' stage layers and overlays, each in drawing order (the stage adds its own overlays). */
@@ -171,16 +163,8 @@ export interface EditorAssembly {
   readonly stageOverlays: readonly StagePiece[];
   /** The empty page's button, where a feature fills it; without one the button does nothing. */
   readonly emptyPageAction?: EmptyPageAction;
-  // --- context members ---
   /** The features' member hooks, in the features' order. */
   readonly contextMembers: readonly ContextMemberHooks[];
-  // --- end context members ---
-  // --- modes: begin ---
-  /** What the features tell the keys, in the features' order. */
-  readonly keyStates: readonly FeatureKeyStateOf[];
-  /** The tools whose features keep their own history (`toolHistory`); the history keys are theirs. */
-  readonly toolsWithOwnHistory: ReadonlySet<string>;
-  // --- modes: end ---
 }
 
 /** Joins the features' places; two features claiming one place is a wiring mistake, said at start. */
@@ -213,15 +197,9 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
       frame[piece] = component;
     }
     for (const overlay of feature.overlays ?? []) claim(`the ${overlay.name} dialog`, feature);
-    // keys: begin
     for (const overlay of feature.keyOverlays ?? []) claim(`the keys of the ${overlay.name} overlay`, feature);
-    // keys: end
-    // --- context members ---
     for (const member of contextMemberNames(feature.contextMembers)) claim(`the context member ${member}`, feature);
-    // --- end context members ---
-    // --- modes: begin ---
     if (feature.toolHistory) claim(`the history of the ${feature.toolHistory.tool} tool`, feature);
-    // --- modes: end ---
     if (feature.categoryBrowser) {
       claim("the category browser", feature);
       categoryBrowser = feature.categoryBrowser;
@@ -240,8 +218,17 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     }
   }
   const registry = commandRegistry(documentCommands);
+  const tools = features.flatMap((feature) => feature.tools ?? []).sort((a, b) => a.rank - b.rank);
   return {
-    tools: features.flatMap((feature) => feature.tools ?? []).sort((a, b) => a.rank - b.rank),
+    tools,
+    keys: {
+      overlays: features.flatMap((feature) => feature.keyOverlays ?? []),
+      featureStates: features.flatMap((feature) => (feature.keyState ? [feature.keyState] : [])),
+      tools,
+      toolsWithOwnHistory: new Set(
+        features.flatMap((feature) => (feature.toolHistory ? [feature.toolHistory.tool] : [])),
+      ),
+    },
     toolPanels,
     categoryBrowser,
     layerViews: { ...DEFAULT_LAYER_VIEWS, ...layerViews },
@@ -264,9 +251,6 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     ),
     documentCommands: registry,
     flashedStatuses: features.flatMap((feature) => feature.flashedStatuses ?? []),
-    // keys: begin
-    keyOverlays: features.flatMap((feature) => feature.keyOverlays ?? []),
-    // keys: end
     stageLayers: orderStagePieces(
       "stage layers",
       features.flatMap((feature) => feature.stageLayers ?? []),
@@ -278,15 +262,7 @@ export function assembleEditor(features: readonly EditorFeature[]): EditorAssemb
     ),
     emptyPageAction,
     stageStates: stageStateOrder([...LAYER_STATE_RANKS, ...features.flatMap((feature) => feature.stageStates ?? [])]),
-    // --- context members ---
     contextMembers: features.flatMap((feature) => (feature.contextMembers ? [feature.contextMembers] : [])),
-    // --- end context members ---
-    // --- modes: begin ---
-    keyStates: features.flatMap((feature) => (feature.keyState ? [feature.keyState] : [])),
-    toolsWithOwnHistory: new Set(
-      features.flatMap((feature) => (feature.toolHistory ? [feature.toolHistory.tool] : [])),
-    ),
-    // --- modes: end ---
   };
 }
 

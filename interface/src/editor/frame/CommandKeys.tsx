@@ -4,7 +4,7 @@ import { useCurrentEditor } from "../context/EditorContext";
 
 /** The editor's keys, for the commands and overlays the editor was assembled with; it draws nothing. */
 export function CommandKeys() {
-  const { commands, keyOverlays, keyStates, tools, toolsWithOwnHistory } = useEditorAssembly();
-  useCommandKeys(useCurrentEditor(), commands, keyOverlays, keyStates, tools, toolsWithOwnHistory);
+  const { commands, keys } = useEditorAssembly();
+  useCommandKeys(useCurrentEditor(), commands, keys);
   return null;
 }

@@ -4,12 +4,10 @@
 
 import { useEffect } from "react";
 import type { EditorContext } from "../../context/EditorContext";
-import type { RailTool } from "../../assembly/editorFeatures";
 import type { AnyContextCommand } from "../contextCommand";
 import type { FrameCommands } from "../frameCommands";
 import type { KeyBinding, KeyChord, KeySituation } from "./keyBinding";
-import { keySituation, type FeatureKeyStateOf } from "./keySituation";
-import type { KeyOverlay } from "./modalOverlays";
+import { keySituation, NO_KEY_PARTICIPANTS, type KeyParticipants } from "./keySituation";
 
 export interface KeyMatch {
   command: AnyContextCommand;
@@ -40,17 +38,14 @@ export function keyCommandFor(
 export function useCommandKeys(
   current: () => EditorContext,
   commands: FrameCommands,
-  overlays: readonly KeyOverlay[] = [],
-  featureStates: readonly FeatureKeyStateOf[] = [],
-  tools: readonly RailTool[] = [],
-  toolsWithOwnHistory?: ReadonlySet<string>,
+  participants: KeyParticipants = NO_KEY_PARTICIPANTS,
 ): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       // A key already taken (Escape closing a popover, for one) is not the editor's as well.
       if (event.defaultPrevented) return;
       const context = current();
-      const at = keySituation(context, event.target, overlays, featureStates, tools, toolsWithOwnHistory);
+      const at = keySituation(context, event.target, participants);
       const match = keyCommandFor(commands.list, event, at);
       if (match === null) return;
       const { command, binding } = match;
@@ -61,5 +56,5 @@ export function useCommandKeys(
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, [current, commands, overlays, featureStates, tools, toolsWithOwnHistory]);
+  }, [current, commands, participants]);
 }

@@ -19,20 +19,30 @@ export interface FeatureKeyState {
 
 export type FeatureKeyStateOf = (context: EditorContext) => FeatureKeyState;
 
-const NO_TOOLS: ReadonlySet<string> = new Set();
-
 /**
- * What the editor is doing as a key lands on `target`, with the features' overlays that may claim it
- * what the features say of their own modes, the rail's tools, which say whose keys are theirs, and the
- * tools that keep their own history.
+ * What the assembled features tell the keys: the overlays that may claim them, what the features say
+ * of their own modes, the rail's tools (which say whose keys are theirs) and the tools that keep their
+ * own history.
  */
+export interface KeyParticipants {
+  readonly overlays: readonly KeyOverlay[];
+  readonly featureStates: readonly FeatureKeyStateOf[];
+  readonly tools: readonly RailTool[];
+  readonly toolsWithOwnHistory: ReadonlySet<string>;
+}
+
+export const NO_KEY_PARTICIPANTS: KeyParticipants = {
+  overlays: [],
+  featureStates: [],
+  tools: [],
+  toolsWithOwnHistory: new Set(),
+};
+
+/** What the editor is doing as a key lands on `target`, as the core and the features see it. */
 export function keySituation(
   context: EditorContext,
   target: EventTarget | null,
-  overlays: readonly KeyOverlay[] = [],
-  featureStates: readonly FeatureKeyStateOf[] = [],
-  tools: readonly RailTool[] = [],
-  toolsWithOwnHistory: ReadonlySet<string> = NO_TOOLS,
+  { overlays, featureStates, tools, toolsWithOwnHistory }: KeyParticipants = NO_KEY_PARTICIPANTS,
 ): KeySituation {
   const { editor, tool, canvas, dialogs } = context;
   const { layerMenu } = dialogs;
