@@ -2,11 +2,11 @@
 // with the same folders, a page of print-size pictures turned to right after opening the project
 // shows them from the kept previews within a few frames, with no decode to wait for.
 import assert from "node:assert/strict";
-import { readdirSync } from "node:fs";
 import path from "node:path";
 import { after, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT, launch, launchWithProject } from "./lib/harness.mjs";
+import { storedPreviews } from "./lib/previewStore.mjs";
 import { columnsPng, projectWithPanelPictures } from "./lib/projectFile.mjs";
 
 const WIDTH = 4000;
@@ -29,16 +29,6 @@ const PICTURES = entries.filter((entry) =>
   entry.path.startsWith("pages/page-3/"),
 ).length;
 
-const storedIn = (folders) => {
-  try {
-    return readdirSync(
-      path.join(folders.cache, "org.brindlework.editor", "previews"),
-    ).filter((name) => /^[0-9a-f]{64}-\d+$/.test(name));
-  } catch {
-    return [];
-  }
-};
-
 describe("previews kept across runs", () => {
   let session;
   after(() => session?.close());
@@ -59,11 +49,14 @@ describe("previews kept across runs", () => {
       PICTURES,
     );
     const deadline = Date.now() + 30000;
-    while (storedIn(folders).length < PICTURES + 4 && Date.now() < deadline)
+    while (
+      storedPreviews(folders).length < PICTURES + 4 &&
+      Date.now() < deadline
+    )
       await new Promise((resolve) => setTimeout(resolve, 200));
     assert.ok(
-      storedIn(folders).length >= PICTURES,
-      `previews kept: ${storedIn(folders).join(", ")}`,
+      storedPreviews(folders).length >= PICTURES,
+      `previews kept: ${storedPreviews(folders).join(", ")}`,
     );
     await session.close({ keepFolders: true });
 
