@@ -66,8 +66,6 @@ class PreviewStore {
   // The bytes of the previews stored (files of other names are not counted); for tests and figures.
   std::uint64_t total_bytes() const;
 
-  const std::filesystem::path& folder() const { return folder_; }
-
  private:
   void make_room(std::uint64_t incoming) const;
 
