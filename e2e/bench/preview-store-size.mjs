@@ -1,6 +1,7 @@
 // What the preview store costs on disk: a project of 200 pages, each with its own picture of about
 // 2 MiB, opened and left alone until every page's previews are made ahead and handed over, then its
-// pages manager shown; and a project of eight different 6000 × 8000 panel pictures, each page shown.
+// pages manager shown (its first screen's thumbnails; backgrounds are not made ahead); and a project
+// of eight different 6000 × 8000 panel pictures, each page shown.
 // Prints the previews kept and their bytes beside the pictures' own.
 //   node e2e/bench/preview-store-size.mjs
 import { statSync } from "node:fs";
@@ -45,8 +46,28 @@ async function measure(label, file, project, entries, visit) {
       0,
     );
     const bytes = keptBytes(session.folders);
+    const steps = new Map();
+    for (const name of storedPreviews(session.folders)) {
+      const step = name.split("-")[1];
+      const size = statSync(
+        path.join(
+          session.folders.cache,
+          "org.brindlework.editor",
+          "previews",
+          name,
+        ),
+      ).size;
+      steps.set(step, [...(steps.get(step) ?? []), size]);
+    }
+    const bySteps = [...steps]
+      .sort(([a], [b]) => a - b)
+      .map(
+        ([step, sizes]) =>
+          `${step}: ${sizes.length} of ${(sizes.reduce((a, b) => a + b, 0) / sizes.length / 1024).toFixed(0)} KiB`,
+      )
+      .join(", ");
     console.log(
-      `${label}: ${count} previews kept, ${mib(bytes)} MiB (${(bytes / entries.length / 1024).toFixed(0)} KiB a picture), beside ${mib(pictures)} MiB of pictures`,
+      `${label}: ${count} previews kept, ${mib(bytes)} MiB (by step: ${bySteps}), beside ${mib(pictures)} MiB of pictures`,
     );
   } finally {
     await session.close();
