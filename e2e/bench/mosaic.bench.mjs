@@ -8,9 +8,15 @@
 // panel pictures meanwhile, from the same previews the ground is made from: the first round makes
 // them, later rounds find them made. The references at the end show the same page switch without a
 // mosaic, with the pictures hidden and shown, and the gaps of an idle main thread.
+// With BENCH_PREVIEW_STORE=warm the program is started once before, with the same folders, to open
+// the project and show the heavy page, so that the measured run finds the previews it kept; by
+// default (=cold) the measured run is the first.
 //   node e2e/bench/mosaic.bench.mjs
 // Needs the program built (build/host/brindlework).
-import { launchWithProject } from "../lib/harness.mjs";
+import path from "node:path";
+
+import { EDITOR_CONTEXT, launch, launchWithProject } from "../lib/harness.mjs";
+import { previewStoreSettled } from "../lib/previewStore.mjs";
 import {
   alphaPng,
   columnsPng,
@@ -134,13 +140,38 @@ const entries = [
   })),
 ];
 
-const session = await launchWithProject({
+const STORE = process.env.BENCH_PREVIEW_STORE === "warm" ? "warm" : "cold";
+let session = await launchWithProject({
   file: "mosaic.tvk",
   project,
   entries,
   timeout: 120000,
 });
 await session.setScriptTimeout(10 * 60 * 1000);
+let kept = 0;
+if (STORE === "warm") {
+  // The earlier run: the heavy page and its ground shown, the previews handed over, the program closed.
+  await session.evaluate(
+    `${EDITOR_CONTEXT}
+    editor.run("selectPage", "heavy");
+    const { x, y, width, height } = arguments[0];
+    const shown = () => {
+      const overlay = document.querySelector(".tvk-mosaic-overlay");
+      return overlay?.width > 0 && overlay.getContext("2d").getImageData(x + width / 2, y + height / 2, 1, 1).data[3] > 0;
+    };
+    for (let i = 0; i < 1200 && !shown(); i++) await new Promise((resolve) => setTimeout(resolve, 50));`,
+    MASKED,
+  );
+  kept = await previewStoreSettled(session.folders, { timeout: 120000 });
+  const { folders } = session;
+  await session.close({ keepFolders: true });
+  session = await launch({ folders });
+  await session.setScriptTimeout(10 * 60 * 1000);
+  await session.evaluate(
+    `${EDITOR_CONTEXT} await editor.openProject(arguments[0]);`,
+    path.join(folders.home, "mosaic.tvk"),
+  );
+}
 
 // Watches the main thread from now on: `stop()` gives the longest gap between the turns of a 4 ms
 // timer beyond its period, the long tasks the web view reports (null where it reports none) and how
@@ -300,6 +331,9 @@ try {
   );
   const hardware = await session.evaluate(
     `return navigator.hardwareConcurrency;`,
+  );
+  console.log(
+    `preview store ${STORE}${STORE === "warm" ? ` (${kept} previews kept by the run before)` : ""}`,
   );
   console.log(
     `page ${CANVAS.width} × ${CANVAS.height}, four ${PICTURE.width} × ${PICTURE.height} pictures decoded at ${rounds[0].pictures.join(", ")}; ${hardware} cores`,

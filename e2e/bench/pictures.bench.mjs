@@ -8,6 +8,8 @@
 //   - the pages manager's first screen of thumbnails for a project of 200 pages, each with a 2 MiB
 //     picture: from opening the manager to every thumbnail in sight drawn, beside the web view
 //     decoding those same pictures alone.
+// The project opened again finds the previews kept in the cache folder by its first opening
+// (BENCH_PREVIEW_STORE=warm, the default), or none, the folder emptied first (=cold).
 //   node e2e/bench/pictures.bench.mjs
 // Needs the program built. The pictures are made here, in a temporary folder.
 import { mkdtempSync, rmSync } from "node:fs";
@@ -15,6 +17,10 @@ import { availableParallelism, loadavg, tmpdir } from "node:os";
 import path from "node:path";
 
 import { EDITOR_CONTEXT, ensureDisplay, launch } from "../lib/harness.mjs";
+import {
+  clearPreviewStore,
+  previewStoreSettled,
+} from "../lib/previewStore.mjs";
 import {
   columnsPng,
   noisePng,
@@ -24,6 +30,7 @@ import {
 } from "../lib/projectFile.mjs";
 
 const ROUNDS = 6;
+const STORE = process.env.BENCH_PREVIEW_STORE === "cold" ? "cold" : "warm";
 const load = [loadavg()[0]];
 await ensureDisplay();
 const scratch = mkdtempSync(path.join(tmpdir(), "brindlework-pictures-bench-"));
@@ -128,7 +135,9 @@ try {
   }
   // The project opened again and its other page of four turned to at once, before the editor had a
   // quiet moment to make anything ahead: the page waits for its pictures' decodes (behind those of
-  // the page shown at the opening).
+  // the page shown at the opening), or for the previews kept when it was first opened.
+  const kept = await previewStoreSettled(session.folders);
+  if (STORE === "cold") clearPreviewStore(session.folders);
   await session.evaluate(OPEN, heavyFile);
   const atOnce = await session.evaluate(SWITCH, "page-2", 4);
   load.push(loadavg()[0]);
@@ -179,7 +188,7 @@ try {
     `first visit of a page of four: drawn in ${fixed(first.drawn)} ms (${(first.drawn / decodeMs).toFixed(2)} times one decode), longest frame gap ${fixed(first.longest)} ms, previews ${first.sizes.join(", ")} px wide`,
   );
   console.log(
-    `first visit right after opening: drawn in ${fixed(atOnce.drawn)} ms (${(atOnce.drawn / decodeMs).toFixed(2)} times one decode), longest frame gap ${fixed(atOnce.longest)} ms`,
+    `first visit right after opening (store ${STORE}, ${kept} previews kept): drawn in ${fixed(atOnce.drawn)} ms (${(atOnce.drawn / decodeMs).toFixed(2)} times one decode), longest frame gap ${fixed(atOnce.longest)} ms`,
   );
   console.log(
     `switching back and forth (median of ${ROUNDS}): drawn in ${fixed(backMs)} ms (${(backMs / decodeMs).toFixed(2)} times one decode; empty page ${fixed(emptyMs)} ms), longest frame gap ${fixed(median(back.map((r) => r.longest)))} ms (worst ${fixed(Math.max(...back.map((r) => r.longest)))} ms); target 300 ms`,

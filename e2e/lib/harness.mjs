@@ -519,7 +519,8 @@ export class Session {
     }).toString();
   }
 
-  async close() {
+  /** Ends the program; with `keepFolders`, its folders stay for a later `launch({ folders })`. */
+  async close({ keepFolders = false } = {}) {
     try {
       await request(this.base, "DELETE", `/session/${this.id}`);
     } catch {
@@ -534,6 +535,7 @@ export class Session {
     this.driver.stderr?.destroy();
     this.driver.unref();
     await sleep(200);
+    if (keepFolders) return;
     rmSync(this.folders.root, {
       recursive: true,
       force: true,
@@ -617,6 +619,8 @@ export const EDITOR_CONTEXT = `
  * `firstStart` is set, they include the flag of the finished guided tour, which would otherwise
  * cover the window; a first start also keeps the page's first load (and the project paths it takes
  * from the command line once). `program` starts another copy of the program than the built one.
+ * `folders` are those of an earlier session closed with `keepFolders`: the program starts again
+ * with the same config, data, cache and home folders.
  */
 export async function launch({
   args = [],
@@ -625,16 +629,19 @@ export async function launch({
   firstStart = false,
   env = {},
   program = programPath,
+  folders: reused,
 } = {}) {
   if (!existsSync(program))
     throw new Error(`build the program first: ${program} is missing`);
   const shown = await ensureDisplay();
-  const root = mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
+  const root =
+    reused?.root ?? mkdtempSync(path.join(tmpdir(), "brindlework-e2e-"));
   const folders = {
     root,
     config: path.join(root, "config"),
     data: path.join(root, "data"),
     home: path.join(root, "home"),
+    cache: path.join(root, "cache"),
   };
   for (const folder of [folders.config, folders.data, folders.home])
     mkdirSync(folder, { recursive: true });
@@ -652,7 +659,7 @@ export async function launch({
       HOME: folders.home,
       XDG_CONFIG_HOME: folders.config,
       XDG_DATA_HOME: folders.data,
-      XDG_CACHE_HOME: path.join(root, "cache"),
+      XDG_CACHE_HOME: folders.cache,
       NO_AT_BRIDGE: "1",
       GDK_BACKEND: "x11",
       LANG: "C.UTF-8",

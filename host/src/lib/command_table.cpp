@@ -9,6 +9,7 @@
 #include "commands/packs/pack_assets.hpp"
 #include "commands/packs/pack_folders.hpp"
 #include "commands/presets/user_presets.hpp"
+#include "commands/previews/picture_previews.hpp"
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/binary_frame.hpp"
 #include "commands/project_session/export_file.hpp"
@@ -126,6 +127,27 @@ Reply abort_archive_write_handler(CommandCall& call) {
   auto session = call.integer("session");
   if (call.failed()) return call.rejection();
   return reply_null(abort_archive_write(call.sessions(), *session));
+}
+
+// --- previews kept across runs ---
+
+// The store is a cache: a folder that cannot be named stores nothing and finds nothing.
+Reply store_picture_previews_handler(CommandCall& call) {
+  const Bytes* body = call.raw_body();
+  if (!body) return reply_error(CommandError::invalid_input("store_picture_previews expects a binary frame"));
+  auto frame = parse_binary_frame(*body);
+  if (!frame) return reply_error(frame.error());
+  auto folder = preview_store_dir(call.app());
+  if (!folder) return Reply::json("null");
+  return reply_null(store_picture_previews(PreviewStore(*folder), call.pictures(), *frame));
+}
+
+Reply find_picture_previews_handler(CommandCall& call) {
+  auto pictures = call.record<std::vector<std::uint64_t>>("pictures", picture_ids_from_json);
+  if (call.failed()) return call.rejection();
+  auto folder = preview_store_dir(call.app());
+  if (!folder) return Reply::json("[]");
+  return Reply::json(encode_found_previews(find_picture_previews(PreviewStore(*folder), call.pictures(), *pictures)));
 }
 
 // --- export ---
@@ -265,6 +287,8 @@ const std::vector<CommandSpec>& command_table() {
       {"hold_project_picture", Background, hold_picture_handler},
       {"read_project_picture", Background, read_picture_handler},
       {"release_pictures", Immediate, release_pictures_handler},
+      {"store_picture_previews", Background, store_picture_previews_handler},
+      {"find_picture_previews", Background, find_picture_previews_handler},
       {"save_project_file", Background, save_project_handler},
       {"begin_project_write", Background, begin_project_write_handler},
       {"begin_export_zip", Background, begin_export_zip_handler},

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/previews/picture_previews.hpp"
 #include "lib/app_config.hpp"
 #include "lib/command_call.hpp"
 #include "lib/command_dispatcher.hpp"
@@ -104,6 +105,8 @@ void AppScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
     scheme->receive_call(request, path);
   } else if (path.rfind(kPicturePathPrefix, 0) == 0) {
     scheme->serve_picture(request, path.substr(kPicturePathPrefix.size()));
+  } else if (path.rfind(kPreviewPathPrefix, 0) == 0) {
+    scheme->serve_preview(request, path.substr(kPreviewPathPrefix.size()));
   } else {
     scheme->serve_file(request, path);
   }
@@ -144,6 +147,25 @@ void AppScheme::serve_picture(WebKitURISchemeRequest* request, const std::string
         return;
       }
       finish(request.get(), 200, type.c_str(), std::move(bytes).value());
+    });
+  });
+}
+
+void AppScheme::serve_preview(WebKitURISchemeRequest* request, const std::string& name) {
+  auto parsed = parse_preview_name(name);
+  auto folder = preview_store_dir(*state_.app);
+  if (!parsed || !folder) {
+    finish(request, 404, "text/plain", "not found");
+    return;
+  }
+  // Read from the user's cache on a worker; served with the type its bytes say they are.
+  pool_.submit([request = hold(request), store = PreviewStore(*folder), name = *parsed] {
+    run_on_main_thread([request, read = store.read(name)]() mutable {
+      if (!read) {
+        finish(request.get(), 404, "text/plain", "not found");
+        return;
+      }
+      finish(request.get(), 200, read->type.c_str(), std::move(read->bytes));
     });
   });
 }

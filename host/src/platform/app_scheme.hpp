@@ -25,6 +25,8 @@ class AppScheme {
   void serve_file(WebKitURISchemeRequest* request, const std::string& path);
   // A picture of the open project by the last segment of its URL ("<id>-<nonce>").
   void serve_picture(WebKitURISchemeRequest* request, const std::string& name);
+  // A stored preview by the last segment of its URL ("<digest>-<step>"); any other name is not found.
+  void serve_preview(WebKitURISchemeRequest* request, const std::string& name);
   void receive_call(WebKitURISchemeRequest* request, const std::string& path);
   void dispatch(WebKitURISchemeRequest* request, std::string name, std::string content_type, Bytes body);
 

@@ -10,6 +10,8 @@ export type CommandName =
   | "hold_project_picture"
   | "read_project_picture"
   | "release_pictures"
+  | "store_picture_previews"
+  | "find_picture_previews"
   | "save_project_file"
   | "begin_project_write"
   | "begin_export_zip"

@@ -126,8 +126,23 @@ function holdPicture(picture: Picture, path: string, content?: Uint8Array): Prom
 
 let copySerial = 0;
 
+// The picture behind each file's preview URL, for what knows a picture by that URL alone.
+const pictureByPreviewUrl = new Map<string, Picture>();
+
+/**
+ * The host's id of the picture a file shows from `previewUrl`, waiting for its hand-over when one
+ * is under way; null for a URL of no file, or a picture the host will not hold.
+ */
+export async function heldPictureOf(previewUrl: string): Promise<number | null> {
+  const picture = pictureByPreviewUrl.get(previewUrl);
+  if (!picture) return null;
+  if (picture.host) return picture.host.picture;
+  return picture.holding ? picture.holding.then((held) => held.picture).catch(() => null) : null;
+}
+
 function fileOf(path: string, picture: Picture, previewUrl: string): AssetFile {
   picture.users += 1;
+  pictureByPreviewUrl.set(previewUrl, picture);
   const file: AssetFile = Object.freeze({
     path,
     picture,
@@ -179,6 +194,7 @@ export function releaseAssetFile(file: AssetFile | null | undefined): void {
   releasedFiles.add(file);
   const { picture } = file;
   if (picture.blob) URL.revokeObjectURL(file.previewUrl);
+  pictureByPreviewUrl.delete(file.previewUrl);
   picture.users -= 1;
   // A hand-over still travelling releases the picture when it arrives.
   if (picture.users === 0 && picture.host) pictureHost?.release(picture.host.picture);

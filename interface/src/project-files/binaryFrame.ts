@@ -39,6 +39,18 @@ export async function readBinaryFrame(headerFields: FrameHeaderFields, path: str
   return new Uint8Array(await new Blob([head, bytes]).arrayBuffer());
 }
 
+/** As `readBinaryFrame`, for several entries whose bytes are in blobs. */
+export async function readBinaryFrameOfBlobs(
+  headerFields: FrameHeaderFields,
+  entries: readonly { path: string; bytes: Blob }[],
+): Promise<Uint8Array> {
+  const head = frameHead(
+    headerFields,
+    entries.map((entry) => ({ path: entry.path, length: entry.bytes.size })),
+  );
+  return new Uint8Array(await new Blob([head, ...entries.map((entry) => entry.bytes)]).arrayBuffer());
+}
+
 /** The tag, the header's length and the header. */
 function frameHead(
   headerFields: FrameHeaderFields,

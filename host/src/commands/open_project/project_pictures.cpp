@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "commands/previews/preview_store.hpp"
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/locked_temp_file.hpp"
 #include "lib/app_config.hpp"
@@ -256,6 +257,34 @@ Result<Bytes> ProjectPictures::bytes_of(const PictureSource& source) const {
   if (source.held) return *source.held;
   if (!source.entry) return CommandError::zip("specified file not found in archive");
   return source.archive->reader->read(*source.entry, limits_.max_entry_size, too_large(source.entry->name));
+}
+
+Result<PictureFacts> ProjectPictures::facts_of(std::uint64_t id) const {
+  std::optional<PictureSource> source;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = pictures_.find(id);
+    if (found != pictures_.end()) source = found->second;
+  }
+  if (!source) return CommandError::invalid_input("picture is not held: " + std::to_string(id));
+  std::lock_guard lock(source->facts->mutex);
+  if (source->facts->facts) return *source->facts->facts;
+  auto bytes = bytes_of(*source);
+  if (!bytes) return bytes.error();
+  PictureFacts facts{sha256_hex(*bytes), std::nullopt, std::nullopt};
+  // The PNG signature, then the IHDR chunk's length and type, then the width and height, big-endian.
+  const std::string_view view(*bytes);
+  if (view.size() >= 24 && view.starts_with("\x89PNG\r\n\x1a\n") && view.substr(12, 4) == "IHDR") {
+    auto u32 = [&](std::size_t at) {
+      std::uint32_t value = 0;
+      for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(view[at + i]);
+      return value;
+    };
+    facts.width = u32(16);
+    facts.height = u32(20);
+  }
+  source->facts->facts = facts;
+  return facts;
 }
 
 Result<Bytes> ProjectPictures::read_picture(std::uint64_t id) const {

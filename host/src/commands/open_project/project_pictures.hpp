@@ -48,6 +48,20 @@ struct OpenArchive {
   std::shared_ptr<ArchiveCheck> check;
 };
 
+// What the host knows of a picture's content, worked out once from its bytes.
+struct PictureFacts {
+  std::string digest;  // SHA-256, 64 lower-case hex digits
+  // From the header of a PNG; nothing for other types.
+  std::optional<std::uint32_t> width;
+  std::optional<std::uint32_t> height;
+};
+
+// Shared by every copy of a picture's source, so the bytes are read for it once.
+struct PictureFactsMemo {
+  std::mutex mutex;
+  std::optional<PictureFacts> facts;
+};
+
 // One picture the page shows: an entry of an open archive, or bytes the page made and handed over.
 struct PictureSource {
   std::shared_ptr<OpenArchive> archive;
@@ -61,6 +75,7 @@ struct PictureSource {
   bool is_held() const { return held_range || held; }
   std::string type;  // the content type, by the ending of the entry path it was made for
   std::uint64_t nonce = 0;
+  std::shared_ptr<PictureFactsMemo> facts = std::make_shared<PictureFactsMemo>();
 };
 
 struct PictureRef {
@@ -116,6 +131,8 @@ class ProjectPictures {
   std::optional<PictureSource> find(std::uint64_t id, std::uint64_t nonce) const;
   // The bytes of a picture found.
   Result<Bytes> bytes_of(const PictureSource& source) const;
+  // The digest and size of a held picture's content, read from its bytes at the first ask.
+  Result<PictureFacts> facts_of(std::uint64_t id) const;
 
   // Writes the archive at `path` through a project write session: "project.json", then the entries in
   // the order given, each copied as its archive stores it (or written from the bytes held here), then

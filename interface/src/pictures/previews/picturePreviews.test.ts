@@ -1,13 +1,15 @@
 import { expect, test } from "vitest";
-import { PicturePreviews } from "./picturePreviews";
+import { PicturePreviews, type PicturePreviewsOptions } from "./picturePreviews";
+import type { StoredPreviews } from "./previewStore";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /** Previews over a maker that finishes each decode when told, with readable object URLs. */
-function previewsOf(natural = { width: 6000, height: 8000 }) {
+function previewsOf(natural = { width: 6000, height: 8000 }, store?: PicturePreviewsOptions["store"]) {
   const calls: { steps: readonly number[]; finish: () => void; fail: () => void }[] = [];
   let serial = 0;
   const previews = new PicturePreviews({
+    store,
     concurrency: 2,
     maxBytes: 1 << 20,
     createUrl: () => `blob:preview/${++serial}`,
@@ -74,4 +76,94 @@ test("the original is shown where no step is smaller than it, and where it canno
   calls[1].fail();
   await settle();
   expect(previews.shown(other, 100)).toBe(other);
+});
+
+/** A store that answers each picture id from `kept` when told to, and records what is handed to it. */
+function storeOf(kept: Record<number, StoredPreviews>) {
+  const asked: { picture: number; answer: (fails?: boolean) => void }[] = [];
+  const handed: { picture: number; steps: number[] }[] = [];
+  const store: PicturePreviewsOptions["store"] = {
+    pictureOf: (url) => Promise.resolve(Number(/\/pictures\/(\d+)-/.exec(url)?.[1] ?? NaN) || null),
+    previews: {
+      find: (picture) =>
+        new Promise((resolve, reject) =>
+          asked.push({
+            picture,
+            answer: (fails) => (fails ? reject(new Error("no host")) : resolve(kept[picture] ?? null)),
+          }),
+        ),
+      keep: (picture, made) => handed.push({ picture, steps: made.map(({ step }) => step) }),
+    },
+  };
+  return { store, asked, handed };
+}
+
+const kept256 = (picture: number): StoredPreviews => ({
+  width: 6000,
+  height: 8000,
+  previews: [
+    { step: 128, size: 10, url: `app://localhost/previews/${picture}-128` },
+    { step: 256, size: 20, url: `app://localhost/previews/${picture}-256` },
+  ],
+});
+
+test("a picture with kept previews is shown from them at once, and only steps it lacks are decoded", async () => {
+  const { store, asked, handed } = storeOf({ 1: kept256(1) });
+  const { previews, calls } = previewsOf(undefined, store);
+  const changes: string[] = [];
+  previews.subscribe(picture, () => changes.push(previews.shown(picture, 200) ?? "none"));
+  previews.request(picture, 200);
+  previews.request(`${picture}#2`, 100);
+  await settle();
+  // One question for the picture, however many sizes and copies ask; no decode while it is out.
+  expect(asked.map(({ picture }) => picture)).toEqual([1]);
+  expect(calls).toEqual([]);
+  asked[0].answer();
+  await settle();
+  expect(changes).toEqual(["app://localhost/previews/1-256"]);
+  expect(calls).toEqual([]);
+
+  const finer = previews.acquire(picture, 1000);
+  await settle();
+  expect(calls.map(({ steps }) => steps)).toEqual([[1024]]);
+  calls[0].finish();
+  expect((await finer).url).toMatch(/^blob:preview\//);
+  await settle();
+  // What was kept is not handed over again; the decoded step is.
+  expect(handed).toEqual([{ picture: 1, steps: [1024] }]);
+  expect(asked).toHaveLength(1);
+});
+
+test("a picture with none kept, or whose store fails, is decoded once asked, and what is made is kept", async () => {
+  const { store, asked, handed } = storeOf({});
+  const { previews, calls } = previewsOf(undefined, store);
+  const other = "app://localhost/pictures/7-1";
+  previews.request(picture, 200);
+  previews.request(other, 200);
+  await settle();
+  expect(calls).toEqual([]);
+  asked[0].answer();
+  asked[1].answer(true);
+  await settle();
+  expect(calls.map(({ steps }) => steps)).toEqual([[256], [256]]);
+  calls[0].finish();
+  calls[1].finish();
+  await settle();
+  expect(previews.shown(picture, 200)).toMatch(/^blob:preview\//);
+  expect(handed).toEqual([
+    { picture: 1, steps: [256] },
+    { picture: 7, steps: [256] },
+  ]);
+});
+
+test("a picture just made in the page is decoded without waiting for the store, which may answer first", async () => {
+  const made = "blob:page/3";
+  const { store, asked } = storeOf({ 3: kept256(3) });
+  const { previews, calls } = previewsOf(undefined, { ...store!, pictureOf: () => Promise.resolve(3) });
+  previews.request(made, 200);
+  await settle();
+  expect(calls.map(({ steps }) => steps)).toEqual([[256]]);
+  asked[0].answer();
+  await settle();
+  expect(previews.shown(made, 200)).toBe("app://localhost/previews/3-256");
 });

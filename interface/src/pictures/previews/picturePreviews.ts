@@ -2,11 +2,13 @@
 // show them. A view asks for the size it covers on screen and shows the best preview there is
 // meanwhile; the originals are never touched, so saving and export read them as they are.
 
+import { heldPictureOf } from "../../document/projectAssets";
 import { inAutomationMode } from "../../editor/context/testHandle";
 import { PreviewCache } from "./previewCache";
 import { PreviewJobs, type MadePreviews, type MakePreviews, type PreviewPriority } from "./previewJobs";
 import { canMakePreviews, workerPreviewMaker } from "./previewMaker";
 import { previewStep } from "./previewSteps";
+import { hostPreviewStore, type PreviewStore, type StoredPreviews } from "./previewStore";
 
 export interface PicturePreviewsOptions {
   make: MakePreviews;
@@ -16,6 +18,8 @@ export interface PicturePreviewsOptions {
   maxBytes: number;
   createUrl?: (blob: Blob) => string;
   revokeUrl?: (url: string) => void;
+  /** Where previews are kept between runs, with the host's id of the picture a URL shows. */
+  store?: { previews: PreviewStore; pictureOf: (url: string) => Promise<number | null> };
 }
 
 /** A picture's identity: copies of a picture differ only in their URL's fragment. */
@@ -27,6 +31,13 @@ export function pictureKey(url: string): string {
 // Only pictures whose bytes the page or the host serves are previewed: not drawings made in the page.
 const PREVIEWED = /^(blob:|[a-z][a-z0-9+.-]*:\/\/)/i;
 
+interface Lookup {
+  settled: boolean;
+  done: Promise<void>;
+}
+
+const NOTHING_TO_ASK: Lookup = { settled: true, done: Promise.resolve() };
+
 export class PicturePreviews {
   private readonly cache: PreviewCache;
   private readonly jobs: PreviewJobs;
@@ -34,9 +45,17 @@ export class PicturePreviews {
   private readonly failed = new Set<string>();
   private readonly listeners = new Map<string, Set<() => void>>();
   private readonly createUrl: (blob: Blob) => string;
+  private readonly store: PicturePreviewsOptions["store"];
+  /** The pictures asked of the store: until its answer is in, their decodes wait for it. */
+  private readonly lookups = new Map<string, Lookup>();
+  /** A URL each picture was asked for by: the host's id of the picture is found from it. */
+  private readonly urls = new Map<string, string>();
+  /** The steps of each picture the store has already, which are not handed to it again. */
+  private readonly kept = new Map<string, Set<number>>();
 
   constructor(options: PicturePreviewsOptions) {
     this.createUrl = options.createUrl ?? ((blob) => URL.createObjectURL(blob));
+    this.store = options.store;
     this.cache = new PreviewCache(options.maxBytes, options.revokeUrl);
     this.jobs = new PreviewJobs(
       options.make,
@@ -87,12 +106,54 @@ export class PicturePreviews {
     return this.cache.best(pictureKey(url), step)?.url ?? null;
   }
 
-  /** Asks for the preview `shown` would want, unless it is there or on its way. */
+  /**
+   * Asks for the preview `shown` would want, unless it is there or on its way: from the previews
+   * kept since an earlier run when the picture has none here yet, else made from the picture.
+   */
   request(url: string, coveredPx: number, originalPx?: number, priority: PreviewPriority = "stage"): void {
     const step = this.stepFor(url, coveredPx, originalPx);
     if (step === null) return;
     const picture = pictureKey(url);
-    if (!this.cache.has(picture, step)) this.jobs.want(picture, url, step, priority);
+    if (this.cache.has(picture, step)) return;
+    if (!this.urls.has(picture)) this.urls.set(picture, url);
+    const lookup = this.lookup(picture, url);
+    // A picture just made in the page is not held by the host until its hand-over ends, which the
+    // decode does not wait for: whichever is first is shown.
+    if (lookup.settled || url.startsWith("blob:")) this.jobs.want(picture, url, step, priority);
+    // Asked again once the answer is in: the step may be known to be the original's by then.
+    if (!lookup.settled) void lookup.done.then(() => this.request(url, coveredPx, originalPx, priority));
+  }
+
+  /** The store's answer for the picture, asked once while the picture has no preview here. */
+  private lookup(picture: string, url: string): Lookup {
+    const known = this.lookups.get(picture);
+    if (known) return known;
+    if (!this.store || this.cache.holds(picture)) return NOTHING_TO_ASK;
+    const { previews, pictureOf } = this.store;
+    const entry: Lookup = {
+      settled: false,
+      done: pictureOf(url)
+        .then((id) => (id === null ? null : previews.find(id)))
+        .then(
+          (found) => this.receiveStored(picture, found),
+          (error: unknown) => console.warn(`no stored previews of ${picture}`, error),
+        )
+        .finally(() => {
+          entry.settled = true;
+        }),
+    };
+    this.lookups.set(picture, entry);
+    return entry;
+  }
+
+  private receiveStored(picture: string, found: StoredPreviews | null): void {
+    if (!found) return;
+    if (found.width !== undefined && found.height !== undefined)
+      this.originals.set(picture, Math.max(found.width, found.height));
+    this.kept.set(picture, new Set(found.previews.map(({ step }) => step)));
+    for (const { step, url, size } of found.previews)
+      if (!this.cache.has(picture, step)) this.cache.put(picture, step, url, size, false);
+    this.notify(picture);
   }
 
   /** The exact preview for the size (or the original), once it is made; pinned until `release`. */
@@ -141,6 +202,25 @@ export class PicturePreviews {
     this.originals.set(picture, Math.max(made.width, made.height));
     for (const { step, blob } of made.previews) this.cache.put(picture, step, this.createUrl(blob), blob.size);
     this.notify(picture);
+    this.keep(picture, made);
+  }
+
+  /** Hands what a worker made to the store, once the host knows the picture. */
+  private keep(picture: string, made: MadePreviews): void {
+    const url = this.urls.get(picture);
+    if (!this.store || !url) return;
+    const { previews, pictureOf } = this.store;
+    pictureOf(url)
+      .then((id) => {
+        const kept = this.kept.get(picture);
+        const fresh = made.previews.filter(({ step }) => !kept?.has(step));
+        if (id === null || fresh.length === 0) return;
+        previews.keep(id, fresh);
+        const steps = kept ?? new Set<number>();
+        for (const { step } of fresh) steps.add(step);
+        this.kept.set(picture, steps);
+      })
+      .catch(() => undefined);
   }
 
   private notify(picture: string): void {
@@ -168,7 +248,12 @@ declare global {
 export function picturePreviews(): PicturePreviews | null {
   if (shared === undefined) {
     shared = canMakePreviews()
-      ? new PicturePreviews({ make: workerPreviewMaker(WORKERS), concurrency: WORKERS, maxBytes: MAX_BYTES })
+      ? new PicturePreviews({
+          make: workerPreviewMaker(WORKERS),
+          concurrency: WORKERS,
+          maxBytes: MAX_BYTES,
+          store: { previews: hostPreviewStore(), pictureOf: heldPictureOf },
+        })
       : null;
     const previews = shared;
     if (previews && typeof window !== "undefined" && inAutomationMode())

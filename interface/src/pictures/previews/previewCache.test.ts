@@ -42,6 +42,16 @@ test("a replaced preview's URL is revoked, and clear revokes every one", () => {
   expect(cache.bytes).toBe(0);
 });
 
+test("the host's URLs of kept previews are let go without being revoked", () => {
+  const { cache, revoked } = cacheOf(100);
+  cache.put("a", 128, "app://localhost/previews/a-128", 80, false);
+  cache.put("b", 128, "blob:b", 80);
+  expect(cache.has("a", 128)).toBe(false);
+  cache.put("b", 128, "app://localhost/previews/b-128", 10, false);
+  cache.clear();
+  expect(revoked).toEqual(["blob:b"]);
+});
+
 test("the best preview is the wanted step, else the nearest finer, else the finest coarser", () => {
   const { cache } = cacheOf(1000);
   cache.put("a", 128, "blob:128", 1);

@@ -1,11 +1,14 @@
-// The previews made so far, as object URLs, least recently used first. The encoded bytes are bounded:
-// past the bound the oldest previews are let go and their URLs revoked, except those shown right now.
+// The previews made so far, least recently used first: object URLs of what the workers made, and the
+// host's URLs of previews it kept from an earlier run. The encoded bytes are bounded: past the bound
+// the oldest previews are let go (object URLs revoked), except those shown right now.
 
 export interface CachedPreview {
   readonly picture: string;
   readonly step: number;
   readonly url: string;
   readonly bytes: number;
+  /** An object URL of this cache's own, revoked when the preview is let go; the host's URLs are not. */
+  readonly owned: boolean;
 }
 
 const entryKey = (picture: string, step: number) => `${step}@${picture}`;
@@ -36,11 +39,11 @@ export class PreviewCache {
   }
 
   /** Adds a preview (replacing one of the same step) and lets go of the oldest past the bound. */
-  put(picture: string, step: number, url: string, bytes: number): void {
+  put(picture: string, step: number, url: string, bytes: number, owned = true): void {
     const key = entryKey(picture, step);
     const previous = this.entries.get(key);
     if (previous) this.remove(key, previous);
-    const entry = { picture, step, url, bytes };
+    const entry = { picture, step, url, bytes, owned };
     this.entries.set(key, entry);
     let steps = this.byPicture.get(picture);
     if (!steps) this.byPicture.set(picture, (steps = new Map()));
@@ -97,7 +100,7 @@ export class PreviewCache {
     steps?.delete(entry.step);
     if (steps?.size === 0) this.byPicture.delete(entry.picture);
     this.total -= entry.bytes;
-    this.revoke(entry.url);
+    if (entry.owned) this.revoke(entry.url);
   }
 
   private trim(): void {

@@ -3,15 +3,13 @@
 // straight away, and, once the editor has been left alone for a moment, the rest of the project,
 // nearest first. The job queue keeps this work behind whatever the user asks for meanwhile.
 
-import { useEffect, useMemo, useRef } from "react";
+import { useEffect, useEffectEvent, useMemo } from "react";
 import type { Page } from "../../document/schema";
 import type { PageAssets } from "../../document/projectAssets";
-import { axisScale } from "../../document/layerGeometry";
 import { hasPanelImage } from "../../document/panelPictureFit";
 import type { PreviewPriority } from "./previewJobs";
 import { picturePreviews, type PicturePreviews } from "./picturePreviews";
-import { coveredDevicePixels } from "./previewSteps";
-import { devicePixelRatio } from "./PreviewImage";
+import { stageCoveredPixels } from "./stageCoverage";
 
 /** How long the editor stays untouched (no page turned, no zoom, no edit) before the rest is made. */
 export const AHEAD_QUIET_MS = 1000;
@@ -34,24 +32,16 @@ export function requestPagePreviews(
   zoom: number,
   priority: PreviewPriority,
 ): void {
-  const ratio = devicePixelRatio();
   for (const panel of page.template?.panels ?? []) {
     const file = images.get(panel.id);
     if (!file || !hasPanelImage(panel)) continue;
-    const scale = axisScale(panel);
-    const covered = coveredDevicePixels(panel.imageWidth * scale.x * zoom, panel.imageHeight * scale.y * zoom, ratio);
+    const covered = stageCoveredPixels(panel.imageWidth, panel.imageHeight, panel, zoom);
     previews.request(file.previewUrl, covered, Math.max(panel.imageWidth, panel.imageHeight), priority);
   }
   for (const layer of page.layers) {
     const file = layer.type === "image" && layer.svgSource === undefined ? images.get(layer.id) : undefined;
     if (!file || layer.type !== "image") continue;
-    const scale = axisScale(layer);
-    previews.request(
-      file.previewUrl,
-      coveredDevicePixels(layer.width * scale.x * zoom, layer.height * scale.y * zoom, ratio),
-      undefined,
-      priority,
-    );
+    previews.request(file.previewUrl, stageCoveredPixels(layer.width, layer.height, layer, zoom), undefined, priority);
   }
 }
 
@@ -70,24 +60,22 @@ export function usePreviewsAhead(
     () => pagesByDistance(pages, activePageId).filter((page) => page !== after && page !== before),
     [pages, activePageId, after, before],
   );
-  const assetsFor = useRef(pageAssetsFor);
-  useEffect(() => {
-    assetsFor.current = pageAssetsFor;
-  }, [pageAssetsFor]);
+  // The pages' assets as they are when asked: a change of them alone asks for nothing again.
+  const requestPages = useEffectEvent(
+    (previews: PicturePreviews, wanted: readonly (Page | undefined)[], priority: PreviewPriority) => {
+      for (const page of wanted) if (page) requestPagePreviews(previews, page, pageAssetsFor(page.id), zoom, priority);
+    },
+  );
 
   useEffect(() => {
     const previews = picturePreviews();
-    if (!previews) return;
-    for (const page of [after, before])
-      if (page) requestPagePreviews(previews, page, assetsFor.current(page.id), zoom, "nearby");
+    if (previews) requestPages(previews, [after, before], "nearby");
   }, [after, before, zoom]);
 
   useEffect(() => {
     const previews = picturePreviews();
     if (!previews) return;
-    const timer = setTimeout(() => {
-      for (const page of rest) requestPagePreviews(previews, page, assetsFor.current(page.id), zoom, "ahead");
-    }, AHEAD_QUIET_MS);
+    const timer = setTimeout(() => requestPages(previews, rest, "ahead"), AHEAD_QUIET_MS);
     // What waits is asked for again once the editor is left alone, in the order of the page shown then
     // (or not at all, when the project is closed).
     return () => {

@@ -1,0 +1,97 @@
+#include "commands/previews/picture_previews.hpp"
+
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/app_config.hpp"
+#include "lib/folders.hpp"
+
+namespace brindlework {
+
+namespace {
+
+struct Handed {
+  std::uint64_t picture = 0;
+  std::uint32_t step = 0;
+  std::string_view bytes;
+};
+
+// "<picture id>/<step>", digits only.
+std::optional<Handed> parse_handed_name(std::string_view name) {
+  const std::size_t slash = name.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == name.size()) return std::nullopt;
+  Handed handed;
+  const char* begin = name.data();
+  const char* end = begin + name.size();
+  auto [id_end, id_error] = std::from_chars(begin, begin + slash, handed.picture);
+  if (id_error != std::errc() || id_end != begin + slash) return std::nullopt;
+  auto [step_end, step_error] = std::from_chars(begin + slash + 1, end, handed.step);
+  if (step_error != std::errc() || step_end != end) return std::nullopt;
+  if (std::find(std::begin(kPreviewSteps), std::end(kPreviewSteps), handed.step) == std::end(kPreviewSteps))
+    return std::nullopt;
+  return handed;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> preview_store_dir(const AppHandle& app) {
+  auto cache = local_cache_dir(app);
+  if (!cache) return cache.error();
+  return *cache / "previews";
+}
+
+Status store_picture_previews(const PreviewStore& store, const ProjectPictures& pictures, const BinaryFrame& frame) {
+  std::vector<Handed> handed;
+  handed.reserve(frame.entries.size());
+  for (const auto& entry : frame.entries) {
+    auto parsed = parse_handed_name(entry.path);
+    if (!parsed) return CommandError::invalid_input("a preview must be named <picture id>/<step>: " + entry.path);
+    parsed->bytes = entry.payload;
+    handed.push_back(*parsed);
+  }
+  for (const auto& preview : handed) {
+    auto facts = pictures.facts_of(preview.picture);
+    if (!facts) continue;
+    (void)store.put({facts->digest, preview.step}, preview.bytes);
+  }
+  return success();
+}
+
+std::vector<FoundPicturePreviews> find_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
+                                                        const std::vector<std::uint64_t>& ids) {
+  std::vector<FoundPicturePreviews> found;
+  for (std::uint64_t id : ids) {
+    auto facts = pictures.facts_of(id);
+    if (!facts) continue;
+    auto stored = store.stored(facts->digest);
+    if (stored.empty()) continue;
+    FoundPicturePreviews picture{id, facts->width, facts->height, {}};
+    for (const auto& preview : stored) {
+      picture.previews.push_back({preview.step, preview.size,
+                                  std::string(kAppOrigin) + std::string(kPreviewPathPrefix) +
+                                      preview_file_name({facts->digest, preview.step})});
+    }
+    found.push_back(std::move(picture));
+  }
+  return found;
+}
+
+std::string encode_found_previews(const std::vector<FoundPicturePreviews>& found) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& picture : found) {
+    nlohmann::json item = {{"picture", picture.picture}};
+    if (picture.width && picture.height) {
+      item["width"] = *picture.width;
+      item["height"] = *picture.height;
+    }
+    nlohmann::json previews = nlohmann::json::array();
+    for (const auto& preview : picture.previews)
+      previews.push_back({{"step", preview.step}, {"size", preview.size}, {"url", preview.url}});
+    item["previews"] = std::move(previews);
+    list.push_back(std::move(item));
+  }
+  return encode_json(list);
+}
+
+}  // namespace brindlework

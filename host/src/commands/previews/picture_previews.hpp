@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/open_project/project_pictures.hpp"
+#include "commands/previews/preview_store.hpp"
+#include "commands/project_session/binary_frame.hpp"
+#include "lib/app_handle.hpp"
+#include "lib/command_error.hpp"
+
+namespace brindlework {
+
+// local_cache_dir / "previews": the previews the page made, kept for the next run.
+Result<std::filesystem::path> preview_store_dir(const AppHandle& app);
+
+// Takes the previews the page made of held pictures: a frame whose entries are named
+// "<picture id>/<step>". A malformed name refuses the whole frame; a picture no longer held, or a
+// preview the store cannot keep, is skipped: the store is a cache, and nothing waits for it.
+Status store_picture_previews(const PreviewStore& store, const ProjectPictures& pictures, const BinaryFrame& frame);
+
+struct FoundPreview {
+  std::uint32_t step = 0;
+  std::uint64_t size = 0;
+  std::string url;
+};
+
+struct FoundPicturePreviews {
+  std::uint64_t picture = 0;
+  std::optional<std::uint32_t> width;
+  std::optional<std::uint32_t> height;
+  std::vector<FoundPreview> previews;  // smallest step first
+};
+
+// The stored previews of each picture that has some; pictures not held, or with none, are left out.
+std::vector<FoundPicturePreviews> find_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
+                                                        const std::vector<std::uint64_t>& ids);
+// [{picture, width?, height?, previews: [{step, size, url}]}]
+std::string encode_found_previews(const std::vector<FoundPicturePreviews>& found);
+
+// The path of stored previews on the app's origin: "/previews/<digest>-<step>".
+inline constexpr std::string_view kPreviewPathPrefix = "/previews/";
+
+}  // namespace brindlework

@@ -1,0 +1,94 @@
+import { expect, test } from "vitest";
+import { hostPreviewStore } from "./previewStore";
+
+const settle = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function hostOf(answer: (name: string, args: unknown) => unknown) {
+  const calls: { name: string; args: unknown }[] = [];
+  const call = (name: string, args: unknown) => {
+    calls.push({ name, args });
+    try {
+      return Promise.resolve(answer(name, args));
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  };
+  return { calls, call };
+}
+
+/** The entry names and payload texts of a binary frame. */
+function frameEntries(frame: Uint8Array) {
+  const length = new DataView(frame.buffer, frame.byteOffset).getUint32(4, true);
+  const header = JSON.parse(new TextDecoder().decode(frame.subarray(8, 8 + length))) as {
+    entries: { path: string; length: number }[];
+  };
+  let at = 8 + length;
+  return header.entries.map(({ path, length: size }) => {
+    const text = new TextDecoder().decode(frame.subarray(at, at + size));
+    at += size;
+    return `${path}=${text}`;
+  });
+}
+
+test("the pictures asked for in one turn are asked of the host in one call, each answered its own", async () => {
+  const { calls, call } = hostOf(() => [
+    { picture: 2, width: 10, height: 20, previews: [{ step: 128, size: 5, url: "app://localhost/previews/x-128" }] },
+    { picture: 3, previews: [] },
+  ]);
+  const store = hostPreviewStore({ call });
+  const answers = await Promise.all([store.find(1), store.find(2), store.find(3), store.find(2)]);
+  expect(calls).toEqual([{ name: "find_picture_previews", args: { pictures: [1, 2, 3] } }]);
+  expect(answers[0]).toBeNull();
+  expect(answers[1]).toEqual({
+    picture: 2,
+    width: 10,
+    height: 20,
+    previews: [{ step: 128, size: 5, url: "app://localhost/previews/x-128" }],
+  });
+  expect(answers[2]).toBeNull();
+  expect(answers[3]).toEqual(answers[1]);
+  // A later turn asks again.
+  await store.find(4);
+  expect(calls).toHaveLength(2);
+});
+
+test.each([
+  ["a malformed answer", () => [{ picture: "1" }]],
+  [
+    "a failing host",
+    () => {
+      throw new Error("no host");
+    },
+  ],
+])("%s answers no stored previews", async (_what, answer) => {
+  const { call } = hostOf(answer);
+  expect(await hostPreviewStore({ call }).find(1)).toBeNull();
+});
+
+test("what is made is handed over once previews stop coming, in frames of bounded size, failures aside", async () => {
+  const { calls, call } = hostOf(() => {
+    if (calls.length === 2) throw new Error("disk full");
+    return null;
+  });
+  const store = hostPreviewStore({ call, keepAfterMs: 20, frameBytes: 8 });
+  store.keep(1, [{ step: 128, blob: new Blob(["aaaa"]) }]);
+  await settle(10);
+  store.keep(2, [{ step: 256, blob: new Blob(["cc"]) }]);
+  await settle(10);
+  // The last preview put the hand-over off again.
+  expect(calls).toEqual([]);
+  await settle(40);
+  expect(calls.map(({ args }) => frameEntries(args as Uint8Array))).toEqual([["1/128=aaaa", "2/256=cc"]]);
+
+  // A full frame goes at once; one the host fails to keep does not stop the next.
+  store.keep(3, [
+    { step: 512, blob: new Blob(["bbbbbbbb"]) },
+    { step: 1024, blob: new Blob(["dd"]) },
+  ]);
+  await settle(5);
+  expect(calls.map(({ name }) => name)).toEqual(Array(3).fill("store_picture_previews"));
+  expect(calls.slice(1).map(({ args }) => frameEntries(args as Uint8Array))).toEqual([
+    ["3/512=bbbbbbbb"],
+    ["3/1024=dd"],
+  ]);
+});
