@@ -263,6 +263,18 @@ describe("layers", () => {
     rerender(<StageViewport {...props} layers={reordered} />);
     expect(ids(container)).toEqual(reordered.filter((layer) => !layer.hidden).map((layer) => layer.id));
   });
+
+  it("a full page's layers lie in short runs, so that a moved layer's element has few siblings", () => {
+    // The web view restyles and lays out a moved element by walking its parent's children: a
+    // hundred layers side by side made every move of one of them cost a walk of all of them.
+    const layers = Array.from({ length: 100 }, (_, i) => text({ id: `t${i}`, x: i }));
+    const { stage } = renderStage({ layers });
+    const elements = [...stage.querySelectorAll<HTMLElement>(".tvk-layer")];
+    expect(elements.map((element) => element.dataset.layerId)).toEqual(layers.map((layer) => layer.id));
+    const parents = new Set(elements.map((element) => element.parentElement!));
+    for (const parent of parents) expect(parent.children.length).toBeLessThanOrEqual(12);
+    expect(stage.children.length).toBeLessThan(20);
+  });
 });
 
 const editable = () => {

@@ -1,8 +1,11 @@
-// The stage's layers in drawing order. A pointer move changes one layer's record, yet the page's
-// layer list is new on every change; reconciling a hundred memoised layer views costs a hundred
-// fiber visits a move. The list is drawn in fixed runs of layers instead, each a memoised fragment
-// that compares its layers' inputs one by one, so a move re-renders only the run that holds the
-// changed layer. Runs add no elements: the DOM and the drawing order stay those of a flat list.
+// The stage's layers in drawing order, in fixed runs of layers, each run an element of its own. A
+// pointer move changes one layer's record, yet the page's layer list is new on every change: each
+// run is a memoised component that compares its layers' inputs one by one, so a move re-renders
+// only the run that holds the changed layer. The web view, for its part, restyles and lays out a
+// moved element by walking its parent's children, and a hundred layers side by side in the stage
+// made each move cost a walk of a hundred; in runs, it walks one run and the stage's few children.
+// A run is a box of no size at the stage's origin and no stacking context, so every layer is placed
+// and stacked exactly as it would be as a child of the stage itself.
 
 import { memo, type MouseEvent, type PointerEvent } from "react";
 import type { Layer } from "../../document/schema";
@@ -28,7 +31,10 @@ interface LayerRunProps extends SharedInputs {
   entries: readonly StageLayerEntry[];
 }
 
-/** Layers per run: small enough that one run is cheap to redraw, large enough that few runs are compared. */
+/**
+ * Layers per run: small enough that one run is cheap to redraw and to restyle, large enough that
+ * the stage holds few runs.
+ */
 export const LAYER_RUN_LENGTH = 12;
 
 function sameEntries(a: readonly StageLayerEntry[], b: readonly StageLayerEntry[]): boolean {
@@ -44,7 +50,7 @@ function sameEntries(a: readonly StageLayerEntry[], b: readonly StageLayerEntry[
 const LayerRun = memo(
   function LayerRun({ entries, zoom, views, onPointerDown, onContextMenu }: LayerRunProps) {
     return (
-      <>
+      <div className="tvk-layer-run">
         {entries.map(({ layer, selected, src, isBubble }) => (
           <LayerView
             key={layer.id}
@@ -58,7 +64,7 @@ const LayerRun = memo(
             onContextMenu={onContextMenu}
           />
         ))}
-      </>
+      </div>
     );
   },
   (before, after) =>
