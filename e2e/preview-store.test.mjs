@@ -7,24 +7,11 @@ import { after, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT, launch, launchWithProject } from "./lib/harness.mjs";
 import { storedPreviews } from "./lib/previewStore.mjs";
-import { columnsPng, projectWithPanelPictures } from "./lib/projectFile.mjs";
+import { farPicturePages } from "./lib/projectFile.mjs";
 
 const WIDTH = 4000;
 const HEIGHT = 5000;
-const { project, entries: all } = projectWithPanelPictures(
-  3,
-  WIDTH,
-  HEIGHT,
-  (page, panel) =>
-    columnsPng(WIDTH, HEIGHT, (x) => [
-      x % 256,
-      (40 * page + 10 * panel) % 256,
-      120,
-    ]),
-);
-// An empty page between them: the third is not a neighbour of the first.
-delete project.pages[1].template;
-const entries = all.filter((entry) => !entry.path.startsWith("pages/page-2/"));
+const { project, entries } = farPicturePages(WIDTH, HEIGHT, 120);
 const PICTURES = entries.filter((entry) =>
   entry.path.startsWith("pages/page-3/"),
 ).length;

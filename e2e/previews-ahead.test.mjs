@@ -5,24 +5,11 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { EDITOR_CONTEXT, launchWithProject } from "./lib/harness.mjs";
-import { columnsPng, projectWithPanelPictures } from "./lib/projectFile.mjs";
+import { farPicturePages } from "./lib/projectFile.mjs";
 
 const WIDTH = 3000;
 const HEIGHT = 4000;
-const { project, entries: all } = projectWithPanelPictures(
-  3,
-  WIDTH,
-  HEIGHT,
-  (page, panel) =>
-    columnsPng(WIDTH, HEIGHT, (x) => [
-      x % 256,
-      (40 * page + 10 * panel) % 256,
-      90,
-    ]),
-);
-// An empty page between them: the third is not a neighbour of the first.
-delete project.pages[1].template;
-const entries = all.filter((entry) => !entry.path.startsWith("pages/page-2/"));
+const { project, entries } = farPicturePages(WIDTH, HEIGHT, 90);
 project.pages[2].layers = [
   {
     id: "caption",

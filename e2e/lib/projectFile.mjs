@@ -219,6 +219,29 @@ export function writeProjectFile(file, project, entries) {
 }
 
 /**
+ * Three pages of `projectWithPanelPictures`, pictures of columns (`blue` telling the tests' pictures
+ * apart), with the middle page emptied, so that the third page is no neighbour of the first.
+ */
+export function farPicturePages(width, height, blue) {
+  const { project, entries } = projectWithPanelPictures(
+    3,
+    width,
+    height,
+    (page, panel) =>
+      columnsPng(width, height, (x) => [
+        x % 256,
+        (40 * page + 10 * panel) % 256,
+        blue,
+      ]),
+  );
+  delete project.pages[1].template;
+  return {
+    project,
+    entries: entries.filter((entry) => !entry.path.startsWith("pages/page-2/")),
+  };
+}
+
+/**
  * A version 3 document of `count` pages, each a B5 page of four panels holding pictures of
  * `width` × `height` pixels placed to cover their panels, and the pictures' entries (`picture(page,
  * panel)` gives each one's PNG bytes).
