@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,39 @@ TEST_F(PicturePreviewsTest, PreviewsAreNamedByTheDigestOfThePicturesBytesAndFoun
                 ",\"previews\":[{\"size\":20,\"step\":128,\"url\":\"brindlework://localhost/previews/" + digest +
                 "-128\"},{\"size\":30,\"step\":256,\"url\":\"brindlework://localhost/previews/" + digest +
                 "-256\"}],\"width\":300}]");
+}
+
+TEST_F(PicturePreviewsTest, TheFactsOfSeveralPicturesComeInTheOrderAskedHoweverThePoolRunsTheirTasks) {
+  std::vector<std::string> contents;
+  for (int i = 0; i < 6; ++i) contents.push_back(picture_ + std::to_string(i));
+  std::vector<std::function<void()>> later;
+  const std::vector<std::pair<std::string, TaskRunner>> runners = {
+      {"on threads", [](std::function<void()> task) { std::thread(std::move(task)).detach(); }},
+      {"at once", [](std::function<void()> task) { task(); }},
+      // A pool whose every worker is busy: the caller works them all out itself.
+      {"after the answer", [&](std::function<void()> task) { later.push_back(std::move(task)); }},
+  };
+  for (const auto& [name, runner] : runners) {
+    ProjectPictures pictures;
+    pictures.run_checks_on(runner, 4);
+    std::vector<std::uint64_t> held;
+    for (std::size_t i = 0; i < contents.size(); ++i)
+      held.push_back(pictures.hold_picture("pages/p1/images/" + std::to_string(i) + ".png", contents[i])->id);
+    held.insert(held.begin() + 2, 12345);  // not held
+    auto facts = pictures.facts_of_each(held);
+    for (auto& task : later) task();
+    later.clear();
+    ASSERT_EQ(facts.size(), held.size()) << name;
+    for (std::size_t i = 0, content = 0; i < held.size(); ++i) {
+      if (held[i] == 12345) {
+        EXPECT_FALSE(facts[i]) << name;
+        continue;
+      }
+      ASSERT_TRUE(facts[i]) << name;
+      EXPECT_EQ(facts[i]->digest, sha256_hex(contents[content++])) << name;
+      EXPECT_EQ(facts[i]->width, 300u) << name;
+    }
+  }
 }
 
 TEST_F(PicturePreviewsTest, AMalformedNameRefusesTheWholeFrame) {

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <thread>
@@ -285,6 +287,42 @@ Result<PictureFacts> ProjectPictures::facts_of(std::uint64_t id) const {
   }
   source->facts->facts = facts;
   return facts;
+}
+
+std::vector<Result<PictureFacts>> ProjectPictures::facts_of_each(const std::vector<std::uint64_t>& ids) const {
+  struct Shared {
+    explicit Shared(std::size_t count) : facts(count, CommandError::invalid_input("picture is not held")) {}
+    std::vector<Result<PictureFacts>> facts;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t done = 0;
+  };
+  auto shared = std::make_shared<Shared>(ids.size());
+  // Takes the next picture no one has taken, until none is left; each task holds only what it took.
+  auto work = [this, shared, ids] {
+    for (;;) {
+      const std::size_t index = shared->next.fetch_add(1);
+      if (index >= ids.size()) return;
+      auto facts = facts_of(ids[index]);
+      std::lock_guard lock(shared->mutex);
+      shared->facts[index] = std::move(facts);
+      if (++shared->done == ids.size()) shared->finished.notify_all();
+    }
+  };
+  TaskRunner runner;
+  std::size_t workers = 1;
+  {
+    std::lock_guard lock(mutex_);
+    runner = check_runner_;
+    workers = check_workers_;
+  }
+  const std::size_t helpers = std::min(workers, ids.size()) - std::min<std::size_t>(1, ids.size());
+  for (std::size_t i = 0; i < helpers; ++i) runner(work);
+  work();
+  std::unique_lock lock(shared->mutex);
+  shared->finished.wait(lock, [&] { return shared->done == ids.size(); });
+  return std::move(shared->facts);
 }
 
 Result<Bytes> ProjectPictures::read_picture(std::uint64_t id) const {

@@ -109,8 +109,8 @@ class ProjectPictures {
  public:
   explicit ProjectPictures(ArchiveLimits limits = {});
 
-  // Where the check of an opened archive runs, and on how many tasks at once; until this is called,
-  // on threads of its own.
+  // Where the check of an opened archive, and the digests of several pictures asked for at once, run,
+  // and on how many tasks at once; until this is called, on threads of its own.
   void run_checks_on(TaskRunner runner, std::size_t workers);
   // The folder of the held-picture file (made at the first picture handed over); until this is
   // called, the system's temporary folder.
@@ -133,6 +133,9 @@ class ProjectPictures {
   Result<Bytes> bytes_of(const PictureSource& source) const;
   // The digest and size of a held picture's content, read from its bytes at the first ask.
   Result<PictureFacts> facts_of(std::uint64_t id) const;
+  // The facts of each picture, in the order given: those not known yet are worked out side by side,
+  // the calling thread taking its share, so that it never waits for a task that has not started.
+  std::vector<Result<PictureFacts>> facts_of_each(const std::vector<std::uint64_t>& ids) const;
 
   // Writes the archive at `path` through a project write session: "project.json", then the entries in
   // the order given, each copied as its archive stores it (or written from the bytes held here), then

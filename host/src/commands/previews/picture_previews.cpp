@@ -61,8 +61,10 @@ Status store_picture_previews(const PreviewStore& store, const ProjectPictures& 
 std::vector<FoundPicturePreviews> find_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
                                                         const std::vector<std::uint64_t>& ids) {
   std::vector<FoundPicturePreviews> found;
-  for (std::uint64_t id : ids) {
-    auto facts = pictures.facts_of(id);
+  const auto each = pictures.facts_of_each(ids);
+  for (std::size_t index = 0; index < ids.size(); ++index) {
+    const std::uint64_t id = ids[index];
+    const auto& facts = each[index];
     if (!facts) continue;
     auto stored = store.stored(facts->digest);
     if (stored.empty()) continue;

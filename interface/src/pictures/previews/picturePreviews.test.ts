@@ -1,12 +1,13 @@
 import { expect, test } from "vitest";
 import { PicturePreviews, type PicturePreviewsOptions } from "./picturePreviews";
+import { PreviewCancelled } from "./previewJobs";
 import type { StoredPreviews } from "./previewStore";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /** Previews over a maker that finishes each decode when told, with readable object URLs. */
 function previewsOf(natural = { width: 6000, height: 8000 }, store?: PicturePreviewsOptions["store"]) {
-  const calls: { steps: readonly number[]; finish: () => void; fail: () => void }[] = [];
+  const calls: { steps: readonly number[]; finish: () => void; fail: () => void; cancelled: boolean }[] = [];
   let serial = 0;
   const previews = new PicturePreviews({
     store,
@@ -18,8 +19,9 @@ function previewsOf(natural = { width: 6000, height: 8000 }, store?: PicturePrev
       let end!: () => void;
       let stop!: (error: Error) => void;
       const done = new Promise<void>((resolve, reject) => ((end = resolve), (stop = reject)));
-      calls.push({
+      const call = {
         steps,
+        cancelled: false,
         finish: () => {
           deliver({
             ...natural,
@@ -30,8 +32,13 @@ function previewsOf(natural = { width: 6000, height: 8000 }, store?: PicturePrev
           end();
         },
         fail: () => stop(new Error("cannot decode")),
-      });
-      return { done, add: () => undefined };
+      };
+      calls.push(call);
+      const cancel = () => {
+        call.cancelled = true;
+        stop(new PreviewCancelled());
+      };
+      return { done, add: () => undefined, cancel };
     },
   });
   return { previews, calls };
@@ -107,7 +114,7 @@ const kept256 = (picture: number): StoredPreviews => ({
   ],
 });
 
-test("a picture with kept previews is shown from them at once, and only steps it lacks are decoded", async () => {
+test("a picture with kept previews is shown from them once they come, its decode stopped, and only steps it lacks are decoded", async () => {
   const { store, asked, handed } = storeOf({ 1: kept256(1) });
   const { previews, calls } = previewsOf(undefined, store);
   const changes: string[] = [];
@@ -115,18 +122,18 @@ test("a picture with kept previews is shown from them at once, and only steps it
   previews.request(picture, 200);
   previews.request(`${picture}#2`, 100);
   await settle();
-  // One question for the picture, however many sizes and copies ask; no decode while it is out.
+  // One question for the picture, however many sizes and copies ask; the decode does not wait for it.
   expect(asked.map(({ picture }) => picture)).toEqual([1]);
-  expect(calls).toEqual([]);
+  expect(calls.map(({ steps }) => steps)).toEqual([[256, 128]]);
   asked[0].answer();
   await settle();
   expect(changes).toEqual(["app://localhost/previews/1-256"]);
-  expect(calls).toEqual([]);
+  expect(calls.map(({ cancelled }) => cancelled)).toEqual([true]);
 
   const finer = previews.acquire(picture, 1000);
   await settle();
-  expect(calls.map(({ steps }) => steps)).toEqual([[1024]]);
-  calls[0].finish();
+  expect(calls.map(({ steps }) => steps)).toEqual([[256, 128], [1024]]);
+  calls[1].finish();
   expect((await finer).url).toMatch(/^blob:preview\//);
   await settle();
   // What was kept is not handed over again; the decoded step is.
@@ -134,18 +141,21 @@ test("a picture with kept previews is shown from them at once, and only steps it
   expect(asked).toHaveLength(1);
 });
 
-test("a picture with none kept, or whose store fails, is decoded once asked, and what is made is kept", async () => {
+test("a picture with none kept, or whose store fails, is decoded as asked, and what is made is kept", async () => {
   const { store, asked, handed } = storeOf({});
   const { previews, calls } = previewsOf(undefined, store);
   const other = "app://localhost/pictures/7-1";
   previews.request(picture, 200);
   previews.request(other, 200);
   await settle();
-  expect(calls).toEqual([]);
+  expect(calls.map(({ steps }) => steps)).toEqual([[256], [256]]);
   asked[0].answer();
   asked[1].answer(true);
   await settle();
-  expect(calls.map(({ steps }) => steps)).toEqual([[256], [256]]);
+  expect(calls.map(({ steps, cancelled }) => [steps, cancelled])).toEqual([
+    [[256], false],
+    [[256], false],
+  ]);
   calls[0].finish();
   calls[1].finish();
   await settle();

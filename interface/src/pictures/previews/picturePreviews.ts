@@ -46,7 +46,7 @@ export class PicturePreviews {
   private readonly listeners = new Map<string, Set<() => void>>();
   private readonly createUrl: (blob: Blob) => string;
   private readonly store: PicturePreviewsOptions["store"];
-  /** The pictures asked of the store: until its answer is in, their decodes wait for it. */
+  /** The pictures asked of the store, once each while they have no preview here. */
   private readonly lookups = new Map<string, Lookup>();
   /** A URL each picture was asked for by: the host's id of the picture is found from it. */
   private readonly urls = new Map<string, string>();
@@ -117,9 +117,10 @@ export class PicturePreviews {
     if (this.cache.has(picture, step)) return;
     if (!this.urls.has(picture)) this.urls.set(picture, url);
     const lookup = this.lookup(picture, url);
-    // A picture just made in the page is not held by the host until its hand-over ends, which the
-    // decode does not wait for: whichever is first is shown.
-    if (lookup.settled || url.startsWith("blob:")) this.jobs.want(picture, url, step, priority);
+    // The decode does not wait for the store's answer, which takes a read of the whole picture when
+    // the host meets it first: whichever comes first is shown, and a decode the kept previews make
+    // needless is withdrawn when they come.
+    this.jobs.want(picture, url, step, priority);
     // Asked again once the answer is in: the step may be known to be the original's by then.
     if (!lookup.settled) void lookup.done.then(() => this.request(url, coveredPx, originalPx, priority));
   }
@@ -153,6 +154,7 @@ export class PicturePreviews {
     this.kept.set(picture, new Set(found.previews.map(({ step }) => step)));
     for (const { step, url, size } of found.previews)
       if (!this.cache.has(picture, step)) this.cache.put(picture, step, url, size, false);
+    this.jobs.withdraw(picture, (step) => this.cache.has(picture, step));
     this.notify(picture);
   }
 

@@ -276,3 +276,33 @@ test("a stopped decode keeps what it handed over: only the rest is made again", 
   await settle();
   expect(asked).toEqual([[1024, 128], [512], [1024]]);
 });
+
+test("a picture whose steps turn up elsewhere is withdrawn: dropped while it waits, stopped while it runs", async () => {
+  const { jobs, started, asked, cancelled } = cancellableJobs(1);
+  const covered = (step: number) => step <= 256;
+  jobs.want("running", "running", 256, "stage");
+  jobs.want("waiting", "waiting", 128, "stage");
+  jobs.want("waiting", "waiting", 1024, "stage");
+  jobs.want("covered", "covered", 256, "stage");
+  jobs.want("partly", "partly", 128, "stage");
+  await settle();
+  expect(started).toEqual(["running"]);
+
+  // A decode that still has a step to make is left to make it; only the covered steps are forgotten.
+  jobs.withdraw("waiting", covered);
+  jobs.withdraw("covered", covered);
+  expect(jobs.pending("waiting", 128)).toBe(false);
+  expect(jobs.pending("waiting", 1024)).toBe(true);
+  expect(jobs.pending("covered", 256)).toBe(false);
+
+  jobs.withdraw("running", covered);
+  await settle();
+  expect(cancelled).toEqual(["running"]);
+  expect(started).toEqual(["running", "waiting"]);
+  expect(asked).toEqual([[256], [1024]]);
+  // Nothing to withdraw: a picture not asked for, and one whose steps are not covered.
+  jobs.withdraw("unknown", covered);
+  jobs.withdraw("waiting", () => false);
+  expect(cancelled).toEqual(["running"]);
+  expect(jobs.pending("partly", 128)).toBe(true);
+});

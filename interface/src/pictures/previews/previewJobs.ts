@@ -96,6 +96,25 @@ export class PreviewJobs {
       if (this.queued[index].priority === "ahead") this.queued.splice(index, 1);
   }
 
+  /**
+   * Forgets the steps of the picture that `covered` says are there already: a job left with nothing
+   * to make is dropped when it waits, and stopped when it runs.
+   */
+  withdraw(picture: string, covered: (step: number) => boolean): void {
+    const index = this.queued.findIndex((job) => job.picture === picture);
+    if (index >= 0) {
+      const job = this.queued[index];
+      for (const step of job.steps) if (covered(step)) job.steps.delete(step);
+      if (job.steps.size === 0) this.queued.splice(index, 1);
+    }
+    const running = [...this.running].find((job) => job.picture === picture);
+    if (running?.run?.cancel && running.steps.size > 0 && [...running.steps].every(covered)) {
+      this.running.delete(running);
+      running.run.cancel();
+      this.pump();
+    }
+  }
+
   /** Whether the step of the picture is being made or waits to be. */
   pending(picture: string, step: number): boolean {
     // Walked in place: the whole project's pages may be waiting here.
