@@ -6,11 +6,16 @@ import type { StoredPreviews } from "./previewStore";
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /** Previews over a maker that finishes each decode when told, with readable object URLs. */
-function previewsOf(natural = { width: 6000, height: 8000 }, store?: PicturePreviewsOptions["store"]) {
+function previewsOf(
+  natural = { width: 6000, height: 8000 },
+  store?: PicturePreviewsOptions["store"],
+  lookupPatienceMs = 0,
+) {
   const calls: { steps: readonly number[]; finish: () => void; fail: () => void; cancelled: boolean }[] = [];
   let serial = 0;
   const previews = new PicturePreviews({
     store,
+    lookupPatienceMs,
     concurrency: 2,
     maxBytes: 1 << 20,
     createUrl: () => `blob:preview/${++serial}`,
@@ -139,6 +144,22 @@ test("a picture with kept previews is shown from them once they come, its decode
   // What was kept is not handed over again; the decoded step is.
   expect(handed).toEqual([{ picture: 1, steps: [1024] }]);
   expect(asked).toHaveLength(1);
+});
+
+test("a decode waits a moment for the store: kept previews within it are shown without one, a miss decodes at once", async () => {
+  const { store, asked } = storeOf({ 1: kept256(1) });
+  const { previews, calls } = previewsOf(undefined, store, 60_000);
+  const other = "app://localhost/pictures/7-1";
+  previews.request(picture, 200);
+  previews.request(other, 200);
+  await settle();
+  expect(calls).toEqual([]);
+  asked[0].answer();
+  asked[1].answer();
+  await settle();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+  // Only the picture with nothing kept is decoded, as soon as the answer says so.
+  expect(calls.map(({ steps }) => steps)).toEqual([[256]]);
 });
 
 test("a picture with none kept, or whose store fails, is decoded as asked, and what is made is kept", async () => {

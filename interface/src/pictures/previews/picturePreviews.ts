@@ -20,6 +20,8 @@ export interface PicturePreviewsOptions {
   revokeUrl?: (url: string) => void;
   /** Where previews are kept between runs, with the host's id of the picture a URL shows. */
   store?: { previews: PreviewStore; pictureOf: (url: string) => Promise<number | null> };
+  /** How long a decode waits for the store's answer before it starts anyway. */
+  lookupPatienceMs?: number;
 }
 
 /** A picture's identity: copies of a picture differ only in their URL's fragment. */
@@ -34,9 +36,13 @@ const PREVIEWED = /^(blob:|[a-z][a-z0-9+.-]*:\/\/)/i;
 interface Lookup {
   settled: boolean;
   done: Promise<void>;
+  /** The answer, or the end of the moment a decode waits for it, whichever comes first. */
+  waited: Promise<void>;
 }
 
-const NOTHING_TO_ASK: Lookup = { settled: true, done: Promise.resolve() };
+const NOTHING_TO_ASK: Lookup = { settled: true, done: Promise.resolve(), waited: Promise.resolve() };
+/** How long a decode waits for the store's answer before it starts anyway. */
+const LOOKUP_PATIENCE_MS = 100;
 
 export class PicturePreviews {
   private readonly cache: PreviewCache;
@@ -46,6 +52,7 @@ export class PicturePreviews {
   private readonly listeners = new Map<string, Set<() => void>>();
   private readonly createUrl: (blob: Blob) => string;
   private readonly store: PicturePreviewsOptions["store"];
+  private readonly lookupPatienceMs: number;
   /** The pictures asked of the store, once each while they have no preview here. */
   private readonly lookups = new Map<string, Lookup>();
   /** A URL each picture was asked for by: the host's id of the picture is found from it. */
@@ -56,6 +63,7 @@ export class PicturePreviews {
   constructor(options: PicturePreviewsOptions) {
     this.createUrl = options.createUrl ?? ((blob) => URL.createObjectURL(blob));
     this.store = options.store;
+    this.lookupPatienceMs = options.lookupPatienceMs ?? LOOKUP_PATIENCE_MS;
     this.cache = new PreviewCache(options.maxBytes, options.revokeUrl);
     this.jobs = new PreviewJobs(
       options.make,
@@ -117,10 +125,16 @@ export class PicturePreviews {
     if (this.cache.has(picture, step)) return;
     if (!this.urls.has(picture)) this.urls.set(picture, url);
     const lookup = this.lookup(picture, url);
-    // The decode does not wait for the store's answer, which takes a read of the whole picture when
-    // the host meets it first: whichever comes first is shown, and a decode the kept previews make
-    // needless is withdrawn when they come.
-    this.jobs.want(picture, url, step, priority);
+    // Kept previews usually answer within a frame or two, and a decode started meanwhile takes the
+    // workers they would be shown without. But the answer takes a read of the whole picture when the
+    // host meets it first, so the decode waits only a moment: then whichever comes first is shown,
+    // and a decode the kept previews make needless is withdrawn when they come. A picture just made
+    // in the page is not held by the host until its hand-over ends: it does not wait at all.
+    if (lookup.settled || url.startsWith("blob:")) this.jobs.want(picture, url, step, priority);
+    else
+      void lookup.waited.then(() => {
+        if (!lookup.settled) this.jobs.want(picture, url, step, priority);
+      });
     // Asked again once the answer is in: the step may be known to be the original's by then.
     if (!lookup.settled) void lookup.done.then(() => this.request(url, coveredPx, originalPx, priority));
   }
@@ -142,7 +156,12 @@ export class PicturePreviews {
         .finally(() => {
           entry.settled = true;
         }),
+      waited: Promise.resolve(),
     };
+    entry.waited = Promise.race([
+      entry.done,
+      new Promise<void>((resolve) => setTimeout(resolve, this.lookupPatienceMs)),
+    ]);
     this.lookups.set(picture, entry);
     return entry;
   }
