@@ -1,7 +1,5 @@
-import { expect, test } from "vitest";
+import { expect, test, vi } from "vitest";
 import { hostPreviewStore } from "./previewStore";
-
-const settle = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function hostOf(answer: (name: string, args: unknown) => unknown) {
   const calls: { name: string; args: unknown }[] = [];
@@ -66,29 +64,37 @@ test.each([
 });
 
 test("what is made is handed over once previews stop coming, in frames of bounded size, failures aside", async () => {
-  const { calls, call } = hostOf(() => {
-    if (calls.length === 2) throw new Error("disk full");
-    return null;
-  });
-  const store = hostPreviewStore({ call, keepAfterMs: 20, frameBytes: 8 });
-  store.keep(1, [{ step: 128, blob: new Blob(["aaaa"]) }]);
-  await settle(10);
-  store.keep(2, [{ step: 256, blob: new Blob(["cc"]) }]);
-  await settle(10);
-  // The last preview put the hand-over off again.
-  expect(calls).toEqual([]);
-  await settle(40);
-  expect(calls.map(({ args }) => frameEntries(args as Uint8Array))).toEqual([["1/128=aaaa", "2/256=cc"]]);
+  // The hand-over's delays run on a clock of the test's; reading the blobs stays real.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  try {
+    const { calls, call } = hostOf(() => {
+      if (calls.length === 2) throw new Error("disk full");
+      return null;
+    });
+    const store = hostPreviewStore({ call, keepAfterMs: 20, frameBytes: 8 });
+    store.keep(1, [{ step: 128, blob: new Blob(["aaaa"]) }]);
+    await vi.advanceTimersByTimeAsync(10);
+    store.keep(2, [{ step: 256, blob: new Blob(["cc"]) }]);
+    await vi.advanceTimersByTimeAsync(10);
+    // The last preview put the hand-over off again.
+    expect(calls).toEqual([]);
+    await vi.advanceTimersByTimeAsync(10);
+    await vi.waitFor(() => expect(calls).toHaveLength(1));
+    expect(calls.map(({ args }) => frameEntries(args as Uint8Array))).toEqual([["1/128=aaaa", "2/256=cc"]]);
 
-  // A full frame goes at once; one the host fails to keep does not stop the next.
-  store.keep(3, [
-    { step: 512, blob: new Blob(["bbbbbbbb"]) },
-    { step: 1024, blob: new Blob(["dd"]) },
-  ]);
-  await settle(5);
-  expect(calls.map(({ name }) => name)).toEqual(Array(3).fill("store_picture_previews"));
-  expect(calls.slice(1).map(({ args }) => frameEntries(args as Uint8Array))).toEqual([
-    ["3/512=bbbbbbbb"],
-    ["3/1024=dd"],
-  ]);
+    // A full frame goes at once; one the host fails to keep does not stop the next.
+    store.keep(3, [
+      { step: 512, blob: new Blob(["bbbbbbbb"]) },
+      { step: 1024, blob: new Blob(["dd"]) },
+    ]);
+    await vi.advanceTimersByTimeAsync(0);
+    await vi.waitFor(() => expect(calls).toHaveLength(3));
+    expect(calls.map(({ name }) => name)).toEqual(Array(3).fill("store_picture_previews"));
+    expect(calls.slice(1).map(({ args }) => frameEntries(args as Uint8Array))).toEqual([
+      ["3/512=bbbbbbbb"],
+      ["3/1024=dd"],
+    ]);
+  } finally {
+    vi.useRealTimers();
+  }
 });
