@@ -254,6 +254,13 @@ std::optional<PictureSource> ProjectPictures::find(std::uint64_t id, std::uint64
   return found->second;
 }
 
+Result<PictureSource> ProjectPictures::held_source(std::uint64_t id) const {
+  std::lock_guard lock(mutex_);
+  auto found = pictures_.find(id);
+  if (found == pictures_.end()) return CommandError::invalid_input("picture is not held: " + std::to_string(id));
+  return found->second;
+}
+
 Result<Bytes> ProjectPictures::bytes_of(const PictureSource& source) const {
   if (source.held_range) return source.held_range->file->read(*source.held_range);
   if (source.held) return *source.held;
@@ -262,13 +269,8 @@ Result<Bytes> ProjectPictures::bytes_of(const PictureSource& source) const {
 }
 
 Result<PictureFacts> ProjectPictures::facts_of(std::uint64_t id) const {
-  std::optional<PictureSource> source;
-  {
-    std::lock_guard lock(mutex_);
-    auto found = pictures_.find(id);
-    if (found != pictures_.end()) source = found->second;
-  }
-  if (!source) return CommandError::invalid_input("picture is not held: " + std::to_string(id));
+  auto source = held_source(id);
+  if (!source) return source.error();
   std::lock_guard lock(source->facts->mutex);
   if (source->facts->facts) return *source->facts->facts;
   auto bytes = bytes_of(*source);
@@ -326,13 +328,8 @@ std::vector<Result<PictureFacts>> ProjectPictures::facts_of_each(const std::vect
 }
 
 Result<Bytes> ProjectPictures::read_picture(std::uint64_t id) const {
-  std::optional<PictureSource> source;
-  {
-    std::lock_guard lock(mutex_);
-    auto found = pictures_.find(id);
-    if (found != pictures_.end()) source = found->second;
-  }
-  if (!source) return CommandError::invalid_input("picture is not held: " + std::to_string(id));
+  auto source = held_source(id);
+  if (!source) return source.error();
   return bytes_of(*source);
 }
 

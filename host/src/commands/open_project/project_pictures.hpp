@@ -149,6 +149,8 @@ class ProjectPictures {
 
  private:
   PictureRef add_locked(PictureSource source);
+  // The picture behind an id, copied out under the lock; refused when it is not held.
+  Result<PictureSource> held_source(std::uint64_t id) const;
   Result<std::shared_ptr<OpenArchive>> open_archive(const std::filesystem::path& path);
 
   ArchiveLimits limits_;
