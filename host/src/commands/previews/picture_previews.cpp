@@ -28,8 +28,7 @@ std::optional<Handed> parse_handed_name(std::string_view name) {
   if (id_error != std::errc() || id_end != begin + slash) return std::nullopt;
   auto [step_end, step_error] = std::from_chars(begin + slash + 1, end, handed.step);
   if (step_error != std::errc() || step_end != end) return std::nullopt;
-  if (std::find(std::begin(kPreviewSteps), std::end(kPreviewSteps), handed.step) == std::end(kPreviewSteps))
-    return std::nullopt;
+  if (!is_preview_step(handed.step)) return std::nullopt;
   return handed;
 }
 

@@ -29,10 +29,6 @@ bool is_lower_hex(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool is_step(std::uint32_t step) {
-  return std::find(std::begin(kPreviewSteps), std::end(kPreviewSteps), step) != std::end(kPreviewSteps);
-}
-
 // Closes a descriptor when it goes.
 struct Descriptor {
   int fd = -1;
@@ -70,6 +66,10 @@ CommandError not_stored() { return CommandError::invalid_input("no such preview 
 
 }  // namespace
 
+bool is_preview_step(std::uint32_t step) {
+  return std::find(std::begin(kPreviewSteps), std::end(kPreviewSteps), step) != std::end(kPreviewSteps);
+}
+
 std::optional<PreviewName> parse_preview_name(std::string_view name) {
   if (name.size() <= kDigestLength + 1 || name[kDigestLength] != '-') return std::nullopt;
   const std::string_view digest = name.substr(0, kDigestLength);
@@ -77,7 +77,7 @@ std::optional<PreviewName> parse_preview_name(std::string_view name) {
   if (!is_lower_hex(digest) || step_text.size() > 4 || step_text.front() == '0') return std::nullopt;
   std::uint32_t step = 0;
   auto [end, error] = std::from_chars(step_text.data(), step_text.data() + step_text.size(), step);
-  if (error != std::errc() || end != step_text.data() + step_text.size() || !is_step(step)) return std::nullopt;
+  if (error != std::errc() || end != step_text.data() + step_text.size() || !is_preview_step(step)) return std::nullopt;
   return PreviewName{std::string(digest), step};
 }
 

@@ -24,6 +24,7 @@ struct PreviewStoreLimits {
 
 // The preview sizes the page makes; any other step is refused.
 inline constexpr std::uint32_t kPreviewSteps[] = {128, 256, 512, 1024, 2048, 4096};
+bool is_preview_step(std::uint32_t step);
 
 struct PreviewName {
   std::string digest;  // 64 lower-case hex digits
