@@ -7,7 +7,7 @@ import type { Panel, Page } from "../document/schema";
 import { polygonClipPath, cropInset } from "../panels";
 import { axisScale } from "../document/layerGeometry";
 import type { PageAssets } from "../document/projectAssets";
-import { PreviewImage, useInSight } from "../pictures";
+import { coveredDevicePixels, devicePixelRatio, PreviewImage, useInSight } from "../pictures";
 
 export const THUMB_WIDTH_PX = 86;
 export const THUMB_HEIGHT_PX = 115;
@@ -27,8 +27,7 @@ function PanelPicture({ panel, src, zoom }: { panel: Panel; src: string; zoom: n
     <PreviewImage
       className="tvk-page-thumb-panel-image"
       src={src}
-      shownWidth={style.width as number}
-      shownHeight={style.height as number}
+      coveredPx={coveredDevicePixels(style.width as number, style.height as number, devicePixelRatio())}
       originalWidth={panel.imageWidth}
       originalHeight={panel.imageHeight}
       priority="thumbnail"
@@ -57,8 +56,7 @@ export function PageThumbnail({ page, assets, lockedLabel }: PageThumbnailProps)
         <PreviewImage
           className="tvk-page-thumb-bg"
           src={assets.background.previewUrl}
-          shownWidth={width * zoom}
-          shownHeight={height * zoom}
+          coveredPx={coveredDevicePixels(width * zoom, height * zoom, devicePixelRatio())}
           priority="thumbnail"
           alt=""
           draggable={false}

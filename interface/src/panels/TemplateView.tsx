@@ -8,7 +8,7 @@ import { printRects, type Size } from "../document/paper";
 import type { PageTemplate, Panel } from "../document/schema";
 import { FRAME_LINE_COLOR, PANEL_FILL, frameLineEdges, frameLineWidth, polygonClipPath } from "./templates/templates";
 import "../styles/panels.css";
-import { PreviewImage } from "../pictures";
+import { PreviewImage, stageCoveredPixels } from "../pictures";
 import { hasPanelImage } from "../document/panelPictureFit";
 import { cropInset } from "./pictureClip";
 import { panelLabelPoint, polygonBounds, type Polygon } from "../document/polygons";
@@ -151,8 +151,7 @@ function PanelSlot({
           <PreviewImage
             className="tvk-panel-image"
             src={src}
-            shownWidth={panel.imageWidth * panel.scale * zoom}
-            shownHeight={panel.imageHeight * (panel.scaleY ?? panel.scale) * zoom}
+            coveredPx={stageCoveredPixels(panel.imageWidth, panel.imageHeight, panel, zoom)}
             originalWidth={panel.imageWidth}
             originalHeight={panel.imageHeight}
             alt=""

@@ -4,7 +4,7 @@ import { memo, type CSSProperties, type PointerEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { PageTemplate } from "../document/schema";
 import { hasPanelImage } from "../document/panelPictureFit";
-import { PreviewImage } from "./previews";
+import { PreviewImage, stageCoveredPixels } from "./previews";
 import { BACKGROUND_PANEL_ID } from "./useBackgroundTemplate";
 
 export interface StageBackgroundProps {
@@ -48,8 +48,7 @@ export const StageBackground = memo(function StageBackground({
         <PreviewImage
           className="tvk-panel-image"
           src={src}
-          shownWidth={panel.imageWidth * panel.scale * zoom}
-          shownHeight={panel.imageHeight * (panel.scaleY ?? panel.scale) * zoom}
+          coveredPx={stageCoveredPixels(panel.imageWidth, panel.imageHeight, panel, zoom)}
           originalWidth={panel.imageWidth}
           originalHeight={panel.imageHeight}
           alt={t("editor.canvas.backgroundAlt")}

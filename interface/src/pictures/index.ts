@@ -10,7 +10,14 @@ import { BACKGROUND_SCALED } from "./commands/background";
 import { ALL_PANELS_FILLED } from "./usePictureCommands";
 
 export { ILLUSTRATION_CHOICE } from "./illustrationChoice";
-export { coveredDevicePixels, picturePreviews, PreviewImage, useInSight } from "./previews";
+export {
+  coveredDevicePixels,
+  devicePixelRatio,
+  picturePreviews,
+  PreviewImage,
+  stageCoveredPixels,
+  useInSight,
+} from "./previews";
 
 // Loaded after the first screen, which shows another tool.
 const UploadGallery = deferredComponent(() => import("./UploadGallery").then((module) => module.UploadGallery));

@@ -4,15 +4,16 @@
 
 import type { ImgHTMLAttributes } from "react";
 import type { PreviewPriority } from "./previewJobs";
-import { coveredDevicePixels } from "./previewSteps";
 import { usePreviewSrc } from "./usePreviewSrc";
 
 export interface PreviewImageProps extends Omit<ImgHTMLAttributes<HTMLImageElement>, "src" | "width" | "height"> {
   /** The original picture's URL. */
   src: string;
-  /** The CSS pixels the whole picture is shown at, before any transform of the element. */
-  shownWidth: number;
-  shownHeight: number;
+  /**
+   * The device pixels the whole picture covers on its longer side, before any transform of the
+   * element: `stageCoveredPixels` on the stage, so the stage asks for what was made ahead of it.
+   */
+  coveredPx: number;
   /** The original's size, when known. */
   originalWidth?: number;
   originalHeight?: number;
@@ -23,21 +24,10 @@ export function devicePixelRatio(): number {
   return (typeof window !== "undefined" && window.devicePixelRatio) || 1;
 }
 
-export function PreviewImage({
-  src,
-  shownWidth,
-  shownHeight,
-  originalWidth,
-  originalHeight,
-  priority,
-  ...image
-}: PreviewImageProps) {
+export function PreviewImage({ src, coveredPx, originalWidth, originalHeight, priority, ...image }: PreviewImageProps) {
   const originalPx =
     originalWidth !== undefined && originalHeight !== undefined ? Math.max(originalWidth, originalHeight) : undefined;
-  const shown = usePreviewSrc(src, coveredDevicePixels(shownWidth, shownHeight, devicePixelRatio()), {
-    originalPx,
-    priority,
-  });
+  const shown = usePreviewSrc(src, coveredPx, { originalPx, priority });
   if (!shown) return null;
   return <img {...image} src={shown} data-picture-src={src} />;
 }
