@@ -142,6 +142,27 @@ TEST_F(PreviewStoreTest, PastTheFoldersBoundTheLeastRecentlyUsedGoFirst) {
   EXPECT_EQ(names_in(folder_), (std::vector<std::string>{b + "-256"}));
 }
 
+TEST_F(PreviewStoreTest, TheBoundHoldsOverEachCallsStoreAndCountsWhatAnotherProgramWrote) {
+  const PreviewStoreLimits limits{.max_file_bytes = 1000, .max_total_bytes = 1000};
+  const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+  // Each call makes its own store of the same folder: together they keep to the bound.
+  ASSERT_TRUE(PreviewStore(folder_, limits).put({a, 128}, png(400)));
+  ASSERT_TRUE(PreviewStore(folder_, limits).put({b, 128}, png(400)));
+  used_ago(folder_ / (a + "-128"), 300);
+  ASSERT_TRUE(PreviewStore(folder_, limits).put({c, 128}, png(400)));
+  EXPECT_EQ(names_in(folder_), (std::vector<std::string>{b + "-128", c + "-128"}));
+
+  // Another program sharing the folder fills it: this one, writing small previews meanwhile, counts
+  // that within a few hundred of them.
+  const PreviewStoreLimits roomy{.max_file_bytes = 100'000, .max_total_bytes = 100'000};
+  test_support::write_file(folder_ / (a + "-2048"), png(99'900));
+  used_ago(folder_ / (a + "-2048"), 600);
+  const PreviewStore store(folder_, roomy);
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.put({c, 256}, png(8)));
+  EXPECT_FALSE(fs::exists(folder_ / (a + "-2048")));
+  EXPECT_LE(store.total_bytes(), roomy.max_total_bytes);
+}
+
 TEST_F(PreviewStoreTest, ACorruptFileIsDroppedAForeignOneLeftAloneAndAnAbandonedTemporaryOneCleared) {
   const PreviewStore store(folder_, {.max_file_bytes = 1000, .max_total_bytes = 1000});
   test_support::write_file(folder_ / (kDigest + "-128"), "not an image at all");

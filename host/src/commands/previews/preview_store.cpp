@@ -11,6 +11,9 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +27,28 @@ constexpr std::size_t kDigestLength = 64;
 constexpr std::string_view kTempPrefix = ".tmp-";
 // A temporary file this old was left by a program that stopped while writing it.
 constexpr std::time_t kAbandonedAfterSeconds = 10 * 60;
+
+// Listing the folder costs a stat a file: about 7 ms at 2,400 previews, so listing it for every
+// preview written would cost a large volume seconds, growing with the folder. What this program wrote
+// since the last listing is added up instead, and the folder is listed again when that sum would
+// pass the bound, or after this many previews, to count what other programs sharing it wrote.
+constexpr std::uint32_t kPreviewsBetweenListings = 256;
+
+struct FolderTally {
+  std::mutex lock;
+  std::optional<std::uint64_t> total;  // nothing until the folder has been listed
+  std::uint32_t written_since_listing = 0;
+};
+
+// One tally a folder for the whole program, as the store itself is made afresh for each call.
+FolderTally& tally_of(const fs::path& folder) {
+  static std::mutex tallies_lock;
+  static std::map<std::string, std::unique_ptr<FolderTally>> tallies;
+  std::lock_guard guard(tallies_lock);
+  auto& tally = tallies[folder.lexically_normal().string()];
+  if (!tally) tally = std::make_unique<FolderTally>();
+  return *tally;
+}
 
 bool is_lower_hex(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -128,6 +153,19 @@ Status PreviewStore::put(const PreviewName& name, std::string_view bytes) const 
 }
 
 void PreviewStore::make_room(std::uint64_t incoming) const {
+  FolderTally& tally = tally_of(folder_);
+  std::lock_guard guard(tally.lock);
+  if (tally.total && tally.written_since_listing < kPreviewsBetweenListings &&
+      *tally.total + incoming <= limits_.max_total_bytes) {
+    *tally.total += incoming;
+    ++tally.written_since_listing;
+    return;
+  }
+  tally.total = list_and_evict(incoming) + incoming;
+  tally.written_since_listing = 0;
+}
+
+std::uint64_t PreviewStore::list_and_evict(std::uint64_t incoming) const {
   struct Kept {
     fs::path path;
     std::uint64_t size;
@@ -150,7 +188,7 @@ void PreviewStore::make_room(std::uint64_t incoming) const {
     kept.push_back({it->path(), static_cast<std::uint64_t>(info.st_size), info.st_mtim});
     total += static_cast<std::uint64_t>(info.st_size);
   }
-  if (total + incoming <= limits_.max_total_bytes) return;
+  if (total + incoming <= limits_.max_total_bytes) return total;
   std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
     return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec : a.used.tv_nsec < b.used.tv_nsec;
   });
@@ -158,6 +196,7 @@ void PreviewStore::make_room(std::uint64_t incoming) const {
     if (total + incoming <= limits_.max_total_bytes) break;
     if (::unlink(old.path.c_str()) == 0 || errno == ENOENT) total -= old.size;
   }
+  return total;
 }
 
 std::vector<StoredPreview> PreviewStore::stored(std::string_view digest) const {

@@ -69,6 +69,9 @@ class PreviewStore {
 
  private:
   void make_room(std::uint64_t incoming) const;
+  // Lists the folder, removing the least recently used previews until `incoming` more bytes fit;
+  // answers the bytes kept.
+  std::uint64_t list_and_evict(std::uint64_t incoming) const;
 
   std::filesystem::path folder_;
   PreviewStoreLimits limits_;
