@@ -60,6 +60,30 @@ describe("the page at start", () => {
       assert.ok(url.startsWith("brindlework://localhost/assets/"), url);
   });
 
+  test("its text leaves out system-ui exactly where system-ui would not change it", async () => {
+    const fonts = await session.evaluate(`
+      const line = (family) => {
+        const span = document.createElement("span");
+        span.style.cssText = "position:absolute;visibility:hidden;white-space:nowrap;font-size:20px;font-weight:700";
+        span.style.fontFamily = family;
+        span.textContent = "Quick Brindlework 0123456789 漫画のページ";
+        document.body.appendChild(span);
+        const width = span.getBoundingClientRect().width;
+        span.remove();
+        return width;
+      };
+      const listed = getComputedStyle(document.documentElement).getPropertyValue("--tvk-ui-fonts").trim();
+      return { withSystemUi: line("system-ui, " + listed), without: line(listed),
+               body: getComputedStyle(document.body).fontFamily };`);
+    assert.ok(fonts.without > 0, JSON.stringify(fonts));
+    const alike = fonts.withSystemUi === fonts.without;
+    assert.equal(
+      fonts.body.startsWith("system-ui"),
+      !alike,
+      JSON.stringify(fonts),
+    );
+  });
+
   test("the built-in core pack is listed and its artwork comes through the bridge", async () => {
     const packs = await session.invoke("list_installed_packs");
     assert.equal(packs.ok, true);

@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
+import { leaveOutMissingSystemUi } from "./app/systemUiFont";
 import { publishExportTestHandle } from "./export/testHandle";
 import { initI18n, languageReady } from "./i18n";
 import { publishRasterTestHandle } from "./lettering/raster/testHandle";
@@ -17,6 +18,7 @@ publishRasterTestHandle();
 publishExportTestHandle();
 
 function mount(): void {
+  leaveOutMissingSystemUi(document);
   const root = createRoot(document.getElementById("root")!);
   flushSync(() =>
     root.render(
