@@ -39,8 +39,19 @@ struct FoundPicturePreviews {
 // The stored previews of each picture that has some; pictures not held, or with none, are left out.
 std::vector<FoundPicturePreviews> find_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
                                                         const std::vector<std::uint64_t>& ids);
+// Makes the previews of held PNG pictures at the steps given (those smaller than each picture), each
+// picture read on its own task side by side, and puts them in the store; answered as
+// find_picture_previews answers. A picture whose previews the store holds already is answered from
+// there. Left out: pictures not held, those the maker refuses (see png_previews.hpp) and those whose
+// previews the store would not take, which the page then makes itself.
+std::vector<FoundPicturePreviews> make_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
+                                                        const std::vector<std::uint64_t>& ids,
+                                                        const std::vector<std::uint32_t>& steps);
 // [{picture, width?, height?, previews: [{step, size, url}]}]
 std::string encode_found_previews(const std::vector<FoundPicturePreviews>& found);
+
+// The page's steps: [step, ...], each one of kPreviewSteps.
+Result<std::vector<std::uint32_t>> preview_steps_from_json(const nlohmann::json& value);
 
 // The path of stored previews on the app's origin: "/previews/<digest>-<step>".
 inline constexpr std::string_view kPreviewPathPrefix = "/previews/";
