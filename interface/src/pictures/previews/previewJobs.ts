@@ -10,12 +10,22 @@ export interface MadePreview {
   blob: Blob;
 }
 
+/** A preview the host made and keeps: shown from the host's URL (never revoked), never handed over again. */
+export interface KeptPreview {
+  step: number;
+  /** The encoded size in bytes. */
+  size: number;
+  url: string;
+}
+
 export interface MadePreviews {
   /** The original's size. */
   width: number;
   height: number;
   /** The steps smaller than the original; steps at or above its size are left out. */
   previews: MadePreview[];
+  /** Steps the host made instead. */
+  kept?: KeptPreview[];
 }
 
 /** A decode in flight: it takes more steps until it ends. */
@@ -191,7 +201,7 @@ export class PreviewJobs {
     let longer = Infinity;
     const deliver = (made: MadePreviews) => {
       longer = Math.max(made.width, made.height);
-      for (const { step } of made.previews) {
+      for (const { step } of [...made.previews, ...(made.kept ?? [])]) {
         delivered.add(step);
         job.steps.delete(step);
       }

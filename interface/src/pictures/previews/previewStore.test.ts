@@ -98,3 +98,27 @@ test("what is made is handed over once previews stop coming, in frames of bounde
     vi.useRealTimers();
   }
 });
+
+test("the host is asked to make one picture's steps a call, and what it does not make, or a fault, is no previews", async () => {
+  const made = {
+    picture: 4,
+    width: 10,
+    height: 20,
+    previews: [{ step: 128, size: 5, url: "app://localhost/previews/y-128" }],
+  };
+  const answers: Record<number, () => unknown> = {
+    4: () => [made],
+    5: () => [],
+    6: () => [{ picture: 6, previews: "none" }],
+    7: () => {
+      throw new Error("no host");
+    },
+  };
+  const { calls, call } = hostOf((_name, args) => answers[(args as { pictures: number[] }).pictures[0]]());
+  const store = hostPreviewStore({ call });
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+  expect(await store.make!(4, [128, 256])).toEqual(made);
+  for (const picture of [5, 6, 7]) expect(await store.make!(picture, [128])).toBeNull();
+  warn.mockRestore();
+  expect(calls[0]).toEqual({ name: "make_picture_previews", args: { pictures: [4], steps: [128, 256] } });
+});
