@@ -41,14 +41,21 @@ export function hostFirst(inPage: MakePreviews, host: PreviewHost): MakePreviews
         const made = await host.make(picture, hostSteps(steps));
         // Delivered even when stopped meanwhile: the host has made them all the same.
         if (made && made.width !== undefined && made.height !== undefined) {
-          // Steps asked for meanwhile that it did not make are asked for again once this ends.
           deliver({ width: made.width, height: made.height, previews: [], kept: made.previews });
+          // Steps it did not make (asked for meanwhile, or too large for the store) are made here.
+          const longer = Math.max(made.width, made.height);
+          const left = [...steps, ...added].filter(
+            (step) => step < longer && !made.previews.some((preview) => preview.step === step),
+          );
+          if (left.length === 0 || cancelled) return;
+          fallback = inPage(url, [...new Set(left)], deliver);
+          await fallback.done;
           return;
         }
         notMade.add(picture);
         if (cancelled) throw new PreviewCancelled();
       }
-      fallback = inPage(url, [...steps, ...added], deliver);
+      fallback = inPage(url, [...new Set([...steps, ...added])], deliver);
       await fallback.done;
     })();
     return {

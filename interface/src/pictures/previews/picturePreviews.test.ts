@@ -279,3 +279,21 @@ test("pictures go to the host as the queue lets them, made ahead on part of the 
   expect(previews.shown(ahead[0], 200)).toBe("app://localhost/previews/2-256");
   expect(previews.shown(ahead[1], 200)).toBeNull();
 });
+
+test("a step the host did not make of a picture it made others of is made in the page, once", async () => {
+  const partly = madeByHost(1);
+  partly.previews = partly.previews.filter(({ step }) => step < 2048);
+  const { store, asked, making } = makingStoreOf({ 1: partly });
+  const { previews, calls } = previewsOf(undefined, store);
+  const finest = previews.acquire(picture, 1500);
+  await settle();
+  for (const question of asked) question.answer();
+  making[0].answer();
+  await settle();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+  expect(calls.map(({ steps }) => steps)).toEqual([[2048]]);
+  calls[0].finish();
+  expect((await finest).url).toMatch(/^blob:preview\//);
+  await settle();
+  expect(making.map(({ picture }) => picture)).toEqual([1]);
+});
