@@ -309,3 +309,34 @@ TEST(PreviewStepsFromJson, OnlyAListOfKnownStepsIsTaken) {
 
 }  // namespace
 }  // namespace brindlework
+
+namespace brindlework {
+namespace {
+
+TEST_F(MakePicturePreviewsTest, AWithdrawnRequestMakesNothingAndCopiesOfOnePictureAreAllAnswered) {
+  std::vector<Rgba> pixels(300 * 200, Rgba{30, 60, 90, 255});
+  const std::string picture = make_png(300, 200, pixels, {});
+  auto first = pictures_.hold_picture("pages/p1/images/a.png", picture);
+  auto copy = pictures_.hold_picture("pages/p2/images/a.png", picture);
+  ASSERT_TRUE(first && copy);
+
+  PreviewRequests requests;
+  requests.withdraw(7);  // not begun: nothing to withdraw
+  auto flag = requests.begin(7);
+  EXPECT_FALSE(flag->load());
+  requests.withdraw(7);
+  EXPECT_TRUE(flag->load());
+  EXPECT_TRUE(make_picture_previews(store_, pictures_, {first->id}, {128}, flag.get()).empty());
+  EXPECT_TRUE(store_.stored(sha256_hex(picture)).empty());
+  // Withdrawn while the rows are read: the read stops.
+  EXPECT_FALSE(read_png_scaled(picture, 128, flag.get()));
+
+  auto made = make_picture_previews(store_, pictures_, {first->id, copy->id}, {128, 256});
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].previews.size(), 2u);
+  EXPECT_EQ(encode_found_previews({made[1]}),
+            encode_found_previews(find_picture_previews(store_, pictures_, {copy->id})));
+}
+
+}  // namespace
+}  // namespace brindlework

@@ -44,6 +44,18 @@ FoundPicturePreviews found_of(const PreviewStore& store, std::uint64_t id, const
   return picture;
 }
 
+// One lock for each content being made, while some maker holds it.
+std::shared_ptr<std::mutex> making_lock(const std::string& digest) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<std::mutex>> locks;
+  std::lock_guard lock(mutex);
+  std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
+  auto& slot = locks[digest];
+  auto held = slot.lock();
+  if (!held) slot = held = std::make_shared<std::mutex>();
+  return held;
+}
+
 }  // namespace
 
 Result<std::filesystem::path> preview_store_dir(const AppHandle& app) {
@@ -69,23 +81,45 @@ Status store_picture_previews(const PreviewStore& store, const ProjectPictures& 
   return success();
 }
 
+std::shared_ptr<const std::atomic<bool>> PreviewRequests::begin(std::uint64_t request) {
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  std::lock_guard lock(mutex_);
+  std::erase_if(running_, [](const auto& entry) { return entry.second.expired(); });
+  running_[request] = flag;
+  return flag;
+}
+
+void PreviewRequests::withdraw(std::uint64_t request) {
+  std::lock_guard lock(mutex_);
+  auto found = running_.find(request);
+  if (found == running_.end()) return;
+  if (auto flag = found->second.lock()) flag->store(true);
+}
+
 std::vector<FoundPicturePreviews> make_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
                                                         const std::vector<std::uint64_t>& ids,
-                                                        const std::vector<std::uint32_t>& steps) {
+                                                        const std::vector<std::uint32_t>& steps,
+                                                        const std::atomic<bool>* withdrawn) {
+  auto gone = [&] { return withdrawn && withdrawn->load(); };
   std::vector<std::optional<FoundPicturePreviews>> made(ids.size());
   pictures.run_side_by_side(ids.size(), [&](std::size_t index) {
+    if (gone()) return;
     auto facts = pictures.facts_of(ids[index]);
     if (!facts || !facts->width || !facts->height) return;
     const std::uint32_t longer = std::max(*facts->width, *facts->height);
+    // A copy of the picture made meanwhile is waited for, and its previews then found stored.
+    auto making = making_lock(facts->digest);
+    std::lock_guard lock(*making);
     auto stored = store.stored(facts->digest);
     const bool all_stored = std::all_of(steps.begin(), steps.end(), [&](std::uint32_t step) {
       return step >= longer || std::any_of(stored.begin(), stored.end(),
                                            [&](const StoredPreview& preview) { return preview.step == step; });
     });
     if (!all_stored) {
+      if (gone()) return;
       auto bytes = pictures.read_picture(ids[index]);
       if (!bytes) return;
-      auto previews = make_png_previews(*bytes, steps);
+      auto previews = make_png_previews(*bytes, steps, withdrawn);
       if (!previews) return;
       for (const auto& preview : previews->previews) (void)store.put({facts->digest, preview.step}, preview.png);
     }

@@ -253,9 +253,11 @@ bool start_rows(PngRead& read, const PngHeader& header) {
   return true;
 }
 
-bool read_rows(PngRead& read, BoxScaler& scaler, std::uint8_t* row, png_uint_32 height) {
+bool read_rows(PngRead& read, BoxScaler& scaler, std::uint8_t* row, png_uint_32 height,
+               const std::atomic<bool>* withdrawn) {
   if (setjmp(png_jmpbuf(read.png))) return false;
   for (png_uint_32 y = 0; y < height; ++y) {
+    if (withdrawn && withdrawn->load(std::memory_order_relaxed)) png_error(read.png, "withdrawn");
     png_read_row(read.png, row, nullptr);
     scaler.add_row(row);
   }
@@ -306,7 +308,7 @@ PreviewSize preview_size(std::uint32_t width, std::uint32_t height, std::uint32_
   return {side(width), side(height)};
 }
 
-Result<ScaledPng> read_png_scaled(std::string_view bytes, std::uint32_t longer) {
+Result<ScaledPng> read_png_scaled(std::string_view bytes, std::uint32_t longer, const std::atomic<bool>* withdrawn) {
   if (!bytes.starts_with(kSignature)) return refused("not a PNG");
   if (auto chunk = shown_differently(bytes)) return refused("the picture has a " + *chunk + " chunk");
 
@@ -336,7 +338,10 @@ Result<ScaledPng> read_png_scaled(std::string_view bytes, std::uint32_t longer) 
                                : PreviewSize{header.width, header.height};
   BoxScaler scaler(header.width, header.height, size.width, size.height, channels);
   std::vector<std::uint8_t> row(std::size_t(header.width) * channels);
-  if (!read_rows(read, scaler, row.data(), header.height)) return refused("the picture is damaged: " + read.error);
+  if (!read_rows(read, scaler, row.data(), header.height, withdrawn)) {
+    if (withdrawn && withdrawn->load()) return refused("the previews were withdrawn");
+    return refused("the picture is damaged: " + read.error);
+  }
   return ScaledPng{header.width, header.height, scaler.take()};
 }
 
@@ -359,7 +364,8 @@ Result<std::string> encode_preview_png(const PreviewPixels& pixels) {
   return out;
 }
 
-Result<MadePngPreviews> make_png_previews(std::string_view bytes, const std::vector<std::uint32_t>& steps) {
+Result<MadePngPreviews> make_png_previews(std::string_view bytes, const std::vector<std::uint32_t>& steps,
+                                          const std::atomic<bool>* withdrawn) {
   // The header is read again by the decoder, which refuses one that is not what it says.
   if (bytes.size() < 24 || !bytes.starts_with(kSignature) || bytes.substr(12, 4) != "IHDR") return refused("not a PNG");
   const std::uint32_t longer = std::max(big_endian(bytes, 16), big_endian(bytes, 20));
@@ -370,7 +376,7 @@ Result<MadePngPreviews> make_png_previews(std::string_view bytes, const std::vec
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   if (wanted.empty()) return refused("no step is smaller than the picture");
 
-  auto scaled = read_png_scaled(bytes, wanted.front());
+  auto scaled = read_png_scaled(bytes, wanted.front(), withdrawn);
   if (!scaled) return scaled.error();
   MadePngPreviews made{scaled->width, scaled->height, {}};
   PreviewPixels pixels = std::move(scaled->pixels);

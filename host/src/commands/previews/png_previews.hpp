@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,8 +44,10 @@ PreviewSize preview_size(std::uint32_t width, std::uint32_t height, std::uint32_
 
 // The PNG averaged down to the preview size of `longer` (the original's size when it is not smaller):
 // each pixel the mean of the area it covers, colours weighted by their opacity. RGB where the picture
-// has no transparency at all (no alpha channel and no tRNS chunk), else RGBA.
-Result<ScaledPng> read_png_scaled(std::string_view bytes, std::uint32_t longer);
+// has no transparency at all (no alpha channel and no tRNS chunk), else RGBA. Stops, refused, once
+// `withdrawn` turns true.
+Result<ScaledPng> read_png_scaled(std::string_view bytes, std::uint32_t longer,
+                                  const std::atomic<bool>* withdrawn = nullptr);
 
 // The pixels averaged down to `width` × `height` (each at most the pixels' own).
 PreviewPixels box_scaled(const PreviewPixels& from, std::uint32_t width, std::uint32_t height);
@@ -65,6 +68,7 @@ struct MadePngPreviews {
 
 // A preview of each step smaller than the picture's longer side, from one read of the picture:
 // refused when the picture is refused above or no step is smaller.
-Result<MadePngPreviews> make_png_previews(std::string_view bytes, const std::vector<std::uint32_t>& steps);
+Result<MadePngPreviews> make_png_previews(std::string_view bytes, const std::vector<std::uint32_t>& steps,
+                                          const std::atomic<bool>* withdrawn = nullptr);
 
 }  // namespace brindlework

@@ -11,7 +11,7 @@ import type { StoredPreviews } from "./previewStore";
 export interface PreviewHost {
   /** The host's id of the picture a URL shows, or null when the host does not hold it. */
   pictureOf(url: string): Promise<number | null>;
-  make(picture: number, steps: readonly number[]): Promise<StoredPreviews | null>;
+  make(picture: number, steps: readonly number[], withdrawn: AbortSignal): Promise<StoredPreviews | null>;
 }
 
 // As the page's own decode, at least this fine, so that the steps a view asks for a moment later (the
@@ -32,14 +32,15 @@ export function hostFirst(inPage: MakePreviews, host: PreviewHost): MakePreviews
     // A picture just made in the page is not held by the host until its hand-over ends.
     if (url.startsWith("blob:")) return inPage(url, steps, deliver);
     let cancelled = false;
+    const withdrawn = new AbortController();
     let fallback: PreviewRun | undefined;
     const added: number[] = [];
     const done = (async () => {
       const picture = await host.pictureOf(url);
       if (cancelled) throw new PreviewCancelled();
       if (picture !== null && !notMade.has(picture)) {
-        const made = await host.make(picture, hostSteps(steps));
-        // Delivered even when stopped meanwhile: the host has made them all the same.
+        const made = await host.make(picture, hostSteps(steps), withdrawn.signal);
+        // Delivered even when stopped meanwhile, if the host had made them by then.
         if (made && made.width !== undefined && made.height !== undefined) {
           deliver({ width: made.width, height: made.height, previews: [], kept: made.previews });
           // Steps it did not make (asked for meanwhile, or too large for the store) are made here.
@@ -66,6 +67,7 @@ export function hostFirst(inPage: MakePreviews, host: PreviewHost): MakePreviews
       done,
       cancel() {
         cancelled = true;
+        withdrawn.abort();
         fallback?.cancel?.();
       },
     };

@@ -202,12 +202,12 @@ test("a picture just made in the page is decoded without waiting for the store, 
 /** `storeOf` whose host also makes previews, when told to, of the pictures in `makes` (null: it does not). */
 function makingStoreOf(makes: Record<number, StoredPreviews | null>) {
   const { store, asked, handed } = storeOf({});
-  const making: { picture: number; steps: readonly number[]; answer: () => void }[] = [];
+  const making: { picture: number; steps: readonly number[]; withdrawn?: AbortSignal; answer: () => void }[] = [];
   const previews = {
     ...store!.previews,
-    make: (picture: number, steps: readonly number[]) =>
+    make: (picture: number, steps: readonly number[], withdrawn?: AbortSignal) =>
       new Promise<StoredPreviews | null>((resolve) =>
-        making.push({ picture, steps, answer: () => resolve(makes[picture] ?? null) }),
+        making.push({ picture, steps, withdrawn, answer: () => resolve(makes[picture] ?? null) }),
       ),
   };
   return { store: { ...store!, previews }, asked, handed, making };
@@ -260,7 +260,7 @@ test("a picture with none kept is made by the host before any decode in the page
   expect(handed).toEqual([{ picture: 7, steps: [256] }]);
 });
 
-test("pictures go to the host as the queue lets them, made ahead on part of the workers only, and one withdrawn before its turn never goes", async () => {
+test("pictures go to the host as the queue lets them: made ahead on part of the workers, withdrawn when the user's page needs the worker, and not at all once withdrawn before their turn", async () => {
   const { store, asked, making } = makingStoreOf({ 1: madeByHost(1), 2: madeByHost(2), 3: madeByHost(3) });
   const { previews } = previewsOf(undefined, store);
   const ahead = ["app://localhost/pictures/2-1", "app://localhost/pictures/3-1"];
@@ -271,13 +271,21 @@ test("pictures go to the host as the queue lets them, made ahead on part of the 
   await settle();
   // Two at once, of which one made ahead, so the page shown is read at once.
   expect(making.map(({ picture }) => picture).sort()).toEqual([1, 2]);
+  expect(making.every(({ withdrawn }) => withdrawn?.aborted === false)).toBe(true);
+
+  // Another picture of the page shown takes the worker of the one made ahead, whose host request is withdrawn.
+  previews.request("app://localhost/pictures/4-1", 200);
+  await settle();
+  for (const question of asked) question.answer();
+  await settle();
+  expect(making.map(({ picture, withdrawn }) => [picture, withdrawn?.aborted])).toContainEqual([2, true]);
+  expect(making.map(({ picture }) => picture)).toContain(4);
+
   previews.withdrawAhead();
-  making[0].answer();
-  making[1].answer();
+  for (const request of making) request.answer();
   await settle();
   expect(making.map(({ picture }) => picture)).not.toContain(3);
-  expect(previews.shown(ahead[0], 200)).toBe("app://localhost/previews/2-256");
-  expect(previews.shown(ahead[1], 200)).toBeNull();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
 });
 
 test("a step the host did not make of a picture it made others of is made in the page, once", async () => {

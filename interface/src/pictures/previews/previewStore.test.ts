@@ -114,11 +114,23 @@ test("the host is asked to make one picture's steps a call, and what it does not
       throw new Error("no host");
     },
   };
-  const { calls, call } = hostOf((_name, args) => answers[(args as { pictures: number[] }).pictures[0]]());
+  const { calls, call } = hostOf((name, args) =>
+    name === "withdraw_previews" ? null : answers[(args as { pictures: number[] }).pictures[0]](),
+  );
   const store = hostPreviewStore({ call });
   const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
   expect(await store.make!(4, [128, 256])).toEqual(made);
   for (const picture of [5, 6, 7]) expect(await store.make!(picture, [128])).toBeNull();
   warn.mockRestore();
-  expect(calls[0]).toEqual({ name: "make_picture_previews", args: { pictures: [4], steps: [128, 256] } });
+  expect(calls[0]).toEqual({ name: "make_picture_previews", args: { request: 1, pictures: [4], steps: [128, 256] } });
+
+  // A request withdrawn while the host works on it is withdrawn there by its number.
+  const withdrawn = new AbortController();
+  const waiting = store.make!(4, [128], withdrawn.signal);
+  withdrawn.abort();
+  await waiting;
+  expect(calls.slice(-2)).toEqual([
+    { name: "make_picture_previews", args: { request: 5, pictures: [4], steps: [128] } },
+    { name: "withdraw_previews", args: { request: 5 } },
+  ]);
 });

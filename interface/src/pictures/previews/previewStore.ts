@@ -28,9 +28,10 @@ export interface PreviewStore {
   keep(picture: number, previews: readonly MadePreview[]): void;
   /**
    * Has the host make the picture's previews at the steps (those smaller than the picture) and keep
-   * them; null where it does not (not a picture it reads, or it failed): the page makes them then.
+   * them; null where it does not (not a picture it reads, or it failed, or `withdrawn` was aborted
+   * first): the page makes them then.
    */
-  make?(picture: number, steps: readonly number[]): Promise<StoredPreviews | null>;
+  make?(picture: number, steps: readonly number[], withdrawn?: AbortSignal): Promise<StoredPreviews | null>;
 }
 
 // Made on first use, not while the page starts.
@@ -67,6 +68,7 @@ export function hostPreviewStore({
   const handing: { picture: number; preview: MadePreview }[] = [];
   let handingBytes = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  let requests = 0;
 
   const ask = async () => {
     const waiting = asking;
@@ -109,9 +111,18 @@ export function hostPreviewStore({
   };
 
   return {
-    async make(picture, steps) {
+    async make(picture, steps, withdrawn) {
+      const request = ++requests;
+      // The host stops reading the picture, and reads none not started.
+      const withdraw = () =>
+        void call("withdraw_previews", { request }).catch((error: unknown) =>
+          console.warn("previews not withdrawn:", error),
+        );
+      withdrawn?.addEventListener("abort", withdraw, { once: true });
       try {
-        const parsed = FoundSchema.safeParse(await call("make_picture_previews", { pictures: [picture], steps }));
+        const parsed = FoundSchema.safeParse(
+          await call("make_picture_previews", { request, pictures: [picture], steps }),
+        );
         if (!parsed.success) {
           console.warn("the host answered malformed previews");
           return null;
@@ -121,6 +132,8 @@ export function hostPreviewStore({
       } catch (error) {
         console.warn("no previews made by the host:", error);
         return null;
+      } finally {
+        withdrawn?.removeEventListener("abort", withdraw);
       }
     },
     find(picture) {
