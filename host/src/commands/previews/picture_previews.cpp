@@ -44,18 +44,6 @@ FoundPicturePreviews found_of(const PreviewStore& store, std::uint64_t id, const
   return picture;
 }
 
-// One lock for each content being made, while some maker holds it.
-std::shared_ptr<std::mutex> making_lock(const std::string& digest) {
-  static std::mutex mutex;
-  static std::unordered_map<std::string, std::weak_ptr<std::mutex>> locks;
-  std::lock_guard lock(mutex);
-  std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
-  auto& slot = locks[digest];
-  auto held = slot.lock();
-  if (!held) slot = held = std::make_shared<std::mutex>();
-  return held;
-}
-
 }  // namespace
 
 Result<std::filesystem::path> preview_store_dir(const AppHandle& app) {
@@ -107,9 +95,6 @@ std::vector<FoundPicturePreviews> make_picture_previews(const PreviewStore& stor
     auto facts = pictures.facts_of(ids[index]);
     if (!facts || !facts->width || !facts->height) return;
     const std::uint32_t longer = std::max(*facts->width, *facts->height);
-    // A copy of the picture made meanwhile is waited for, and its previews then found stored.
-    auto making = making_lock(facts->digest);
-    std::lock_guard lock(*making);
     auto stored = store.stored(facts->digest);
     const bool all_stored = std::all_of(steps.begin(), steps.end(), [&](std::uint32_t step) {
       return step >= longer || std::any_of(stored.begin(), stored.end(),

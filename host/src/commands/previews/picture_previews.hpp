@@ -61,9 +61,8 @@ class PreviewRequests {
 // Makes the previews of held PNG pictures at the steps given (those smaller than each picture), each
 // picture read on its own task side by side, and puts them in the store; answered as
 // find_picture_previews answers. A picture whose previews the store holds already is answered from
-// there, and pictures of the same content asked for at once are read once. Left out: pictures not
-// held, those the maker refuses (see png_previews.hpp), those whose previews the store would not
-// take, which the page then makes itself, and all not made before `withdrawn` turned true.
+// there. Left out: pictures not held, those the maker refuses (see png_previews.hpp), those whose previews the store
+// would not take, which the page then makes itself, and all not made before `withdrawn` turned true.
 std::vector<FoundPicturePreviews> make_picture_previews(const PreviewStore& store, const ProjectPictures& pictures,
                                                         const std::vector<std::uint64_t>& ids,
                                                         const std::vector<std::uint32_t>& steps,
