@@ -65,10 +65,11 @@ export function hostFirst(inPage: MakePreviews, host: PreviewHost): MakePreviews
         else added.push(...more);
       },
       done,
-      cancel() {
+      cancel(askedAgain) {
         cancelled = true;
-        withdrawn.abort();
-        fallback?.cancel?.();
+        // The host goes on with a picture asked for again later, which then finds its previews kept.
+        if (!askedAgain) withdrawn.abort();
+        fallback?.cancel?.(askedAgain);
       },
     };
   };

@@ -260,7 +260,7 @@ test("a picture with none kept is made by the host before any decode in the page
   expect(handed).toEqual([{ picture: 7, steps: [256] }]);
 });
 
-test("pictures go to the host as the queue lets them: made ahead on part of the workers, withdrawn when the user's page needs the worker, and not at all once withdrawn before their turn", async () => {
+test("pictures go to the host as the queue lets them, made ahead on part of the workers, and not at all once withdrawn before their turn; a request the page no longer needs is withdrawn there", async () => {
   const { store, asked, making } = makingStoreOf({ 1: madeByHost(1), 2: madeByHost(2), 3: madeByHost(3) });
   const { previews } = previewsOf(undefined, store);
   const ahead = ["app://localhost/pictures/2-1", "app://localhost/pictures/3-1"];
@@ -271,21 +271,38 @@ test("pictures go to the host as the queue lets them: made ahead on part of the 
   await settle();
   // Two at once, of which one made ahead, so the page shown is read at once.
   expect(making.map(({ picture }) => picture).sort()).toEqual([1, 2]);
-  expect(making.every(({ withdrawn }) => withdrawn?.aborted === false)).toBe(true);
 
-  // Another picture of the page shown takes the worker of the one made ahead, whose host request is withdrawn.
+  // Another picture of the page shown takes the worker of the one made ahead, which is asked for
+  // again later: the host goes on with it.
   previews.request("app://localhost/pictures/4-1", 200);
   await settle();
   for (const question of asked) question.answer();
   await settle();
-  expect(making.map(({ picture, withdrawn }) => [picture, withdrawn?.aborted])).toContainEqual([2, true]);
   expect(making.map(({ picture }) => picture)).toContain(4);
+  expect(making.every(({ withdrawn }) => withdrawn?.aborted === false)).toBe(true);
 
   previews.withdrawAhead();
   for (const request of making) request.answer();
   await settle();
   expect(making.map(({ picture }) => picture)).not.toContain(3);
   expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+});
+
+test("a request to the host whose picture's kept previews come meanwhile is withdrawn there", async () => {
+  const { store, asked, making } = makingStoreOf({ 1: madeByHost(1) });
+  const kept = storeOf({ 1: kept256(1) });
+  const { previews } = previewsOf(undefined, {
+    ...store,
+    previews: { ...store.previews, find: kept.store!.previews.find },
+  });
+  previews.request(picture, 200);
+  await settle();
+  expect(making.map(({ picture, withdrawn }) => [picture, withdrawn?.aborted])).toEqual([[1, false]]);
+  kept.asked[0].answer();
+  await settle();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+  expect(making[0].withdrawn?.aborted).toBe(true);
+  expect(asked).toEqual([]);
 });
 
 test("a step the host did not make of a picture it made others of is made in the page, once", async () => {

@@ -34,8 +34,11 @@ export interface PreviewRun {
   add(steps: readonly number[]): void;
   /** Settles once the decode is done and every preview it made was delivered. */
   done: Promise<void>;
-  /** Stops the decode: `done` then rejects with a `PreviewCancelled`. */
-  cancel?(): void;
+  /**
+   * Stops the decode: `done` then rejects with a `PreviewCancelled`. `askedAgain` says the job waits
+   * to be made later: what is made elsewhere meanwhile (by the host) is then worth finishing.
+   */
+  cancel?(askedAgain?: boolean): void;
 }
 
 /** The reason a cancelled decode ends with. */
@@ -181,8 +184,9 @@ export class PreviewJobs {
         if (!yielding) return;
         this.running.delete(yielding);
         // What it has made stays made; the rest waits for another decode.
-        if (yielding.steps.size > 0) this.queued.push({ ...yielding, run: undefined });
-        yielding.run?.cancel?.();
+        const again = yielding.steps.size > 0;
+        if (again) this.queued.push({ ...yielding, run: undefined });
+        yielding.run?.cancel?.(again);
       }
       this.queued.splice(next, 1);
       this.start(job);
