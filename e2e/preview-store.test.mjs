@@ -1,6 +1,7 @@
 // Previews made once are kept by the host in the user's cache: after the program is started again
 // with the same folders, a page of print-size pictures turned to right after opening the project
-// shows them from the kept previews within a few frames, with no decode to wait for.
+// shows them from the kept previews within a few frames, with no decode to wait for. With nothing kept
+// yet, the host makes a held PNG's previews itself and the page shows them from the store.
 import assert from "node:assert/strict";
 import path from "node:path";
 import { after, describe, test } from "node:test";
@@ -74,5 +75,33 @@ describe("previews kept across runs", () => {
         source,
         /^brindlework:\/\/localhost\/previews\/[0-9a-f]{64}-\d+$/,
       );
+  });
+
+  test("a page turned to with nothing kept shows previews the host made of its PNG pictures", async () => {
+    await session?.close();
+    session = await launchWithProject({
+      file: "cold.tvk",
+      project,
+      entries,
+      windowRect: { width: 1280, height: 900 },
+    });
+    await session.evaluate(`${EDITOR_CONTEXT} editor.selectPage("page-3");`);
+    // Shown from the store's URLs, not from object URLs of previews made in the page.
+    const sources = await session.waitFor(
+      `const images = [...document.querySelectorAll(".tvk-stage .tvk-panel-image")];
+      const sources = images.map((image) => image.getAttribute("src"));
+      return images.length === arguments[0] &&
+        images.every((image) => image.complete && image.naturalWidth > 0) &&
+        sources.every((source) => source.startsWith("brindlework://localhost/previews/")) &&
+        sources;`,
+      { timeout: 30000 },
+      PICTURES,
+    );
+    for (const source of sources)
+      assert.match(
+        source,
+        /^brindlework:\/\/localhost\/previews\/[0-9a-f]{64}-\d+$/,
+      );
+    assert.ok(storedPreviews(session.folders).length >= PICTURES);
   });
 });

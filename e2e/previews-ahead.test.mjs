@@ -69,7 +69,8 @@ describe("pictures made ahead", () => {
         layer: !!document.querySelector('.tvk-stage [data-layer-id="caption"]'),
         pictures: Object.fromEntries([...document.querySelectorAll(".tvk-stage .tvk-panel-image")].map((image) => [
           image.closest("[data-panel-id]").dataset.panelId,
-          { original: image.dataset.pictureSrc, preview: image.getAttribute("src").startsWith("blob:") },
+          // A preview made in the page, or one the host made and keeps.
+          { original: image.dataset.pictureSrc, preview: ["blob:", "brindlework://localhost/previews/"].some((start) => image.getAttribute("src").startsWith(start)) },
         ])),
       };`);
     assert.deepEqual(shown, {

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev
   nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libbrotli-dev libfontconfig-dev libxml2-dev
+  libpng-dev
   fonts-noto-cjk
   # The icon's PNG sizes are drawn from its SVG at build time.
   librsvg2-bin

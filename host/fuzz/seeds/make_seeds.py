@@ -6,6 +6,7 @@ import json
 import pathlib
 import struct
 import zipfile
+import zlib
 
 here = pathlib.Path(__file__).resolve().parent
 
@@ -97,8 +98,27 @@ packs = {
     "entities": pack_zip([("pack.json", pack_manifest), ("art/boom.svg", bomb_svg), ("art/boom-h.svg", illustrator_svg)]),
 }
 
+def png(width, height, colour_type, bit_depth, rows, extra=b""):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0)
+    data = b"".join(b"\0" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(data))
+            + chunk(b"IEND", b""))
+
+
+pictures = {
+    "rgb": png(200, 3, 2, 8, [bytes((x * 7 + y) % 256 for x in range(600)) for y in range(3)]),
+    "grey_alpha_16": png(150, 2, 4, 16, [bytes(x % 256 for x in range(600)) for _ in range(2)]),
+    "palette_trns": png(130, 2, 3, 8, [bytes(x % 2 for x in range(130)) for _ in range(2)],
+                        struct.pack(">I", 6) + b"PLTE" + b"\xff\0\0\0\0\xff"
+                        + struct.pack(">I", zlib.crc32(b"PLTE\xff\0\0\0\0\xff"))
+                        + struct.pack(">I", 2) + b"tRNS\xff\x00" + struct.pack(">I", zlib.crc32(b"tRNS\xff\x00"))),
+}
+
 for folder, seeds in (("frame_parser_fuzz", frames), ("project_validator_fuzz", projects), ("pack_manifest_fuzz", manifests),
-                      ("call_arguments_fuzz", arguments), ("store_validators_fuzz", stores), ("pack_archive_fuzz", packs)):
+                      ("call_arguments_fuzz", arguments), ("store_validators_fuzz", stores), ("pack_archive_fuzz", packs),
+                      ("png_previews_fuzz", pictures)):
     target = here / folder
     target.mkdir(exist_ok=True)
     for name, data in seeds.items():

@@ -25,6 +25,7 @@ class CommandCall {
   PendingOpenPaths& pending() { return state_.pending; }
   ProjectWriteSessions& sessions() { return state_.sessions; }
   ProjectPictures& pictures() { return state_.pictures; }
+  PreviewRequests& preview_requests() { return state_.preview_requests; }
 
   std::optional<std::string> text(std::string_view key);
   // A non-negative JSON integer that fits in 64 bits: -1, 1.5, "1" and true are refused.

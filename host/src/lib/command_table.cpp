@@ -150,6 +150,27 @@ Reply find_picture_previews_handler(CommandCall& call) {
   return Reply::json(encode_found_previews(find_picture_previews(PreviewStore(*folder), call.pictures(), *pictures)));
 }
 
+// The previews of pictures that have none kept, made by the host where it can read the picture.
+Reply make_picture_previews_handler(CommandCall& call) {
+  auto request = call.integer("request");
+  auto pictures = call.record<std::vector<std::uint64_t>>("pictures", picture_ids_from_json);
+  auto steps = call.record<std::vector<std::uint32_t>>("steps", preview_steps_from_json);
+  if (call.failed()) return call.rejection();
+  auto folder = preview_store_dir(call.app());
+  if (!folder) return Reply::json("[]");
+  auto withdrawn = call.preview_requests().begin(*request);
+  return Reply::json(encode_found_previews(
+      make_picture_previews(PreviewStore(*folder), call.pictures(), *pictures, *steps, withdrawn.get())));
+}
+
+// The page no longer waits for a request's previews: what is not made yet is not made.
+Reply withdraw_picture_previews_handler(CommandCall& call) {
+  auto request = call.integer("request");
+  if (call.failed()) return call.rejection();
+  call.preview_requests().withdraw(*request);
+  return Reply::json("null");
+}
+
 // --- export ---
 
 Reply write_export_file_handler(CommandCall& call) {
@@ -289,6 +310,8 @@ const std::vector<CommandSpec>& command_table() {
       {"release_pictures", Immediate, release_pictures_handler},
       {"store_picture_previews", Background, store_picture_previews_handler},
       {"find_picture_previews", Background, find_picture_previews_handler},
+      {"make_picture_previews", Background, make_picture_previews_handler},
+      {"withdraw_previews", Immediate, withdraw_picture_previews_handler},
       {"save_project_file", Background, save_project_handler},
       {"begin_project_write", Background, begin_project_write_handler},
       {"begin_export_zip", Background, begin_export_zip_handler},

@@ -12,6 +12,8 @@ export type CommandName =
   | "release_pictures"
   | "store_picture_previews"
   | "find_picture_previews"
+  | "make_picture_previews"
+  | "withdraw_previews"
   | "save_project_file"
   | "begin_project_write"
   | "begin_export_zip"

@@ -292,24 +292,28 @@ Result<PictureFacts> ProjectPictures::facts_of(std::uint64_t id) const {
 }
 
 std::vector<Result<PictureFacts>> ProjectPictures::facts_of_each(const std::vector<std::uint64_t>& ids) const {
+  std::vector<Result<PictureFacts>> facts(ids.size(), CommandError::invalid_input("picture is not held"));
+  run_side_by_side(ids.size(), [&](std::size_t index) { facts[index] = facts_of(ids[index]); });
+  return facts;
+}
+
+void ProjectPictures::run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work) const {
   struct Shared {
-    explicit Shared(std::size_t count) : facts(count, CommandError::invalid_input("picture is not held")) {}
-    std::vector<Result<PictureFacts>> facts;
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable finished;
     std::size_t done = 0;
   };
-  auto shared = std::make_shared<Shared>(ids.size());
-  // Takes the next picture no one has taken, until none is left; each task holds only what it took.
-  auto work = [this, shared, ids] {
+  auto shared = std::make_shared<Shared>();
+  // Takes the next item no one has taken, until none is left. A task that starts after every item was
+  // taken touches nothing of this call's, which may have returned by then.
+  auto take = [shared, count, &work] {
     for (;;) {
       const std::size_t index = shared->next.fetch_add(1);
-      if (index >= ids.size()) return;
-      auto facts = facts_of(ids[index]);
+      if (index >= count) return;
+      work(index);
       std::lock_guard lock(shared->mutex);
-      shared->facts[index] = std::move(facts);
-      if (++shared->done == ids.size()) shared->finished.notify_all();
+      if (++shared->done == count) shared->finished.notify_all();
     }
   };
   TaskRunner runner;
@@ -319,12 +323,11 @@ std::vector<Result<PictureFacts>> ProjectPictures::facts_of_each(const std::vect
     runner = check_runner_;
     workers = check_workers_;
   }
-  const std::size_t helpers = std::min(workers, ids.size()) - std::min<std::size_t>(1, ids.size());
-  for (std::size_t i = 0; i < helpers; ++i) runner(work);
-  work();
+  const std::size_t helpers = std::min(workers, count) - std::min<std::size_t>(1, count);
+  for (std::size_t i = 0; i < helpers; ++i) runner(take);
+  take();
   std::unique_lock lock(shared->mutex);
-  shared->finished.wait(lock, [&] { return shared->done == ids.size(); });
-  return std::move(shared->facts);
+  shared->finished.wait(lock, [&] { return shared->done == count; });
 }
 
 Result<Bytes> ProjectPictures::read_picture(std::uint64_t id) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -136,6 +137,9 @@ class ProjectPictures {
   // The facts of each picture, in the order given: those not known yet are worked out side by side,
   // the calling thread taking its share, so that it never waits for a task that has not started.
   std::vector<Result<PictureFacts>> facts_of_each(const std::vector<std::uint64_t>& ids) const;
+  // Calls `work` with each index below `count`, side by side on the tasks the checks run on, the
+  // calling thread taking its share; returns when every call has.
+  void run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work) const;
 
   // Writes the archive at `path` through a project write session: "project.json", then the entries in
   // the order given, each copied as its archive stores it (or written from the bytes held here), then

@@ -198,3 +198,127 @@ test("a picture just made in the page is decoded without waiting for the store, 
   await settle();
   expect(previews.shown(made, 200)).toBe("app://localhost/previews/3-256");
 });
+
+/** `storeOf` whose host also makes previews, when told to, of the pictures in `makes` (null: it does not). */
+function makingStoreOf(makes: Record<number, StoredPreviews | null>) {
+  const { store, asked, handed } = storeOf({});
+  const making: { picture: number; steps: readonly number[]; withdrawn?: AbortSignal; answer: () => void }[] = [];
+  const previews = {
+    ...store!.previews,
+    make: (picture: number, steps: readonly number[], withdrawn?: AbortSignal) =>
+      new Promise<StoredPreviews | null>((resolve) =>
+        making.push({ picture, steps, withdrawn, answer: () => resolve(makes[picture] ?? null) }),
+      ),
+  };
+  return { store: { ...store!, previews }, asked, handed, making };
+}
+
+const madeByHost = (picture: number): StoredPreviews => ({
+  width: 6000,
+  height: 8000,
+  previews: [128, 256, 512, 1024, 2048].map((step) => ({
+    step,
+    size: step,
+    url: `app://localhost/previews/${picture}-${step}`,
+  })),
+});
+
+test("a picture with none kept is made by the host before any decode in the page; one the host does not make is decoded there", async () => {
+  const { store, asked, handed, making } = makingStoreOf({ 1: madeByHost(1), 7: null });
+  const { previews, calls } = previewsOf(undefined, store);
+  const other = "app://localhost/pictures/7-1";
+  previews.request(picture, 200);
+  previews.request(other, 200);
+  await settle();
+  for (const question of asked) question.answer();
+  await settle();
+  // Every step up to the one the page would decode at, so that finer ones asked for later are there.
+  expect(making.map(({ picture, steps }) => [picture, steps])).toEqual([
+    [1, [128, 256, 512, 1024, 2048]],
+    [7, [128, 256, 512, 1024, 2048]],
+  ]);
+  expect(calls).toEqual([]);
+
+  making[0].answer();
+  await settle();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+  expect((await previews.acquire(picture, 1500)).url).toBe("app://localhost/previews/1-2048");
+
+  making[1].answer();
+  await settle();
+  expect(calls.map(({ steps }) => steps)).toEqual([[256]]);
+  calls[0].finish();
+  await settle();
+  expect(previews.shown(other, 200)).toMatch(/^blob:preview\//);
+  // A picture the host did not make is not asked of it again.
+  previews.request(other, 1000);
+  await settle();
+  expect(calls.map(({ steps }) => steps)).toEqual([[256], [1024]]);
+  expect(making.map(({ picture }) => picture)).toEqual([1, 7]);
+  // What the host made it keeps; what the page made is handed over.
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  expect(handed).toEqual([{ picture: 7, steps: [256] }]);
+});
+
+test("pictures go to the host as the queue lets them, made ahead on part of the workers, and not at all once withdrawn before their turn; a request the page no longer needs is withdrawn there", async () => {
+  const { store, asked, making } = makingStoreOf({ 1: madeByHost(1), 2: madeByHost(2), 3: madeByHost(3) });
+  const { previews } = previewsOf(undefined, store);
+  const ahead = ["app://localhost/pictures/2-1", "app://localhost/pictures/3-1"];
+  for (const url of ahead) previews.request(url, 200, undefined, "ahead");
+  previews.request(picture, 200);
+  await settle();
+  for (const question of asked) question.answer();
+  await settle();
+  // Two at once, of which one made ahead, so the page shown is read at once.
+  expect(making.map(({ picture }) => picture).sort()).toEqual([1, 2]);
+
+  // Another picture of the page shown takes the worker of the one made ahead, which is asked for
+  // again later: the host goes on with it.
+  previews.request("app://localhost/pictures/4-1", 200);
+  await settle();
+  for (const question of asked) question.answer();
+  await settle();
+  expect(making.map(({ picture }) => picture)).toContain(4);
+  expect(making.every(({ withdrawn }) => withdrawn?.aborted === false)).toBe(true);
+
+  previews.withdrawAhead();
+  for (const request of making) request.answer();
+  await settle();
+  expect(making.map(({ picture }) => picture)).not.toContain(3);
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+});
+
+test("a request to the host whose picture's kept previews come meanwhile is withdrawn there", async () => {
+  const { store, asked, making } = makingStoreOf({ 1: madeByHost(1) });
+  const kept = storeOf({ 1: kept256(1) });
+  const { previews } = previewsOf(undefined, {
+    ...store,
+    previews: { ...store.previews, find: kept.store!.previews.find },
+  });
+  previews.request(picture, 200);
+  await settle();
+  expect(making.map(({ picture, withdrawn }) => [picture, withdrawn?.aborted])).toEqual([[1, false]]);
+  kept.asked[0].answer();
+  await settle();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+  expect(making[0].withdrawn?.aborted).toBe(true);
+  expect(asked).toEqual([]);
+});
+
+test("a step the host did not make of a picture it made others of is made in the page, once", async () => {
+  const partly = madeByHost(1);
+  partly.previews = partly.previews.filter(({ step }) => step < 2048);
+  const { store, asked, making } = makingStoreOf({ 1: partly });
+  const { previews, calls } = previewsOf(undefined, store);
+  const finest = previews.acquire(picture, 1500);
+  await settle();
+  for (const question of asked) question.answer();
+  making[0].answer();
+  await settle();
+  expect(previews.shown(picture, 200)).toBe("app://localhost/previews/1-256");
+  expect(calls.map(({ steps }) => steps)).toEqual([[2048]]);
+  calls[0].finish();
+  expect((await finest).url).toMatch(/^blob:preview\//);
+  await settle();
+  expect(making.map(({ picture }) => picture)).toEqual([1]);
+});

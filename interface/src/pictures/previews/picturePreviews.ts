@@ -4,6 +4,7 @@
 
 import { heldPictureOf } from "../../document/projectAssets";
 import { inAutomationMode } from "../../editor/context/testHandle";
+import { hostFirst } from "./hostMadePreviews";
 import { PreviewCache } from "./previewCache";
 import { PreviewJobs, type MadePreviews, type MakePreviews, type PreviewPriority } from "./previewJobs";
 import { canMakePreviews, workerPreviewMaker } from "./previewMaker";
@@ -65,8 +66,10 @@ export class PicturePreviews {
     this.store = options.store;
     this.lookupPatienceMs = options.lookupPatienceMs ?? LOOKUP_PATIENCE_MS;
     this.cache = new PreviewCache(options.maxBytes, options.revokeUrl);
+    const store = options.store;
+    const hostMakes = store?.previews.make?.bind(store.previews);
     this.jobs = new PreviewJobs(
-      options.make,
+      hostMakes && store ? hostFirst(options.make, { pictureOf: store.pictureOf, make: hostMakes }) : options.make,
       options.concurrency,
       {
         made: (picture, made) => this.receive(picture, made),
@@ -222,8 +225,16 @@ export class PicturePreviews {
   private receive(picture: string, made: MadePreviews): void {
     this.originals.set(picture, Math.max(made.width, made.height));
     for (const { step, blob } of made.previews) this.cache.put(picture, step, this.createUrl(blob), blob.size);
+    if (made.kept) {
+      const kept = this.kept.get(picture) ?? new Set<number>();
+      for (const { step, url, size } of made.kept) {
+        kept.add(step);
+        if (!this.cache.has(picture, step)) this.cache.put(picture, step, url, size, false);
+      }
+      this.kept.set(picture, kept);
+    }
     this.notify(picture);
-    this.keep(picture, made);
+    if (made.previews.length > 0) this.keep(picture, made);
   }
 
   /** Hands what a worker made to the store, once the host knows the picture. */

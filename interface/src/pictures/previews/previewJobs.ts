@@ -10,12 +10,22 @@ export interface MadePreview {
   blob: Blob;
 }
 
+/** A preview the host made and keeps: shown from the host's URL (never revoked), never handed over again. */
+export interface KeptPreview {
+  step: number;
+  /** The encoded size in bytes. */
+  size: number;
+  url: string;
+}
+
 export interface MadePreviews {
   /** The original's size. */
   width: number;
   height: number;
   /** The steps smaller than the original; steps at or above its size are left out. */
   previews: MadePreview[];
+  /** Steps the host made instead. */
+  kept?: KeptPreview[];
 }
 
 /** A decode in flight: it takes more steps until it ends. */
@@ -24,8 +34,11 @@ export interface PreviewRun {
   add(steps: readonly number[]): void;
   /** Settles once the decode is done and every preview it made was delivered. */
   done: Promise<void>;
-  /** Stops the decode: `done` then rejects with a `PreviewCancelled`. */
-  cancel?(): void;
+  /**
+   * Stops the decode: `done` then rejects with a `PreviewCancelled`. `askedAgain` says the job waits
+   * to be made later: what is made elsewhere meanwhile (by the host) is then worth finishing.
+   */
+  cancel?(askedAgain?: boolean): void;
 }
 
 /** The reason a cancelled decode ends with. */
@@ -171,8 +184,9 @@ export class PreviewJobs {
         if (!yielding) return;
         this.running.delete(yielding);
         // What it has made stays made; the rest waits for another decode.
-        if (yielding.steps.size > 0) this.queued.push({ ...yielding, run: undefined });
-        yielding.run?.cancel?.();
+        const again = yielding.steps.size > 0;
+        if (again) this.queued.push({ ...yielding, run: undefined });
+        yielding.run?.cancel?.(again);
       }
       this.queued.splice(next, 1);
       this.start(job);
@@ -191,7 +205,7 @@ export class PreviewJobs {
     let longer = Infinity;
     const deliver = (made: MadePreviews) => {
       longer = Math.max(made.width, made.height);
-      for (const { step } of made.previews) {
+      for (const { step } of [...made.previews, ...(made.kept ?? [])]) {
         delivered.add(step);
         job.steps.delete(step);
       }

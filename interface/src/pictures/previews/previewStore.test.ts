@@ -98,3 +98,39 @@ test("what is made is handed over once previews stop coming, in frames of bounde
     vi.useRealTimers();
   }
 });
+
+test("the host is asked to make one picture's steps a call, and what it does not make, or a fault, is no previews", async () => {
+  const made = {
+    picture: 4,
+    width: 10,
+    height: 20,
+    previews: [{ step: 128, size: 5, url: "app://localhost/previews/y-128" }],
+  };
+  const answers: Record<number, () => unknown> = {
+    4: () => [made],
+    5: () => [],
+    6: () => [{ picture: 6, previews: "none" }],
+    7: () => {
+      throw new Error("no host");
+    },
+  };
+  const { calls, call } = hostOf((name, args) =>
+    name === "withdraw_previews" ? null : answers[(args as { pictures: number[] }).pictures[0]](),
+  );
+  const store = hostPreviewStore({ call });
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+  expect(await store.make!(4, [128, 256])).toEqual(made);
+  for (const picture of [5, 6, 7]) expect(await store.make!(picture, [128])).toBeNull();
+  warn.mockRestore();
+  expect(calls[0]).toEqual({ name: "make_picture_previews", args: { request: 1, pictures: [4], steps: [128, 256] } });
+
+  // A request withdrawn while the host works on it is withdrawn there by its number.
+  const withdrawn = new AbortController();
+  const waiting = store.make!(4, [128], withdrawn.signal);
+  withdrawn.abort();
+  await waiting;
+  expect(calls.slice(-2)).toEqual([
+    { name: "make_picture_previews", args: { request: 5, pictures: [4], steps: [128] } },
+    { name: "withdraw_previews", args: { request: 5 } },
+  ]);
+});

@@ -8,15 +8,10 @@ import { z } from "zod";
 import { callCommand, type CommandName } from "../../bridge/callCommand";
 import type { CommandArgs } from "../../bridge/transport";
 import { readBinaryFrameOfBlobs } from "../../project-files";
-import type { MadePreview } from "./previewJobs";
+import type { KeptPreview, MadePreview } from "./previewJobs";
 
-export interface StoredPreview {
-  step: number;
-  /** The encoded size in bytes. */
-  size: number;
-  /** The host's URL of the preview: not an object URL, never revoked. */
-  url: string;
-}
+/** A kept preview, shown from the host's URL: not an object URL, never revoked. */
+export type StoredPreview = KeptPreview;
 
 export interface StoredPreviews {
   /** The original's size, when the host could read it from the picture. */
@@ -31,6 +26,12 @@ export interface PreviewStore {
   find(picture: number): Promise<StoredPreviews | null>;
   /** Hands previews of the picture over to be kept; nothing waits for it. */
   keep(picture: number, previews: readonly MadePreview[]): void;
+  /**
+   * Has the host make the picture's previews at the steps (those smaller than the picture) and keep
+   * them; null where it does not (not a picture it reads, or it failed, or `withdrawn` was aborted
+   * first): the page makes them then.
+   */
+  make?(picture: number, steps: readonly number[], withdrawn?: AbortSignal): Promise<StoredPreviews | null>;
 }
 
 // Made on first use, not while the page starts.
@@ -53,7 +54,11 @@ export interface HostPreviewStoreOptions {
   frameBytes?: number;
 }
 
-/** The host's store: lookups asked in one turn go in one call, hand-overs in calls of bounded size. */
+/**
+ * The host's store: lookups asked in one turn go in one call, hand-overs in calls of bounded size,
+ * and each picture the host is to make goes in a call of its own, so that the page's queue decides
+ * which the host reads first and which not at all.
+ */
 export function hostPreviewStore({
   call = callCommand,
   keepAfterMs = 1500,
@@ -63,6 +68,7 @@ export function hostPreviewStore({
   const handing: { picture: number; preview: MadePreview }[] = [];
   let handingBytes = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  let requests = 0;
 
   const ask = async () => {
     const waiting = asking;
@@ -105,6 +111,31 @@ export function hostPreviewStore({
   };
 
   return {
+    async make(picture, steps, withdrawn) {
+      const request = ++requests;
+      // The host stops reading the picture, and reads none not started.
+      const withdraw = () =>
+        void call("withdraw_previews", { request }).catch((error: unknown) =>
+          console.warn("previews not withdrawn:", error),
+        );
+      withdrawn?.addEventListener("abort", withdraw, { once: true });
+      try {
+        const parsed = FoundSchema.safeParse(
+          await call("make_picture_previews", { request, pictures: [picture], steps }),
+        );
+        if (!parsed.success) {
+          console.warn("the host answered malformed previews");
+          return null;
+        }
+        const item = parsed.data.find((found) => found.picture === picture);
+        return item && item.previews.length > 0 ? { ...item } : null;
+      } catch (error) {
+        console.warn("no previews made by the host:", error);
+        return null;
+      } finally {
+        withdrawn?.removeEventListener("abort", withdraw);
+      }
+    },
     find(picture) {
       return new Promise((resolve) => {
         if (asking.size === 0) setTimeout(() => void ask(), 0);
