@@ -9,6 +9,8 @@ import type { PageAssets } from "../../document/projectAssets";
 import { hasPanelImage } from "../../document/panelPictureFit";
 import type { PreviewPriority } from "./previewJobs";
 import { picturePreviews, type PicturePreviews } from "./picturePreviews";
+import { devicePixelRatio } from "./PreviewImage";
+import { coveredDevicePixels } from "./previewSteps";
 import { stageCoveredPixels } from "./stageCoverage";
 
 /** How long the editor stays untouched (no page turned, no zoom, no edit) before the rest is made. */
@@ -26,12 +28,23 @@ export function pagesByDistance(pages: readonly Page[], activePageId: string): P
 
 /** Asks for the previews the page would show on the stage at `zoom`. */
 export function requestPagePreviews(
-  previews: PicturePreviews,
+  previews: Pick<PicturePreviews, "request">,
   page: Page,
-  { images }: PageAssets,
+  { images, background }: PageAssets,
   zoom: number,
   priority: PreviewPriority,
 ): void {
+  // The stage shows a page's illustration only where the page has no template. Its own size is
+  // known only once it is read, so it is asked for at the size of the page, which it is usually made
+  // to cover: the host's one read makes the steps around that one too, and where the stage's scale
+  // asks for another step it shows the nearest there is at once.
+  if (!page.template && background)
+    previews.request(
+      background.previewUrl,
+      coveredDevicePixels(page.canvas.width * zoom, page.canvas.height * zoom, devicePixelRatio()),
+      undefined,
+      priority,
+    );
   for (const panel of page.template?.panels ?? []) {
     const file = images.get(panel.id);
     if (!file || !hasPanelImage(panel)) continue;
