@@ -22,7 +22,7 @@ struct CommandSpec {
   CommandHandler handler;
 };
 
-// The 26 application commands; defined in command_table.cpp.
+// The application commands; defined in command_table.cpp.
 const std::vector<CommandSpec>& command_table();
 const CommandSpec* find_command(std::string_view name);
 
