@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "commands/images/png_header.hpp"
 #include "commands/previews/preview_store.hpp"
 #include "commands/project_read/read_project.hpp"
 #include "commands/project_session/locked_temp_file.hpp"
@@ -276,16 +277,9 @@ Result<PictureFacts> ProjectPictures::facts_of(std::uint64_t id) const {
   auto bytes = bytes_of(*source);
   if (!bytes) return bytes.error();
   PictureFacts facts{sha256_hex(*bytes), std::nullopt, std::nullopt};
-  // The PNG signature, then the IHDR chunk's length and type, then the width and height, big-endian.
-  const std::string_view view(*bytes);
-  if (view.size() >= 24 && view.starts_with("\x89PNG\r\n\x1a\n") && view.substr(12, 4) == "IHDR") {
-    auto u32 = [&](std::size_t at) {
-      std::uint32_t value = 0;
-      for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(view[at + i]);
-      return value;
-    };
-    facts.width = u32(16);
-    facts.height = u32(20);
+  if (auto size = png_header_size(*bytes)) {
+    facts.width = size->width;
+    facts.height = size->height;
   }
   source->facts->facts = facts;
   return facts;

@@ -9,11 +9,11 @@
 #include <functional>
 #include <optional>
 
+#include "commands/images/png_header.hpp"
+
 namespace brindlework {
 
 namespace {
-
-constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 
 std::uint32_t big_endian(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -33,7 +33,7 @@ bool changes_what_is_shown(std::string_view type) {
 // The name of the first such chunk before the image data; the chunk walk stops quietly at anything
 // malformed, which the decoder then refuses.
 std::optional<std::string> shown_differently(std::string_view bytes) {
-  std::size_t at = kSignature.size();
+  std::size_t at = kPngSignature.size();
   while (at + 8 <= bytes.size()) {
     const std::uint64_t length = big_endian(bytes, at);
     const std::string_view type = bytes.substr(at + 4, 4);
@@ -309,7 +309,7 @@ PreviewSize preview_size(std::uint32_t width, std::uint32_t height, std::uint32_
 }
 
 Result<ScaledPng> read_png_scaled(std::string_view bytes, std::uint32_t longer, const std::atomic<bool>* withdrawn) {
-  if (!bytes.starts_with(kSignature)) return refused("not a PNG");
+  if (!bytes.starts_with(kPngSignature)) return refused("not a PNG");
   if (auto chunk = shown_differently(bytes)) return refused("the picture has a " + *chunk + " chunk");
 
   PngRead read;
@@ -367,8 +367,9 @@ Result<std::string> encode_preview_png(const PreviewPixels& pixels) {
 Result<MadePngPreviews> make_png_previews(std::string_view bytes, const std::vector<std::uint32_t>& steps,
                                           const std::atomic<bool>* withdrawn) {
   // The header is read again by the decoder, which refuses one that is not what it says.
-  if (bytes.size() < 24 || !bytes.starts_with(kSignature) || bytes.substr(12, 4) != "IHDR") return refused("not a PNG");
-  const std::uint32_t longer = std::max(big_endian(bytes, 16), big_endian(bytes, 20));
+  const auto size = png_header_size(bytes);
+  if (!size) return refused("not a PNG");
+  const std::uint32_t longer = std::max(size->width, size->height);
   std::vector<std::uint32_t> wanted;
   for (std::uint32_t step : steps)
     if (step > 0 && step < longer) wanted.push_back(step);

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <utility>
 
+#include "commands/images/png_header.hpp"
+
 namespace brindlework {
 
 namespace fs = std::filesystem;
@@ -109,7 +111,7 @@ std::optional<PreviewName> parse_preview_name(std::string_view name) {
 std::string preview_file_name(const PreviewName& name) { return name.digest + "-" + std::to_string(name.step); }
 
 std::optional<std::string> sniff_preview_type(std::string_view bytes) {
-  if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return "image/png";
+  if (bytes.starts_with(kPngSignature)) return "image/png";
   if (bytes.starts_with("\xff\xd8\xff")) return "image/jpeg";
   if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") return "image/webp";
   return std::nullopt;
